@@ -1,0 +1,30 @@
+# Shared build rules. Warnings are errors in our own code; the floating-point
+# arithmetic of the colour model must run in the order the source writes it.
+set(QEV_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+set(QEV_FLOAT_RULES -ffp-contract=off -fno-fast-math)
+
+# qev_library(NAME [LIBS ...]): a shared platform library built from every .cpp in the
+# calling folder. Public headers are included as "folder/Header.h".
+function(qev_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(qev_${name} SHARED ${sources} ${headers})
+  add_library(qevplan::${name} ALIAS qev_${name})
+  qev_target_options(qev_${name})
+  target_include_directories(qev_${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qevplan>)
+  target_link_libraries(qev_${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_target_properties(qev_${name} PROPERTIES OUTPUT_NAME qev${name} EXPORT_NAME ${name})
+  set_property(GLOBAL APPEND PROPERTY QEV_LIBRARIES qev_${name})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  install(TARGETS qev_${name} EXPORT qevplanTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qevplan/${folder})
+endfunction()
+
+function(qev_target_options target)
+  target_compile_options(${target} PRIVATE ${QEV_WARNINGS} ${QEV_FLOAT_RULES})
+endfunction()

@@ -1,0 +1,445 @@
+#include "rtl/Classes.h"
+
+#include "rtl/SysUtils.h"
+
+#include <algorithm>
+
+PTypeInfo TypeInfoNotifyEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TNotifyEvent"};
+    return &info;
+}
+
+// ---- TPersistent ----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TPersistent, TObject)
+
+void TPersistent::Assign(TPersistent* Source)
+{
+    if (Source != nullptr) {
+        Source->AssignTo(this);
+        return;
+    }
+    throw EConvertError(u"Cannot assign a nil to a " + ClassName());
+}
+
+void TPersistent::AssignTo(TPersistent* Dest)
+{
+    throw EConvertError(u"Cannot assign a " + ClassName() + u" to a " + Dest->ClassName());
+}
+
+String TPersistent::GetNamePath() const
+{
+    return ClassName();
+}
+
+// ---- TComponent -----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TComponent, TPersistent,
+                 {Property(u"Name", TypeInfoString(), &TComponent::Name, &TComponent::SetName),
+                  Property(u"Tag", TypeInfoInteger(), &TComponent::FTag, int64_t(0))})
+
+bool IsValidIdent(StringView ident)
+{
+    if (ident.empty()) return false;
+    auto alpha = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    if (!alpha(ident[0])) return false;
+    return std::all_of(ident.begin() + 1, ident.end(), [&](char16_t c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
+}
+
+TComponent::TComponent(TComponent* AOwner)
+{
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    FState |= csDestroying;
+    // Tell whoever refers to this component, then free what it owns, last first.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        auto& back = other->FFreeNotifies;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, TOperation::opRemove);
+    }
+    while (!FComponents.empty()) {
+        TComponent* child = FComponents.back();
+        RemoveComponent(child);
+        delete child;
+    }
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetName(const String& value)
+{
+    if (value == FName) return;
+    if (!value.empty() && !IsValidIdent(value))
+        throw EComponentError(u"Component name \"" + value + u"\" is not a valid identifier");
+    if (FOwner && !value.empty()) {
+        TComponent* other = FOwner->FindComponent(value);
+        if (other && other != this)
+            throw EComponentError(u"A component named " + value + u" already exists");
+    }
+    FName = value;
+}
+
+TComponent* TComponent::Components(int index) const
+{
+    if (index < 0 || index >= ComponentCount())
+        throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    return FComponents[size_t(index)];
+}
+
+int TComponent::ComponentIndex() const
+{
+    if (!FOwner) return -1;
+    auto& list = FOwner->FComponents;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+TComponent* TComponent::FindComponent(StringView name) const
+{
+    if (name.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameText(c->FName, name)) return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component)
+{
+    if (component->FOwner == this) return;
+    if (!component->FName.empty() && FindComponent(component->FName))
+        throw EComponentError(u"A component named " + component->FName + u" already exists");
+    if (component->FOwner) component->FOwner->RemoveComponent(component);
+    FComponents.push_back(component);
+    component->FOwner = this;
+    if (IsDesigning()) component->SetDesigning(true);
+    SendNotification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component)
+{
+    auto it = std::find(FComponents.begin(), FComponents.end(), component);
+    if (it == FComponents.end()) return;
+    SendNotification(component, TOperation::opRemove);
+    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), component));
+    component->FOwner = nullptr;
+}
+
+void TComponent::SendNotification(TComponent* component, TOperation operation)
+{
+    Notification(component, operation);
+    for (TComponent* c : std::vector<TComponent*>(FComponents))
+        if (c != component) c->Notification(component, operation);
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::SetDesigning(bool value)
+{
+    if (value) FState |= csDesigning;
+    else FState &= ~uint32_t(csDesigning);
+    for (TComponent* c : FComponents) c->SetDesigning(value);
+}
+
+void TComponent::SetLoadingState(bool loading)
+{
+    if (loading) FState |= csLoading | csReading;
+    else FState &= ~uint32_t(csLoading | csReading);
+}
+
+void TComponent::Loaded()
+{
+    FState &= ~uint32_t(csLoading | csReading);
+}
+
+void TComponent::FreeNotification(TComponent* component)
+{
+    if (!component || component == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
+        FFreeNotifies.push_back(component);
+        component->FFreeNotifies.push_back(this);
+    }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component)
+{
+    if (!component) return;
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component), FFreeNotifies.end());
+    auto& back = component->FFreeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+}
+
+TComponent* CreateComponent(TClass cls, TComponent* AOwner)
+{
+    if (!cls->InheritsFrom(TComponent::StaticClass()))
+        throw EInvalidCast(u"Invalid class typecast: " + cls->ClassName() + u" is not a component class");
+    auto* component = static_cast<TComponent*>(cls->NewInstance());
+    if (AOwner) {
+        try {
+            AOwner->InsertComponent(component);
+        } catch (...) {
+            delete component;
+            throw;
+        }
+    }
+    return component;
+}
+
+// ---- TStringList ----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TStringList, TPersistent)
+
+void TStringList::CheckIndex(int index, bool allowEnd) const
+{
+    if (index < 0 || index > Count() || (index == Count() && !allowEnd))
+        throw EStringListError(u"List index out of bounds (" + IntToStr(index) + u")");
+}
+
+const String& TStringList::Strings(int index) const
+{
+    CheckIndex(index);
+    return FItems[size_t(index)];
+}
+
+void TStringList::Put(int index, const String& value)
+{
+    if (FSorted) throw EStringListError(u"Operation not allowed on sorted list");
+    CheckIndex(index);
+    FItems[size_t(index)] = value;
+}
+
+int TStringList::Add(const String& value)
+{
+    if (!FSorted) {
+        FItems.push_back(value);
+        return Count() - 1;
+    }
+    auto it = std::upper_bound(FItems.begin(), FItems.end(), value,
+                               [](const String& a, const String& b) { return CompareText(a, b) < 0; });
+    return int(FItems.insert(it, value) - FItems.begin());
+}
+
+void TStringList::Insert(int index, const String& value)
+{
+    if (FSorted) throw EStringListError(u"Operation not allowed on sorted list");
+    CheckIndex(index, true);
+    FItems.insert(FItems.begin() + index, value);
+}
+
+void TStringList::Delete(int index)
+{
+    CheckIndex(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+int TStringList::IndexOf(StringView value) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (SameText(FItems[i], value)) return int(i);
+    return -1;
+}
+
+void TStringList::SetSorted(bool value)
+{
+    if (value && !FSorted)
+        std::stable_sort(FItems.begin(), FItems.end(), [](const String& a, const String& b) { return CompareText(a, b) < 0; });
+    FSorted = value;
+}
+
+String TStringList::Text() const
+{
+    String out;
+    for (const String& s : FItems) out += s + u"\r\n";
+    return out;
+}
+
+void TStringList::SetText(StringView text)
+{
+    FItems.clear();
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            FItems.emplace_back(text.substr(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) FItems.emplace_back(text.substr(start));
+    if (FSorted) SetSorted(true);
+}
+
+void TStringList::Assign(TPersistent* Source)
+{
+    if (auto* other = Is<TStringList>(Source)) {
+        FItems = other->FItems;
+        if (FSorted) SetSorted(true);
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// ---- Collections ----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TCollectionItem, TPersistent)
+
+TCollectionItem::~TCollectionItem()
+{
+    if (FCollection) {
+        auto& items = FCollection->FItems;
+        items.erase(std::remove(items.begin(), items.end(), this), items.end());
+        FCollection->Changed();
+    }
+}
+
+int TCollectionItem::Index() const
+{
+    return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+void TCollectionItem::SetIndex(int value)
+{
+    if (FCollection) FCollection->Move(Index(), value);
+}
+
+String TCollectionItem::DisplayName() const
+{
+    return ClassName();
+}
+
+TPersistent* TCollectionItem::GetOwner() const
+{
+    return FCollection;
+}
+
+String TCollectionItem::GetNamePath() const
+{
+    if (!FCollection) return ClassName();
+    return FCollection->GetNamePath() + u"[" + IntToStr(Index()) + u"]";
+}
+
+QEV_DEFINE_CLASS(TCollection, TPersistent)
+
+TCollection::TCollection(TClass itemClass, TPersistent* owner) : FItemClass(itemClass), FOwner(owner) {}
+
+TCollection::~TCollection()
+{
+    OnChange = TNotifyEvent{};
+    Clear();
+}
+
+TCollectionItem* TCollection::Items(int index) const
+{
+    if (index < 0 || index >= Count()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    return FItems[size_t(index)];
+}
+
+TCollectionItem* TCollection::Add()
+{
+    return Insert(Count());
+}
+
+TCollectionItem* TCollection::Insert(int index)
+{
+    if (index < 0 || index > Count()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    auto* item = As<TCollectionItem>(FItemClass->NewInstance());
+    item->FCollection = this;
+    item->FID = FNextID++;
+    FItems.insert(FItems.begin() + index, item);
+    Changed();
+    return item;
+}
+
+void TCollection::Delete(int index)
+{
+    delete Items(index);
+}
+
+void TCollection::Clear()
+{
+    if (FItems.empty()) return;
+    std::vector<TCollectionItem*> items;
+    items.swap(FItems);
+    for (TCollectionItem* item : items) {
+        item->FCollection = nullptr;
+        delete item;
+    }
+    Changed();
+}
+
+int TCollection::IndexOf(const TCollectionItem* item) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : int(it - FItems.begin());
+}
+
+void TCollection::Move(int from, int to)
+{
+    if (from < 0 || from >= Count()) throw EListError(u"List index out of bounds (" + IntToStr(from) + u")");
+    to = std::clamp(to, 0, Count() - 1);
+    TCollectionItem* item = FItems[size_t(from)];
+    FItems.erase(FItems.begin() + from);
+    FItems.insert(FItems.begin() + to, item);
+    Changed();
+}
+
+void TCollection::Assign(TPersistent* Source)
+{
+    auto* other = Is<TCollection>(Source);
+    if (!other) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    Clear();
+    for (TCollectionItem* item : other->FItems) Add()->Assign(item);
+}
+
+String TCollection::GetNamePath() const
+{
+    if (!FOwner || FPropName.empty()) return ClassName();
+    String owner = FOwner->GetNamePath();
+    return owner.empty() ? FPropName : owner + u"." + FPropName;
+}
+
+void TCollection::Changed()
+{
+    if (OnChange) OnChange(this);
+}
+
+// ---- Class list -----------------------------------------------------------------------
+
+namespace {
+
+std::vector<TClass>& ClassList()
+{
+    static std::vector<TClass> list;
+    return list;
+}
+
+}  // namespace
+
+void RegisterClass(TClass cls)
+{
+    auto& list = ClassList();
+    if (std::find(list.begin(), list.end(), cls) == list.end()) list.push_back(cls);
+}
+
+void UnRegisterClass(TClass cls)
+{
+    auto& list = ClassList();
+    list.erase(std::remove(list.begin(), list.end(), cls), list.end());
+}
+
+TClass GetClass(StringView name)
+{
+    for (TClass c : ClassList())
+        if (SameText(c->ClassName(), name)) return c;
+    return nullptr;
+}
+
+TClass FindClass(StringView name)
+{
+    if (TClass c = GetClass(name)) return c;
+    throw EClassNotFound(u"Class " + String(name) + u" not found");
+}

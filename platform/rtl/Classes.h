@@ -1,0 +1,176 @@
+// Persistent objects, components with owners and names, string lists, collections and the
+// class list that the form reader creates components from.
+#pragma once
+
+#include "rtl/TypInfo.h"
+
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
+PTypeInfo TypeInfoNotifyEvent();
+
+// An object that can copy itself from another and be stored in a form file.
+class TPersistent : public TObject {
+    QEV_DECLARE_CLASS(TPersistent)
+public:
+    // Copies Source into this object. The default asks Source to AssignTo this object,
+    // which raises EConvertError "Cannot assign a TA to a TB"; a nil Source raises too
+    // unless a class says what nothing means for it.
+    virtual void Assign(TPersistent* Source);
+    // The object this one belongs to in a form (a component's owner, a collection's owner).
+    virtual TPersistent* GetOwner() const { return nullptr; }
+    // "Form1.Planner1.Header": how the designer names this object.
+    virtual String GetNamePath() const;
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : uint32_t { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
+
+// A component owns the components it was created with; destroying it destroys them.
+// Names are unique among the components of one owner, compared without regard to case.
+class TComponent : public TPersistent {
+    QEV_DECLARE_CLASS(TComponent)
+public:
+    explicit TComponent(TComponent* AOwner = nullptr);
+    ~TComponent() override;
+
+    const String& Name() const { return FName; }
+    // Raises EComponentError for a text that is not an identifier or a name that the owner
+    // already has.
+    virtual void SetName(const String& value);
+    int32_t Tag() const { return FTag; }
+    void SetTag(int32_t value) { FTag = value; }
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return int(FComponents.size()); }
+    TComponent* Components(int index) const;
+    int ComponentIndex() const;
+    TComponent* FindComponent(StringView name) const;
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    uint32_t ComponentState() const { return FState; }
+    void SetDesigning(bool value);
+    void SetLoadingState(bool loading);
+    bool IsDesigning() const { return (FState & csDesigning) != 0; }
+    // Called once the form reader has set every property of the component.
+    virtual void Loaded();
+    // Asks that Component tell this one when it goes away (both directions are kept).
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    TPersistent* GetOwner() const override { return FOwner; }
+    String GetNamePath() const override { return FName; }
+
+protected:
+    // Told when a component this one refers to is inserted or removed, so references to it
+    // can be cleared.
+    virtual void Notification(TComponent* component, TOperation operation);
+
+private:
+    void SendNotification(TComponent* component, TOperation operation);
+
+    String FName;
+    int32_t FTag = 0;
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    uint32_t FState = 0;
+};
+
+// Makes an instance of a component class with an owner, as the platform's virtual
+// constructor does.
+TComponent* CreateComponent(TClass cls, TComponent* AOwner);
+
+bool IsValidIdent(StringView ident);
+
+// The platform's ordered list of strings. Unsorted by default; IndexOf compares without
+// regard to case.
+class TStringList : public TPersistent {
+    QEV_DECLARE_CLASS(TStringList)
+public:
+    TStringList() = default;
+    int Count() const { return int(FItems.size()); }
+    const String& Strings(int index) const;
+    const String& operator[](int index) const { return Strings(index); }
+    void Put(int index, const String& value);
+    int Add(const String& value);
+    void Insert(int index, const String& value);
+    void Delete(int index);
+    void Clear() { FItems.clear(); }
+    int IndexOf(StringView value) const;
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    // Lines joined with CR LF, each ending in one; SetText splits at CR LF, LF or CR.
+    String Text() const;
+    void SetText(StringView text);
+    void Assign(TPersistent* Source) override;
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    void CheckIndex(int index, bool allowEnd = false) const;
+    std::vector<String> FItems;
+    bool FSorted = false;
+};
+
+class TCollection;
+
+// An item of a collection; its collection owns it.
+class TCollectionItem : public TPersistent {
+    QEV_DECLARE_CLASS(TCollectionItem)
+public:
+    TCollectionItem() = default;
+    ~TCollectionItem() override;
+    TCollection* Collection() const { return FCollection; }
+    int Index() const;
+    void SetIndex(int value);
+    int ID() const { return FID; }
+    virtual String DisplayName() const;
+    TPersistent* GetOwner() const override;
+    String GetNamePath() const override;
+
+private:
+    friend class TCollection;
+    TCollection* FCollection = nullptr;
+    int FID = 0;
+};
+
+// An owned list of items of one class, stored in a form file as < item … end >.
+class TCollection : public TPersistent {
+    QEV_DECLARE_CLASS(TCollection)
+public:
+    explicit TCollection(TClass itemClass = TCollectionItem::StaticClass(), TPersistent* owner = nullptr);
+    ~TCollection() override;
+    TClass ItemClass() const { return FItemClass; }
+    int Count() const { return int(FItems.size()); }
+    TCollectionItem* Items(int index) const;
+    TCollectionItem* Add();
+    TCollectionItem* Insert(int index);
+    void Delete(int index);
+    void Clear();
+    int IndexOf(const TCollectionItem* item) const;
+    void Move(int from, int to);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override { return FOwner; }
+    String GetNamePath() const override;
+    // The name of the owner's property that holds this collection (for GetNamePath).
+    void SetPropName(String name) { FPropName = std::move(name); }
+    // Called after items were added, removed or moved.
+    TNotifyEvent OnChange;
+
+private:
+    friend class TCollectionItem;
+    void Changed();
+    TClass FItemClass;
+    TPersistent* FOwner;
+    String FPropName;
+    std::vector<TCollectionItem*> FItems;
+    int FNextID = 0;
+};
+
+// The class list: what the form reader can create by name.
+void RegisterClass(TClass cls);
+void UnRegisterClass(TClass cls);
+TClass GetClass(StringView name);   // nullptr when unknown
+TClass FindClass(StringView name);  // raises EClassNotFound "Class TX not found"

@@ -1,0 +1,159 @@
+#include "rtl/System.h"
+
+#include "rtl/SysUtils.h"
+#include "rtl/TypInfo.h"
+
+#include <cfenv>
+#include <cmath>
+
+// ---- Text -----------------------------------------------------------------------------
+
+String Utf8ToString(std::string_view s)
+{
+    String out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        unsigned char c = *p;
+        char32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else { out += u'\uFFFD'; ++p; continue; }
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if (p + i >= end || (p[i] & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += u'\uFFFD';
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+std::string StringToUtf8(StringView s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;  // a lone surrogate
+        }
+        if (cp < 0x80) out += char(cp);
+        else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
+        else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+String AsciiToString(std::string_view ascii)
+{
+    return String(ascii.begin(), ascii.end());
+}
+
+// ---- Reals ----------------------------------------------------------------------------
+
+static int64_t CheckedInteger(long double r, long double x)
+{
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit.
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+        throw EInvalidOp(u"Invalid floating point operation (" + AsciiToString(std::to_string(double(x))) + u")");
+    return int64_t(r);
+}
+
+int64_t Trunc(long double x) { return CheckedInteger(truncl(x), x); }
+int64_t Floor(long double x) { return CheckedInteger(floorl(x), x); }
+int64_t Round(long double x) { return CheckedInteger(nearbyintl(x), x); }
+
+// ---- Classes --------------------------------------------------------------------------
+
+TClassInfo::TClassInfo(String name, TClass parent, Factory factory, std::vector<TPropInfo> properties,
+                       std::vector<TMethodInfo> methods)
+    : FName(std::move(name)), FParent(parent), FFactory(factory), FProperties(std::move(properties)),
+      FMethods(std::move(methods)), FTypeInfo(new TTypeInfo{TTypeKind::tkClass, FName, 0, 0, {}, nullptr, this})
+{
+}
+
+TClassInfo::~TClassInfo()
+{
+    delete FTypeInfo;
+}
+
+bool TClassInfo::InheritsFrom(TClass ancestor) const
+{
+    for (TClass c = this; c != nullptr; c = c->FParent)
+        if (c == ancestor) return true;
+    return false;
+}
+
+TObject* TClassInfo::NewInstance() const
+{
+    if (!FFactory) throw EAbstractError(u"Cannot create an instance of the abstract class " + FName);
+    return FFactory();
+}
+
+TClass TObject::StaticClass()
+{
+    static const TClassInfo info(u"TObject", nullptr, qev_detail::FactoryOf<TObject>());
+    return &info;
+}
+
+const String& TObject::ClassName() const
+{
+    return ClassType()->ClassName();
+}
+
+void RaiseInvalidCast(const TObject* object, TClass target)
+{
+    throw EInvalidCast(u"Invalid class typecast: " + object->ClassName() + u" is not a " + target->ClassName());
+}
+
+// ---- Interfaces -----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TInterfacedObject, TObject)
+
+bool TInterfacedObject::QueryInterface(const TGUID& iid, void** result)
+{
+    if (iid == IInterface::IID) {
+        *result = static_cast<IInterface*>(this);
+        _AddRef();
+        return true;
+    }
+    *result = nullptr;
+    return false;
+}
+
+int TInterfacedObject::_AddRef()
+{
+    return ++FRefCount;
+}
+
+int TInterfacedObject::_Release()
+{
+    int count = --FRefCount;
+    if (count == 0) delete this;
+    return count;
+}

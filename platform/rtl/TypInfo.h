@@ -1,0 +1,204 @@
+// Published-property type information. One table beside each class lists its published
+// properties and methods; the object inspector, the form reader and the form writer all
+// work from these tables. Type information is compared by identity, never by name.
+#pragma once
+
+#include "rtl/System.h"
+
+#include <any>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+enum class TTypeKind {
+    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkSet, tkClass, tkMethod,
+    tkInt64, tkUString,
+    tkBinary  // bytes that a form file keeps in { … } (a picture's data, for instance)
+};
+
+struct TTypeInfo {
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    String Name;
+    int64_t MinValue = 0, MaxValue = 0;  // ordinal types
+    std::vector<String> EnumNames;       // enumerations: the name of each value from 0
+    PTypeInfo CompType = nullptr;        // sets: the element type
+    TClass ClassType = nullptr;          // classes
+};
+
+bool IsOrdinalKind(TTypeKind kind);
+
+// The types of the language that properties use.
+PTypeInfo TypeInfoInteger();   // 32-bit signed
+PTypeInfo TypeInfoInt64();
+PTypeInfo TypeInfoBoolean();   // enumeration False, True
+PTypeInfo TypeInfoString();    // the platform's "string"
+PTypeInfo TypeInfoExtended();  // long double
+PTypeInfo TypeInfoDouble();
+
+// Name of an enumeration value ("" when out of range), and the value of a name compared
+// without regard to case (−1 when none).
+String GetEnumName(PTypeInfo type, int64_t value);
+int64_t GetEnumValue(PTypeInfo type, StringView name);
+
+// ---- Values ---------------------------------------------------------------------------
+
+using TBytes = std::vector<uint8_t>;
+
+// An event's value: the published method's name and the closure bound to its object.
+struct TMethodValue {
+    String Name;
+    std::any Closure;  // std::function of the event's signature; empty when unassigned
+};
+
+using TValue = std::variant<std::monostate, int64_t, long double, String, TObject*, TMethodValue, TBytes>;
+
+// An event is a closure plus, when it came from a published method, that method's name
+// (which a form file stores).
+template <class Sig>
+struct TEvent {
+    std::function<Sig> Handler;
+    String MethodName;
+    explicit operator bool() const { return bool(Handler); }
+    template <class... A>
+    auto operator()(A&&... a) const { return Handler(std::forward<A>(a)...); }
+    TEvent& operator=(std::function<Sig> f) { Handler = std::move(f); MethodName.clear(); return *this; }
+};
+
+struct TPropInfo {
+    String Name;
+    PTypeInfo PropType = nullptr;
+    std::function<TValue(const TObject*)> Get;
+    std::function<void(TObject*, const TValue&)> Set;  // empty for a read-only property
+    std::optional<int64_t> Default;                    // ordinal default: not written when equal
+};
+
+// A published method: what a form resource's event binding names.
+struct TMethodInfo {
+    String Name;
+    std::function<std::any(TObject* self)> Bind;  // the closure of the method on that object
+};
+
+// All published properties of a class, ancestors' first; lookup without regard to case.
+std::vector<const TPropInfo*> GetPropInfos(TClass cls);
+const TPropInfo* GetPropInfo(TClass cls, StringView name);
+const TMethodInfo* FindMethod(TClass cls, StringView name);
+
+// Typed access; a value of the wrong kind raises EPropertyError naming the property.
+int64_t GetOrdProp(const TObject* instance, const TPropInfo* prop);
+void SetOrdProp(TObject* instance, const TPropInfo* prop, int64_t value);
+String GetStrProp(const TObject* instance, const TPropInfo* prop);
+void SetStrProp(TObject* instance, const TPropInfo* prop, const String& value);
+long double GetFloatProp(const TObject* instance, const TPropInfo* prop);
+void SetFloatProp(TObject* instance, const TPropInfo* prop, long double value);
+TObject* GetObjectProp(const TObject* instance, const TPropInfo* prop);
+void SetObjectProp(TObject* instance, const TPropInfo* prop, TObject* value);
+// Binds the published method Name of Root to the event property of Instance.
+void SetMethodProp(TObject* instance, const TPropInfo* prop, TObject* root, StringView methodName);
+
+// ---- Building the tables --------------------------------------------------------------
+
+namespace qev_detail {
+
+[[noreturn]] void RaiseValueKind(const TValue& value, const char* expected);
+
+template <class T> struct IsEvent : std::false_type {};
+template <class Sig> struct IsEvent<TEvent<Sig>> : std::true_type {};
+
+template <class V>
+TValue ToValue(const V& v)
+{
+    if constexpr (std::is_same_v<V, bool>) return int64_t(v ? 1 : 0);
+    else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) return int64_t(v);
+    else if constexpr (std::is_floating_point_v<V>) return (long double)v;
+    else if constexpr (std::is_same_v<V, String>) return v;
+    else if constexpr (std::is_same_v<V, TBytes>) return v;
+    else if constexpr (std::is_pointer_v<V>) return static_cast<TObject*>(v);
+    else if constexpr (IsEvent<V>::value) return TMethodValue{v.MethodName, v.Handler ? std::any(v.Handler) : std::any()};
+    else static_assert(sizeof(V) == 0, "no published form for this type");
+}
+
+template <class V>
+V FromValue(const TValue& value)
+{
+    auto need = [&]<class W>(const char* what) -> const W& {
+        if (auto p = std::get_if<W>(&value)) return *p;
+        RaiseValueKind(value, what);
+    };
+    if constexpr (std::is_same_v<V, bool>) return need.template operator()<int64_t>("an ordinal") != 0;
+    else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) return V(need.template operator()<int64_t>("an ordinal"));
+    else if constexpr (std::is_floating_point_v<V>) {
+        if (auto i = std::get_if<int64_t>(&value)) return V(*i);
+        return V(need.template operator()<long double>("a real"));
+    }
+    else if constexpr (std::is_same_v<V, String>) return need.template operator()<String>("a text");
+    else if constexpr (std::is_same_v<V, TBytes>) return need.template operator()<TBytes>("bytes");
+    else if constexpr (std::is_pointer_v<V>) {
+        if (std::holds_alternative<std::monostate>(value)) return nullptr;
+        return As<std::remove_pointer_t<V>>(need.template operator()<TObject*>("an object"));
+    }
+    else if constexpr (IsEvent<V>::value) {
+        const TMethodValue& m = need.template operator()<TMethodValue>("a method");
+        V event;
+        event.MethodName = m.Name;
+        if (m.Closure.has_value()) {
+            auto f = std::any_cast<decltype(event.Handler)>(&m.Closure);
+            if (!f) RaiseValueKind(value, "a method of the event's signature");
+            event.Handler = *f;
+        }
+        return event;
+    }
+    else static_assert(sizeof(V) == 0, "no published form for this type");
+}
+
+template <class C>
+constexpr TClassInfo::Factory FactoryOf()
+{
+    if constexpr (std::is_abstract_v<C> || !std::is_default_constructible_v<C>) return nullptr;
+    else return []() -> TObject* { return new C(); };
+}
+
+}  // namespace qev_detail
+
+// A published property over a field.
+template <class C, class V>
+TPropInfo Property(String name, PTypeInfo type, V C::*field, std::optional<int64_t> def = {})
+{
+    return {std::move(name), type,
+            [field](const TObject* o) { return qev_detail::ToValue(static_cast<const C*>(o)->*field); },
+            [field](TObject* o, const TValue& v) { static_cast<C*>(o)->*field = qev_detail::FromValue<V>(v); },
+            def};
+}
+
+// A published property read by a getter and written by a setter (nullptr: read-only).
+template <class C, class R, class A>
+TPropInfo Property(String name, PTypeInfo type, R (C::*get)() const, void (C::*set)(A),
+                   std::optional<int64_t> def = {})
+{
+    using V = std::remove_cvref_t<R>;
+    std::function<void(TObject*, const TValue&)> setter;
+    if (set) setter = [set](TObject* o, const TValue& v) { (static_cast<C*>(o)->*set)(qev_detail::FromValue<V>(v)); };
+    return {std::move(name), type,
+            [get](const TObject* o) { return qev_detail::ToValue<V>((static_cast<const C*>(o)->*get)()); },
+            std::move(setter), def};
+}
+
+// A published method of a form class, bindable by name from its form resource.
+template <class C, class... A>
+TMethodInfo Method(String name, void (C::*method)(A...))
+{
+    return {std::move(name), [method](TObject* self) {
+                C* object = static_cast<C*>(self);
+                return std::any(std::function<void(A...)>(
+                    [object, method](A... a) { (object->*method)(std::forward<A>(a)...); }));
+            }};
+}
+
+// Makes the class reference declared by QEV_DECLARE_CLASS. The optional arguments are the
+// braced list of published properties and the braced list of published methods.
+#define QEV_DEFINE_CLASS(Name, Parent, ...)                                                \
+    TClass Name::StaticClass()                                                             \
+    {                                                                                      \
+        static const TClassInfo info(u"" #Name, Parent::StaticClass(),                     \
+                                     qev_detail::FactoryOf<Name>() __VA_OPT__(, ) __VA_ARGS__); \
+        return &info;                                                                      \
+    }
