@@ -1,0 +1,186 @@
+// The editor base classes of the design host.
+#pragma once
+
+#include "designide/DesignIntf.h"
+
+// A property editor serves one property of every selected component. The host makes it
+// with the class's default constructor, calls Create (the platform's virtual constructor),
+// SetPropEntry for each component and then Initialize; it holds it by interface.
+class TPropertyEditor : public TInterfacedObject, public IProperty {
+    QEV_DECLARE_CLASS(TPropertyEditor)
+public:
+    bool QueryInterface(const TGUID& iid, void** result) override;
+
+    virtual void Initialize() {}
+    virtual void SetPropEntry(int Index, TPersistent* AInstance, const TPropInfo* APropInfo);
+    virtual void Create(IDesigner* ADesigner, int APropCount);
+
+    bool GetIsDefault() override;
+    void Activate() override {}
+    bool AllEqual() override;         // true for one component
+    bool AutoFill() override;         // true when the attributes give a value list
+    // Sets the value that follows the current one in the value list (wrapping round);
+    // nothing when there is no value list.
+    void Edit() override;
+    TPropertyAttributes GetAttributes() override;  // revertable
+    int GetEditLimit() override { return 255; }
+    String GetName() override;
+    void GetProperties(const TGetPropProc&) override {}
+    virtual const TPropInfo* GetPropInfo() const;
+    String GetValue() override { return u"(unknown)"; }
+    void GetValues(const TGetStrProc&) override {}
+    void SetValue(const String&) override {}  // does nothing
+
+    bool HasInstance(TPersistent* Instance) override;
+    TPersistent* GetComponent(int Index) override;
+    PTypeInfo GetPropType() override;
+    int PropCount() override { return int(FPropList.size()); }
+    IDesigner* Designer() const { return FDesigner; }
+
+    // The value of the first component; the Set… operations set every component and then
+    // send the designer's modified notification.
+    int64_t GetOrdValue();
+    int64_t GetOrdValueAt(int Index);
+    void SetOrdValue(int64_t Value);
+    String GetStrValue();
+    String GetStrValueAt(int Index);
+    void SetStrValue(const String& Value);
+    long double GetFloatValue();
+    void SetFloatValue(long double Value);
+    TObject* GetObjectValue();
+    // GetValue when every component has the same value (AllEqual), else the empty text.
+    String GetVisualValue();
+    void Modified();
+    void Revert();
+
+private:
+    struct TInstProp {
+        TPersistent* Instance;
+        const TPropInfo* PropInfo;
+    };
+    IDesigner* FDesigner = nullptr;
+    std::vector<TInstProp> FPropList;
+};
+
+// Integers, enumerations, characters, sets.
+class TOrdinalProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TOrdinalProperty)
+public:
+    bool AllEqual() override;
+    int GetEditLimit() override { return 63; }
+};
+
+class TIntegerProperty : public TOrdinalProperty {
+    QEV_DECLARE_CLASS(TIntegerProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // multi-select, revertable
+    String GetValue() override;
+    // StrToInt; EPropertyError for a value outside the type's range.
+    void SetValue(const String& Value) override;
+};
+
+class TEnumProperty : public TOrdinalProperty {
+    QEV_DECLARE_CLASS(TEnumProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // multi-select, value list, sort list, revertable
+    String GetValue() override;
+    void GetValues(const TGetStrProc& Proc) override;
+    void SetValue(const String& Value) override;  // EPropertyError "Invalid property value"
+};
+
+class TFloatProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TFloatProperty)
+public:
+    bool AllEqual() override;
+    TPropertyAttributes GetAttributes() override;
+    String GetValue() override;
+    void SetValue(const String& Value) override;
+};
+
+class TStringProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TStringProperty)
+public:
+    bool AllEqual() override;
+    int GetEditLimit() override;
+    TPropertyAttributes GetAttributes() override;  // multi-select, revertable
+    String GetValue() override;
+    void SetValue(const String& Value) override;
+};
+
+// An object-valued property: shows "(TClassName)" and its published properties as
+// sub-properties.
+class TClassProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TClassProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // multi-select, sub-properties, read-only
+    void GetProperties(const TGetPropProc& Proc) override;
+    String GetValue() override;
+};
+
+// A reference to another component of the form: a value list of the form's components
+// of the property's class.
+class TComponentProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TComponentProperty)
+public:
+    TPropertyAttributes GetAttributes() override;
+    String GetValue() override;
+    void GetValues(const TGetStrProc& Proc) override;
+    void SetValue(const String& Value) override;
+};
+
+// An event: the name of the published method of the form it is bound to.
+class TMethodProperty : public TPropertyEditor {
+    QEV_DECLARE_CLASS(TMethodProperty)
+public:
+    bool AllEqual() override;
+    TPropertyAttributes GetAttributes() override;
+    String GetValue() override;
+    void GetValues(const TGetStrProc& Proc) override;
+    void SetValue(const String& Value) override;
+};
+
+// A collection: "(TCollectionName)"; Edit opens the host's collection editor.
+class TCollectionProperty : public TClassProperty {
+    QEV_DECLARE_CLASS(TCollectionProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // dialog, read-only
+    void Edit() override;
+};
+
+// A component editor serves one component. The host makes it with the class's default
+// constructor and calls Create (the platform's virtual constructor).
+class TComponentEditor : public TInterfacedObject, public IComponentEditor {
+    QEV_DECLARE_CLASS(TComponentEditor)
+public:
+    bool QueryInterface(const TGUID& iid, void** result) override;
+    virtual void Create(TComponent* AComponent, IDesigner* ADesigner);
+    void Edit() override;  // runs the first verb, if there is one
+    void ExecuteVerb(int) override {}
+    String GetVerb(int) override { return {}; }
+    int GetVerbCount() override { return 0; }
+    void Copy() override {}
+    virtual void PrepareItem(int, void*) {}
+    TComponent* GetComponent() override { return FComponent; }
+    IDesigner* GetDesigner() override { return FDesigner; }
+
+private:
+    TComponent* FComponent = nullptr;
+    IDesigner* FDesigner = nullptr;
+};
+
+// Edit offers the component's properties, one at a time, to EditProperty with the
+// continue flag set, and stops offering once an EditProperty clears it.
+class TDefaultEditor : public TComponentEditor {
+    QEV_DECLARE_CLASS(TDefaultEditor)
+public:
+    void Edit() override;
+
+protected:
+    // By default remembers the best event to open (OnCreate, then OnChange, then OnClick),
+    // which Edit opens once every property has been offered.
+    virtual void EditProperty(const TIntf<IProperty>& Prop, bool& Continue);
+
+private:
+    TIntf<IProperty> FBest;
+    int FBestRank = 0;
+};

@@ -1,0 +1,98 @@
+// The design host's interfaces: what an editor sees of the designer and of a property,
+// the attribute set, the custom drawing interfaces and the registration operations.
+#pragma once
+
+#include "rtl/Classes.h"
+#include "rtl/Types.h"
+#include "vcl/Graphics.h"
+
+// How the inspector presents a property: bit numbers of the set.
+enum TPropertyAttribute : uint32_t {
+    paValueList, paSubProperties, paDialog, paMultiSelect, paAutoUpdate, paSortList,
+    paReadOnly, paRevertable, paFullWidthName, paVolatileSubProperties, paVCL,
+    paNotNestable, paDisplayReadOnly, paCustomDropDown, paValueEditable
+};
+using TPropertyAttributes = uint32_t;  // bit N set: attribute N
+constexpr TPropertyAttributes Attr(TPropertyAttribute a) { return 1u << a; }
+
+// The form being designed, as editors see it.
+class IDesigner {
+public:
+    virtual ~IDesigner() = default;
+    // The form changed: the host marks it modified, refreshes the inspector, records undo.
+    virtual void Modified() = 0;
+    // The form's root component (the form itself).
+    virtual TComponent* GetRoot() = 0;
+};
+
+struct IProperty;
+using TGetPropProc = std::function<void(const TIntf<IProperty>& Prop)>;
+
+// One property of the selected components, through its editor.
+struct IProperty : public virtual IInterface {
+    static constexpr TGUID IID = StringToGUID("{7ED7BF29-E349-11D3-AB4A-00C04FB17A72}");
+    virtual void Activate() = 0;
+    virtual bool AllEqual() = 0;
+    virtual bool AutoFill() = 0;
+    virtual void Edit() = 0;
+    virtual bool HasInstance(TPersistent* Instance) = 0;
+    virtual TPropertyAttributes GetAttributes() = 0;
+    virtual TPersistent* GetComponent(int Index) = 0;
+    virtual int GetEditLimit() = 0;
+    virtual String GetName() = 0;
+    virtual void GetProperties(const TGetPropProc& Proc) = 0;
+    virtual PTypeInfo GetPropType() = 0;
+    virtual String GetValue() = 0;
+    virtual void GetValues(const TGetStrProc& Proc) = 0;
+    virtual void SetValue(const String& Value) = 0;
+    virtual bool GetIsDefault() = 0;
+    virtual int PropCount() = 0;
+
+protected:
+    ~IProperty() = default;
+};
+
+// Drawing of the name and value cells by the editor itself.
+struct ICustomPropertyDrawing : public virtual IInterface {
+    static constexpr TGUID IID = StringToGUID("{E1A50419-1288-4B26-9EFA-6608A35F0824}");
+    virtual void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+    virtual void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+
+protected:
+    ~ICustomPropertyDrawing() = default;
+};
+
+// Measuring and drawing of the items of the drop-down value list by the editor itself.
+struct ICustomPropertyListDrawing : public virtual IInterface {
+    static constexpr TGUID IID = StringToGUID("{BE2B8CF7-DDCA-4D4B-BE26-2396B969F8E0}");
+    virtual void ListMeasureWidth(const String& Value, TCanvas* ACanvas, int& AWidth) = 0;
+    virtual void ListMeasureHeight(const String& Value, TCanvas* ACanvas, int& AHeight) = 0;
+    virtual void ListDrawValue(const String& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+
+protected:
+    ~ICustomPropertyListDrawing() = default;
+};
+
+// What the host asks of a component editor: double-click (Edit) and the context menu verbs.
+struct IComponentEditor : public virtual IInterface {
+    static constexpr TGUID IID = StringToGUID("{ECDC5C82-FB7C-4E2B-9E7C-1F2B1E4C9A11}");
+    virtual void Edit() = 0;
+    virtual void ExecuteVerb(int Index) = 0;
+    virtual String GetVerb(int Index) = 0;
+    virtual int GetVerbCount() = 0;
+    virtual void Copy() = 0;
+    virtual TComponent* GetComponent() = 0;
+    virtual IDesigner* GetDesigner() = 0;
+
+protected:
+    ~IComponentEditor() = default;
+};
+
+// PropertyType: the type information of the property type. ComponentClass: the class
+// whose properties are meant. PropertyName: the empty text means every property of that
+// type on that class. EditorClass: a TPropertyEditor class. The registration remembers
+// the module of EditorClass; unloading that module removes it.
+void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
+                            TClass EditorClass);
+// EditorClass: a TComponentEditor class, created for components of ComponentClass.
+void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass);
