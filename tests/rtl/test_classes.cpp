@@ -1,0 +1,145 @@
+#include "rtl/Classes.h"
+#include "rtl/Package.h"
+#include "rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TSample : public TComponent {
+    QEV_DECLARE_CLASS(TSample)
+public:
+    using TComponent::TComponent;
+    int32_t Count = 3;
+    String Caption() const { return FCaption; }
+    void SetCaption(const String& v) { FCaption = v; }
+    TNotifyEvent OnClick;
+    std::vector<TComponent*> removed;
+    void ButtonClick(TObject* Sender) { clickedBy = Sender; }
+    TObject* clickedBy = nullptr;
+
+protected:
+    void Notification(TComponent* c, TOperation op) override
+    {
+        if (op == TOperation::opRemove) removed.push_back(c);
+    }
+
+private:
+    String FCaption;
+};
+
+QEV_DEFINE_CLASS(TSample, TComponent,
+                 {Property(u"Count", TypeInfoInteger(), &TSample::Count, int64_t(3)),
+                  Property(u"Caption", TypeInfoString(), &TSample::Caption, &TSample::SetCaption),
+                  Property(u"OnClick", TypeInfoNotifyEvent(), &TSample::OnClick)},
+                 {Method(u"ButtonClick", &TSample::ButtonClick)})
+
+}  // namespace
+
+TEST(ObjectModel, ClassReferencesKnowNameParentAndInstances)
+{
+    TClass cls = TSample::StaticClass();
+    EXPECT_EQ(cls->ClassName(), u"TSample");
+    EXPECT_TRUE(cls->InheritsFrom(TPersistent::StaticClass()));
+    EXPECT_FALSE(TPersistent::StaticClass()->InheritsFrom(cls));
+    std::unique_ptr<TObject> made(cls->NewInstance());
+    EXPECT_EQ(made->ClassType(), cls);
+    EXPECT_EQ(As<TSample>(made.get()), made.get());
+    TStringList list;
+    EXPECT_THROW(As<TSample>(&list), EInvalidCast);
+    EXPECT_EQ(As<TSample>(nullptr), nullptr);
+}
+
+TEST(ObjectModel, PublishedPropertiesIncludeAncestorsAndBindEvents)
+{
+    TSample sample;
+    auto props = GetPropInfos(TSample::StaticClass());
+    ASSERT_EQ(props.size(), 5u);
+    EXPECT_EQ(props[0]->Name, u"Name");  // ancestors first
+    const TPropInfo* caption = GetPropInfo(TSample::StaticClass(), u"CAPTION");
+    ASSERT_NE(caption, nullptr);
+    SetStrProp(&sample, caption, u"Hello");
+    EXPECT_EQ(sample.Caption(), u"Hello");
+    EXPECT_THROW(GetOrdProp(&sample, caption), EPropertyError);
+
+    TSample root;
+    const TPropInfo* onClick = GetPropInfo(TSample::StaticClass(), u"OnClick");
+    SetMethodProp(&sample, onClick, &root, u"buttonclick");
+    ASSERT_TRUE(bool(sample.OnClick));
+    sample.OnClick(&sample);
+    EXPECT_EQ(root.clickedBy, &sample);
+    EXPECT_THROW(SetMethodProp(&sample, onClick, &root, u"Missing"), EPropertyError);
+}
+
+TEST(Components, OwnerFreesOwnedAndNamesAreUnique)
+{
+    auto* owner = new TSample();
+    auto* a = new TSample(owner);
+    a->SetName(u"Button1");
+    auto* b = new TSample(owner);
+    EXPECT_THROW(b->SetName(u"BUTTON1"), EComponentError);
+    EXPECT_THROW(b->SetName(u"1abc"), EComponentError);
+    b->SetName(u"Button2");
+    EXPECT_EQ(owner->FindComponent(u"button2"), b);
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    auto aAddress = reinterpret_cast<uintptr_t>(a);
+    delete a;
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    ASSERT_EQ(owner->removed.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(owner->removed[0]), aAddress);
+    delete owner;  // frees b; the sanitizer build catches a leak or double free
+}
+
+TEST(Components, FreeNotificationTellsTheReferrer)
+{
+    TSample referrer;
+    auto* target = new TSample();
+    referrer.FreeNotification(target);
+    auto targetAddress = reinterpret_cast<uintptr_t>(target);
+    delete target;
+    ASSERT_EQ(referrer.removed.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(referrer.removed[0]), targetAddress);
+}
+
+TEST(StringList, KeepsOrderAndChecksIndexes)
+{
+    TStringList list;
+    list.Add(u"b");
+    list.Add(u"A");
+    EXPECT_EQ(list.IndexOf(u"a"), 1);
+    EXPECT_THROW(list.Strings(2), EStringListError);
+    list.SetText(u"x\r\ny\nz");
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Text(), u"x\r\ny\r\nz\r\n");
+    list.SetSorted(true);
+    list.Add(u"a");
+    EXPECT_EQ(list[0], u"a");
+}
+
+namespace {
+std::vector<std::string> journal;
+void InitA() { journal.push_back("init A"); }
+void FinA() { journal.push_back("fin A"); }
+void InitB() { throw Exception(u"B failed"); }
+void InitC() { journal.push_back("init C"); }
+void FinC() { journal.push_back("fin C"); }
+}  // namespace
+
+TEST(Packages, LoadRunsInitialisationsInOrderAndUnloadInReverse)
+{
+    journal.clear();
+    const TPackageUnitEntry units[] = {{"A", InitA, FinA}, {"Empty", nullptr, nullptr}, {"C", InitC, FinC}};
+    TPackageInfoTable table{3, units};
+    PackageLoad(&table);
+    PackageUnload(&table);
+    EXPECT_EQ(journal, (std::vector<std::string>{"init A", "init C", "fin C", "fin A"}));
+}
+
+TEST(Packages, AFailedInitialisationFinalisesWhatRan)
+{
+    journal.clear();
+    const TPackageUnitEntry units[] = {{"A", InitA, FinA}, {"B", InitB, FinC}, {"C", InitC, FinC}};
+    TPackageInfoTable table{3, units};
+    EXPECT_THROW(PackageLoad(&table), Exception);
+    EXPECT_EQ(journal, (std::vector<std::string>{"init A", "fin A"}));
+}

@@ -1,0 +1,78 @@
+#include "rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+struct IntCase {
+    const char16_t* text;
+    bool valid;
+    int32_t value;
+};
+
+TEST(StrToInt, ReadsThePlatformsIntegerTexts)
+{
+    const IntCase cases[] = {
+        {u"0", true, 0},           {u"  42", true, 42},        {u"-17", true, -17},
+        {u"+5", true, 5},          {u"2147483647", true, MaxInt}, {u"-2147483648", true, MinInt},
+        {u"2147483648", false, 0}, {u"-2147483649", false, 0},  {u"$FF", true, 255},
+        {u"0x10", true, 16},       {u"0X1f", true, 31},         {u"x7", true, 7},
+        {u"$FFFFFFFF", true, -1},  {u"$FF00000F", true, -16777201}, {u"$123456789", false, 0},
+        {u"-$10", true, -16},      {u"", false, 0},             {u"   ", false, 0},
+        {u"12 ", false, 0},        {u"1.5", false, 0},          {u"$", false, 0},
+        {u"0x", false, 0},         {u"--1", false, 0},          {u"12a", false, 0},
+        {u"\uFF11", false, 0},     // a full-width digit is not a digit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.text));
+        if (c.valid) {
+            EXPECT_EQ(StrToInt(c.text), c.value);
+        } else {
+            try {
+                StrToInt(c.text);
+                ADD_FAILURE() << "accepted";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), u"'" + String(c.text) + u"' is not a valid integer value");
+            }
+        }
+    }
+}
+
+TEST(IntToHex, GivesUpperCaseDigitsAndNegativesAsTheirPattern)
+{
+    EXPECT_EQ(IntToHex(0, 8), u"00000000");
+    EXPECT_EQ(IntToHex(0xC0C0C0, 8), u"00C0C0C0");
+    EXPECT_EQ(IntToHex(-1, 8), u"FFFFFFFF");
+    EXPECT_EQ(IntToHex(0xABC, 2), u"ABC");
+    EXPECT_EQ(IntToStr(-2147483648LL), u"-2147483648");
+}
+
+TEST(CompareText, FoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(CompareText(u"Items", u"ITEMS"), 0);
+    EXPECT_LT(CompareText(u"ITEM", u"ITEMS"), 0);
+    EXPECT_NE(CompareText(u"\u00E4", u"\u00C4"), 0);  // ä and Ä differ: ordinal beyond ASCII
+    EXPECT_GT(CompareText(u"b", u"A"), 0);
+}
+
+TEST(Rounding, RoundsTiesToEvenAndTruncatesAndFloorsAsNamed)
+{
+    EXPECT_EQ(Round(0.5L), 0);
+    EXPECT_EQ(Round(1.5L), 2);
+    EXPECT_EQ(Round(2.5L), 2);
+    EXPECT_EQ(Round(-2.5L), -2);
+    EXPECT_EQ(Trunc(-1.75L), -1);
+    EXPECT_EQ(Floor(-1.25L), -2);
+    EXPECT_THROW(Round(1e30L), EInvalidOp);
+    EXPECT_THROW(Trunc(NAN), EInvalidOp);
+}
+
+TEST(Utf8, RoundTripsAndReplacesBrokenSequences)
+{
+    String text = u"Gr\u00FC\u00DFe \U0001F600";
+    EXPECT_EQ(Utf8ToString(StringToUtf8(text)), text);
+    EXPECT_EQ(Utf8ToString("a\xC3"), u"a\uFFFD");       // cut short
+    EXPECT_EQ(Utf8ToString("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    EXPECT_EQ(Utf8ToString("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
+    EXPECT_EQ(StringToUtf8(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
