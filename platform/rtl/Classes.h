@@ -55,6 +55,11 @@ public:
     bool IsDesigning() const { return (FState & csDesigning) != 0; }
     // Called once the form reader has set every property of the component.
     virtual void Loaded();
+    // The component that holds this one in a form file (a control's parent control): the
+    // form reader places a child with SetParentComponent before it reads the child's
+    // properties, the writer nests a child inside GetParentComponent. None by default.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* /*Parent*/) {}
     // Asks that Component tell this one when it goes away (both directions are kept).
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);

@@ -1,0 +1,116 @@
+// The platform's object text format ("object Button1: TButton … end"), as a tree that keeps
+// every byte it was read from. Writing an unchanged tree gives the text back byte for byte;
+// a value whose original text was dropped (because an editor changed it) is written in the
+// format's canonical layout at the place of the old one, at the same indentation.
+//
+// Quoted text is kept as bytes in whatever encoding the file has (UTF-8 with or without a
+// byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode.
+#pragma once
+
+#include "rtl/System.h"
+#include "rtl/TypInfo.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bounds on what a file can make the reader do: larger files and deeper nesting are refused
+// with EReadError before they can exhaust memory or the stack.
+constexpr size_t MaxFormFileSize = size_t(64) << 20;
+constexpr int MaxFormNesting = 128;  // objects, collections and lists inside each other
+
+enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
+
+struct TFormProperty;
+
+// One "item … end" of a collection value.
+struct TFormItem {
+    std::string Leading;  // the line break and indentation before "item", as read
+    std::string Head;     // "item" as read; empty: written as "item"
+    std::vector<TFormProperty> Properties;
+    std::string EndLeading;  // before "end"
+    int Line = 0;
+
+    TFormProperty* FindProperty(StringView name);
+    const TFormProperty* FindProperty(StringView name) const;
+};
+
+struct TFormValue {
+    TFormValueKind Kind = TFormValueKind::vaIdent;
+    // The value's bytes as read; empty for a value made in code or changed, which is then
+    // written in the canonical layout. Collections are written from their items instead, so
+    // that an item keeps its own text.
+    std::string Text;
+
+    int64_t Integer = 0;            // vaInteger
+    long double Float = 0;          // vaFloat
+    String Str;                     // vaString: the decoded text; vaIdent: the identifier (may be dotted)
+    std::vector<String> Elements;   // vaSet
+    std::vector<TFormValue> List;   // vaList
+    std::vector<TFormItem> Items;   // vaCollection
+    std::string CloseLeading;       // vaCollection: the bytes before '>'
+    TBytes Bytes;                   // vaBinary
+
+    static TFormValue FromInteger(int64_t value);
+    static TFormValue FromFloat(long double value);
+    static TFormValue FromString(String value);
+    static TFormValue FromIdent(String ident);
+    static TFormValue FromSet(std::vector<String> elements);
+    static TFormValue FromList(std::vector<TFormValue> values);
+    static TFormValue FromCollection(std::vector<TFormItem> items);
+    static TFormValue FromBinary(TBytes bytes);
+};
+
+// "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").
+struct TFormProperty {
+    std::string Leading;  // the line break and indentation before the name, as read
+    std::string Head;     // the name up to and including '=', as read; empty: "Name ="
+    std::string Gap;      // the bytes between '=' and the value, as read
+    String Name;
+    TFormValue Value;
+    int Line = 0;
+
+    // Replaces the value; the writer then writes it in the canonical layout.
+    void SetValue(TFormValue value);
+};
+
+enum class TFormObjectKind { okObject, okInherited, okInline };
+
+struct TFormObject {
+    std::string Leading;  // everything before the keyword (for the root: a byte order mark too)
+    std::string Head;     // "object Name: TClass [n]" as read; empty: written from the fields
+    TFormObjectKind Kind = TFormObjectKind::okObject;
+    String Name;       // may be empty ("object TClass")
+    String ClassName;
+    int Index = -1;    // the child order index "[n]", −1 when absent
+    std::vector<TFormProperty> Properties;
+    std::vector<std::unique_ptr<TFormObject>> Children;
+    std::string EndLeading;  // before "end"
+    int Line = 0;
+
+    TFormProperty* FindProperty(StringView name);
+    const TFormProperty* FindProperty(StringView name) const;
+    TFormObject* FindChild(StringView name);
+};
+
+struct TFormFile {
+    TFormObject Root;
+    std::string Trailing;            // the bytes after the root's "end"
+    std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
+    // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
+    // throughout; otherwise one byte is one character (the code page isn't in the file).
+    bool Utf8 = true;
+
+    // Raises EReadError "Line 12: expected 'end'" for malformed text; nothing is returned
+    // half-made.
+    static TFormFile Parse(std::string_view text);
+    std::string Text() const;
+};
+
+// A value in the canonical layout as it follows "Name = ", for a property indented by
+// Indent spaces: long strings, lists, collections and binary data continue on the next
+// lines, indented by two more.
+std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak);
+// An object with everything in it in the canonical layout, starting with its keyword.
+std::string FormObjectText(const TFormObject& object, int indent, std::string_view lineBreak);

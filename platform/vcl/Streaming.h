@@ -1,0 +1,112 @@
+// Components from form files and back, driven by the published-property tables.
+//
+// Reading creates each object by its class name (the class list of rtl/Classes.h) with the
+// root as owner (inside an inline frame: the frame), names it, places it in the object that
+// holds it in the file through TComponent::SetParentComponent, sets its properties and
+// reads its children; component references are resolved once the whole form is read, and
+// Loaded() is called on every component read, in reading order. A child named like a
+// published class-typed property of the root that accepts it (a form's published field) is
+// stored into that property. An object whose name the owner already has (an "inherited"
+// one, or one the root's constructor made) is read into the existing component.
+//
+// Values map onto property kinds as follows: integers (or identifiers of the integer
+// constants registered below) to integer properties, identifiers to enumerations, sets to
+// sets, numbers to reals, strings to strings, identifiers to component references ("nil"
+// clears) and to events (the published method of that name of the root), "X.Strings = ( … )"
+// to a TStringList property X, "< item … end >" to a TCollection property, "{ … }" to
+// binary properties; "Font.Name" reaches a sub-object through its published properties.
+#pragma once
+
+#include "rtl/Classes.h"
+#include "vcl/FormFile.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Integer types whose values form files give by name (TColor: clRed; a font's charset:
+// DEFAULT_CHARSET). TColor and TFontCharset are known already; another layer registers its
+// own types before it reads forms (a registration for the same type replaces the earlier).
+using TIdentToInt = bool (*)(StringView ident, int& value);
+using TIntToIdent = bool (*)(int value, String& ident);
+void RegisterIntegerConsts(PTypeInfo type, TIdentToInt identToInt, TIntToIdent intToIdent);
+
+// Fills an existing Root from a form resource (a form class calls this from its
+// constructor): Root's own properties and events come from the resource's root object, its
+// children are created and owned by Root. The root object's class must be Root's class or
+// one of its ancestors. Strict, as a resource is part of the program: malformed text, an
+// unknown class or property, a value of the wrong kind or a method Root doesn't publish
+// raise EReadError naming the line; what was created until then stays owned by Root, whose
+// creator destroys it.
+void ReadComponentResource(TComponent* Root, std::string_view text);
+
+// Root and the components it owns as form text in the canonical layout (properties that
+// differ from their defaults only).
+std::string WriteComponentResource(TComponent* Root);
+
+// The root of a form whose class is not registered (a user's own form class): a plain
+// component that answers to the file's class name, so that its children still load.
+class TGenericRoot : public TComponent {
+public:
+    explicit TGenericRoot(String className);
+    ~TGenericRoot() override;
+    static TClass StaticClass();
+    TClass ClassType() const override { return FClass.get(); }
+
+private:
+    std::unique_ptr<TClassInfo> FClass;
+};
+
+// A form file opened for the designer: the tree as read plus the components made from it.
+// Lenient where the resource reader is strict: an object of an unknown class, a property
+// the class doesn't publish and a value that doesn't fit stay in the tree unapplied (see
+// Problems) and are written back as they were; events keep the method's name without
+// binding (design time runs no handlers). Only malformed text refuses the file.
+//
+// Saving writes anew exactly what changed since reading: properties whose value text
+// differs (removed when now at their default), properties newly set off their default,
+// components the designer added or removed, names changed; everything else byte for byte.
+class TFormDocument {
+public:
+    // Raises EFOpenError when the file can't be read (not a regular file, larger than
+    // MaxFormFileSize) and EReadError "FILE: Line 12: expected 'end'" when it is malformed.
+    static std::unique_ptr<TFormDocument> Open(const std::string& fileName);
+    // The same from text in memory; FileName is used by Save and in messages.
+    static std::unique_ptr<TFormDocument> FromText(std::string_view text, std::string fileName = {});
+    ~TFormDocument();
+    TFormDocument(const TFormDocument&) = delete;
+    TFormDocument& operator=(const TFormDocument&) = delete;
+
+    // The form's root component: owned by the document, designing, never null.
+    TComponent* Root() const { return FRoot; }
+    const std::string& FileName() const { return FFileName; }
+    // The tree as read, brought up to date by Text and Save.
+    const TFormFile& Tree() const { return FTree; }
+    // The object of a component read from the file or already saved, else nullptr.
+    const TFormObject* NodeOf(const TComponent* component) const;
+    // What was kept unapplied, one "Line N: …" text each.
+    const std::vector<String>& Problems() const { return FProblems; }
+
+    // The file's text for the components as they are now.
+    std::string Text();
+    // Writes Text to FileName through a temporary file in the same folder, flushed to disk
+    // and renamed over the old one; on any failure the old file is intact and
+    // EFCreateError or EWriteError names the file.
+    void Save();
+    void SaveAs(const std::string& fileName);
+
+private:
+    struct TState;
+    TFormDocument();
+    void Load(std::string_view text);
+
+    std::string FFileName;
+    TFormFile FTree;
+    TComponent* FRoot = nullptr;
+    std::unique_ptr<TState> FState;
+    std::vector<String> FProblems;
+};
+
+// Writes Bytes to FileName atomically as TFormDocument::Save does.
+void SaveFileAtomically(const std::string& fileName, std::string_view bytes);
