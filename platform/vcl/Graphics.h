@@ -57,7 +57,12 @@ inline TColor RGB(int r, int g, int b) { return TColor(uint32_t(r & 255) | uint3
 
 enum class TPenMode { pmCopy, pmNot };
 enum class TBrushStyle { bsSolid, bsClear };
-enum class TFontStyle { fsBold = 1, fsItalic = 2 };
+enum class TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };  // bits of TFont::Style
+PTypeInfo TypeInfoTFontStyles();   // the set of fsBold, fsItalic, fsUnderline, fsStrikeOut
+PTypeInfo TypeInfoTFontCharset();  // a byte; form files name it DEFAULT_CHARSET etc.
+// The character set identifiers of form files (ANSI_CHARSET, DEFAULT_CHARSET, …).
+bool IdentToCharset(StringView ident, int& charset);
+bool CharsetToIdent(int charset, String& ident);
 
 class TPen : public TPersistent {
     QEV_DECLARE_CLASS(TPen)
@@ -95,6 +100,11 @@ public:
     void SetName(const String& value) { FName = value; }
     int Size() const { return FSize; }  // points at 96 pixels per inch
     void SetSize(int value) { FSize = value; }
+    // Form files give the size as a height: negative is the character height in pixels.
+    int Height() const;
+    void SetHeight(int value);
+    int Charset() const { return FCharset; }
+    void SetCharset(int value) { FCharset = value; }
     TColor Color() const { return FColor; }
     void SetColor(TColor value) { FColor = value; }
     uint32_t Style() const { return FStyle; }  // TFontStyle bits
@@ -104,6 +114,7 @@ public:
 private:
     String FName = u"Tahoma";
     int FSize = 8;
+    int FCharset = 1;  // DEFAULT_CHARSET
     TColor FColor = clWindowText;
     uint32_t FStyle = 0;
 };
@@ -114,7 +125,9 @@ class TBitmap;
 // LineTo leaves out its end point; FillRect leaves out the right and bottom edges;
 // Rectangle(X1, Y1, X2, Y2) outlines X1 … X2 − 1, Y1 … Y2 − 1 with the pen and fills the
 // inside with the brush; pen mode pmNot inverts every pixel it covers. Drawing outside the
-// raster is clipped; colours are resolved through ColorToRGB when drawn.
+// raster is clipped; colours are resolved through ColorToRGB when drawn. A canvas without
+// a target draws nothing. The drawing operations are virtual so that a canvas can also
+// record or forward what is drawn on it.
 class TCanvas : public TPersistent {
     QEV_DECLARE_CLASS(TCanvas)
 public:
@@ -125,25 +138,29 @@ public:
     TFont* Font() { return &FFont; }
     TPoint PenPos() const { return FPenPos; }
 
-    void MoveTo(int X, int Y);
-    void LineTo(int X, int Y);
+    virtual void MoveTo(int X, int Y);
+    virtual void LineTo(int X, int Y);
     TColor Pixels(int X, int Y) const;  // −1 outside the raster
-    void SetPixels(int X, int Y, TColor color);
-    void FillRect(const TRect& rect);
-    void FrameRect(const TRect& rect);
-    void Rectangle(int X1, int Y1, int X2, int Y2);
+    virtual void SetPixels(int X, int Y, TColor color);
+    virtual void FillRect(const TRect& rect);  // nothing with a bsClear brush
+    // A one-pixel frame just inside the rectangle, in the brush colour.
+    virtual void FrameRect(const TRect& rect);
+    // The corners may come in any order, as the platform sorts them.
+    virtual void Rectangle(int X1, int Y1, int X2, int Y2);
     void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
-    // Text in the font's colour; the background is the brush unless its style is bsClear.
-    void TextOut(int X, int Y, const String& text);
+    // Text in the font's colour with its top left corner at (X, Y); the background of the
+    // text cell is the brush unless its style is bsClear. The pen moves to the text's end.
+    virtual void TextOut(int X, int Y, const String& text);
     // As TextOut, clipped to Rect, whose background is filled first with the brush.
-    void TextRect(const TRect& rect, int X, int Y, const String& text);
-    int TextWidth(const String& text);
-    int TextHeight(const String& text);
+    virtual void TextRect(const TRect& rect, int X, int Y, const String& text);
+    virtual int TextWidth(const String& text);
+    virtual int TextHeight(const String& text);
     // Copies a bitmap to the rectangle, scaling it (nearest pixel).
-    void StretchDraw(const TRect& rect, const TBitmap& bitmap);
-    void Draw(int X, int Y, const TBitmap& bitmap);
+    virtual void StretchDraw(const TRect& rect, const TBitmap& bitmap);
+    virtual void Draw(int X, int Y, const TBitmap& bitmap);
 
 private:
+    void DrawText(const TRect& clip, int X, int Y, const String& text);
     TBitmap* FTarget;
     TPen FPen;
     TBrush FBrush;

@@ -1,0 +1,491 @@
+#include "vcl/Graphics.h"
+
+#include "vcl/FontRenderer.h"
+
+#include <png.h>
+
+#include <algorithm>
+
+// ---- Type information -----------------------------------------------------------------
+
+PTypeInfo TypeInfoTColor()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TColor", MinInt, MaxInt};
+    return &info;
+}
+
+namespace {
+
+PTypeInfo TypeInfoTFontStyle()
+{
+    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TFontStyle", 0, 3,
+                                {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"}};
+    return &info;
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoTFontStyles()
+{
+    static const TTypeInfo info{TTypeKind::tkSet, u"TFontStyles", 0, 0, {}, TypeInfoTFontStyle()};
+    return &info;
+}
+
+PTypeInfo TypeInfoTFontCharset()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TFontCharset", 0, 255};
+    return &info;
+}
+
+// ---- Colour identifiers and the system colour theme -----------------------------------
+
+namespace {
+
+struct TColorIdent {
+    TColor Value;
+    const char16_t* Name;
+};
+
+// The platform's identifiers in the platform's order: the sixteen basic colours, the four
+// extra ones, then the system colours and the two special values by name.
+constexpr TColorIdent ColorIdents[] = {
+    {clBlack, u"clBlack"}, {clMaroon, u"clMaroon"}, {clGreen, u"clGreen"}, {clOlive, u"clOlive"},
+    {clNavy, u"clNavy"}, {clPurple, u"clPurple"}, {clTeal, u"clTeal"}, {clGray, u"clGray"},
+    {clSilver, u"clSilver"}, {clRed, u"clRed"}, {clLime, u"clLime"}, {clYellow, u"clYellow"},
+    {clBlue, u"clBlue"}, {clFuchsia, u"clFuchsia"}, {clAqua, u"clAqua"}, {clWhite, u"clWhite"},
+    {clMoneyGreen, u"clMoneyGreen"}, {clSkyBlue, u"clSkyBlue"}, {clCream, u"clCream"},
+    {clMedGray, u"clMedGray"},
+    {clActiveBorder, u"clActiveBorder"}, {clActiveCaption, u"clActiveCaption"},
+    {clAppWorkSpace, u"clAppWorkSpace"}, {clBackground, u"clBackground"}, {clBtnFace, u"clBtnFace"},
+    {clBtnHighlight, u"clBtnHighlight"}, {clBtnShadow, u"clBtnShadow"}, {clBtnText, u"clBtnText"},
+    {clCaptionText, u"clCaptionText"}, {clDefault, u"clDefault"},
+    {clGradientActiveCaption, u"clGradientActiveCaption"},
+    {clGradientInactiveCaption, u"clGradientInactiveCaption"}, {clGrayText, u"clGrayText"},
+    {clHighlight, u"clHighlight"}, {clHighlightText, u"clHighlightText"}, {clHotLight, u"clHotLight"},
+    {clInactiveBorder, u"clInactiveBorder"}, {clInactiveCaption, u"clInactiveCaption"},
+    {clInactiveCaptionText, u"clInactiveCaptionText"}, {clInfoBk, u"clInfoBk"},
+    {clInfoText, u"clInfoText"}, {clMenu, u"clMenu"}, {clMenuBar, u"clMenuBar"},
+    {clMenuHighlight, u"clMenuHighlight"}, {clMenuText, u"clMenuText"}, {clNone, u"clNone"},
+    {clScrollBar, u"clScrollBar"}, {cl3DDkShadow, u"cl3DDkShadow"}, {cl3DLight, u"cl3DLight"},
+    {clWindow, u"clWindow"}, {clWindowFrame, u"clWindowFrame"}, {clWindowText, u"clWindowText"},
+};
+
+// The one theme that system colours resolve through: the classic light desktop theme
+// (grey 240 faces, white windows, black text, a light blue highlight), indexed by the low
+// byte of the system colour. Index 25 names no colour and stays black.
+constexpr TColor Theme[] = {
+    0xC8C8C8,  //  0 scroll bar
+    0x000000,  //  1 desktop background
+    0xD1B499,  //  2 active caption
+    0xDBCDBF,  //  3 inactive caption
+    0xF0F0F0,  //  4 menu
+    0xFFFFFF,  //  5 window
+    0x646464,  //  6 window frame
+    0x000000,  //  7 menu text
+    0x000000,  //  8 window text
+    0x000000,  //  9 caption text
+    0xB4B4B4,  // 10 active border
+    0xFCF7F4,  // 11 inactive border
+    0xABABAB,  // 12 application work space
+    0xFF9933,  // 13 highlight
+    0xFFFFFF,  // 14 highlight text
+    0xF0F0F0,  // 15 button face
+    0xA0A0A0,  // 16 button shadow
+    0x6D6D6D,  // 17 grey text
+    0x000000,  // 18 button text
+    0x000000,  // 19 inactive caption text
+    0xFFFFFF,  // 20 button highlight
+    0x696969,  // 21 3D dark shadow
+    0xE3E3E3,  // 22 3D light
+    0x000000,  // 23 info text
+    0xE1FFFF,  // 24 info background
+    0x000000,  // 25 (none)
+    0xCC6600,  // 26 hot light
+    0xEAD1B9,  // 27 gradient active caption
+    0xF2E4D7,  // 28 gradient inactive caption
+    0xFF9933,  // 29 menu highlight
+    0xF0F0F0,  // 30 menu bar
+};
+
+}  // namespace
+
+TColor ColorToRGB(TColor color)
+{
+    if (color == clNone) return clWhite;
+    if (color == clDefault) return Theme[clWindow & 0xFF];
+    if ((uint32_t(color) >> 24) == 0xFF) {
+        uint32_t index = uint32_t(color) & 0xFF;
+        return index < std::size(Theme) ? Theme[index] : clBlack;
+    }
+    return TColor(uint32_t(color) & 0xFFFFFF);
+}
+
+bool IdentToColor(StringView ident, TColor& color)
+{
+    for (const TColorIdent& entry : ColorIdents)
+        if (SameText(ident, entry.Name)) {
+            color = entry.Value;
+            return true;
+        }
+    return false;
+}
+
+bool ColorToIdent(TColor color, String& ident)
+{
+    for (const TColorIdent& entry : ColorIdents)
+        if (entry.Value == color) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+String ColorToString(TColor color)
+{
+    String ident;
+    if (ColorToIdent(color, ident)) return ident;
+    return u"$" + IntToHex(color, 8);
+}
+
+TColor StringToColor(StringView text)
+{
+    TColor color;
+    if (IdentToColor(text, color)) return color;
+    return StrToInt(text);
+}
+
+void GetColorValues(const TGetStrProc& Proc)
+{
+    for (const TColorIdent& entry : ColorIdents) Proc(entry.Name);
+}
+
+// ---- Character sets -------------------------------------------------------------------
+
+namespace {
+
+struct TCharsetIdent {
+    int Value;
+    const char16_t* Name;
+};
+
+constexpr TCharsetIdent CharsetIdents[] = {
+    {0, u"ANSI_CHARSET"}, {1, u"DEFAULT_CHARSET"}, {2, u"SYMBOL_CHARSET"}, {77, u"MAC_CHARSET"},
+    {128, u"SHIFTJIS_CHARSET"}, {129, u"HANGEUL_CHARSET"}, {130, u"JOHAB_CHARSET"},
+    {134, u"GB2312_CHARSET"}, {136, u"CHINESEBIG5_CHARSET"}, {161, u"GREEK_CHARSET"},
+    {162, u"TURKISH_CHARSET"}, {163, u"VIETNAMESE_CHARSET"}, {177, u"HEBREW_CHARSET"},
+    {178, u"ARABIC_CHARSET"}, {186, u"BALTIC_CHARSET"}, {204, u"RUSSIAN_CHARSET"},
+    {222, u"THAI_CHARSET"}, {238, u"EASTEUROPE_CHARSET"}, {255, u"OEM_CHARSET"},
+};
+
+}  // namespace
+
+bool IdentToCharset(StringView ident, int& charset)
+{
+    for (const TCharsetIdent& entry : CharsetIdents)
+        if (SameText(ident, entry.Name)) {
+            charset = entry.Value;
+            return true;
+        }
+    return false;
+}
+
+bool CharsetToIdent(int charset, String& ident)
+{
+    for (const TCharsetIdent& entry : CharsetIdents)
+        if (entry.Value == charset) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
+// ---- Pen, brush, font -----------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TPen, TPersistent)
+QEV_DEFINE_CLASS(TBrush, TPersistent)
+QEV_DEFINE_CLASS(TFont, TPersistent,
+                 {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset, int64_t(1)),
+                  Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
+                  Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight),
+                  Property(u"Name", TypeInfoString(), &TFont::Name, &TFont::SetName),
+                  Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize),
+                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle, int64_t(0))})
+
+namespace {
+
+// a × b / c rounded half away from zero, as the platform scales font sizes.
+int MulDiv(int a, int b, int c)
+{
+    int64_t p = int64_t(a) * b;
+    return int(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
+}
+
+constexpr int PixelsPerInch = 96;
+
+}  // namespace
+
+int TFont::Height() const
+{
+    return -MulDiv(FSize, PixelsPerInch, 72);
+}
+
+void TFont::SetHeight(int value)
+{
+    FSize = MulDiv(value < 0 ? -value : value, 72, PixelsPerInch);
+}
+
+void TFont::Assign(TPersistent* Source)
+{
+    if (auto* font = Is<TFont>(Source)) {
+        FName = font->FName;
+        FSize = font->FSize;
+        FColor = font->FColor;
+        FStyle = font->FStyle;
+        FCharset = font->FCharset;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// ---- Canvas ---------------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TCanvas, TPersistent)
+
+namespace {
+
+uint32_t Resolved(TColor color)
+{
+    return uint32_t(ColorToRGB(color)) & 0xFFFFFF;
+}
+
+TRect Sorted(int X1, int Y1, int X2, int Y2)
+{
+    return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+}
+
+// Paints the pixels of Rect that lie on the raster with F(pixel, x, y).
+template <class F>
+void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
+{
+    if (!target) return;
+    int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+    int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
+    auto& pixels = target->Pixels();
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) f(pixels[size_t(y) * size_t(target->Width()) + size_t(x)], x, y);
+}
+
+void Fill(TBitmap* target, const TRect& rect, TColor color)
+{
+    uint32_t value = Resolved(color);
+    ForEachPixel(target, rect, [value](uint32_t& pixel, int, int) { pixel = value; });
+}
+
+// One pixel as the pen draws it.
+void PenPixel(uint32_t& pixel, TPen* pen)
+{
+    pixel = pen->Mode() == TPenMode::pmNot ? ~pixel & 0xFFFFFF : Resolved(pen->Color());
+}
+
+}  // namespace
+
+TCanvas::TCanvas(TBitmap* target) : FTarget(target) {}
+
+void TCanvas::MoveTo(int X, int Y)
+{
+    FPenPos = {X, Y};
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    // Bresenham from the pen position, leaving out the end point. A wider pen paints a
+    // square around each point; every covered pixel is painted once, so pmNot inverts it once.
+    std::vector<TPoint> points;
+    int x = FPenPos.X, y = FPenPos.Y;
+    int dx = std::abs(X - x), dy = -std::abs(Y - y);
+    int sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
+    int err = dx + dy;
+    int w = FPen.Width(), offset = (w - 1) / 2;
+    while (x != X || y != Y) {
+        for (int i = 0; i < w; ++i)
+            for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+    FPenPos = {X, Y};
+    if (!FTarget) return;
+    std::sort(points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (TPoint p : points)
+        if (p.X >= 0 && p.Y >= 0 && p.X < FTarget->Width() && p.Y < FTarget->Height())
+            PenPixel(FTarget->Pixels()[size_t(p.Y) * size_t(FTarget->Width()) + size_t(p.X)], &FPen);
+}
+
+TColor TCanvas::Pixels(int X, int Y) const
+{
+    if (!FTarget || X < 0 || Y < 0 || X >= FTarget->Width() || Y >= FTarget->Height()) return -1;
+    return TColor(FTarget->Pixels()[size_t(Y) * size_t(FTarget->Width()) + size_t(X)]);
+}
+
+void TCanvas::SetPixels(int X, int Y, TColor color)
+{
+    Fill(FTarget, {X, Y, X + 1, Y + 1}, color);
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (FBrush.Style() == TBrushStyle::bsClear) return;
+    Fill(FTarget, rect, FBrush.Color());
+}
+
+void TCanvas::FrameRect(const TRect& rect)
+{
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    TColor color = FBrush.Color();
+    Fill(FTarget, {rect.Left, rect.Top, rect.Right, rect.Top + 1}, color);
+    Fill(FTarget, {rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom}, color);
+    Fill(FTarget, {rect.Left, rect.Top + 1, rect.Left + 1, rect.Bottom - 1}, color);
+    Fill(FTarget, {rect.Right - 1, rect.Top + 1, rect.Right, rect.Bottom - 1}, color);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    TRect r = Sorted(X1, Y1, X2, Y2);
+    int w = FPen.Width();
+    TRect inside{r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
+    bool fill = FBrush.Style() == TBrushStyle::bsSolid;
+    uint32_t brush = Resolved(FBrush.Color());
+    ForEachPixel(FTarget, r, [&](uint32_t& pixel, int x, int y) {
+        if (inside.Contains({x, y})) {
+            if (fill) pixel = brush;
+        } else {
+            PenPixel(pixel, &FPen);
+        }
+    });
+}
+
+void TCanvas::DrawText(const TRect& clip, int X, int Y, const String& text)
+{
+    if (!FTarget) return;
+    TColor color = Resolved(FFont.Color());
+    FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height());
+    uint32_t style = FFont.Style();
+    if ((style & (uint32_t(TFontStyle::fsUnderline) | uint32_t(TFontStyle::fsStrikeOut))) == 0) return;
+    int width = FontTextWidth(FFont, text), baseline = Y + FontAscent(FFont);
+    auto rule = [&](int y) {
+        TRect line{std::max(X, clip.Left), std::max(y, clip.Top), std::min(X + width, clip.Right),
+                   std::min(y + 1, clip.Bottom)};
+        Fill(FTarget, line, color);
+    };
+    if (style & uint32_t(TFontStyle::fsUnderline)) rule(baseline + 1);
+    if (style & uint32_t(TFontStyle::fsStrikeOut)) rule(baseline - FontAscent(FFont) / 3);
+}
+
+void TCanvas::TextOut(int X, int Y, const String& text)
+{
+    int width = FontTextWidth(FFont, text);
+    if (FBrush.Style() == TBrushStyle::bsSolid)
+        Fill(FTarget, {X, Y, X + width, Y + FontTextHeight(FFont)}, FBrush.Color());
+    DrawText({X, Y, MaxInt, MaxInt}, X, Y, text);
+    FPenPos = {X + width, Y};
+}
+
+void TCanvas::TextRect(const TRect& rect, int X, int Y, const String& text)
+{
+    if (FBrush.Style() == TBrushStyle::bsSolid) Fill(FTarget, rect, FBrush.Color());
+    DrawText(rect, X, Y, text);
+}
+
+int TCanvas::TextWidth(const String& text)
+{
+    return FontTextWidth(FFont, text);
+}
+
+int TCanvas::TextHeight(const String&)
+{
+    return FontTextHeight(FFont);
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    TRect r = Sorted(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    int w = r.Width(), h = r.Height();
+    if (bitmap.Width() == 0 || bitmap.Height() == 0 || w == 0 || h == 0) return;
+    const auto& source = bitmap.Pixels();
+    ForEachPixel(FTarget, r, [&](uint32_t& pixel, int x, int y) {
+        size_t sx = size_t(int64_t(x - r.Left) * bitmap.Width() / w);
+        size_t sy = size_t(int64_t(y - r.Top) * bitmap.Height() / h);
+        pixel = source[sy * size_t(bitmap.Width()) + sx];
+    });
+}
+
+void TCanvas::Draw(int X, int Y, const TBitmap& bitmap)
+{
+    const auto& source = bitmap.Pixels();
+    ForEachPixel(FTarget, {X, Y, X + bitmap.Width(), Y + bitmap.Height()}, [&](uint32_t& pixel, int x, int y) {
+        pixel = source[size_t(y - Y) * size_t(bitmap.Width()) + size_t(x - X)];
+    });
+}
+
+// ---- Bitmap ---------------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TBitmap, TPersistent)
+
+TBitmap::TBitmap() : FCanvas(new TCanvas(this)) {}
+
+TBitmap::TBitmap(int width, int height) : TBitmap()
+{
+    SetSize(width, height);
+}
+
+TBitmap::~TBitmap()
+{
+    delete FCanvas;
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), uint32_t(clWhite));
+    for (int y = 0; y < std::min(height, FHeight); ++y)
+        for (int x = 0; x < std::min(width, FWidth); ++x)
+            pixels[size_t(y) * size_t(width) + size_t(x)] = FPixels[size_t(y) * size_t(FWidth) + size_t(x)];
+    FPixels = std::move(pixels);
+    FWidth = width;
+    FHeight = height;
+}
+
+void TBitmap::SaveToPNG(const std::string& fileName) const
+{
+    if (FWidth == 0 || FHeight == 0)
+        throw EInvalidGraphic(u"An empty bitmap cannot be saved as a PNG image");
+    std::vector<uint8_t> rgb(size_t(FWidth) * size_t(FHeight) * 3);
+    for (size_t i = 0; i < FPixels.size(); ++i) {
+        rgb[3 * i] = uint8_t(FPixels[i]);
+        rgb[3 * i + 1] = uint8_t(FPixels[i] >> 8);
+        rgb[3 * i + 2] = uint8_t(FPixels[i] >> 16);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(FWidth);
+    image.height = png_uint_32(FHeight);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, fileName.c_str(), 0, rgb.data(), 0, nullptr)) {
+        String reason = Utf8ToString(image.message);
+        png_image_free(&image);
+        throw EFCreateError(u"Cannot create file \"" + Utf8ToString(fileName) + u"\": " + reason);
+    }
+}
+
+void TBitmap::Assign(TPersistent* Source)
+{
+    if (auto* bitmap = Is<TBitmap>(Source)) {
+        FWidth = bitmap->FWidth;
+        FHeight = bitmap->FHeight;
+        FPixels = bitmap->FPixels;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
