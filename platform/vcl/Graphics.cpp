@@ -258,11 +258,6 @@ uint32_t Resolved(TColor color)
     return uint32_t(ColorToRGB(color)) & 0xFFFFFF;
 }
 
-TRect Sorted(int X1, int Y1, int X2, int Y2)
-{
-    return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
-}
-
 // Paints the pixels of Rect that lie on the raster with F(pixel, x, y).
 template <class F>
 void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
@@ -351,7 +346,7 @@ void TCanvas::FrameRect(const TRect& rect)
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 {
-    TRect r = Sorted(X1, Y1, X2, Y2);
+    TRect r{X1, Y1, X2, Y2};
     int w = FPen.Width();
     TRect inside{r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
     bool fill = FBrush.Style() == TBrushStyle::bsSolid;
@@ -409,9 +404,9 @@ int TCanvas::TextHeight(const String&)
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
 {
-    TRect r = Sorted(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const TRect& r = rect;
     int w = r.Width(), h = r.Height();
-    if (bitmap.Width() == 0 || bitmap.Height() == 0 || w == 0 || h == 0) return;
+    if (bitmap.Width() == 0 || bitmap.Height() == 0 || w <= 0 || h <= 0) return;
     const auto& source = bitmap.Pixels();
     ForEachPixel(FTarget, r, [&](uint32_t& pixel, int x, int y) {
         size_t sx = size_t(int64_t(x - r.Left) * bitmap.Width() / w);

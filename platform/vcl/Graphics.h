@@ -125,8 +125,9 @@ class TBitmap;
 // LineTo leaves out its end point; FillRect leaves out the right and bottom edges;
 // Rectangle(X1, Y1, X2, Y2) outlines X1 … X2 − 1, Y1 … Y2 − 1 with the pen and fills the
 // inside with the brush; pen mode pmNot inverts every pixel it covers. Drawing outside the
-// raster is clipped; colours are resolved through ColorToRGB when drawn. A canvas without
-// a target draws nothing. The drawing operations are virtual so that a canvas can also
+// raster is clipped; colours are resolved through ColorToRGB when drawn. A rectangle whose
+// right or bottom lies before its left or top covers nothing. A canvas without a target
+// draws nothing. The drawing operations are virtual so that a canvas can also
 // record or forward what is drawn on it.
 class TCanvas : public TPersistent {
     QEV_DECLARE_CLASS(TCanvas)
@@ -145,7 +146,6 @@ public:
     virtual void FillRect(const TRect& rect);  // nothing with a bsClear brush
     // A one-pixel frame just inside the rectangle, in the brush colour.
     virtual void FrameRect(const TRect& rect);
-    // The corners may come in any order, as the platform sorts them.
     virtual void Rectangle(int X1, int Y1, int X2, int Y2);
     void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
     // Text in the font's colour with its top left corner at (X, Y); the background of the
