@@ -27,6 +27,8 @@ public:
     String GetName() override;
     void GetProperties(const TGetPropProc&) override {}
     virtual const TPropInfo* GetPropInfo() const;
+    // The property of the component at Index (a class may republish it).
+    const TPropInfo* GetPropInfoAt(int Index) const;
     String GetValue() override { return u"(unknown)"; }
     void GetValues(const TGetStrProc&) override {}
     void SetValue(const String&) override {}  // does nothing
@@ -48,6 +50,7 @@ public:
     long double GetFloatValue();
     void SetFloatValue(long double Value);
     TObject* GetObjectValue();
+    void SetObjectValue(TObject* Value);
     // GetValue when every component has the same value (AllEqual), else the empty text.
     String GetVisualValue();
     void Modified();
@@ -107,6 +110,25 @@ public:
     void SetValue(const String& Value) override;
 };
 
+// A component's Name: no multi-select, as names are unique within a form.
+class TComponentNameProperty : public TStringProperty {
+    QEV_DECLARE_CLASS(TComponentNameProperty)
+public:
+    TPropertyAttributes GetAttributes() override { return 0; }
+    int GetEditLimit() override { return 63; }
+};
+
+// A set: "[Elem1,Elem2]" in the order of the element type.
+class TSetProperty : public TOrdinalProperty {
+    QEV_DECLARE_CLASS(TSetProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // multi-select, revertable
+    String GetValue() override;
+    // Element names separated by commas, with or without the brackets; EPropertyError for
+    // a name that is not an element.
+    void SetValue(const String& Value) override;
+};
+
 // An object-valued property: shows "(TClassName)" and its published properties as
 // sub-properties.
 class TClassProperty : public TPropertyEditor {
@@ -134,8 +156,13 @@ class TMethodProperty : public TPropertyEditor {
 public:
     bool AllEqual() override;
     TPropertyAttributes GetAttributes() override;
+    // The host has no code editor to open a handler in, so this does nothing.
+    void Edit() override {}
     String GetValue() override;
+    // The published methods of the form.
     void GetValues(const TGetStrProc& Proc) override;
+    // The empty text unbinds the event; any other text must name a published method of the
+    // form with the event's signature (EPropertyError otherwise).
     void SetValue(const String& Value) override;
 };
 
@@ -146,6 +173,44 @@ public:
     TPropertyAttributes GetAttributes() override;  // dialog, read-only
     void Edit() override;
 };
+
+// The host's collection editor: the items of one collection, which the user can add to,
+// delete from and select. A front end shows it through the hook below.
+class TCollectionEditor {
+public:
+    TCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection, String APropertyName);
+    // "Editing Planner1.Items"
+    String Caption() const;
+    TCollection* Collection() const { return FCollection; }
+    int Count() const { return FCollection->Count(); }
+    // "0 - TPlannerItem": the index and the item's display name.
+    String ItemText(int Index) const;
+    // Appends an item, selects it and tells the designer.
+    TCollectionItem* Add();
+    // Deletes the item at Index and tells the designer; the selection moves to the item
+    // that takes its place, or the new last one.
+    void Delete(int Index);
+    // −1 when nothing is selected.
+    int Selected() const { return FSelected; }
+    void Select(int Index);
+    TCollectionItem* SelectedItem() const;
+
+private:
+    void CheckIndex(int Index) const;
+    IDesigner* FDesigner;
+    TPersistent* FOwner;
+    TCollection* FCollection;
+    String FPropertyName;
+    int FSelected = -1;
+};
+
+// Called synchronously with the editor of the collection that the user asked to edit.
+// Without a hook (a headless host without a front end) editing a collection does nothing.
+using TCollectionEditorHook = std::function<void(TCollectionEditor& Editor)>;
+// Installs Hook and returns the one it replaces.
+TCollectionEditorHook SetCollectionEditorHook(TCollectionEditorHook Hook);
+void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
+                          const String& PropertyName);
 
 // A component editor serves one component. The host makes it with the class's default
 // constructor and calls Create (the platform's virtual constructor).
@@ -184,3 +249,27 @@ private:
     TIntf<IProperty> FBest;
     int FBestRank = 0;
 };
+
+// ---- What the host creates --------------------------------------------------------------
+
+using TDesignerSelections = std::vector<TPersistent*>;
+
+// The editor class the host uses for PropInfo on instances of ComponentClass: the best
+// registration, else the host's own editor for the property (a component's Name:
+// TComponentNameProperty; TColor: TColorProperty; by kind: integer, enumeration, float, set, string, class, collection, component
+// reference, event); nullptr for a property that the inspector does not show.
+TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo);
+
+// Makes the editor of the property PropInfo of every selected object. The objects must
+// all publish a property of that name and type.
+TIntf<IProperty> CreatePropertyEditor(const TDesignerSelections& Selection, IDesigner* Designer,
+                                      const TPropInfo* PropInfo);
+
+// Calls Proc with an editor for each published property that every selected object has
+// (same name and type), in the first object's order. Read-only properties are left out
+// unless they hold an object; with more than one object, so are editors without
+// paMultiSelect.
+void GetComponentProperties(const TDesignerSelections& Selection, IDesigner* Designer, const TGetPropProc& Proc);
+
+// The registered component editor of Component, else a TDefaultEditor.
+TIntf<IComponentEditor> GetComponentEditor(TComponent* Component, IDesigner* Designer);

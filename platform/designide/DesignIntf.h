@@ -88,6 +88,23 @@ protected:
     ~IComponentEditor() = default;
 };
 
+// The designer of one form: it keeps the modified flag and tells the host through
+// OnModified, so that the host can refresh its views and save.
+class TDesigner : public IDesigner {
+public:
+    explicit TDesigner(TComponent* ARoot = nullptr) : FRoot(ARoot) {}
+    void Modified() override;
+    TComponent* GetRoot() override { return FRoot; }
+    void SetRoot(TComponent* ARoot) { FRoot = ARoot; }
+    bool IsModified() const { return FModified; }
+    void SetModified(bool value) { FModified = value; }
+    std::function<void()> OnModified;
+
+private:
+    TComponent* FRoot;
+    bool FModified = false;
+};
+
 // PropertyType: the type information of the property type. ComponentClass: the class
 // whose properties are meant. PropertyName: the empty text means every property of that
 // type on that class. EditorClass: a TPropertyEditor class. The registration remembers
@@ -96,3 +113,30 @@ void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const
                             TClass EditorClass);
 // EditorClass: a TComponentEditor class, created for components of ComponentClass.
 void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass);
+
+// One registration as the host keeps it. A component editor's has no property type and
+// no property name. Module is the load address of the module that holds EditorClass.
+struct TEditorRegistration {
+    bool ComponentEditor = false;
+    PTypeInfo PropertyType = nullptr;
+    TClass ComponentClass = nullptr;
+    String PropertyName;
+    TClass EditorClass = nullptr;
+    void* Module = nullptr;
+};
+
+// The registrations in the order they were made.
+std::vector<TEditorRegistration> EditorRegistrations();
+// Removes every registration whose editor class lives in Module (a package that goes away).
+void UnregisterModuleEditors(void* Module);
+
+// The registered editor class that fits the property PropInfo of an instance of
+// ComponentClass best, or nullptr. Among the registrations whose type is the property's
+// (for class types: the property's class or an ancestor) and whose component class is
+// ComponentClass or an ancestor, a registration naming the property (compared without
+// regard to case) wins over one with the empty name, then the nearest component class,
+// then the later registration.
+TClass FindRegisteredPropertyEditor(TClass ComponentClass, const TPropInfo* PropInfo);
+// The registered component editor class for ComponentClass (nearest class, then the later
+// registration), or nullptr.
+TClass FindRegisteredComponentEditor(TClass ComponentClass);

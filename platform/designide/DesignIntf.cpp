@@ -1,0 +1,110 @@
+#include "designide/DesignIntf.h"
+
+#include "designide/DesignEditors.h"
+#include "rtl/Package.h"
+#include "rtl/SysUtils.h"
+
+#include <algorithm>
+#include <climits>
+
+void TDesigner::Modified()
+{
+    FModified = true;
+    if (OnModified) OnModified();
+}
+
+namespace {
+
+std::vector<TEditorRegistration>& Registry()
+{
+    static std::vector<TEditorRegistration> list;
+    return list;
+}
+
+void CheckEditorClass(TClass EditorClass, TClass Base, const char* operation)
+{
+    if (EditorClass == nullptr || !EditorClass->InheritsFrom(Base))
+        throw EPropertyError(AsciiToString(operation) + u": " +
+                             (EditorClass ? EditorClass->ClassName() : String(u"nil")) + u" is not a " +
+                             Base->ClassName() + u" class");
+}
+
+// How many steps up from cls to ancestor; INT_MAX when ancestor is not one of cls's
+// classes. A registration without a component class fits every class, after all others.
+int Distance(TClass cls, TClass ancestor)
+{
+    int steps = 0;
+    for (TClass c = cls; c != nullptr; c = c->ClassParent(), ++steps)
+        if (c == ancestor) return steps;
+    return ancestor == nullptr ? INT_MAX - 1 : INT_MAX;
+}
+
+bool TypeMatches(PTypeInfo registered, PTypeInfo property)
+{
+    if (registered == property) return true;
+    return registered->Kind == TTypeKind::tkClass && property->Kind == TTypeKind::tkClass &&
+           property->ClassType != nullptr && property->ClassType->InheritsFrom(registered->ClassType);
+}
+
+}  // namespace
+
+void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
+                            TClass EditorClass)
+{
+    if (PropertyType == nullptr) throw EPropertyError(u"RegisterPropertyEditor: no property type given");
+    CheckEditorClass(EditorClass, TPropertyEditor::StaticClass(), "RegisterPropertyEditor");
+    Registry().push_back({false, PropertyType, ComponentClass, PropertyName, EditorClass, FindHInstance(EditorClass)});
+}
+
+void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass)
+{
+    if (ComponentClass == nullptr) throw EPropertyError(u"RegisterComponentEditor: no component class given");
+    CheckEditorClass(EditorClass, TComponentEditor::StaticClass(), "RegisterComponentEditor");
+    Registry().push_back({true, nullptr, ComponentClass, String(), EditorClass, FindHInstance(EditorClass)});
+}
+
+std::vector<TEditorRegistration> EditorRegistrations()
+{
+    return Registry();
+}
+
+void UnregisterModuleEditors(void* Module)
+{
+    auto& list = Registry();
+    std::erase_if(list, [Module](const TEditorRegistration& r) { return r.Module == Module; });
+}
+
+TClass FindRegisteredPropertyEditor(TClass ComponentClass, const TPropInfo* PropInfo)
+{
+    const TEditorRegistration* best = nullptr;
+    bool bestNamed = false;
+    int bestDistance = INT_MAX;
+    // Later registrations win ties, so walking forwards a candidate replaces an equal one.
+    for (const TEditorRegistration& r : Registry()) {
+        if (r.ComponentEditor || !TypeMatches(r.PropertyType, PropInfo->PropType)) continue;
+        bool named = !r.PropertyName.empty();
+        if (named && !SameText(r.PropertyName, PropInfo->Name)) continue;
+        int distance = Distance(ComponentClass, r.ComponentClass);
+        if (distance == INT_MAX) continue;
+        if (best && (bestNamed && !named)) continue;
+        if (best && bestNamed == named && distance > bestDistance) continue;
+        best = &r;
+        bestNamed = named;
+        bestDistance = distance;
+    }
+    return best ? best->EditorClass : nullptr;
+}
+
+TClass FindRegisteredComponentEditor(TClass ComponentClass)
+{
+    const TEditorRegistration* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const TEditorRegistration& r : Registry()) {
+        if (!r.ComponentEditor) continue;
+        int distance = Distance(ComponentClass, r.ComponentClass);
+        if (distance == INT_MAX || distance > bestDistance) continue;
+        best = &r;
+        bestDistance = distance;
+    }
+    return best ? best->EditorClass : nullptr;
+}
