@@ -97,6 +97,16 @@ TClassInfo::TClassInfo(String name, TClass parent, Factory factory, std::vector<
 {
 }
 
+TClassInfo::TClassInfo(String name, TClass parent, Factory factory)
+    : TClassInfo(std::move(name), parent, factory, {}, {})
+{
+}
+
+TClassInfo::TClassInfo(String name, TClass parent, Factory factory, std::vector<TPropInfo> properties)
+    : TClassInfo(std::move(name), parent, factory, std::move(properties), {})
+{
+}
+
 TClassInfo::~TClassInfo()
 {
     delete FTypeInfo;

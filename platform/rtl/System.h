@@ -36,7 +36,7 @@ int64_t Round(long double x);
 
 class TObject;
 class TClassInfo;
-class TTypeInfo;
+struct TTypeInfo;
 struct TPropInfo;
 struct TMethodInfo;
 using TClass = const TClassInfo*;
@@ -48,8 +48,12 @@ using PTypeInfo = const TTypeInfo*;
 class TClassInfo {
 public:
     using Factory = TObject* (*)();
-    TClassInfo(String name, TClass parent, Factory factory, std::vector<TPropInfo> properties = {},
-               std::vector<TMethodInfo> methods = {});
+    // Overloads rather than default arguments: the property and method records are still
+    // incomplete types here, which some compilers refuse in a default argument.
+    TClassInfo(String name, TClass parent, Factory factory);
+    TClassInfo(String name, TClass parent, Factory factory, std::vector<TPropInfo> properties);
+    TClassInfo(String name, TClass parent, Factory factory, std::vector<TPropInfo> properties,
+               std::vector<TMethodInfo> methods);
     ~TClassInfo();
     TClassInfo(const TClassInfo&) = delete;
     TClassInfo& operator=(const TClassInfo&) = delete;
