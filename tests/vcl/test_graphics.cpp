@@ -1,0 +1,479 @@
+#include "vcl/FontRenderer.h"
+#include "vcl/Graphics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr uint32_t White = 0xFFFFFF;
+
+// The pixels of the bitmap that differ from white, as points.
+std::set<std::pair<int, int>> Painted(const TBitmap& bitmap)
+{
+    std::set<std::pair<int, int>> points;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixels()[size_t(y * bitmap.Width() + x)] != White) points.insert({x, y});
+    return points;
+}
+
+std::set<std::pair<int, int>> RectPoints(int left, int top, int right, int bottom)
+{
+    std::set<std::pair<int, int>> points;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) points.insert({x, y});
+    return points;
+}
+
+std::vector<String> PlatformIdentifiers()
+{
+    std::vector<String> names;
+    GetColorValues([&](const String& s) { names.push_back(s); });
+    return names;
+}
+
+// ---- Colour services ------------------------------------------------------------------
+
+TEST(ColorIdentifiers, ListThePlatformColoursInTheirOrder)
+{
+    const std::vector<String> expected = {
+        u"clBlack", u"clMaroon", u"clGreen", u"clOlive", u"clNavy", u"clPurple", u"clTeal", u"clGray",
+        u"clSilver", u"clRed", u"clLime", u"clYellow", u"clBlue", u"clFuchsia", u"clAqua", u"clWhite",
+        u"clMoneyGreen", u"clSkyBlue", u"clCream", u"clMedGray", u"clActiveBorder", u"clActiveCaption",
+        u"clAppWorkSpace", u"clBackground", u"clBtnFace", u"clBtnHighlight", u"clBtnShadow", u"clBtnText",
+        u"clCaptionText", u"clDefault", u"clGradientActiveCaption", u"clGradientInactiveCaption",
+        u"clGrayText", u"clHighlight", u"clHighlightText", u"clHotLight", u"clInactiveBorder",
+        u"clInactiveCaption", u"clInactiveCaptionText", u"clInfoBk", u"clInfoText", u"clMenu", u"clMenuBar",
+        u"clMenuHighlight", u"clMenuText", u"clNone", u"clScrollBar", u"cl3DDkShadow", u"cl3DLight",
+        u"clWindow", u"clWindowFrame", u"clWindowText"};
+    EXPECT_EQ(PlatformIdentifiers(), expected);
+}
+
+TEST(ColorIdentifiers, EveryIdentifierRoundTripsThroughItsNumber)
+{
+    std::set<TColor> seen;
+    for (const String& name : PlatformIdentifiers()) {
+        TColor color = 12345;
+        ASSERT_TRUE(IdentToColor(name, color)) << StringToUtf8(name);
+        EXPECT_TRUE(seen.insert(color).second) << "two identifiers share " << color;
+        String back;
+        ASSERT_TRUE(ColorToIdent(color, back));
+        EXPECT_EQ(back, name);
+        EXPECT_EQ(ColorToString(color), name);
+        EXPECT_EQ(StringToColor(name), color);
+    }
+}
+
+TEST(ColorIdentifiers, LookupIgnoresCaseAndRefusesOtherText)
+{
+    TColor color = 0;
+    EXPECT_TRUE(IdentToColor(u"CLBTNFACE", color));
+    EXPECT_EQ(color, clBtnFace);
+    for (StringView text : {u"", u"clRed ", u"Red", u"255", u"$000000FF", u"clWebRed"}) {
+        color = 77;
+        EXPECT_FALSE(IdentToColor(text, color)) << StringToUtf8(text);
+        EXPECT_EQ(color, 77) << "a failed lookup leaves the colour alone";
+    }
+    String ident;
+    EXPECT_FALSE(ColorToIdent(0x123456, ident));
+}
+
+TEST(ColorText, NumbersWithoutIdentifierAreEightHexDigits)
+{
+    EXPECT_EQ(ColorToString(0x123456), u"$00123456");
+    EXPECT_EQ(ColorToString(-2), u"$FFFFFFFE");
+    EXPECT_EQ(StringToColor(u"$00123456"), 0x123456);
+    EXPECT_EQ(StringToColor(u"255"), clRed);
+    EXPECT_EQ(StringToColor(u"$FFFFFFFE"), -2);
+    try {
+        StringToColor(u"purple-ish");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), u"'purple-ish' is not a valid integer value");
+    }
+}
+
+TEST(ColorToRGB, ResolvesThroughTheOneTheme)
+{
+    const struct {
+        TColor In, Out;
+    } cases[] = {
+        {clBtnFace, 0xF0F0F0}, {clWindow, 0xFFFFFF}, {clWindowText, 0x000000}, {clHighlight, 0xFF9933},
+        {clHighlightText, 0xFFFFFF}, {clGrayText, 0x6D6D6D}, {clInfoBk, 0xE1FFFF}, {clMenuBar, 0xF0F0F0},
+        {clNone, clWhite}, {clDefault, 0xFFFFFF},
+        {0x00123456, 0x00123456}, {0x12345678, 0x00345678},  // explicit: low 24 bits
+        {SystemColor(25), 0}, {SystemColor(200), 0},         // no such system colour
+    };
+    for (const auto& c : cases) EXPECT_EQ(ColorToRGB(c.In), c.Out) << std::hex << c.In;
+}
+
+TEST(ColorToRGB, EverySystemIdentifierResolvesToAnExplicitColour)
+{
+    for (const String& name : PlatformIdentifiers()) {
+        TColor color = StringToColor(name);
+        EXPECT_EQ(uint32_t(ColorToRGB(color)) >> 24, 0u) << StringToUtf8(name);
+    }
+}
+
+// ---- Canvas drawing rules -------------------------------------------------------------
+
+TEST(Canvas, LineToLeavesOutItsEndPointAndMovesThePen)
+{
+    const struct {
+        int X1, Y1, X2, Y2;
+    } lines[] = {{1, 1, 8, 1}, {8, 1, 1, 1}, {2, 0, 2, 9}, {0, 0, 7, 7}, {7, 0, 0, 7}, {1, 2, 8, 5}, {1, 1, 3, 9}};
+    for (const auto& l : lines) {
+        TBitmap bitmap(10, 10);
+        TCanvas* canvas = bitmap.Canvas();
+        canvas->Pen()->SetColor(clBlack);
+        canvas->MoveTo(l.X1, l.Y1);
+        canvas->LineTo(l.X2, l.Y2);
+        auto points = Painted(bitmap);
+        SCOPED_TRACE(testing::Message() << l.X1 << "," << l.Y1 << " to " << l.X2 << "," << l.Y2);
+        EXPECT_EQ(int(points.size()), std::max(std::abs(l.X2 - l.X1), std::abs(l.Y2 - l.Y1)));
+        EXPECT_TRUE(points.count({l.X1, l.Y1}));
+        EXPECT_FALSE(points.count({l.X2, l.Y2}));
+        EXPECT_EQ(canvas->PenPos(), Point(l.X2, l.Y2));
+    }
+}
+
+TEST(Canvas, LineToAlongADiagonalPaintsTheDiagonal)
+{
+    TBitmap bitmap(6, 6);
+    bitmap.Canvas()->MoveTo(5, 0);
+    bitmap.Canvas()->LineTo(0, 5);
+    EXPECT_EQ(Painted(bitmap), (std::set<std::pair<int, int>>{{5, 0}, {4, 1}, {3, 2}, {2, 3}, {1, 4}}));
+}
+
+TEST(Canvas, PenModeNotInvertsEachCoveredPixelOnce)
+{
+    TBitmap bitmap(10, 10);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(0x102030);
+    canvas->FillRect(Rect(0, 0, 10, 10));
+    canvas->Pen()->SetMode(TPenMode::pmNot);
+    canvas->Pen()->SetColor(clRed);  // the colour plays no part
+    canvas->MoveTo(0, 5);
+    canvas->LineTo(10, 5);
+    canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas->Rectangle(2, 2, 8, 3);  // a one-row rectangle: its top and bottom rows coincide
+    canvas->Rectangle(1, 7, 4, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool inverted = y == 5 || (y == 2 && x >= 2 && x < 8) ||
+                            (x >= 1 && x < 4 && y >= 7 && y < 10 && !(x == 2 && y == 8));
+            EXPECT_EQ(uint32_t(canvas->Pixels(x, y)), inverted ? 0xEFDFCFu : 0x102030u) << x << "," << y;
+        }
+}
+
+TEST(Canvas, FillRectLeavesOutRightAndBottomAndIsClipped)
+{
+    const struct {
+        TRect R;
+        std::set<std::pair<int, int>> Expected;
+    } cases[] = {
+        {Rect(2, 3, 5, 6), RectPoints(2, 3, 5, 6)},
+        {Rect(-3, -2, 2, 1), RectPoints(0, 0, 2, 1)},
+        {Rect(6, 6, 20, 20), RectPoints(6, 6, 8, 8)},
+        {Rect(4, 4, 4, 9), {}},
+        {Rect(5, 5, 3, 3), {}},
+        {Rect(-10, 0, -1, 8), {}},
+    };
+    for (const auto& c : cases) {
+        TBitmap bitmap(8, 8);
+        bitmap.Canvas()->Brush()->SetColor(clNavy);
+        bitmap.Canvas()->FillRect(c.R);
+        EXPECT_EQ(Painted(bitmap), c.Expected) << c.R.Left << "," << c.R.Top << "," << c.R.Right << "," << c.R.Bottom;
+        for (auto [x, y] : c.Expected) EXPECT_EQ(bitmap.Canvas()->Pixels(x, y), clNavy);
+    }
+}
+
+TEST(Canvas, RectangleOutlinesWithThePenAndFillsWithTheBrush)
+{
+    TBitmap bitmap(10, 10);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Pen()->SetColor(clRed);
+    canvas->Brush()->SetColor(clBtnFace);  // resolved when drawn
+    canvas->Rectangle(1, 2, 6, 8);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool inside = x >= 1 && x < 6 && y >= 2 && y < 8;
+            bool edge = inside && (x == 1 || x == 5 || y == 2 || y == 7);
+            TColor expected = !inside ? clWhite : edge ? clRed : 0xF0F0F0;
+            EXPECT_EQ(canvas->Pixels(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(Canvas, RectangleOfOnePixelAndInvertedRectangles)
+{
+    TBitmap bitmap(6, 6);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Rectangle(2, 2, 3, 3);
+    EXPECT_EQ(Painted(bitmap), (std::set<std::pair<int, int>>{{2, 2}}));
+    canvas->Rectangle(5, 5, 1, 1);
+    canvas->Rectangle(1, 4, 4, 4);
+    EXPECT_EQ(Painted(bitmap).size(), 1u) << "an inverted or empty rectangle covers nothing";
+}
+
+TEST(Canvas, FrameRectUsesTheBrush)
+{
+    TBitmap bitmap(6, 6);
+    bitmap.Canvas()->Brush()->SetColor(clGreen);
+    bitmap.Canvas()->FrameRect(Rect(1, 1, 5, 4));
+    auto expected = RectPoints(1, 1, 5, 4);
+    for (auto p : RectPoints(2, 2, 4, 3)) expected.erase(p);
+    EXPECT_EQ(Painted(bitmap), expected);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), clGreen);
+}
+
+TEST(Canvas, ClearBrushFillsNothing)
+{
+    TBitmap bitmap(6, 6);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas->FillRect(Rect(0, 0, 6, 6));
+    canvas->Pen()->SetColor(clRed);
+    canvas->Rectangle(0, 0, 4, 4);
+    EXPECT_EQ(canvas->Pixels(1, 1), clWhite);
+    EXPECT_EQ(canvas->Pixels(0, 0), clRed);
+}
+
+TEST(Canvas, PixelsOutsideTheRasterAndWithoutTarget)
+{
+    TBitmap bitmap(3, 2);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->SetPixels(2, 1, clHighlight);
+    EXPECT_EQ(canvas->Pixels(2, 1), 0xFF9933);
+    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, 2}, {0, -1}}) {
+        canvas->SetPixels(x, y, clBlack);
+        EXPECT_EQ(canvas->Pixels(x, y), -1);
+    }
+    TCanvas detached;
+    detached.Rectangle(0, 0, 5, 5);
+    detached.MoveTo(0, 0);
+    detached.LineTo(4, 4);
+    detached.TextOut(0, 0, u"x");
+    EXPECT_EQ(detached.Pixels(0, 0), -1);
+    EXPECT_EQ(detached.PenPos(), Point(detached.TextWidth(u"x"), 0));
+}
+
+TEST(Canvas, WidePenCoversASquareAroundEachPoint)
+{
+    TBitmap bitmap(10, 10);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Pen()->SetWidth(3);
+    canvas->MoveTo(2, 5);
+    canvas->LineTo(7, 5);
+    EXPECT_EQ(Painted(bitmap), RectPoints(1, 4, 8, 7));
+}
+
+TEST(Bitmap, ResizeKeepsTheOverlapAndWhitensTheRest)
+{
+    TBitmap bitmap(2, 2);
+    bitmap.Canvas()->SetPixels(1, 1, clRed);
+    bitmap.SetSize(3, 3);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(2, 2), clWhite);
+    bitmap.SetSize(1, 1);
+    EXPECT_EQ(bitmap.Pixels().size(), 1u);
+    TBitmap copy;
+    copy.Assign(&bitmap);
+    EXPECT_EQ(copy.Width(), 1);
+    EXPECT_EQ(copy.Pixels(), bitmap.Pixels());
+}
+
+TEST(Bitmap, DrawCopiesAndStretchDrawScalesByNearestPixel)
+{
+    TBitmap source(2, 2);
+    source.Canvas()->SetPixels(0, 0, clRed);
+    source.Canvas()->SetPixels(1, 1, clBlue);
+    TBitmap target(6, 6);
+    target.Canvas()->StretchDraw(Rect(0, 0, 4, 4), source);
+    EXPECT_EQ(target.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(target.Canvas()->Pixels(2, 1), clWhite);
+    EXPECT_EQ(target.Canvas()->Pixels(3, 3), clBlue);
+    EXPECT_EQ(target.Canvas()->Pixels(4, 4), clWhite);
+    target.Canvas()->Draw(5, 5, source);  // clipped to the one pixel that fits
+    EXPECT_EQ(target.Canvas()->Pixels(5, 5), clRed);
+}
+
+// ---- Text -----------------------------------------------------------------------------
+
+TEST(Text, InkStaysInTheTextCellInTheFontColour)
+{
+    TBitmap bitmap(120, 30);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas->Font()->SetColor(clBlack);
+    canvas->TextOut(10, 5, u"Hello");
+    int width = canvas->TextWidth(u"Hello"), height = canvas->TextHeight(u"Hello");
+    EXPECT_GT(width, 20);
+    EXPECT_LT(width, 40);
+    auto ink = Painted(bitmap);
+    ASSERT_FALSE(ink.empty());
+    bool black = false;
+    for (auto [x, y] : ink) {
+        EXPECT_TRUE(x >= 10 && x < 10 + width && y >= 5 && y < 5 + height) << x << "," << y;
+        black = black || canvas->Pixels(x, y) == clBlack;
+    }
+    EXPECT_TRUE(black) << "the stems are fully covered";
+    EXPECT_EQ(canvas->PenPos(), Point(10 + width, 5));
+}
+
+TEST(Text, OpaqueBackgroundFillsTheTextCell)
+{
+    TBitmap bitmap(80, 30);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clYellow);
+    canvas->Font()->SetColor(clBlue);
+    canvas->TextOut(3, 4, u"Wq");
+    EXPECT_EQ(canvas->Pixels(3, 4), clYellow);
+    EXPECT_EQ(canvas->Pixels(3 + canvas->TextWidth(u"Wq"), 4), clWhite);
+    EXPECT_EQ(canvas->Pixels(3, 4 + canvas->TextHeight(u"Wq")), clWhite);
+}
+
+TEST(Text, TextRectClipsToItsRectangle)
+{
+    TBitmap bitmap(60, 30);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(clSilver);
+    canvas->Font()->SetColor(clBlack);
+    canvas->TextRect(Rect(5, 5, 20, 12), 5, 5, u"WWWWWWWW");
+    EXPECT_EQ(Painted(bitmap), RectPoints(5, 5, 20, 12));
+    bool ink = false;
+    for (auto [x, y] : RectPoints(5, 5, 20, 12)) ink = ink || canvas->Pixels(x, y) != clSilver;
+    EXPECT_TRUE(ink);
+    canvas->TextRect(Rect(40, 5, 30, 12), 40, 5, u"W");  // left beyond right: nothing
+    EXPECT_EQ(Painted(bitmap), RectPoints(5, 5, 20, 12));
+}
+
+TEST(Text, DrawingIsDeterministic)
+{
+    auto draw = [] {
+        auto bitmap = std::make_unique<TBitmap>(100, 20);
+        bitmap->Canvas()->Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+        bitmap->Canvas()->TextOut(1, 1, u"clWebAliceBlue \u00e9\U0001F600");
+        return bitmap->Pixels();
+    };
+    EXPECT_EQ(draw(), draw());
+}
+
+TEST(Text, SizeIsInPointsAtNinetySixDpi)
+{
+    TCanvas canvas;
+    canvas.Font()->SetSize(8);
+    int small = canvas.TextHeight(u"M"), smallWidth = canvas.TextWidth(u"MMMM");
+    canvas.Font()->SetSize(16);
+    EXPECT_NEAR(canvas.TextHeight(u"M"), 2 * small, 2);
+    EXPECT_NEAR(canvas.TextWidth(u"MMMM"), 2 * smallWidth, 4);
+    EXPECT_EQ(canvas.TextWidth(u""), 0);
+    EXPECT_GE(small, 11);  // 8 pt is 10.7 pixels of em
+    EXPECT_LE(small, 16);
+}
+
+TEST(Text, StylesChangeTheInk)
+{
+    auto draw = [](uint32_t style) {
+        TBitmap bitmap(60, 20);
+        bitmap.Canvas()->Font()->SetStyle(style);
+        bitmap.Canvas()->TextOut(1, 1, u"Text");
+        return bitmap.Pixels();
+    };
+    auto regular = draw(0);
+    for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
+        EXPECT_NE(draw(uint32_t(style)), regular) << uint32_t(style);
+}
+
+TEST(Text, UnknownFamiliesFallBackToDejaVuSans)
+{
+    TFont font;
+    font.SetName(u"No Such Family 42");
+    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans.ttf"));
+    font.SetStyle(uint32_t(TFontStyle::fsBold));
+    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans-Bold.ttf"));
+    font.SetName(u"DejaVu Serif");
+    font.SetStyle(0);
+    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSerif.ttf"));
+}
+
+TEST(Font, HeightAndSizeConvertAtNinetySixDpi)
+{
+    const struct {
+        int Height, Size;
+    } cases[] = {{-11, 8}, {-13, 10}, {-16, 12}, {-12, 9}};
+    for (const auto& c : cases) {
+        TFont font;
+        font.SetHeight(c.Height);
+        EXPECT_EQ(font.Size(), c.Size) << c.Height;
+        EXPECT_EQ(font.Height(), c.Height) << c.Size;
+    }
+    int charset = -1;
+    EXPECT_TRUE(IdentToCharset(u"DEFAULT_CHARSET", charset));
+    EXPECT_EQ(charset, 1);
+    String name;
+    EXPECT_TRUE(CharsetToIdent(204, name));
+    EXPECT_EQ(name, u"RUSSIAN_CHARSET");
+    EXPECT_FALSE(IdentToCharset(u"1", charset));
+}
+
+TEST(Font, PublishesWhatFormFilesSet)
+{
+    TFont font;
+    for (auto [name, type] : {std::pair{u"Charset", TypeInfoTFontCharset()}, {u"Color", TypeInfoTColor()},
+                              {u"Height", TypeInfoInteger()}, {u"Name", TypeInfoString()},
+                              {u"Style", TypeInfoTFontStyles()}}) {
+        const TPropInfo* prop = GetPropInfo(TFont::StaticClass(), name);
+        ASSERT_NE(prop, nullptr) << StringToUtf8(name);
+        EXPECT_EQ(prop->PropType, type);
+    }
+    SetOrdProp(&font, GetPropInfo(TFont::StaticClass(), u"Style"), 3);
+    EXPECT_EQ(font.Style(), uint32_t(TFontStyle::fsBold) | uint32_t(TFontStyle::fsItalic));
+    EXPECT_NE(TypeInfoTColor(), TypeInfoInteger());
+}
+
+// ---- PNG ------------------------------------------------------------------------------
+
+TEST(Png, WritesTheRasterAsRgb)
+{
+    TBitmap bitmap(3, 2);
+    bitmap.Canvas()->SetPixels(0, 0, RGB(1, 2, 3));
+    bitmap.Canvas()->SetPixels(2, 1, clBtnFace);
+    auto path = std::filesystem::temp_directory_path() / ("qev_graphics_" + std::to_string(::getpid()) + ".png");
+    bitmap.SaveToPNG(path.string());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.string().c_str()));
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    std::filesystem::remove(path);
+    EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()), (std::vector<uint8_t>{240, 240, 240}));
+    EXPECT_EQ(rgb[3], 255);
+}
+
+TEST(Png, FailuresRaise)
+{
+    TBitmap bitmap(2, 2);
+    try {
+        bitmap.SaveToPNG("/nonexistent-folder/out.png");
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_THAT(StringToUtf8(e.Message()), HasSubstr("/nonexistent-folder/out.png"));
+    }
+    TBitmap empty;
+    EXPECT_THROW(empty.SaveToPNG("/tmp/never.png"), EInvalidGraphic);
+}
+
+}  // namespace
