@@ -1,0 +1,346 @@
+#include "vcl/FormFile.h"
+
+#include "rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// A one-property form, so that a case only has to give the property.
+std::string FormWith(const std::string& property)
+{
+    return "object Form1: TForm1\r\n  " + property + "\r\nend\r\n";
+}
+
+const TFormValue& ValueOf(const TFormFile& file)
+{
+    return file.Root.Properties.at(0).Value;
+}
+
+struct ValueCase {
+    const char* property;
+    TFormValueKind kind;
+    // The decoded value in a comparable form: integers and reals as their number, strings
+    // as UTF-8, identifiers and sets as written, lists as their items joined with '|',
+    // collections as their item count, binary as hexadecimal.
+    std::string decoded;
+};
+
+std::string Decoded(const TFormValue& v)
+{
+    switch (v.Kind) {
+    case TFormValueKind::vaInteger: return std::to_string(v.Integer);
+    case TFormValueKind::vaFloat: return std::to_string(double(v.Float));
+    case TFormValueKind::vaString: return StringToUtf8(v.Str);
+    case TFormValueKind::vaIdent: return StringToUtf8(v.Str);
+    case TFormValueKind::vaSet: {
+        std::string s;
+        for (const String& e : v.Elements) s += (s.empty() ? "" : ",") + StringToUtf8(e);
+        return "[" + s + "]";
+    }
+    case TFormValueKind::vaList: {
+        std::string s;
+        for (const TFormValue& item : v.List) s += (s.empty() ? "" : "|") + Decoded(item);
+        return s;
+    }
+    case TFormValueKind::vaCollection: return std::to_string(v.Items.size()) + " items";
+    case TFormValueKind::vaBinary: {
+        std::string s;
+        for (uint8_t b : v.Bytes) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
+        return s;
+    }
+    }
+    return {};
+}
+
+const ValueCase valueCases[] = {
+    {"Left = 8", TFormValueKind::vaInteger, "8"},
+    {"Font.Height = -11", TFormValueKind::vaInteger, "-11"},
+    {"Color = $00FF80FF", TFormValueKind::vaInteger, "16744703"},
+    {"Mask = -$10", TFormValueKind::vaInteger, "-16"},
+    {"Big = 9223372036854775807", TFormValueKind::vaInteger, "9223372036854775807"},
+    {"Ratio = 1.5", TFormValueKind::vaFloat, "1.500000"},
+    {"Ratio = 40273.000000000000000000", TFormValueKind::vaFloat, "40273.000000"},
+    {"Ratio = -2.5E-3", TFormValueKind::vaFloat, "-0.002500"},
+    {"Ratio = 3E2", TFormValueKind::vaFloat, "300.000000"},
+    {"Ratio = 1.25s", TFormValueKind::vaFloat, "1.250000"},
+    {"Caption = 'Hello'", TFormValueKind::vaString, "Hello"},
+    {"Caption = ''", TFormValueKind::vaString, ""},
+    {"Caption = 'It''s'", TFormValueKind::vaString, "It's"},
+    {"Caption = #39'quoted'#39", TFormValueKind::vaString, "'quoted'"},
+    {"Caption = 'a'#13#10'b'", TFormValueKind::vaString, "a\r\nb"},
+    {"Caption = #$41#$62'c'", TFormValueKind::vaString, "Abc"},
+    {"Caption = #20320#22909", TFormValueKind::vaString, "\xE4\xBD\xA0\xE5\xA5\xBD"},
+    {"Caption = #128512", TFormValueKind::vaString, "\xF0\x9F\x98\x80"},
+    {"Caption = 'ab' +\r\n    'cd' + #33", TFormValueKind::vaString, "abcd!"},
+    {"Hint = \r\n    'one ' +\r\n    'two'", TFormValueKind::vaString, "one two"},
+    {"Caption = '\xC3\xA4'", TFormValueKind::vaString, "\xC3\xA4"},
+    {"Visible = False", TFormValueKind::vaIdent, "False"},
+    {"Color = clBtnFace", TFormValueKind::vaIdent, "clBtnFace"},
+    {"DataSource = DataModule1.DataSource1", TFormValueKind::vaIdent, "DataModule1.DataSource1"},
+    {"Font.Style = []", TFormValueKind::vaSet, "[]"},
+    {"Anchors = [akRight, akBottom]", TFormValueKind::vaSet, "[akRight,akBottom]"},
+    {"Bytes = [0, 7]", TFormValueKind::vaSet, "[0,7]"},
+    {"Items.Strings = (\r\n    'a'\r\n    'b''c')", TFormValueKind::vaList, "a|b'c"},
+    {"ColWidths = (\r\n    64\r\n    -1)", TFormValueKind::vaList, "64|-1"},
+    {"Empty = ()", TFormValueKind::vaList, ""},
+    {"Columns = <>", TFormValueKind::vaCollection, "0 items"},
+    {"Columns = <\r\n    item\r\n      Width = 10\r\n    end\r\n    item\r\n    end>", TFormValueKind::vaCollection, "2 items"},
+    {"Picture.Data = {\r\n    0A0b\r\n    FF}", TFormValueKind::vaBinary, "0A0BFF"},
+    {"Picture.Data = {}", TFormValueKind::vaBinary, ""},
+};
+
+}  // namespace
+
+TEST(FormFile, DecodesEveryKindOfValueAndWritesItBackUnchanged)
+{
+    for (const ValueCase& c : valueCases) {
+        SCOPED_TRACE(c.property);
+        std::string text = FormWith(c.property);
+        TFormFile file = TFormFile::Parse(text);
+        const TFormValue& v = ValueOf(file);
+        EXPECT_EQ(v.Kind, c.kind);
+        EXPECT_EQ(Decoded(v), c.decoded);
+        EXPECT_EQ(file.Text(), text);
+    }
+}
+
+TEST(FormFile, CanonicalTextOfEveryValueReadsBackToTheSameValue)
+{
+    for (const ValueCase& c : valueCases) {
+        SCOPED_TRACE(c.property);
+        TFormFile file = TFormFile::Parse(FormWith(c.property));
+        TFormValue original = ValueOf(file);
+        file.Root.Properties[0].SetValue(original);
+        TFormFile again = TFormFile::Parse(file.Text());
+        EXPECT_EQ(ValueOf(again).Kind, original.Kind);
+        EXPECT_EQ(Decoded(ValueOf(again)), Decoded(original));
+    }
+}
+
+TEST(FormFile, ReadsObjectHeadsNestingAndChildOrder)
+{
+    const std::string text =
+        "inherited Frame1: TFrame1\n"
+        "  object Panel1: TPanel\n"
+        "    inline Sub: TSubFrame [2]\n"
+        "      inherited Button1: TButton\n"
+        "      end\n"
+        "    end\n"
+        "  end\n"
+        "  object TGutterMarks\n"
+        "  end\n"
+        "end";
+    TFormFile file = TFormFile::Parse(text);
+    EXPECT_EQ(file.LineBreak, "\n");
+    EXPECT_EQ(file.Text(), text);
+    const TFormObject& root = file.Root;
+    EXPECT_EQ(root.Kind, TFormObjectKind::okInherited);
+    EXPECT_EQ(root.Name, u"Frame1");
+    ASSERT_EQ(root.Children.size(), 2u);
+    const TFormObject& sub = *root.Children[0]->Children.at(0);
+    EXPECT_EQ(sub.Kind, TFormObjectKind::okInline);
+    EXPECT_EQ(sub.ClassName, u"TSubFrame");
+    EXPECT_EQ(sub.Index, 2);
+    EXPECT_EQ(sub.Line, 3);
+    EXPECT_EQ(sub.Children.at(0)->Kind, TFormObjectKind::okInherited);
+    EXPECT_EQ(root.Children[1]->Name, u"");
+    EXPECT_EQ(root.Children[1]->ClassName, u"TGutterMarks");
+}
+
+TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
+{
+    struct ErrorCase {
+        std::string text;
+        const char16_t* message;
+    };
+    std::string deep;
+    for (int i = 0; i <= MaxFormNesting; ++i) deep += "object A" + std::to_string(i) + ": TA\n";
+    const ErrorCase cases[] = {
+        {"", u"Line 1: expected 'object', 'inherited' or 'inline'"},
+        {"form Form1: TForm1\nend", u"Line 1: expected 'object', 'inherited' or 'inline'"},
+        {"object Form1: TForm1\n  Left = 1\n", u"Line 3: expected 'end'"},
+        {"object Form1: TForm1\n  Left 1\nend", u"Line 2: expected '=' after Left"},
+        {"object Form1: TForm1\n  Left =\nend", u"Line 3: expected a value"},
+        {"object Form1: TForm1\n  Caption = 'open\n  Top = 1\nend", u"Line 2: unterminated string"},
+        {"object Form1: TForm1\n  Caption = 'a' +\n  Top = 1\nend", u"Line 3: expected a string after '+'"},
+        {"object Form1: TForm1\n  Caption = #\nend", u"Line 2: expected a character code after '#'"},
+        {"object Form1: TForm1\n  Caption = #1114112\nend", u"Line 2: character code out of range"},
+        {"object Form1: TForm1\n  Left = 9223372036854775808\nend", u"Line 2: integer out of range"},
+        {"object Form1: TForm1\n  Left = $10000000000000000\nend", u"Line 2: integer out of range"},
+        {"object Form1: TForm1\n  Left = 12px\nend", u"Line 2: expected a number"},
+        {"object Form1: TForm1\n  Ratio = 1.0E99999\nend", u"Line 2: real number out of range"},
+        {"object Form1: TForm1\n  Anchors = [akLeft akTop]\nend", u"Line 2: expected ',' or ']'"},
+        {"object Form1: TForm1\n  Lines.Strings = (\n    'a'\n", u"Line 4: expected ')'"},
+        {"object Form1: TForm1\n  Columns = <\n    Width = 1\n  >\nend", u"Line 3: expected 'item' or '>'"},
+        {"object Form1: TForm1\n  Data = {\n    ABC}\nend", u"Line 3: odd number of hexadecimal digits in binary data"},
+        {"object Form1: TForm1\n  Data = {\n    AB XY}\nend", u"Line 3: expected hexadecimal digits or '}'"},
+        {"object Form1: TForm1\n  object B: TB\n  end\n  Left = 1\nend", u"Line 4: expected 'end'"},
+        {"object Form1: TForm1 [x]\nend", u"Line 1: expected a child order index after '['"},
+        {"object Form1: TForm1\nend\nobject Form2: TForm2\nend", u"Line 3: expected the end of the text after the last 'end'"},
+        {"object Form1:\nend", u"Line 2: expected a class name after ':'"},
+        {"object Form1: TForm1\n  Left = \x01\nend", u"Line 2: expected a value"},
+        {deep, u"Line 129: nesting deeper than 128 levels"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        try {
+            TFormFile::Parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
+TEST(FormFile, RefusesTextLargerThanTheLimitBeforeReadingIt)
+{
+    std::string huge(MaxFormFileSize + 1, ' ');
+    EXPECT_THROW(TFormFile::Parse(huge), EReadError);
+}
+
+TEST(FormFile, KeepsTheBytesOfAnyEncodingAndDecodesWhatItCan)
+{
+    struct EncodingCase {
+        std::string prefix;
+        std::string quoted;  // bytes inside the quotes
+        bool utf8;
+        String decoded;
+    };
+    const EncodingCase cases[] = {
+        {"", "\xC4\xE3\xBA\xC3", false, u"\u00C4\u00E3\u00BA\u00C3"},   // code page 936: one byte each
+        {"", "caf\xC3\xA9", true, u"caf\u00E9"},                        // UTF-8
+        {"\xEF\xBB\xBF", "caf\xC3\xA9", true, u"caf\u00E9"},            // UTF-8 with a byte order mark
+        {"", "plain", true, u"plain"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        std::string text = c.prefix + "object Form1: TForm1\r\n  Caption = '" + c.quoted + "'\r\nend\r\n";
+        TFormFile file = TFormFile::Parse(text);
+        EXPECT_EQ(file.Utf8, c.utf8);
+        EXPECT_EQ(ValueOf(file).Str, c.decoded);
+        EXPECT_EQ(file.Text(), text);
+    }
+}
+
+TEST(FormFile, AChangedValueIsWrittenCanonicallyInPlaceAndNothingElseMoves)
+{
+    const std::string head = "object Form1: TForm1\r\n  Left = 8\r\n  object Panel1: TPanel\r\n";
+    const std::string tail = "\r\n    Top = 4\r\n  end\r\nend\r\n";
+    struct ChangeCase {
+        std::string before;
+        TFormValue value;
+        std::string after;
+    };
+    const ChangeCase cases[] = {
+        {"    Caption  =  'x'", TFormValue::FromString(u"It's"), "    Caption  = 'It'#39's'"},
+        {"    Caption = 'x'", TFormValue::FromString(u"a\r\nb"), "    Caption = 'a'#13#10'b'"},
+        {"    Caption = 'x'", TFormValue::FromString(String(70, u'a')),
+         "    Caption = \r\n      '" + std::string(64, 'a') + "' +\r\n      'aaaaaa'"},
+        {"    Width = $10", TFormValue::FromInteger(-3), "    Width = -3"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(0.25L), "    Ratio = 0.25"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(2), "    Ratio = 2.0"},
+        {"    Anchors = []", TFormValue::FromSet({u"akLeft", u"akTop"}), "    Anchors = [akLeft, akTop]"},
+        {"    Lines.Strings = ()",
+         TFormValue::FromList({TFormValue::FromString(u"one"), TFormValue::FromString(u"two")}),
+         "    Lines.Strings = (\r\n      'one'\r\n      'two')"},
+        {"    Data = {00}", TFormValue::FromBinary(TBytes(33, 0xAB)),
+         "    Data = {\r\n      " + Repeat("AB", 32) + "\r\n      AB}"},
+        {"    Columns = <>", TFormValue::FromCollection({TFormItem{}, TFormItem{}}),
+         "    Columns = <\r\n      item\r\n      end\r\n      item\r\n      end>"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        TFormFile file = TFormFile::Parse(head + c.before + tail);
+        file.Root.Children[0]->Properties[0].SetValue(c.value);
+        EXPECT_EQ(file.Text(), head + c.after + tail);
+    }
+}
+
+TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
+{
+    TFormObject form;
+    form.Name = u"Form1";
+    form.ClassName = u"TForm1";
+    TFormProperty caption;
+    caption.Name = u"Caption";
+    caption.Value = TFormValue::FromString(u"Hi");
+    form.Properties.push_back(caption);
+    auto child = std::make_unique<TFormObject>();
+    child->Kind = TFormObjectKind::okInline;
+    child->Name = u"Frame1";
+    child->ClassName = u"TFrame1";
+    child->Index = 1;
+    TFormItem item;
+    TFormProperty width;
+    width.Name = u"Width";
+    width.Value = TFormValue::FromInteger(10);
+    item.Properties.push_back(width);
+    TFormProperty columns;
+    columns.Name = u"Columns";
+    columns.Value = TFormValue::FromCollection({item});
+    child->Properties.push_back(columns);
+    form.Children.push_back(std::move(child));
+    EXPECT_EQ(FormObjectText(form, 0, "\n"),
+              "object Form1: TForm1\n"
+              "  Caption = 'Hi'\n"
+              "  inline Frame1: TFrame1 [1]\n"
+              "    Columns = <\n"
+              "      item\n"
+              "        Width = 10\n"
+              "      end>\n"
+              "  end\n"
+              "end");
+}
+
+// Every form file of the real-world corpus reads and writes back byte for byte.
+class FormFileCorpus : public testing::TestWithParam<std::string> {};
+
+std::vector<std::string> CorpusFiles()
+{
+    std::vector<std::string> files;
+    std::filesystem::path dir = std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        auto ext = entry.path().extension();
+        if (ext == ".dfm" || ext == ".lfm") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) files.push_back("");  // no corpus here: one skipped case says so
+    return files;
+}
+
+TEST_P(FormFileCorpus, RoundTripsByteForByte)
+{
+    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
+    std::string text = ReadBytes(GetParam());
+    TFormFile file = TFormFile::Parse(text);
+    EXPECT_EQ(file.Text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FormFileCorpus, testing::ValuesIn(CorpusFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).filename().string();
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name.empty() ? std::string("none") : name + "_" + std::to_string(info.index);
+                         });
