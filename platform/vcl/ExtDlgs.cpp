@@ -1,0 +1,3 @@
+#include "vcl/ExtDlgs.h"
+
+QEV_DEFINE_CLASS(TOpenPictureDialog, TOpenDialog)
