@@ -1,0 +1,152 @@
+// Track bars, page controls with their tab sheets, and status bars.
+#pragma once
+
+#include "vcl/Controls.h"
+
+enum class TTrackBarOrientation { trHorizontal, trVertical };
+PTypeInfo TypeInfoTTrackBarOrientation();
+
+// A slider whose Position stays within Min … Max: a value beyond either end becomes that
+// end. OnChange fires whenever Position changes, whatever changed it (the user, code, or a
+// new Min or Max); not while the form is being read, which checks the range at its end.
+// The keys move it as the platform's slider does: Left and Up by −LineSize, Right and Down
+// by +LineSize, Page Up and Page Down by PageSize, Home to Min, End to Max.
+class TTrackBar : public TWinControl {
+    QEV_DECLARE_CLASS(TTrackBar)
+public:
+    explicit TTrackBar(TComponent* AOwner = nullptr);
+
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    // Raise EInvalidOperation when Min would exceed Max.
+    void SetMin(int Value);
+    void SetMax(int Value);
+    int Position() const { return FPosition; }
+    // The user's drag and code both come here.
+    void SetPosition(int Value);
+    int Frequency() const { return FFrequency; }
+    void SetFrequency(int Value);
+    int LineSize() const { return FLineSize; }
+    void SetLineSize(int Value) { FLineSize = Value; }
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int Value) { FPageSize = Value; }
+    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTrackBarOrientation Value);
+
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void Loaded() override;
+
+    TNotifyEvent OnChange;
+
+private:
+    void SetParams(int APosition, int AMin, int AMax);
+    int FMin = 0, FMax = 10, FPosition = 0;
+    int FFrequency = 1, FLineSize = 1, FPageSize = 2;
+    TTrackBarOrientation FOrientation = TTrackBarOrientation::trHorizontal;
+};
+
+class TPageControl;
+
+// One page of a page control. Its parent is the page control, which lays it out over its
+// page area (everything below the tabs); only the active page is visible.
+class TTabSheet : public TWinControl {
+    QEV_DECLARE_CLASS(TTabSheet)
+public:
+    explicit TTabSheet(TComponent* AOwner = nullptr);
+
+    TPageControl* PageControl() const;
+    void SetPageControl(TPageControl* Value);
+    // Its index among the pages, −1 when on no page control.
+    int PageIndex() const;
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value) { FImageIndex = Value; }
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+private:
+    int FImageIndex = -1;
+};
+
+using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
+PTypeInfo TypeInfoTabChangingEvent();
+
+// Pages with tabs. Code that sets the active page fires no event; a click on a tab
+// (TabClicked) asks OnChanging, then changes the page and fires OnChange.
+class TPageControl : public TWinControl {
+    QEV_DECLARE_CLASS(TPageControl)
+public:
+    // Where the pages go within the control: below the row of tabs.
+    static constexpr int TabHeight = 24, PageMargin = 4;
+
+    explicit TPageControl(TComponent* AOwner = nullptr);
+
+    int PageCount() const { return int(FPages.size()); }
+    // Raises EListError for an index out of range.
+    TTabSheet* Pages(int Index) const;
+    TTabSheet* ActivePage() const { return FActivePage; }
+    // Raises EInvalidOperation for a sheet of another page control.
+    void SetActivePage(TTabSheet* Value);
+    // −1 when no page is active; an index out of range makes no page active.
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int Value);
+    TRect DisplayRect() const;
+
+    // Input entry point: the user clicked the tab of page Index.
+    void TabClicked(int Index);
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    TTabChangingEvent OnChanging;
+    TNotifyEvent OnChange;
+
+protected:
+    void ControlInserted(TControl* Control) override;
+    void ControlRemoved(TControl* Control) override;
+
+private:
+    friend class TTabSheet;
+    std::vector<TTabSheet*> FPages;
+    TTabSheet* FActivePage = nullptr;
+};
+
+// One panel of a status bar.
+class TStatusPanel : public TCollectionItem {
+    QEV_DECLARE_CLASS(TStatusPanel)
+public:
+    TStatusPanel() = default;
+    const String& Text() const { return FText; }
+    void SetText(const String& Value);
+    int Width() const { return FWidth; }
+    void SetWidth(int Value);
+
+private:
+    String FText;
+    int FWidth = 50;
+};
+
+class TStatusPanels : public TCollection {
+    QEV_DECLARE_CLASS(TStatusPanels)
+public:
+    explicit TStatusPanels(TPersistent* Owner = nullptr) : TCollection(TStatusPanel::StaticClass(), Owner) {}
+    TStatusPanel* Items(int Index) const { return static_cast<TStatusPanel*>(TCollection::Items(Index)); }
+};
+
+// A bar of panels along the bottom of a form; with SimplePanel it shows SimpleText alone.
+class TStatusBar : public TWinControl {
+    QEV_DECLARE_CLASS(TStatusBar)
+public:
+    explicit TStatusBar(TComponent* AOwner = nullptr);
+
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool Value);
+    const String& SimpleText() const { return FSimpleText; }
+    void SetSimpleText(const String& Value);
+    TStatusPanels* Panels() const { return FPanels.get(); }
+    void SetPanels(TStatusPanels* Value) { FPanels->Assign(Value); }
+
+private:
+    friend class TStatusPanel;
+    bool FSimplePanel = false;
+    String FSimpleText;
+    std::unique_ptr<TStatusPanels> FPanels;
+};

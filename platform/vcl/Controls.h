@@ -1,0 +1,284 @@
+// The control model: toolkit-neutral controls with the platform's properties and events.
+// A front end (the headless driver, the Qt designer) mirrors the control tree, tells the
+// model about user input through the input entry points below and learns of changes through
+// the form's view hook.
+#pragma once
+
+#include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Types.h"
+#include "vcl/Graphics.h"
+
+#include <memory>
+
+// ---- Input ----------------------------------------------------------------------------
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The shift state as the platform numbers its bits: ssLeft is bit 3.
+enum TShiftStateFlag : uint16_t {
+    ssShift = 1 << 0, ssAlt = 1 << 1, ssCtrl = 1 << 2, ssLeft = 1 << 3, ssRight = 1 << 4,
+    ssMiddle = 1 << 5, ssDouble = 1 << 6
+};
+using TShiftState = uint16_t;
+
+// Virtual key codes.
+constexpr uint16_t VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17,
+                   VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35,
+                   VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
+                   VK_DELETE = 46;
+
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = TEvent<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = TEvent<void(TObject* Sender, char16_t& Key)>;
+PTypeInfo TypeInfoMouseEvent();
+PTypeInfo TypeInfoMouseMoveEvent();
+PTypeInfo TypeInfoKeyEvent();
+PTypeInfo TypeInfoKeyPressEvent();
+
+// Anchors: which edges of its parent a control keeps its distance to when the parent is
+// resized. Bit n is the set element of ordinal n.
+enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+using TAnchors = uint8_t;
+constexpr TAnchors AnchorBit(TAnchorKind kind) { return TAnchors(1u << kind); }
+PTypeInfo TypeInfoTAnchors();
+
+// The platform's modal results.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10,
+                       mrContinue = 11, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+PTypeInfo TypeInfoTModalResult();
+
+// ---- View hook ------------------------------------------------------------------------
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+
+enum class TControlChange {
+    ccChanged,      // a property or the list of children changed: read the control afresh
+    ccInvalidated,  // the control's raster is out of date and will be painted soon
+    ccPainted,      // the control's raster was painted
+    ccDestroying    // the control is going away; forget it
+};
+
+// What a front end implements to mirror a form. Set on the form; every control of the form
+// reports through it. Drawing on a canvas outside a paint (a marker drawn by a mouse
+// handler) is not announced: a view shows the rasters afresh after each input it passed on.
+class TControlView {
+public:
+    virtual void ControlChanged(TControl* Control, TControlChange Change) = 0;
+
+protected:
+    ~TControlView() = default;
+};
+
+// ---- TControl -------------------------------------------------------------------------
+
+// A control: a component with a place in its parent, a text, colours and mouse input.
+// Coordinates are pixels relative to the parent's top-left corner; a control's own mouse
+// coordinates are relative to its own top-left corner.
+class TControl : public TComponent {
+    QEV_DECLARE_CLASS(TControl)
+public:
+    explicit TControl(TComponent* AOwner = nullptr);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    // Raises EInvalidOperation when Value is this control or one of its children.
+    void SetParent(TWinControl* Value);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    // Negative sizes become 0.
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
+    TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+    // Between this control's coordinates and those of its form's top-left corner.
+    TPoint ClientToForm(TPoint P) const;
+    TPoint FormToClient(TPoint P) const;
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value) { FAnchors = Value; }
+
+    // Caption and Text are the same text; a class publishes the name it shows. Setting the
+    // text it already has does nothing; another text calls TextChanged once, also when code
+    // sets it.
+    const String& Caption() const { return FText; }
+    void SetCaption(const String& Value) { SetText(Value); }
+    const String& Text() const { return FText; }
+    void SetText(const String& Value);
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and so are its parents up to a shown form.
+    virtual bool Showing() const;
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // Enabled, and so are its parents: only such a control takes input.
+    bool EnabledInTree() const;
+
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value);
+    // ShowHint follows the parent while ParentShowHint is True.
+    bool ShowHint() const;
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+
+    // Color follows the parent while ParentColor is True; setting Color clears ParentColor.
+    TColor Color() const;
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    // The font is copied from the parent while ParentFont is True (when the control gets
+    // its parent, and when the parent's font is assigned); assigning a font clears it.
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    // Marks the control for painting; the application paints it when it next processes
+    // messages, if it is showing then.
+    void Invalidate();
+    // Paints the control now if it is marked and showing.
+    void Update();
+    // Invalidate and Update: paints now when showing, else as soon as it shows.
+    void Repaint();
+    bool NeedsPaint() const { return FNeedsPaint; }
+    // The raster that the control paints on, for controls that paint themselves (paint
+    // boxes, grids); nullptr for controls that a front end draws natively.
+    const TBitmap* Raster() const { return FRaster.get(); }
+
+    // Input entry points: what a window system reports. They fire the control's events
+    // and run its own reaction; a disabled control ignores them. Exceptions from handlers
+    // pass to the caller (the dispatcher reports them through the application).
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    // A left-button release inside the control that was pressed here is a click.
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Fires OnClick.
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    void Loaded() override;
+    // The form reader and writer see the parent control as the holder of the control.
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* Value) override;
+
+protected:
+    // The text changed; the default tells the view.
+    virtual void TextChanged();
+    // Visible changed; the default tells the view and has what became visible painted.
+    virtual void VisibleChanged();
+    virtual void Paint() {}
+    // Gives the control a raster of its size, for controls that paint themselves.
+    void CreateRaster();
+    TCanvas* RasterCanvas() const { return FRaster ? FRaster->Canvas() : nullptr; }
+    void NotifyView(TControlChange Change);
+    // Marks this control and everything inside it for painting (it has become visible).
+    virtual void InvalidateTree();
+    bool IsLoading() const { return (ComponentState() & csLoading) != 0; }
+    bool IsDestroying() const { return (ComponentState() & csDestroying) != 0 || FDestroying; }
+    void ParentFontChanged();
+
+private:
+    friend class TWinControl;
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    String FText;
+    bool FVisible = true;
+    bool FEnabled = true;
+    String FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TColor FColor = clWindow;
+    bool FParentColor = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FNeedsPaint = false;
+    bool FLeftPressed = false;
+    bool FDestroying = false;
+    std::unique_ptr<TBitmap> FRaster;
+};
+
+// ---- TWinControl ----------------------------------------------------------------------
+
+// A control that holds other controls and can have the keyboard focus.
+class TWinControl : public TControl {
+    QEV_DECLARE_CLASS(TWinControl)
+public:
+    explicit TWinControl(TComponent* AOwner = nullptr);
+    // Destroys its child controls, as the platform does, whoever owns them.
+    ~TWinControl() override;
+
+    int ControlCount() const { return int(FControls.size()); }
+    TControl* Controls(int Index) const;
+    void InsertControl(TControl* Control) { Control->SetParent(this); }
+    void RemoveControl(TControl* Control);
+    bool ContainsControl(const TControl* Control) const;
+
+    // The position among the parent's focusable children; setting it moves the control
+    // there (a value past the end moves it last).
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    // The children in tab order.
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+
+    // Showing and enabled up to its form.
+    bool CanFocus() const;
+    bool Focused() const;
+    // Raises EInvalidOperation "Cannot focus a disabled or invisible window" when it can't.
+    void SetFocus();
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    // Keyboard input entry points, called by the form for its focused control. KeyDown
+    // fires OnKeyDown and then runs the control's own reaction unless the handler set Key
+    // to 0; a control that uses the key sets it to 0, so that the form does not treat it
+    // as a dialog key (Enter, Escape, Tab). KeyPress does the same for a typed character.
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char16_t& Key);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+
+    // Pressing a mouse button on a focusable control focuses it.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+
+protected:
+    // A child was added or removed (its Parent is already set or cleared).
+    virtual void ControlInserted(TControl*) {}
+    virtual void ControlRemoved(TControl*) {}
+    void InvalidateTree() override;
+
+private:
+    friend class TControl;
+    void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
+    std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    bool FTabStop = false;
+};
+
+// The form that holds the control, or nullptr when it is on none.
+TCustomForm* GetParentForm(const TControl* Control);

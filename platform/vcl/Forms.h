@@ -1,0 +1,192 @@
+// Forms, the application object and its modal driver.
+#pragma once
+
+#include "vcl/Controls.h"
+
+#include <string_view>
+
+class TButton;
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TPosition {
+    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+    poMainFormCenter, poOwnerFormCenter
+};
+PTypeInfo TypeInfoTFormBorderStyle();
+PTypeInfo TypeInfoTPosition();
+
+// A top-level window of controls. Its Width and Height are its client area (a front end
+// adds its own frame); BorderStyle and Position tell a front end how to frame and place it.
+//
+// Life of a form class: its constructor calls ReadFormResource, which creates the controls
+// of its form resource and binds their events; CreateForm then fires OnCreate, once the
+// object is complete. Free fires OnDestroy while the object is still complete, then
+// destroys it. (A plain delete skips OnDestroy.) With OldCreateOrder True, OnCreate fires
+// inside ReadFormResource instead. Exceptions from OnCreate, OnDestroy and OnShow are
+// reported through the application and go no further, as the platform does.
+class TCustomForm : public TWinControl {
+    QEV_DECLARE_CLASS(TCustomForm)
+public:
+    explicit TCustomForm(TComponent* AOwner = nullptr);
+    ~TCustomForm() override;
+
+    // Reads a form resource (the platform's object text) into this form.
+    void ReadFormResource(std::string_view Text);
+    // Fires OnCreate (unless OldCreateOrder).
+    virtual void AfterConstruction();
+    // Hides the form and fires OnDestroy.
+    virtual void BeforeDestruction();
+    void Free();
+
+    // Show (Visible True) shows the form modelessly and fires OnShow; the first focusable
+    // control (ActiveControl when it can take the focus) gets the focus.
+    bool Showing() const override { return Visible(); }
+    // Shows the form until its ModalResult is set and returns that; the application's modal
+    // driver does the showing. Raises EInvalidOperation "Cannot make a visible window modal"
+    // for a form already shown.
+    TModalResult ShowModal();
+    bool Modal() const { return FModal; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value);
+    // A modal form closes with mrCancel; a modeless one hides.
+    void Close();
+
+    int ClientWidth() const { return Width(); }
+    void SetClientWidth(int Value) { SetWidth(Value); }
+    int ClientHeight() const { return Height(); }
+    void SetClientHeight(int Value) { SetHeight(Value); }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value);
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
+    // With KeyPreview, the form's own key events see each key before the focused control.
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
+    int TextHeight() const { return FTextHeight; }
+    void SetTextHeight(int Value) { FTextHeight = Value; }
+
+    // The control with the keyboard focus. Setting it on a shown form focuses it (raising
+    // as SetFocus does); on a hidden form it is the control that gets the focus on showing.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Value);
+    // Moves the focus to the next (or previous) focusable control in tab order.
+    void SelectNext(bool Forward);
+    // The enabled, showing button with Default (Cancel) set, or nullptr.
+    TButton* DefaultButton() const;
+    TButton* CancelButton() const;
+
+    // Keyboard input entry points: a front end reports each key here. A key goes to the
+    // form first with KeyPreview, then to the focused control; a key that neither used is a
+    // dialog key: Enter clicks the focused button or the default button, Escape the cancel
+    // button, Tab (Shift+Tab) moves the focus. They return whether the key was used.
+    bool DispatchKeyDown(uint16_t Key, TShiftState Shift);
+    bool DispatchKeyPress(char16_t Key);
+    void DispatchKeyUp(uint16_t Key, TShiftState Shift);
+
+    // The front end that mirrors this form; nullptr for none.
+    TControlView* View() const { return FView; }
+    void SetView(TControlView* Value) { FView = Value; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+
+protected:
+    void TextChanged() override;
+    void VisibleChanged() override;
+
+private:
+    friend class TControl;
+    friend class TWinControl;
+    void FocusControl(TWinControl* Control);
+    // The control leaves the form: the focus must not stay on it.
+    void ControlLeaving(const TControl* Control);
+    void ReportHandlerError(const TNotifyEvent& Event);
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    TPosition FPosition = TPosition::poDefaultPosOnly;
+    bool FOldCreateOrder = false;
+    bool FKeyPreview = false;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    TWinControl* FActiveControl = nullptr;
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
+    bool FDestroyed = false;
+    TControlView* FView = nullptr;
+};
+
+// The form class that form resources name; it publishes the form's properties.
+class TForm : public TCustomForm {
+    QEV_DECLARE_CLASS(TForm)
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// Makes a form: constructs it (its constructor reads its resource), then fires OnCreate.
+template <class TFormClass, class... Args>
+TFormClass* CreateForm(Args&&... args)
+{
+    auto* form = new TFormClass(std::forward<Args>(args)...);
+    form->AfterConstruction();
+    return form;
+}
+
+// Registers every control class in the class list, so that form resources can name them.
+// Form creation calls it; calling it again does nothing.
+void RegisterVclClasses();
+
+// ---- The application ------------------------------------------------------------------
+
+// Shows modal forms. The application's default is the headless driver; the Qt designer
+// installs one that shows real windows.
+class TModalDriver {
+public:
+    virtual ~TModalDriver() = default;
+    // Shows Form (already visible) until its ModalResult is set, and returns the result;
+    // a display that ends without one ends with mrCancel.
+    virtual TModalResult RunModal(TCustomForm* Form) = 0;
+    // Tells the user of an exception that an event handler raised.
+    virtual void ShowException(const String& Message) = 0;
+};
+
+using TExceptionEvent = TEvent<void(TObject* Sender, const std::exception& E)>;
+
+// The application object: owner of dialogs, keeper of the modal driver, reporter of the
+// exceptions that event handlers raise, and painter of what was invalidated.
+class TApplication : public TComponent {
+    QEV_DECLARE_CLASS(TApplication)
+public:
+    TApplication();
+    ~TApplication() override;
+
+    TModalDriver* ModalDriver() const { return FDriver; }
+    // Installs a driver (nullptr: the default one) and returns the one it replaces. The
+    // application does not own it.
+    TModalDriver* SetModalDriver(TModalDriver* Driver);
+
+    // Reports an exception raised by an event handler: to OnException when assigned,
+    // otherwise to the modal driver.
+    void HandleException(const std::exception& E);
+    // Runs what a user action started: an exception goes to HandleException, then the
+    // application processes messages. Every front end dispatches input through it.
+    void RunUserAction(const std::function<void()>& Action);
+    // Paints every invalidated control of the shown forms.
+    void ProcessMessages();
+    // The forms now shown, in the order they were shown.
+    const std::vector<TCustomForm*>& ShownForms() const { return FShownForms; }
+
+    TExceptionEvent OnException;
+
+private:
+    friend class TCustomForm;
+    std::unique_ptr<TModalDriver> FDefaultDriver;
+    TModalDriver* FDriver;
+    std::vector<TCustomForm*> FShownForms;
+};
+
+// The one application object, made on first use.
+TApplication* Application();

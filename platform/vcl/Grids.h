@@ -1,0 +1,116 @@
+// Draw grids: cells that the owner paints.
+#pragma once
+
+#include "vcl/Controls.h"
+
+QEV_EXCEPTION(EInvalidGridOperation, Exception)
+
+// Bit n is the option of ordinal n.
+enum TGridOption : uint16_t {
+    goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
+    goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
+    goAlwaysShowEditor, goThumbTracking
+};
+using TGridOptions = uint16_t;
+constexpr TGridOptions GridOptionBit(TGridOption option) { return TGridOptions(1u << option); }
+PTypeInfo TypeInfoTGridOptions();
+
+enum TGridDrawStateFlag : uint8_t { gdSelected = 1 << 0, gdFocused = 1 << 1, gdFixed = 1 << 2 };
+using TGridDrawState = uint8_t;
+
+struct TGridRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    friend bool operator==(const TGridRect&, const TGridRect&) = default;
+};
+
+using TDrawCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
+using TSelectCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+PTypeInfo TypeInfoDrawCellEvent();
+PTypeInfo TypeInfoSelectCellEvent();
+
+// A grid of cells that OnDrawCell paints. Columns are DefaultColWidth wide and rows
+// DefaultRowHeight high, each followed by a grid line GridLineWidth wide; the first
+// FixedCols columns and FixedRows rows are fixed (FixedColor, never current). The grid
+// does not scroll: cells beyond its size are not shown.
+//
+// Painting, cell by cell: the cell's background (the highlight for the current cell, except
+// when the grid has the focus and goDrawFocusSelected is off), then OnDrawCell with the
+// canvas brush set to that background, then, for the current cell of a focused grid, the
+// focus frame (every other pixel of the cell's outline inverted). Grid lines (silver, black
+// between fixed cells) and the area beyond the cells are painted first.
+//
+// The current cell (Col, Row) moves by a left click, a drag with the left button held,
+// the arrow keys or code; each move asks OnSelectCell first, even for the cell that is
+// already current, and a refusal leaves the current cell where it was.
+class TDrawGrid : public TWinControl {
+    QEV_DECLARE_CLASS(TDrawGrid)
+public:
+    explicit TDrawGrid(TComponent* AOwner = nullptr);
+
+    int ColCount() const { return FColCount; }
+    int RowCount() const { return FRowCount; }
+    // At least 1; fewer columns than fixed ones lowers FixedCols.
+    void SetColCount(int Value);
+    void SetRowCount(int Value);
+    int FixedCols() const { return FFixedCols; }
+    int FixedRows() const { return FFixedRows; }
+    // Raise EInvalidGridOperation unless 0 ≤ Value < ColCount (RowCount); the current cell
+    // goes back to the first cell that is not fixed.
+    void SetFixedCols(int Value);
+    void SetFixedRows(int Value);
+    int DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int Value);
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int Value);
+    int GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int Value);
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions Value);
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor Value);
+    // Off: the grid paints no backgrounds nor focus frame, only lines and OnDrawCell.
+    bool DefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool Value);
+
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+    // Move the current cell (OnSelectCell asks first); a fixed cell or one out of range
+    // raises EInvalidGridOperation "Grid index out of range".
+    void SetCol(int Value) { FocusCell(Value, FRow); }
+    void SetRow(int Value) { FocusCell(FCol, Value); }
+    // The current cell.
+    TGridRect Selection() const { return {FCol, FRow, FCol, FRow}; }
+
+    // The cell under a point of the grid; column and row −1 when the point is on no cell.
+    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    // The cell's rectangle without its grid lines; empty for a cell out of range or not shown.
+    TRect CellRect(int ACol, int ARow) const;
+
+    TCanvas* Canvas() const { return RasterCanvas(); }
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+
+protected:
+    void Paint() override;
+
+private:
+    void FocusCell(int ACol, int ARow);
+    void ResetCurrent();
+    int ColumnAt(int X) const;
+    int RowAt(int Y) const;
+    int FColCount = 5, FRowCount = 5, FFixedCols = 1, FFixedRows = 1;
+    int FDefaultColWidth = 64, FDefaultRowHeight = 24, FGridLineWidth = 1;
+    TGridOptions FOptions = GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
+                            GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |
+                            GridOptionBit(goRangeSelect);
+    TColor FFixedColor = clBtnFace;
+    bool FDefaultDrawing = true;
+    int FCol = 1, FRow = 1;
+    bool FSelecting = false;
+};

@@ -1,0 +1,75 @@
+// Labels, edits and buttons.
+#pragma once
+
+#include "vcl/Controls.h"
+
+// A text on its parent; it takes the parent's colour.
+class TLabel : public TControl {
+    QEV_DECLARE_CLASS(TLabel)
+public:
+    explicit TLabel(TComponent* AOwner = nullptr);
+};
+
+// A one-line text entry. OnChange fires once whenever the text changes: typed by the user
+// or set by code; setting the text it already has fires nothing. The caret is SelStart;
+// typing replaces the selection. Code that sets the text puts the caret at its end.
+class TEdit : public TWinControl {
+    QEV_DECLARE_CLASS(TEdit)
+public:
+    explicit TEdit(TComponent* AOwner = nullptr);
+
+    // The most characters the user can type (0: no limit); text set by code is not cut.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = Value < 0 ? 0 : Value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // Clamped to the text.
+    int SelStart() const { return FSelStart; }
+    void SetSelStart(int Value);
+    int SelLength() const { return FSelLength; }
+    void SetSelLength(int Value);
+    String SelText() const;
+    void SelectAll();
+    void Clear() { SetText(String()); }
+
+    // Typed characters are inserted at the caret (backspace deletes before it); Delete,
+    // Left, Right, Home and End act on the caret.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void TextChanged() override;
+
+private:
+    // The user's edit: the new text with the caret where the edit left it.
+    void ReplaceText(const String& Value, int Caret);
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    int FSelStart = 0, FSelLength = 0;
+};
+
+// A push button. A click first gives its form the button's ModalResult (when not mrNone,
+// which ends a modal display), then fires OnClick. Enter clicks the form's Default button
+// (or the focused button), Escape its Cancel button; Space clicks the focused button.
+class TButton : public TWinControl {
+    QEV_DECLARE_CLASS(TButton)
+public:
+    explicit TButton(TComponent* AOwner = nullptr);
+
+    bool Default() const { return FDefault; }
+    void SetDefault(bool Value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool Value) { FCancel = Value; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+    void Click() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+};
