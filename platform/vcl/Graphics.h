@@ -37,8 +37,10 @@ constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 using TGetStrProc = std::function<void(const String& S)>;
 
-// An explicit colour: system colours resolve through the one fixed theme, clNone to
-// white and clDefault to the window colour; an explicit colour keeps its low 24 bits.
+// An explicit colour: system colours resolve through the one fixed theme (the classic
+// light desktop: button face $F0F0F0, window $FFFFFF, window text 0, highlight $FF9933;
+// an index without a colour gives black), clNone to white and clDefault to the window
+// colour; any other value keeps its low 24 bits.
 TColor ColorToRGB(TColor color);
 // The platform identifiers ("clBlack" … "clWindowText", compared without regard to case).
 bool IdentToColor(StringView ident, TColor& color);
