@@ -1,0 +1,20 @@
+// The benchmark program: Qt's peers need an application object, made here under the
+// offscreen platform (unless the caller chose another) before any benchmark runs.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::AddCustomContext("compiler", QEV_BENCH_COMPILER);
+    benchmark::AddCustomContext("flags", QEV_BENCH_FLAGS);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
