@@ -122,3 +122,12 @@ void TSQLiteDataSet::GetFieldNames(TStringList* List)
     List->Clear();
     for (const String& name : names) List->Add(name);
 }
+
+void SetDataSetsBaseDirectory(TComponent* Root, const String& Folder)
+{
+    for (int i = 0; i < Root->ComponentCount(); ++i) {
+        TComponent* component = Root->Components(i);
+        if (auto* dataSet = Is<TSQLiteDataSet>(component)) dataSet->SetBaseDirectory(Folder);
+        SetDataSetsBaseDirectory(component, Folder);
+    }
+}

@@ -31,3 +31,7 @@ public:
 private:
     String FDatabaseName, FTableName, FSQL, FBaseDirectory;
 };
+
+// Sets the base directory of every SQLite data set that Root owns, directly or through
+// the components it owns; a program calls it with the folder of a form file it opened.
+void SetDataSetsBaseDirectory(TComponent* Root, const String& Folder);

@@ -169,6 +169,17 @@ TEST_F(SQLiteDataSetTest, RelativeNameIsTakenFromTheBaseDirectory)
     EXPECT_EQ(list.Count(), 6);
 }
 
+TEST(SQLiteDataSetFolderTest, EveryDataSetOfAFormGetsTheFormsFolder)
+{
+    TComponent form;
+    auto* first = new TSQLiteDataSet(&form);
+    auto* frame = new TComponent(&form);
+    auto* nested = new TSQLiteDataSet(frame);
+    SetDataSetsBaseDirectory(&form, u"/forms");
+    EXPECT_EQ(first->BaseDirectory(), u"/forms");
+    EXPECT_EQ(nested->BaseDirectory(), u"/forms");
+}
+
 TEST(DataSourceTest, FreedDataSetIsCleared)
 {
     TComponent form;
