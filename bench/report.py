@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes bench/README.md from a Google Benchmark JSON file: the machine, every figure
+(median of the repetitions), the ratio of each of our measurements to its peers, and the
+targets met or missed. bench/analysis.md, written by hand after a run, explains the
+figures and is appended."""
+import json
+import os
+import sys
+
+# Each section: our benchmark, its peers, and the target as a test on the figures (in ns).
+SECTIONS = [
+    ("Hue/saturation field paint (40,000 conversions and pixel writes)",
+     "BM_FieldPaint", ["BM_Peer_PlainLongDoubleFill", "BM_Peer_QtFromHsvFFill", "BM_Peer_MemcpyField"],
+     "at least 4 times ahead of the Qt fill, pixels bit-identical to the plain fill",
+     lambda t: t["BM_Peer_QtFromHsvFFill"] / t["BM_FieldPaint"] >= 4),
+    ("One drag step on the field (hue, saturation, marker, picked colour, three edits)",
+     "BM_DragStep", [], "under 20 microseconds", lambda t: t["BM_DragStep"] < 20e3),
+    ("One typed key in the red edit", "BM_TypeKeyInRedEdit", [], None, None),
+    ("Dialog created and first painted, headless (form resource read included)",
+     "BM_DialogCreateFirstPaint", [], "under 1 ms", lambda t: t["BM_DialogCreateFirstPaint"] < 1e6),
+    ("Dialog created and destroyed (form resource read included)",
+     "BM_DialogCreateDestroy", ["BM_Peer_QColorDialogConstruct"], None, None),
+    ("Our dialog's Qt window shown and grabbed, warm",
+     "BM_DialogQtShowGrab", ["BM_Peer_QColorDialogShowGrab"], "faster than a QColorDialog",
+     lambda t: t["BM_DialogQtShowGrab"] < t["BM_Peer_QColorDialogShowGrab"]),
+    ("SetSelectedIdentifier with a web name", "BM_SetSelectedIdentifierWebName", [], None, None),
+    ("SetSelectedIdentifier with a number", "BM_SetSelectedIdentifierNumber", [], None, None),
+    ("Colour editor GetValues", "BM_ColorEditorGetValues", [], None, None),
+    ("Colour editor ListDrawValue of every listed value",
+     "BM_ColorEditorListDrawValue", ["BM_Peer_HostColorPropertyListDrawValue", "BM_Peer_QtListDrawValue"], None, None),
+    ("Package load, Register and unload", "BM_PackageLoadRegisterUnload", [], None, None),
+    ("Form file of 1,000 components: read", "BM_FormFileRead1000", [], None, None),
+    ("Form file of 1,000 components: write", "BM_FormFileWrite1000", [], None, None),
+]
+
+
+def fmt(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def main():
+    path, load = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "?"
+    with open(path) as f:
+        data = json.load(f)
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    times, spread = {}, {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in times):
+            times[name] = b["real_time"] * scale[b["time_unit"]]
+        if b.get("aggregate_name") == "cv":
+            spread[name] = b["real_time"]
+    ctx = data["context"]
+    cpu = "?"
+    if os.path.exists("/proc/cpuinfo"):
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    out = []
+    w = out.append
+    w("# Benchmarks")
+    w("")
+    w("Written by `bench/run.sh` (do not edit; the notes at the end come from `bench/analysis.md`).")
+    w("Each figure is the median wall time of 5 repetitions of one Google Benchmark run in which")
+    w("every peer ran beside ours in the same program; `results.json` holds the raw figures.")
+    w("")
+    w(f"- Machine: {cpu}, {ctx.get('num_cpus')} logical CPUs (`nproc` {os.cpu_count()}), "
+      f"load average at start {load}")
+    w(f"- Compiler: {ctx.get('compiler')}; flags: `{ctx.get('flags')}`; Qt under the offscreen platform")
+    w(f"- Run: {ctx.get('date')}")
+    w("")
+    w("| Measurement | Ours | Peer | Peer time | Peer ÷ ours | Target | Met |")
+    w("|---|---|---|---|---|---|---|")
+    for title, ours, peers, target, check in SECTIONS:
+        if ours not in times:
+            w(f"| {title} | not measured | | | | {target or ''} | |")
+            continue
+        mine = times[ours]
+        cv = f" (±{spread[ours] * 100:.0f}%)" if ours in spread else ""
+        met = ""
+        if check is not None:
+            try:
+                met = "yes" if check(times) else "**no**"
+            except KeyError:
+                met = "not measured"
+        rows = [p for p in peers if p in times] or [None]
+        for i, p in enumerate(rows):
+            first = i == 0
+            w("| " + " | ".join([
+                title if first else "",
+                fmt(mine) + cv if first else "",
+                p.removeprefix("BM_Peer_") if p else "—",
+                fmt(times[p]) if p else "",
+                f"{times[p] / mine:.2f}" if p else "",
+                (target or "") if first else "",
+                met if first else "",
+            ]) + " |")
+    w("")
+    w("Every benchmark of the run:")
+    w("")
+    w("| Benchmark | Median | Spread (CV) |")
+    w("|---|---|---|")
+    for name, t in times.items():
+        w(f"| `{name}` | {fmt(t)} | {spread[name] * 100:.1f}% |" if name in spread else f"| `{name}` | {fmt(t)} | |")
+    notes = os.path.join(os.path.dirname(os.path.abspath(__file__)), "analysis.md")
+    if os.path.exists(notes):
+        w("")
+        w(open(notes).read().rstrip())
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
