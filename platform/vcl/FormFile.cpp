@@ -181,6 +181,7 @@ private:
     void ParseObject(TFormObject& object, std::string leading)
     {
         Enter();
+        if (++FObjects > MaxFormObjects) Fail(u"more than " + IntToStr(MaxFormObjects) + u" objects");
         object.Leading = std::move(leading);
         object.Line = FLine;
         size_t headStart = FPos;
@@ -511,6 +512,7 @@ private:
     size_t FPos = 0;
     int FLine = 1;
     int FDepth = 0;
+    int FObjects = 0;
 };
 
 // ---- Writer ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 // with EReadError before they can exhaust memory or the stack.
 constexpr size_t MaxFormFileSize = size_t(64) << 20;
 constexpr int MaxFormNesting = 128;  // objects, collections and lists inside each other
+constexpr int MaxFormObjects = 20000;  // objects in one file (the largest real forms hold a few hundred)
 
 enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
 

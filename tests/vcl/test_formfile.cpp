@@ -175,6 +175,9 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
     };
     std::string deep;
     for (int i = 0; i <= MaxFormNesting; ++i) deep += "object A" + std::to_string(i) + ": TA\n";
+    std::string many = "object F: TF\n";
+    for (int i = 0; i < MaxFormObjects; ++i) many += "object A: TA\nend\n";
+    many += "end\n";
     const ErrorCase cases[] = {
         {"", u"Line 1: expected 'object', 'inherited' or 'inline'"},
         {"form Form1: TForm1\nend", u"Line 1: expected 'object', 'inherited' or 'inline'"},
@@ -200,6 +203,7 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
         {"object Form1:\nend", u"Line 2: expected a class name after ':'"},
         {"object Form1: TForm1\n  Left = \x01\nend", u"Line 2: expected a value"},
         {deep, u"Line 129: nesting deeper than 128 levels"},
+        {many, u"Line 40000: more than 20000 objects"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
