@@ -39,6 +39,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    void CheckRange(int AMin, int AMax) const;
     void SetParams(int APosition, int AMin, int AMax);
     int FMin = 0, FMax = 10, FPosition = 0;
     int FFrequency = 1, FLineSize = 1, FPageSize = 2;
@@ -64,7 +65,7 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 private:
-    int FImageIndex = -1;
+    int FImageIndex = 0;
 };
 
 using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;

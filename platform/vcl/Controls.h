@@ -192,11 +192,11 @@ protected:
     // Marks this control and everything inside it for painting (it has become visible).
     virtual void InvalidateTree();
     bool IsLoading() const { return (ComponentState() & csLoading) != 0; }
-    bool IsDestroying() const { return (ComponentState() & csDestroying) != 0 || FDestroying; }
     void ParentFontChanged();
 
 private:
     friend class TWinControl;
+    friend class TCustomForm;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
@@ -212,7 +212,6 @@ private:
     bool FParentFont = true;
     bool FNeedsPaint = false;
     bool FLeftPressed = false;
-    bool FDestroying = false;
     std::unique_ptr<TBitmap> FRaster;
 };
 

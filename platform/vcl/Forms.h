@@ -82,9 +82,9 @@ public:
     // Keyboard input entry points: a front end reports each key here. A key goes to the
     // form first with KeyPreview, then to the focused control; a key that neither used is a
     // dialog key: Enter clicks the focused button or the default button, Escape the cancel
-    // button, Tab (Shift+Tab) moves the focus. They return whether the key was used.
+    // button, Tab (Shift+Tab) moves the focus. DispatchKeyDown returns whether the key was used.
     bool DispatchKeyDown(uint16_t Key, TShiftState Shift);
-    bool DispatchKeyPress(char16_t Key);
+    void DispatchKeyPress(char16_t Key);
     void DispatchKeyUp(uint16_t Key, TShiftState Shift);
 
     // The front end that mirrors this form; nullptr for none.
@@ -96,7 +96,6 @@ public:
     TNotifyEvent OnShow;
 
 protected:
-    void TextChanged() override;
     void VisibleChanged() override;
 
 private:

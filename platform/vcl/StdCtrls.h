@@ -48,6 +48,7 @@ private:
     int FMaxLength = 0;
     bool FReadOnly = false;
     int FSelStart = 0, FSelLength = 0;
+    int FTypingCaret = -1;  // where ReplaceText puts the caret, until the change is made
 };
 
 // A push button. A click first gives its form the button's ModalResult (when not mrNone,

@@ -1,0 +1,491 @@
+#include "vcl/Controls.h"
+
+#include "vcl/Forms.h"
+
+#include <algorithm>
+
+namespace {
+
+PTypeInfo AnchorKindType()
+{
+    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TAnchorKind", 0, 3, {u"akLeft", u"akTop", u"akRight", u"akBottom"}};
+    return &info;
+}
+
+PTypeInfo FontType()
+{
+    return TFont::StaticClass()->ClassTypeInfo();
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoMouseEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TMouseEvent"};
+    return &info;
+}
+
+PTypeInfo TypeInfoMouseMoveEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TMouseMoveEvent"};
+    return &info;
+}
+
+PTypeInfo TypeInfoKeyEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TKeyEvent"};
+    return &info;
+}
+
+PTypeInfo TypeInfoKeyPressEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TKeyPressEvent"};
+    return &info;
+}
+
+PTypeInfo TypeInfoTAnchors()
+{
+    static const TTypeInfo info{TTypeKind::tkSet, u"TAnchors", 0, 0, {}, AnchorKindType()};
+    return &info;
+}
+
+PTypeInfo TypeInfoTModalResult()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TModalResult", MinInt, MaxInt};
+    return &info;
+}
+
+// ---- TControl -------------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TControl, TComponent,
+                 {Property(u"Left", TypeInfoInteger(), &TControl::Left, &TControl::SetLeft),
+                  Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop),
+                  Property(u"Width", TypeInfoInteger(), &TControl::Width, &TControl::SetWidth),
+                  Property(u"Height", TypeInfoInteger(), &TControl::Height, &TControl::SetHeight),
+                  Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors,
+                           int64_t(AnchorBit(akLeft) | AnchorBit(akTop))),
+                  Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor),
+                  Property(u"Enabled", TypeInfoBoolean(), &TControl::Enabled, &TControl::SetEnabled, int64_t(1)),
+                  Property(u"Font", FontType(), &TControl::Font, &TControl::SetFont),
+                  Property(u"Hint", TypeInfoString(), &TControl::Hint, &TControl::SetHint),
+                  Property(u"ParentColor", TypeInfoBoolean(), &TControl::ParentColor, &TControl::SetParentColor),
+                  Property(u"ParentFont", TypeInfoBoolean(), &TControl::ParentFont, &TControl::SetParentFont, int64_t(1)),
+                  Property(u"ParentShowHint", TypeInfoBoolean(), &TControl::ParentShowHint,
+                           &TControl::SetParentShowHint, int64_t(1)),
+                  Property(u"ShowHint", TypeInfoBoolean(), &TControl::ShowHint, &TControl::SetShowHint, int64_t(0)),
+                  Property(u"Visible", TypeInfoBoolean(), &TControl::Visible, &TControl::SetVisible, int64_t(1)),
+                  Property(u"OnClick", TypeInfoNotifyEvent(), &TControl::OnClick),
+                  Property(u"OnMouseDown", TypeInfoMouseEvent(), &TControl::OnMouseDown),
+                  Property(u"OnMouseMove", TypeInfoMouseMoveEvent(), &TControl::OnMouseMove),
+                  Property(u"OnMouseUp", TypeInfoMouseEvent(), &TControl::OnMouseUp)})
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+
+TControl::~TControl()
+{
+    NotifyView(TControlChange::ccDestroying);
+    if (FParent) SetParent(nullptr);
+}
+
+TComponent* TControl::GetParentComponent() const
+{
+    return FParent;
+}
+
+void TControl::SetParentComponent(TComponent* Value)
+{
+    SetParent(As<TWinControl>(Value));
+}
+
+void TControl::SetParent(TWinControl* Value)
+{
+    if (Value == FParent) return;
+    for (const TControl* p = Value; p != nullptr; p = p->FParent)
+        if (p == this) throw EInvalidOperation(u"Control " + Name() + u" cannot be placed inside itself");
+    if (TWinControl* old = FParent) {
+        NotifyView(TControlChange::ccChanged);
+        if (TCustomForm* form = GetParentForm(old)) form->ControlLeaving(this);
+        std::erase(old->FControls, this);
+        if (auto* self = Is<TWinControl>(this)) std::erase(old->FTabList, self);
+        FParent = nullptr;
+        old->ControlRemoved(this);
+        old->NotifyView(TControlChange::ccChanged);
+    }
+    if (Value) {
+        FParent = Value;
+        Value->FControls.push_back(this);
+        if (auto* self = Is<TWinControl>(this)) Value->FTabList.push_back(self);
+        if (FParentFont) FFont->Assign(Value->Font());
+        Value->ControlInserted(this);
+        Value->NotifyView(TControlChange::ccChanged);
+        InvalidateTree();
+        NotifyView(TControlChange::ccChanged);
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    bool resized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (resized && FRaster) {
+        FRaster->SetSize(FWidth, FHeight);
+        Invalidate();
+    }
+    NotifyView(TControlChange::ccChanged);
+}
+
+TPoint TControl::ClientToForm(TPoint P) const
+{
+    for (const TControl* c = this; c->FParent != nullptr; c = c->FParent) {
+        P.X += c->FLeft;
+        P.Y += c->FTop;
+    }
+    return P;
+}
+
+TPoint TControl::FormToClient(TPoint P) const
+{
+    TPoint origin = ClientToForm({0, 0});
+    return {P.X - origin.X, P.Y - origin.Y};
+}
+
+void TControl::SetText(const String& Value)
+{
+    if (Value == FText) return;
+    FText = Value;
+    TextChanged();
+}
+
+void TControl::TextChanged()
+{
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (Value == FVisible) return;
+    FVisible = Value;
+    VisibleChanged();
+}
+
+void TControl::VisibleChanged()
+{
+    if (FVisible) InvalidateTree();
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TControl::Showing() const
+{
+    return FVisible && FParent != nullptr && FParent->Showing();
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (Value == FEnabled) return;
+    FEnabled = Value;
+    if (FRaster) Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TControl::EnabledInTree() const
+{
+    for (const TControl* c = this; c != nullptr; c = c->FParent)
+        if (!c->FEnabled) return false;
+    return true;
+}
+
+void TControl::SetHint(const String& Value)
+{
+    if (Value == FHint) return;
+    FHint = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TControl::ShowHint() const
+{
+    return FParentShowHint && FParent ? FParent->ShowHint() : FShowHint;
+}
+
+void TControl::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    FParentShowHint = false;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetParentShowHint(bool Value)
+{
+    FParentShowHint = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+TColor TControl::Color() const
+{
+    return FParentColor && FParent ? FParent->Color() : FColor;
+}
+
+void TControl::SetColor(TColor Value)
+{
+    bool same = Value == Color();
+    FColor = Value;
+    FParentColor = false;
+    if (same) return;
+    if (FRaster) Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetParentColor(bool Value)
+{
+    if (Value == FParentColor) return;
+    // Turning it off keeps the colour shown until now.
+    if (!Value) FColor = Color();
+    FParentColor = Value;
+    if (FRaster) Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetFont(TFont* Value)
+{
+    if (Value) FFont->Assign(Value);
+    FParentFont = false;
+    ParentFontChanged();
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    if (Value && FParent) FFont->Assign(FParent->Font());
+    ParentFontChanged();
+}
+
+// Passes a changed font on to the children that follow it.
+void TControl::ParentFontChanged()
+{
+    if (FRaster) Invalidate();
+    NotifyView(TControlChange::ccChanged);
+    if (auto* self = Is<TWinControl>(this))
+        for (TControl* child : self->FControls)
+            if (child->FParentFont) {
+                child->FFont->Assign(FFont.get());
+                child->ParentFontChanged();
+            }
+}
+
+void TControl::Invalidate()
+{
+    if (FRaster) FNeedsPaint = true;
+    NotifyView(TControlChange::ccInvalidated);
+}
+
+void TControl::Update()
+{
+    if (!FNeedsPaint || !Showing()) return;
+    FNeedsPaint = false;
+    Paint();
+    NotifyView(TControlChange::ccPainted);
+}
+
+void TControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TControl::CreateRaster()
+{
+    FRaster = std::make_unique<TBitmap>(FWidth, FHeight);
+    FNeedsPaint = true;
+}
+
+void TControl::InvalidateTree()
+{
+    if (FRaster) Invalidate();
+}
+
+void TControl::NotifyView(TControlChange Change)
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->View()) form->View()->ControlChanged(this, Change);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    if (Button == TMouseButton::mbLeft) FLeftPressed = true;
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    bool click = Button == TMouseButton::mbLeft && FLeftPressed && ClientRect().Contains({X, Y});
+    if (Button == TMouseButton::mbLeft) FLeftPressed = false;
+    if (click) Click();
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Click()
+{
+    if (OnClick) OnClick(this);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    if (FRaster) Invalidate();
+}
+
+// ---- TWinControl ----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TWinControl, TControl,
+                 {Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder, &TWinControl::SetTabOrder),
+                  Property(u"TabStop", TypeInfoBoolean(), &TWinControl::TabStop, &TWinControl::SetTabStop),
+                  Property(u"OnEnter", TypeInfoNotifyEvent(), &TWinControl::OnEnter),
+                  Property(u"OnExit", TypeInfoNotifyEvent(), &TWinControl::OnExit),
+                  Property(u"OnKeyDown", TypeInfoKeyEvent(), &TWinControl::OnKeyDown),
+                  Property(u"OnKeyPress", TypeInfoKeyPressEvent(), &TWinControl::OnKeyPress),
+                  Property(u"OnKeyUp", TypeInfoKeyEvent(), &TWinControl::OnKeyUp)})
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    // Leave the parent while this is still a TWinControl, so that its tab list and the
+    // form's focus forget it.
+    NotifyView(TControlChange::ccDestroying);
+    if (Parent()) SetParent(nullptr);
+    while (!FControls.empty()) delete FControls.back();
+}
+
+TControl* TWinControl::Controls(int Index) const
+{
+    if (Index < 0 || Index >= ControlCount())
+        throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
+    return FControls[size_t(Index)];
+}
+
+void TWinControl::RemoveControl(TControl* Control)
+{
+    if (Control && Control->FParent == this) Control->SetParent(nullptr);
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const
+{
+    for (const TControl* c = Control; c != nullptr; c = c->FParent)
+        if (c == this) return true;
+    return false;
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent()) return -1;
+    const auto& list = Parent()->FTabList;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int Value)
+{
+    if (!Parent()) return;
+    auto& list = Parent()->FTabList;
+    std::erase(list, this);
+    if (Value < 0 || Value > int(list.size())) Value = int(list.size());
+    list.insert(list.begin() + Value, this);
+    Parent()->NotifyView(TControlChange::ccChanged);
+}
+
+void TWinControl::SetTabStop(bool Value)
+{
+    if (Value == FTabStop) return;
+    FTabStop = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TWinControl::CanFocus() const
+{
+    return GetParentForm(this) != nullptr && Showing() && EnabledInTree();
+}
+
+bool TWinControl::Focused() const
+{
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Showing() && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus()
+{
+    if (!CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+    GetParentForm(this)->FocusControl(this);
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    int oldWidth = Width(), oldHeight = Height();
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight))
+        AdjustAnchoredChildren(Width() - oldWidth, Height() - oldHeight);
+}
+
+// Children keep their distance to the edges they are anchored to; a child anchored to
+// neither edge of an axis keeps its place relative to the middle.
+void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
+{
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        TAnchors a = child->Anchors();
+        auto axis = [](bool near, bool far, int delta, int& pos, int& size) {
+            if (near && far) size += delta;
+            else if (far) pos += delta;
+            else if (!near) pos += delta / 2;
+        };
+        int left = child->Left(), top = child->Top(), width = child->Width(), height = child->Height();
+        axis(a & AnchorBit(akLeft), a & AnchorBit(akRight), DeltaWidth, left, width);
+        axis(a & AnchorBit(akTop), a & AnchorBit(akBottom), DeltaHeight, top, height);
+        child->SetBounds(left, top, width, height);
+    }
+}
+
+void TWinControl::InvalidateTree()
+{
+    TControl::InvalidateTree();
+    for (TControl* child : FControls) child->InvalidateTree();
+}
+
+void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(char16_t& Key)
+{
+    if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift)
+{
+    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    if (FTabStop && CanFocus() && !Focused()) SetFocus();
+    TControl::MouseDown(Button, Shift, X, Y);
+}
+
+TCustomForm* GetParentForm(const TControl* Control)
+{
+    if (!Control) return nullptr;
+    while (Control->Parent()) Control = Control->Parent();
+    return Is<TCustomForm>(const_cast<TControl*>(Control));
+}

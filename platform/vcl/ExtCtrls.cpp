@@ -1,0 +1,20 @@
+#include "vcl/ExtCtrls.h"
+
+QEV_DEFINE_CLASS(TPaintBox, TControl, {Property(u"OnPaint", TypeInfoNotifyEvent(), &TPaintBox::OnPaint)})
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
+{
+    SetBounds(0, 0, 105, 105);
+    SetParentColor(true);
+    CreateRaster();
+}
+
+void TPaintBox::Paint()
+{
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(Parent() ? Parent()->Color() : Color());
+    canvas->FillRect(ClientRect());
+    canvas->Brush()->SetColor(Color());
+    canvas->Font()->Assign(Font());
+    if (OnPaint) OnPaint(this);
+}

@@ -1,0 +1,365 @@
+#include "vcl/Forms.h"
+
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Grids.h"
+#include "vcl/HeadlessDriver.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+
+#include <algorithm>
+
+PTypeInfo TypeInfoTFormBorderStyle()
+{
+    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TFormBorderStyle", 0, 5,
+                                {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"}};
+    return &info;
+}
+
+PTypeInfo TypeInfoTPosition()
+{
+    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TPosition", 0, 7,
+                                {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly", u"poScreenCenter",
+                                 u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"}};
+    return &info;
+}
+
+void RegisterVclClasses()
+{
+    for (TClass cls : {TForm::StaticClass(), TLabel::StaticClass(), TEdit::StaticClass(), TButton::StaticClass(),
+                       TTrackBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
+                       TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass()})
+        RegisterClass(cls);
+}
+
+// ---- TCustomForm ----------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TCustomForm, TWinControl)
+
+QEV_DEFINE_CLASS(TForm, TCustomForm,
+                 {Property(u"ActiveControl", TWinControl::StaticClass()->ClassTypeInfo(), &TForm::ActiveControl,
+                           &TForm::SetActiveControl),
+                  Property(u"BorderStyle", TypeInfoTFormBorderStyle(), &TForm::BorderStyle, &TForm::SetBorderStyle,
+                           int64_t(TFormBorderStyle::bsSizeable)),
+                  Property(u"Caption", TypeInfoString(), &TForm::Caption, &TForm::SetCaption),
+                  Property(u"ClientHeight", TypeInfoInteger(), &TForm::ClientHeight, &TForm::SetClientHeight),
+                  Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth, &TForm::SetClientWidth),
+                  Property(u"KeyPreview", TypeInfoBoolean(), &TForm::KeyPreview, &TForm::SetKeyPreview, int64_t(0)),
+                  Property(u"OldCreateOrder", TypeInfoBoolean(), &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
+                  Property(u"Position", TypeInfoTPosition(), &TForm::Position, &TForm::SetPosition,
+                           int64_t(TPosition::poDefaultPosOnly)),
+                  Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+                  Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight),
+                  Property(u"OnCreate", TypeInfoNotifyEvent(), &TForm::OnCreate),
+                  Property(u"OnDestroy", TypeInfoNotifyEvent(), &TForm::OnDestroy),
+                  Property(u"OnShow", TypeInfoNotifyEvent(), &TForm::OnShow)})
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetVisible(false);
+    SetBounds(0, 0, 320, 240);
+    SetColor(clBtnFace);
+}
+
+TCustomForm::~TCustomForm()
+{
+    if (FView) FView->ControlChanged(this, TControlChange::ccDestroying);
+    FView = nullptr;
+    std::erase(Application()->FShownForms, this);
+    FActiveControl = nullptr;
+}
+
+void TCustomForm::ReadFormResource(std::string_view Text)
+{
+    RegisterVclClasses();
+    ReadComponentResource(this, Text);
+    if (FOldCreateOrder) ReportHandlerError(OnCreate);
+}
+
+void TCustomForm::AfterConstruction()
+{
+    if (!FOldCreateOrder) ReportHandlerError(OnCreate);
+}
+
+void TCustomForm::BeforeDestruction()
+{
+    if (FDestroyed) return;
+    FDestroyed = true;
+    SetVisible(false);
+    ReportHandlerError(OnDestroy);
+}
+
+void TCustomForm::Free()
+{
+    BeforeDestruction();
+    delete this;
+}
+
+void TCustomForm::ReportHandlerError(const TNotifyEvent& Event)
+{
+    if (!Event) return;
+    try {
+        Event(this);
+    } catch (const std::exception& e) {
+        Application()->HandleException(e);
+    }
+}
+
+void TCustomForm::VisibleChanged()
+{
+    TWinControl::VisibleChanged();
+    auto& shown = Application()->FShownForms;
+    if (!Visible()) {
+        std::erase(shown, this);
+        return;
+    }
+    shown.push_back(this);
+    try {
+        TWinControl* first = FActiveControl;
+        FActiveControl = nullptr;
+        if (first && first->CanFocus()) FocusControl(first);
+        else SelectNext(true);
+    } catch (const std::exception& e) {
+        Application()->HandleException(e);
+    }
+    ReportHandlerError(OnShow);
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (Visible()) throw EInvalidOperation(u"Cannot make a visible window modal");
+    FModalResult = mrNone;
+    FModal = true;
+    TModalResult result;
+    try {
+        Show();
+        result = Application()->ModalDriver()->RunModal(this);
+    } catch (...) {
+        FModal = false;
+        SetVisible(false);
+        throw;
+    }
+    FModalResult = result == mrNone ? mrCancel : result;
+    FModal = false;
+    SetVisible(false);
+    return FModalResult;
+}
+
+void TCustomForm::SetModalResult(TModalResult Value)
+{
+    FModalResult = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TCustomForm::Close()
+{
+    if (FModal) SetModalResult(mrCancel);
+    else SetVisible(false);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    FBorderStyle = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TCustomForm::SetPosition(TPosition Value)
+{
+    FPosition = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Value)
+{
+    if (Value && GetParentForm(Value) != this)
+        throw EInvalidOperation(u"Control " + Value->Name() + u" is not on form " + Name());
+    if (!Value || IsLoading() || !Showing()) FActiveControl = Value;
+    else Value->SetFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    if (Control == FActiveControl) return;
+    TWinControl* old = FActiveControl;
+    // An exception from OnExit keeps the focus where it was.
+    if (old && old->OnExit) old->OnExit(old);
+    FActiveControl = Control;
+    if (old) {
+        old->Invalidate();
+        old->NotifyView(TControlChange::ccChanged);
+    }
+    Control->Invalidate();
+    Control->NotifyView(TControlChange::ccChanged);
+    if (Control->OnEnter) Control->OnEnter(Control);
+}
+
+void TCustomForm::ControlLeaving(const TControl* Control)
+{
+    if (!FActiveControl) return;
+    const auto* container = Is<TWinControl>(const_cast<TControl*>(Control));
+    if (FActiveControl == Control || (container && container->ContainsControl(FActiveControl))) FActiveControl = nullptr;
+}
+
+namespace {
+
+// The focusable controls in tab order, depth first.
+void CollectTabStops(const TWinControl* parent, std::vector<TWinControl*>& out)
+{
+    for (TWinControl* c : parent->TabList()) {
+        if (!c->Showing() || !c->EnabledInTree()) continue;
+        if (c->TabStop()) out.push_back(c);
+        CollectTabStops(c, out);
+    }
+}
+
+template <class Pick>
+TButton* FindButton(const TWinControl* parent, Pick pick)
+{
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Showing() || !c->EnabledInTree()) continue;
+        if (auto* b = Is<TButton>(c); b && pick(b)) return b;
+        if (auto* w = Is<TWinControl>(c))
+            if (TButton* b = FindButton(w, pick)) return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void TCustomForm::SelectNext(bool Forward)
+{
+    std::vector<TWinControl*> stops;
+    CollectTabStops(this, stops);
+    if (stops.empty()) return;
+    auto it = std::find(stops.begin(), stops.end(), FActiveControl);
+    size_t n = stops.size();
+    size_t next;
+    if (it == stops.end()) next = Forward ? 0 : n - 1;
+    else next = (size_t(it - stops.begin()) + (Forward ? 1 : n - 1)) % n;
+    FocusControl(stops[next]);
+}
+
+TButton* TCustomForm::DefaultButton() const
+{
+    return FindButton(this, [](TButton* b) { return b->Default(); });
+}
+
+TButton* TCustomForm::CancelButton() const
+{
+    return FindButton(this, [](TButton* b) { return b->Cancel(); });
+}
+
+bool TCustomForm::DispatchKeyDown(uint16_t Key, TShiftState Shift)
+{
+    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+    if (FKeyPreview || !target) {
+        TWinControl::KeyDown(Key, Shift);
+        if (Key == 0) return true;
+    }
+    if (target) {
+        target->KeyDown(Key, Shift);
+        if (Key == 0) return true;
+    }
+    switch (Key) {
+    case VK_RETURN: {
+        TButton* button = Is<TButton>(target);
+        if (!button) button = DefaultButton();
+        if (!button) return false;
+        button->Click();
+        return true;
+    }
+    case VK_ESCAPE:
+        if (TButton* button = CancelButton()) {
+            button->Click();
+            return true;
+        }
+        return false;
+    case VK_TAB:
+        if (Shift & (ssCtrl | ssAlt)) return false;
+        SelectNext(!(Shift & ssShift));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCustomForm::DispatchKeyPress(char16_t Key)
+{
+    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+    if (FKeyPreview || !target) {
+        TWinControl::KeyPress(Key);
+        if (Key == 0) return;
+    }
+    if (target) target->KeyPress(Key);
+}
+
+void TCustomForm::DispatchKeyUp(uint16_t Key, TShiftState Shift)
+{
+    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : nullptr;
+    if (FKeyPreview || !target) {
+        TWinControl::KeyUp(Key, Shift);
+        if (Key == 0) return;
+    }
+    if (target) target->KeyUp(Key, Shift);
+}
+
+// ---- TApplication ---------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TApplication, TComponent)
+
+TApplication::TApplication() : FDefaultDriver(new THeadlessDriver(THeadlessDriver::TDefault{})), FDriver(FDefaultDriver.get()) {}
+
+TApplication::~TApplication() = default;
+
+TModalDriver* TApplication::SetModalDriver(TModalDriver* Driver)
+{
+    TModalDriver* previous = FDriver;
+    FDriver = Driver ? Driver : FDefaultDriver.get();
+    return previous;
+}
+
+void TApplication::HandleException(const std::exception& E)
+{
+    if (OnException) OnException(this, E);
+    else FDriver->ShowException(ExceptionMessage(E));
+}
+
+void TApplication::RunUserAction(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+    ProcessMessages();
+}
+
+namespace {
+
+void PaintTree(TControl* control)
+{
+    try {
+        control->Update();
+    } catch (const std::exception& e) {
+        Application()->HandleException(e);
+    }
+    if (auto* w = Is<TWinControl>(control))
+        for (int i = 0; i < w->ControlCount(); ++i) PaintTree(w->Controls(i));
+}
+
+}  // namespace
+
+void TApplication::ProcessMessages()
+{
+    for (TCustomForm* form : std::vector<TCustomForm*>(FShownForms))
+        if (std::find(FShownForms.begin(), FShownForms.end(), form) != FShownForms.end()) PaintTree(form);
+}
+
+TApplication* Application()
+{
+    // Made on first use and never destroyed: forms of unloaded packages may still be
+    // registered with it when the program ends.
+    static TApplication* application = new TApplication();
+    return application;
+}

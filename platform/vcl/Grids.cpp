@@ -1,0 +1,306 @@
+#include "vcl/Grids.h"
+
+#include <algorithm>
+
+namespace {
+
+PTypeInfo GridOptionType()
+{
+    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TGridOption", 0, 14,
+                                {u"goFixedVertLine", u"goFixedHorzLine", u"goVertLine", u"goHorzLine", u"goRangeSelect",
+                                 u"goDrawFocusSelected", u"goRowSizing", u"goColSizing", u"goRowMoving", u"goColMoving",
+                                 u"goEditing", u"goTabs", u"goRowSelect", u"goAlwaysShowEditor", u"goThumbTracking"}};
+    return &info;
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoTGridOptions()
+{
+    static const TTypeInfo info{TTypeKind::tkSet, u"TGridOptions", 0, 0, {}, GridOptionType()};
+    return &info;
+}
+
+PTypeInfo TypeInfoDrawCellEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TDrawCellEvent"};
+    return &info;
+}
+
+PTypeInfo TypeInfoSelectCellEvent()
+{
+    static const TTypeInfo info{TTypeKind::tkMethod, u"TSelectCellEvent"};
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
+                 {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount, int64_t(5)),
+                  Property(u"DefaultColWidth", TypeInfoInteger(), &TDrawGrid::DefaultColWidth,
+                           &TDrawGrid::SetDefaultColWidth, int64_t(64)),
+                  Property(u"DefaultDrawing", TypeInfoBoolean(), &TDrawGrid::DefaultDrawing,
+                           &TDrawGrid::SetDefaultDrawing, int64_t(1)),
+                  Property(u"DefaultRowHeight", TypeInfoInteger(), &TDrawGrid::DefaultRowHeight,
+                           &TDrawGrid::SetDefaultRowHeight, int64_t(24)),
+                  Property(u"FixedColor", TypeInfoTColor(), &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor,
+                           int64_t(clBtnFace)),
+                  Property(u"FixedCols", TypeInfoInteger(), &TDrawGrid::FixedCols, &TDrawGrid::SetFixedCols, int64_t(1)),
+                  Property(u"RowCount", TypeInfoInteger(), &TDrawGrid::RowCount, &TDrawGrid::SetRowCount, int64_t(5)),
+                  Property(u"FixedRows", TypeInfoInteger(), &TDrawGrid::FixedRows, &TDrawGrid::SetFixedRows, int64_t(1)),
+                  Property(u"GridLineWidth", TypeInfoInteger(), &TDrawGrid::GridLineWidth, &TDrawGrid::SetGridLineWidth,
+                           int64_t(1)),
+                  Property(u"Options", TypeInfoTGridOptions(), &TDrawGrid::Options, &TDrawGrid::SetOptions,
+                           int64_t(GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
+                                   GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) | GridOptionBit(goRangeSelect))),
+                  Property(u"OnDrawCell", TypeInfoDrawCellEvent(), &TDrawGrid::OnDrawCell),
+                  Property(u"OnSelectCell", TypeInfoSelectCellEvent(), &TDrawGrid::OnSelectCell)})
+
+TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 320, 120);
+    SetTabStop(true);
+    CreateRaster();
+}
+
+void TDrawGrid::SetColCount(int Value)
+{
+    Value = std::max(Value, 1);
+    if (Value == FColCount) return;
+    FColCount = Value;
+    FFixedCols = std::min(FFixedCols, Value - 1);
+    FCol = std::clamp(FCol, FFixedCols, Value - 1);
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetRowCount(int Value)
+{
+    Value = std::max(Value, 1);
+    if (Value == FRowCount) return;
+    FRowCount = Value;
+    FFixedRows = std::min(FFixedRows, Value - 1);
+    FRow = std::clamp(FRow, FFixedRows, Value - 1);
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetFixedCols(int Value)
+{
+    if (Value == FFixedCols) return;
+    if (Value < 0 || Value >= FColCount)
+        throw EInvalidGridOperation(u"Fixed column count must be less than column count");
+    FFixedCols = Value;
+    ResetCurrent();
+}
+
+void TDrawGrid::SetFixedRows(int Value)
+{
+    if (Value == FFixedRows) return;
+    if (Value < 0 || Value >= FRowCount) throw EInvalidGridOperation(u"Fixed row count must be less than row count");
+    FFixedRows = Value;
+    ResetCurrent();
+}
+
+void TDrawGrid::ResetCurrent()
+{
+    FCol = FFixedCols;
+    FRow = FFixedRows;
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetDefaultColWidth(int Value)
+{
+    FDefaultColWidth = std::max(Value, 0);
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetDefaultRowHeight(int Value)
+{
+    FDefaultRowHeight = std::max(Value, 0);
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetGridLineWidth(int Value)
+{
+    FGridLineWidth = std::max(Value, 0);
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetOptions(TGridOptions Value)
+{
+    FOptions = Value;
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::SetFixedColor(TColor Value)
+{
+    FFixedColor = Value;
+    Invalidate();
+}
+
+void TDrawGrid::SetDefaultDrawing(bool Value)
+{
+    FDefaultDrawing = Value;
+    Invalidate();
+}
+
+// A grid line follows every cell of an axis when that axis's lines are on.
+int TDrawGrid::ColumnAt(int X) const
+{
+    int extent = FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0);
+    if (X < 0 || X >= Width() || extent == 0) return -1;
+    int col = X / extent;
+    return col < FColCount ? col : -1;
+}
+
+int TDrawGrid::RowAt(int Y) const
+{
+    int extent = FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0);
+    if (Y < 0 || Y >= Height() || extent == 0) return -1;
+    int row = Y / extent;
+    return row < FRowCount ? row : -1;
+}
+
+void TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
+{
+    ACol = ColumnAt(X);
+    ARow = RowAt(Y);
+    if (ACol < 0 || ARow < 0) ACol = ARow = -1;
+}
+
+TRect TDrawGrid::CellRect(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return {};
+    int left = ACol * (FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0));
+    int top = ARow * (FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0));
+    if (left >= Width() || top >= Height()) return {};
+    return Rect(left, top, left + FDefaultColWidth, top + FDefaultRowHeight);
+}
+
+void TDrawGrid::Paint()
+{
+    TCanvas* canvas = Canvas();
+    bool focused = Focused();
+    int vertLine = FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0;
+    int horzLine = FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0;
+    TColor lineColor = ColorToRGB(Color()) == clSilver ? clGray : clSilver;
+    auto isFixed = [&](int c, int r) { return c < FFixedCols || r < FFixedRows; };
+
+    // What lies beyond the cells, then the lines after each cell.
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ClientRect());
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < FColCount; ++c) {
+            TRect cell = CellRect(c, r);
+            if (cell.Width() == 0 && cell.Height() == 0) continue;
+            bool fixed = isFixed(c, r);
+            if (FOptions & GridOptionBit(fixed ? goFixedVertLine : goVertLine)) {
+                canvas->Brush()->SetColor(fixed ? clBlack : lineColor);
+                canvas->FillRect(Rect(cell.Right, cell.Top, cell.Right + vertLine, cell.Bottom + horzLine));
+            }
+            if (FOptions & GridOptionBit(fixed ? goFixedHorzLine : goHorzLine)) {
+                canvas->Brush()->SetColor(fixed ? clBlack : lineColor);
+                canvas->FillRect(Rect(cell.Left, cell.Bottom, cell.Right + vertLine, cell.Bottom + horzLine));
+            }
+        }
+
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < FColCount; ++c) {
+            TRect cell = CellRect(c, r);
+            if (cell.Width() == 0 && cell.Height() == 0) continue;
+            TGridDrawState state = 0;
+            if (isFixed(c, r)) state |= gdFixed;
+            if (c == FCol && r == FRow) state |= focused ? gdSelected | gdFocused : gdSelected;
+            if (FDefaultDrawing) {
+                bool highlight = (state & gdSelected) &&
+                                 (!(state & gdFocused) || (FOptions & (GridOptionBit(goDrawFocusSelected) | GridOptionBit(goRowSelect))));
+                canvas->Font()->Assign(Font());
+                if (highlight) canvas->Font()->SetColor(clHighlightText);
+                canvas->Brush()->SetColor(state & gdFixed ? FFixedColor : highlight ? clHighlight : Color());
+                canvas->FillRect(cell);
+            }
+            if (OnDrawCell) OnDrawCell(this, c, r, cell, state);
+            if (FDefaultDrawing && (state & gdFocused) && !(FOptions & GridOptionBit(goRowSelect))) {
+                // The focus frame: every other pixel of the cell's outline inverted.
+                auto invert = [&](int x, int y) {
+                    if ((x + y) % 2 == 0) canvas->SetPixels(x, y, TColor(uint32_t(ColorToRGB(canvas->Pixels(x, y))) ^ 0xFFFFFFu));
+                };
+                for (int x = cell.Left; x < cell.Right; ++x) {
+                    invert(x, cell.Top);
+                    if (cell.Bottom - 1 > cell.Top) invert(x, cell.Bottom - 1);
+                }
+                for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y) {
+                    invert(cell.Left, y);
+                    if (cell.Right - 1 > cell.Left) invert(cell.Right - 1, y);
+                }
+            }
+        }
+}
+
+void TDrawGrid::FocusCell(int ACol, int ARow)
+{
+    if (ACol < FFixedCols || ACol >= FColCount || ARow < FFixedRows || ARow >= FRowCount)
+        throw EInvalidGridOperation(u"Grid index out of range");
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
+    if (!canSelect || (ACol == FCol && ARow == FRow)) return;
+    FCol = ACol;
+    FRow = ARow;
+    Invalidate();
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    if (TabStop() && CanFocus() && !Focused()) SetFocus();
+    if (Button == TMouseButton::mbLeft) {
+        int c, r;
+        MouseToCell(X, Y, c, r);
+        if (c >= FFixedCols && r >= FFixedRows) {
+            FocusCell(c, r);
+            FSelecting = true;
+        }
+    }
+    TControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TDrawGrid::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!EnabledInTree()) return;
+    if (FSelecting && (Shift & ssLeft)) {
+        int c, r;
+        MouseToCell(X, Y, c, r);
+        if (c >= FFixedCols && r >= FFixedRows && (c != FCol || r != FRow)) FocusCell(c, r);
+    }
+    TControl::MouseMove(Shift, X, Y);
+}
+
+void TDrawGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == TMouseButton::mbLeft) FSelecting = false;
+    TControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TDrawGrid::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TWinControl::KeyDown(Key, Shift);
+    int c = FCol, r = FRow;
+    switch (Key) {
+    case VK_LEFT: --c; break;
+    case VK_RIGHT: ++c; break;
+    case VK_UP: --r; break;
+    case VK_DOWN: ++r; break;
+    case VK_HOME: c = FFixedCols; break;
+    case VK_END: c = FColCount - 1; break;
+    default: return;
+    }
+    Key = 0;
+    c = std::clamp(c, FFixedCols, FColCount - 1);
+    r = std::clamp(r, FFixedRows, FRowCount - 1);
+    if (c != FCol || r != FRow) FocusCell(c, r);
+}

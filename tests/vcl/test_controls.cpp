@@ -1,0 +1,350 @@
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Records what the view hook is told.
+struct TRecordingView : TControlView {
+    std::vector<std::pair<TControl*, TControlChange>> Changes;
+    void ControlChanged(TControl* Control, TControlChange Change) override { Changes.push_back({Control, Change}); }
+    int Count(TControl* control, TControlChange change) const
+    {
+        return int(std::count(Changes.begin(), Changes.end(), std::pair{control, change}));
+    }
+};
+
+}  // namespace
+
+TEST(Edit, ChangeEventFiresOncePerDifferentTextAlsoFromCode)
+{
+    TEdit edit;
+    std::vector<String> seen;
+    edit.OnChange = [&](TObject* Sender) { seen.push_back(As<TEdit>(Sender)->Text()); };
+    edit.SetText(u"12");
+    edit.SetText(u"12");
+    edit.SetText(u"");
+    edit.Clear();
+    EXPECT_EQ(seen, (std::vector<String>{u"12", u""}));
+}
+
+TEST(Edit, TypingEditsAtTheCaretOneChangePerKey)
+{
+    struct TCase {
+        const char16_t* Start;
+        int SelStart, SelLength, MaxLength;
+        std::u16string Keys;  // characters; \b is backspace
+        const char16_t* Text;
+        int Changes;
+    };
+    const TCase cases[] = {
+        {u"", 0, 0, 0, u"200", u"200", 3},
+        {u"15", 1, 0, 0, u"9", u"195", 1},
+        {u"150", 0, 3, 0, u"7", u"7", 1},          // typing replaces the selection
+        {u"150", 3, 0, 0, u"\b\b", u"1", 2},
+        {u"150", 0, 0, 0, u"\b", u"150", 0},        // nothing before the caret
+        {u"12", 2, 0, 3, u"345", u"123", 1},        // MaxLength stops typing
+        {u"12", 0, 2, 2, u"9", u"9", 1},            // ... but not a replacement
+        {u"ab", 2, 0, 0, u"\x01\x1b", u"ab", 0},    // control characters type nothing
+    };
+    for (const TCase& c : cases) {
+        TEdit edit;
+        edit.SetText(c.Start);
+        edit.SetMaxLength(c.MaxLength);
+        edit.SetSelStart(c.SelStart);
+        edit.SetSelLength(c.SelLength);
+        int changes = 0;
+        edit.OnChange = [&](TObject*) { ++changes; };
+        for (char16_t key : c.Keys) edit.KeyPress(key);
+        EXPECT_EQ(edit.Text(), c.Text) << StringToUtf8(c.Start) << " + " << StringToUtf8(c.Keys);
+        EXPECT_EQ(changes, c.Changes) << StringToUtf8(c.Start) << " + " << StringToUtf8(c.Keys);
+    }
+}
+
+TEST(Edit, HandlerThatResetsTheTextWinsAndTheCaretGoesToTheEnd)
+{
+    // The colour dialog's edits put their last valid value back from OnChange.
+    TEdit edit;
+    edit.OnChange = [&](TObject*) {
+        if (edit.Text().size() > 2) edit.SetText(edit.Text().substr(0, 2));
+    };
+    for (char16_t key : std::u16string(u"200")) edit.KeyPress(key);
+    EXPECT_EQ(edit.Text(), u"20");
+    EXPECT_EQ(edit.SelStart(), 2);
+    char16_t one = u'1';
+    edit.KeyPress(one);
+    EXPECT_EQ(edit.Text(), u"20");
+}
+
+TEST(Edit, ReadOnlyAndDeleteKeys)
+{
+    TEdit edit;
+    edit.SetText(u"abc");
+    edit.SetSelStart(1);
+    uint16_t key = VK_DELETE;
+    edit.KeyDown(key, 0);
+    EXPECT_EQ(edit.Text(), u"ac");
+    edit.SetReadOnly(true);
+    char16_t ch = u'x';
+    edit.KeyPress(ch);
+    key = VK_DELETE;
+    edit.KeyDown(key, 0);
+    EXPECT_EQ(edit.Text(), u"ac");
+}
+
+TEST(TrackBar, PositionStaysWithinMinAndMax)
+{
+    struct TCase {
+        int Min, Max, Set, Position;
+        bool Changed;
+    };
+    const TCase cases[] = {
+        {0, 199, 150, 150, true}, {0, 199, 200, 199, true}, {0, 199, -5, 0, false},
+        {0, 199, 199, 199, true}, {10, 20, 0, 10, false},    {10, 20, 25, 20, true},
+        {-5, 5, 7, 5, true},
+    };
+    for (const TCase& c : cases) {
+        TTrackBar track;
+        track.SetMax(c.Max);
+        track.SetMin(c.Min);
+        track.SetPosition(std::clamp(0, c.Min, c.Max));
+        int changes = 0;
+        track.OnChange = [&](TObject*) { ++changes; };
+        track.SetPosition(c.Set);
+        EXPECT_EQ(track.Position(), c.Position) << c.Min << ".." << c.Max << " set " << c.Set;
+        EXPECT_EQ(changes, c.Changed ? 1 : 0) << c.Min << ".." << c.Max << " set " << c.Set;
+        track.SetPosition(c.Set);
+        EXPECT_EQ(changes, c.Changed ? 1 : 0) << "the same value again changes nothing";
+    }
+}
+
+TEST(TrackBar, NarrowedRangeMovesThePositionAndAnInvertedRangeIsRefused)
+{
+    TTrackBar track;
+    track.SetMax(199);
+    track.SetPosition(150);
+    int changes = 0;
+    track.OnChange = [&](TObject*) { ++changes; };
+    track.SetMax(100);
+    EXPECT_EQ(track.Position(), 100);
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(track.SetMin(101), EInvalidOperation);
+    EXPECT_EQ(track.Min(), 0);
+}
+
+TEST(TrackBar, KeysStepByLineAndPageSize)
+{
+    struct TCase {
+        uint16_t Key;
+        int Position;
+    };
+    const TCase cases[] = {{VK_LEFT, 4}, {VK_UP, 4}, {VK_RIGHT, 6}, {VK_DOWN, 6}, {VK_PRIOR, 3},
+                           {VK_NEXT, 7}, {VK_HOME, 0}, {VK_END, 10}};
+    for (const TCase& c : cases) {
+        TTrackBar track;
+        track.SetPosition(5);
+        uint16_t key = c.Key;
+        track.KeyDown(key, 0);
+        EXPECT_EQ(track.Position(), c.Position) << c.Key;
+        EXPECT_EQ(key, 0) << "the track bar used key " << c.Key;
+    }
+}
+
+TEST(ControlTree, ParentsHoldChildrenAndFreeThem)
+{
+    TForm form;
+    auto* page = new TPageControl(&form);
+    page->SetParent(&form);
+    auto* sheet = new TTabSheet(&form);
+    sheet->SetPageControl(page);
+    auto* label = new TLabel(&form);
+    label->SetParent(sheet);
+    EXPECT_EQ(GetParentForm(label), &form);
+    EXPECT_EQ(sheet->PageIndex(), 0);
+    EXPECT_THROW(page->SetParent(sheet), EInvalidOperation);
+    EXPECT_THROW(form.SetParent(page), EInvalidOperation);
+
+    EXPECT_EQ(form.ComponentCount(), 3);
+    delete page;  // frees its page and the label with it
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(form.ControlCount(), 0);
+}
+
+TEST(ControlTree, TabOrderIsThePlaceAmongTheParentsChildren)
+{
+    TForm form;
+    std::vector<TEdit*> edits;
+    for (int i = 0; i < 3; ++i) {
+        edits.push_back(new TEdit(&form));
+        edits.back()->SetParent(&form);
+    }
+    // As a form reader sets them, one control at a time: C=0 after A=2, B=1.
+    edits[0]->SetTabOrder(2);
+    edits[1]->SetTabOrder(1);
+    edits[2]->SetTabOrder(0);
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[2], edits[1], edits[0]}));
+    edits[2]->SetTabOrder(99);
+    EXPECT_EQ(edits[2]->TabOrder(), 2);
+    delete edits[1];
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[0], edits[2]}));
+}
+
+TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)
+{
+    TForm form;
+    form.Font()->SetName(u"Arial");
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    EXPECT_EQ(label->Color(), clBtnFace);
+    EXPECT_EQ(label->Font()->Name(), u"Arial");
+    form.SetColor(clRed);
+    EXPECT_EQ(label->Color(), clRed);
+    label->SetColor(clWhite);
+    EXPECT_FALSE(label->ParentColor());
+    form.SetColor(clBlue);
+    EXPECT_EQ(label->Color(), clWhite);
+
+    TFont font;
+    font.SetName(u"Courier");
+    form.SetFont(&font);
+    EXPECT_EQ(label->Font()->Name(), u"Courier");
+    font.SetName(u"Serif");
+    label->SetFont(&font);
+    form.SetFont(&font);
+    EXPECT_EQ(label->Font()->Name(), u"Serif");
+    EXPECT_FALSE(label->ParentFont());
+}
+
+TEST(ControlTree, AnchorsKeepDistancesWhenTheParentResizes)
+{
+    struct TCase {
+        TAnchors Anchors;
+        TRect Bounds;  // of a child at 10, 20, 30 × 40 after the parent grows by 100 × 50
+    };
+    const TCase cases[] = {
+        {AnchorBit(akLeft) | AnchorBit(akTop), Rect(10, 20, 40, 60)},
+        {AnchorBit(akRight) | AnchorBit(akBottom), Rect(110, 70, 140, 110)},
+        {AnchorBit(akLeft) | AnchorBit(akRight) | AnchorBit(akTop), Rect(10, 20, 140, 60)},
+        {0, Rect(60, 45, 90, 85)},
+    };
+    for (const TCase& c : cases) {
+        TForm form;
+        auto* button = new TButton(&form);
+        button->SetParent(&form);
+        button->SetBounds(10, 20, 30, 40);
+        button->SetAnchors(c.Anchors);
+        form.SetBounds(0, 0, form.Width() + 100, form.Height() + 50);
+        EXPECT_EQ(button->BoundsRect(), c.Bounds) << int(c.Anchors);
+    }
+}
+
+TEST(View, LearnsOfChangesPaintsAndDestruction)
+{
+    TForm form;
+    TRecordingView view;
+    form.SetView(&view);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    auto* box = new TPaintBox(&form);
+    box->SetParent(&form);
+    form.Show();
+    view.Changes.clear();
+
+    label->SetCaption(u"Hue:");
+    label->SetCaption(u"Hue:");
+    EXPECT_EQ(view.Count(label, TControlChange::ccChanged), 1);
+    box->Invalidate();
+    EXPECT_EQ(view.Count(box, TControlChange::ccInvalidated), 1);
+    Application()->ProcessMessages();
+    EXPECT_EQ(view.Count(box, TControlChange::ccPainted), 1);
+    delete label;
+    EXPECT_EQ(view.Count(label, TControlChange::ccDestroying), 1);
+    form.Hide();
+}
+
+TEST(PaintBox, PaintsOnARasterOfItsSizeOnlyWhileShowing)
+{
+    TForm form;
+    auto* box = new TPaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(5, 5, 25, 25);
+    box->SetColor(clWhite);
+    int paints = 0;
+    box->OnPaint = [&](TObject*) {
+        ++paints;
+        box->Canvas()->FillRect(Rect(0, 0, box->Width() - 1, box->Height() - 1));
+    };
+    box->Repaint();
+    EXPECT_EQ(paints, 0) << "the form is not shown";
+
+    form.Show();
+    Application()->ProcessMessages();
+    EXPECT_EQ(paints, 1);
+    ASSERT_EQ(box->Raster()->Width(), 25);
+    EXPECT_EQ(box->Canvas()->Pixels(0, 0), clWhite) << "the brush is the box's colour";
+    EXPECT_EQ(box->Canvas()->Pixels(24, 24), ColorToRGB(clBtnFace)) << "the parent shows where nothing was drawn";
+
+    box->SetBounds(5, 5, 202, 202);
+    box->Repaint();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(box->Raster()->Width(), 202);
+    EXPECT_EQ(box->Canvas()->Pixels(200, 200), clWhite);
+
+    box->Canvas()->SetPixels(3, 3, clRed);  // drawing outside a paint stays until the next
+    Application()->ProcessMessages();
+    EXPECT_EQ(box->Canvas()->Pixels(3, 3), clRed);
+    form.Hide();
+}
+
+TEST(PageControl, OnlyTheActivePageShowsAndOnlyTabClicksFireEvents)
+{
+    TForm form;
+    auto* pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    pages->SetBounds(8, 8, 369, 337);
+    std::vector<TTabSheet*> sheets;
+    std::vector<TPaintBox*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        sheets.push_back(new TTabSheet(&form));
+        sheets.back()->SetPageControl(pages);
+        boxes.push_back(new TPaintBox(&form));
+        boxes.back()->SetParent(sheets.back());
+    }
+    EXPECT_EQ(sheets[1]->BoundsRect(), Rect(4, 24, 365, 333));
+    EXPECT_EQ(pages->ActivePageIndex(), 0);
+    int changes = 0;
+    bool allow = true;
+    pages->OnChanging = [&](TObject*, bool& AllowChange) { AllowChange = allow; };
+    pages->OnChange = [&](TObject*) { ++changes; };
+    std::vector<int> painted(3);
+    for (int i = 0; i < 3; ++i) boxes[size_t(i)]->OnPaint = [&, i](TObject*) { ++painted[size_t(i)]; };
+    form.Show();
+    Application()->ProcessMessages();
+    EXPECT_EQ(painted, (std::vector<int>{1, 0, 0}));
+
+    pages->SetActivePageIndex(2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(boxes[2]->Showing());
+    EXPECT_FALSE(boxes[0]->Showing());
+    Application()->ProcessMessages();
+    EXPECT_EQ(painted, (std::vector<int>{1, 0, 1})) << "a page that comes to the front is painted";
+
+    pages->TabClicked(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(pages->ActivePage(), sheets[1]);
+    allow = false;
+    pages->TabClicked(0);
+    EXPECT_EQ(pages->ActivePageIndex(), 1) << "OnChanging refused";
+    pages->SetActivePageIndex(7);
+    EXPECT_EQ(pages->ActivePage(), nullptr);
+    TPageControl other;
+    TTabSheet foreign;
+    foreign.SetPageControl(&other);
+    EXPECT_THROW(pages->SetActivePage(&foreign), EInvalidOperation);
+    form.Hide();
+}
