@@ -43,7 +43,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
   # -rss_limit_mb makes a runaway allocation a reported fault rather than a stall.
-  "$out/fuzz/fuzz_$t" "$out/corpus/$t" "fuzz/corpus/$t" \
+  seeds=("fuzz/corpus/$t")
+  # Real form files from public projects, when the shared corpus is there, as extra seeds.
+  [ "$t" = formfile ] && [ -d ../shared/corpus/dfm ] && seeds+=(../shared/corpus/dfm)
+  "$out/fuzz/fuzz_$t" "$out/corpus/$t" "${seeds[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$t/" >"$out/logs/$t.log" 2>&1 &
 done

@@ -1,0 +1,3 @@
+object Broken: TForm
+  Caption = 'unterminated
+end

@@ -1,0 +1,3 @@
+object Broken: TForm
+  object Inner: TPanel
+  end

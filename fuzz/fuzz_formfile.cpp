@@ -1,0 +1,82 @@
+// The form file reader on any bytes: either EReadError naming the line, or a tree that
+// writes back byte for byte, and whose canonical text reads back to the same objects and
+// values.
+#include "FuzzCheck.h"
+#include "rtl/SysUtils.h"
+#include "vcl/FormFile.h"
+
+#include <cmath>
+
+namespace {
+
+bool SameValue(const TFormValue& a, const TFormValue& b);
+
+bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TFormProperty>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Name != b[i].Name || !SameValue(a[i].Value, b[i].Value)) return false;
+    return true;
+}
+
+bool SameValue(const TFormValue& a, const TFormValue& b)
+{
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case TFormValueKind::vaInteger: return a.Integer == b.Integer;
+    // Bit for bit: the writer must not round a real.
+    case TFormValueKind::vaFloat: return a.Float == b.Float && std::signbit(a.Float) == std::signbit(b.Float);
+    case TFormValueKind::vaString:
+    case TFormValueKind::vaIdent: return a.Str == b.Str;
+    case TFormValueKind::vaSet: return a.Elements == b.Elements;
+    case TFormValueKind::vaBinary: return a.Bytes == b.Bytes;
+    case TFormValueKind::vaList:
+        if (a.List.size() != b.List.size()) return false;
+        for (size_t i = 0; i < a.List.size(); ++i)
+            if (!SameValue(a.List[i], b.List[i])) return false;
+        return true;
+    case TFormValueKind::vaCollection:
+        if (a.Items.size() != b.Items.size()) return false;
+        for (size_t i = 0; i < a.Items.size(); ++i)
+            if (!SameProperties(a.Items[i].Properties, b.Items[i].Properties)) return false;
+        return true;
+    }
+    return false;
+}
+
+bool SameObject(const TFormObject& a, const TFormObject& b)
+{
+    if (a.Kind != b.Kind || a.Name != b.Name || a.ClassName != b.ClassName || a.Index != b.Index) return false;
+    if (!SameProperties(a.Properties, b.Properties) || a.Children.size() != b.Children.size()) return false;
+    for (size_t i = 0; i < a.Children.size(); ++i)
+        if (!SameObject(*a.Children[i], *b.Children[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TFormFile file;
+    try {
+        file = TFormFile::Parse(text);
+    } catch (const EReadError& e) {
+        FUZZ_CHECK(e.Message().starts_with(u"Line "));
+        return 0;
+    }
+    FUZZ_CHECK(file.Text() == text);
+
+    // The canonical layout of the same tree must read back to the same objects and values.
+    const std::string canonical = FormObjectText(file.Root, 0, file.LineBreak) + file.LineBreak;
+    TFormFile again;
+    try {
+        again = TFormFile::Parse(canonical);
+    } catch (const EReadError& e) {
+        std::fprintf(stderr, "canonical text refused: %s\n%s\n", e.what(), canonical.c_str());
+        FUZZ_CHECK(!"the canonical text of a tree reads back");
+    }
+    FUZZ_CHECK(SameObject(file.Root, again.Root));
+    FUZZ_CHECK(again.Text() == canonical);
+    return 0;
+}
