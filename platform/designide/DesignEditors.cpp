@@ -565,7 +565,8 @@ void TCollectionEditor::Delete(int Index)
 {
     CheckIndex(Index);
     FCollection->Delete(Index);
-    if (FSelected >= Count()) FSelected = Count() - 1;
+    // The selection stays on its item; a deleted selected item hands it to its successor.
+    if (FSelected > Index || FSelected >= Count()) --FSelected;
     if (FDesigner) FDesigner->Modified();
 }
 

@@ -187,8 +187,8 @@ public:
     String ItemText(int Index) const;
     // Appends an item, selects it and tells the designer.
     TCollectionItem* Add();
-    // Deletes the item at Index and tells the designer; the selection moves to the item
-    // that takes its place, or the new last one.
+    // Deletes the item at Index and tells the designer. The selection stays on its item;
+    // when that was the one deleted it moves to the next, or to the new last one.
     void Delete(int Index);
     // −1 when nothing is selected.
     int Selected() const { return FSelected; }

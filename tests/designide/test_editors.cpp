@@ -399,8 +399,11 @@ TEST_F(Editors, CollectionPropertyOpensTheHostsCollectionEditor)
         e.Add();
         e.Add();
         EXPECT_EQ(e.Selected(), 2);
-        e.Delete(2);
+        e.Delete(0);  // the selection stays on its item
         EXPECT_EQ(e.Selected(), 1);
+        e.Delete(1);  // the selected last item goes: the new last one is selected
+        EXPECT_EQ(e.Selected(), 0);
+        e.Add();
         e.Select(0);
         EXPECT_EQ(e.SelectedItem(), w->Lines()->Items(0));
         for (int i = 0; i < e.Count(); ++i) shown.push_back(e.ItemText(i));

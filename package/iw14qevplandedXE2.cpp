@@ -1,0 +1,94 @@
+// The package unit: the module's identity, its unit table and the exports that the design
+// host calls. Nothing here runs before the host calls in: units initialise in Initialize.
+#include "color/IWQEVPLANDsnColor.h"
+#include "designide/DesignPackages.h"
+#include "package/IWWebPlannerDEReg.h"
+#include "planner_editors/IWWebPlannerDE.h"
+
+#include <iterator>
+
+namespace {
+
+TLibModule Module;
+
+const char* const Requires[] = {
+    "iw14qevplandXE2.bpl", "Intraweb_14_DXE2.bpl", "dclintraweb_14_DXE2.bpl",
+    "designide160.bpl",    "inet160.bpl",          "vcldb160.bpl",
+    "vclimg160.bpl",       "vclx160.bpl",          "vcl160.bpl",
+};
+
+const TPackageUnitRecord Contains[] = {
+    {"iw14qevplandedXE2", 0x03}, {"IWQEVPLANDsnColorDialog", 0x10}, {"SysInit", 0x00},
+    {"IWQEVPLANDsnColor", 0x10}, {"IWWebPlannerDEReg", 0x00},       {"IWWebPlannerDE", 0x00},
+};
+
+// In order of initialisation: every unit after the units it uses. The platform's units
+// initialise inside their own libraries, so their entries are empty; they are listed so
+// that the table shows the order the package relies on.
+const TPackageUnitEntry Units[] = {
+    {"System", nullptr, nullptr},
+    {"SysInit", nullptr, nullptr},
+    {"Types", nullptr, nullptr},
+    {"SysUtils", nullptr, nullptr},
+    {"TypInfo", nullptr, nullptr},
+    {"Classes", nullptr, nullptr},
+    {"Graphics", nullptr, nullptr},
+    {"Controls", nullptr, nullptr},
+    {"Forms", nullptr, nullptr},
+    {"Dialogs", nullptr, nullptr},
+    {"ExtDlgs", nullptr, nullptr},
+    {"DB", nullptr, nullptr},
+    {"Iwcolor", nullptr, nullptr},
+    {"Iwwebplanimg", nullptr, nullptr},
+    {"Iwwebplanner", nullptr, nullptr},
+    {"Iwdbwebplanner", nullptr, nullptr},
+    {"DesignIntf", nullptr, nullptr},
+    {"DesignEditors", nullptr, nullptr},
+    {"IWWebPlannerDE", IWWebPlannerDEInitialization, IWWebPlannerDEFinalization},
+    {"VCLEditors", nullptr, nullptr},
+    {"StdCtrls", nullptr, nullptr},
+    {"ComCtrls", nullptr, nullptr},
+    {"ExtCtrls", nullptr, nullptr},
+    {"Grids", nullptr, nullptr},
+    {"IWQEVPLANDsnColorDialog", nullptr, nullptr},
+    {"IWQEVPLANDsnColor", IWQEVPLANDsnColorInitialization, IWQEVPLANDsnColorFinalization},
+    {"IWWebPlannerDEReg", IWWebPlannerDERegInitialization, IWWebPlannerDERegFinalization},
+};
+
+const TPackageInfoTable UnitTable{int(std::size(Units)), Units};
+
+}  // namespace
+
+extern "C" const TPackageInfoRecord PACKAGEINFO{
+    0x4C300002,
+    int(std::size(Requires)), Requires,
+    int(std::size(Contains)), Contains,
+    "iw14qevplandedXE2",
+    u"QEV IntraWeb Planner design time support",
+    "1.0.0.0",
+};
+
+extern "C" bool ModuleEntryPoint(int Reason)
+{
+    return PackageModuleEntry(Module, &Module, Reason);
+}
+
+extern "C" void Initialize()
+{
+    PackageLoad(&UnitTable);
+}
+
+extern "C" void Finalize()
+{
+    PackageUnload(&UnitTable);
+}
+
+extern "C" const TPackageInfoTable* GetPackageInfoTable()
+{
+    return &UnitTable;
+}
+
+extern "C" void IWWebPlannerDEReg_Register()
+{
+    Register();
+}
