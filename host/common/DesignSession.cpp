@@ -1,0 +1,163 @@
+#include "DesignSession.h"
+
+#include "planner/Iwwebplanner.h"
+#include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <utility>
+
+std::string DefaultPackagePath()
+{
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "iw14qevplandedXE2.bpl";
+    std::string exe(buffer, size_t(n));
+    return exe.substr(0, exe.rfind('/') + 1) + "iw14qevplandedXE2.bpl";
+}
+
+TPropertyEditor* EditorOf(const TIntf<IProperty>& prop)
+{
+    return dynamic_cast<TPropertyEditor*>(prop.get());
+}
+
+TCollection* CollectionOf(const TIntf<IProperty>& prop)
+{
+    if (prop->GetPropType()->Kind != TTypeKind::tkClass) return nullptr;
+    return Is<TCollection>(EditorOf(prop)->GetObjectValue());
+}
+
+TDesignSession::TDesignSession()
+{
+    RegisterVclClasses();
+    RegisterPlannerClasses();
+}
+
+TDesignSession::~TDesignSession()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TDesignSession::Close()
+{
+    CloseForm();
+    UnloadPackage();
+}
+
+TDesignPackage* TDesignSession::LoadPackage(const std::string& fileName)
+{
+    if (FPackage) throw EPackageError(u"A package is loaded already: " + Utf8ToString(FPackage->FileName()));
+    FPackage = LoadDesignPackage(fileName);
+    return FPackage;
+}
+
+void TDesignSession::UnloadPackage()
+{
+    if (!FPackage) return;
+    TDesignPackage* package = std::exchange(FPackage, nullptr);
+    UnloadDesignPackage(package);
+}
+
+void TDesignSession::OpenForm(const std::string& fileName)
+{
+    std::unique_ptr<TFormDocument> form = TFormDocument::Open(fileName);
+    CloseForm();
+    FForm = std::move(form);
+    FDesigner.SetRoot(FForm->Root());
+    FDesigner.SetModified(false);
+}
+
+void TDesignSession::CloseForm()
+{
+    FDesigner.SetRoot(nullptr);
+    FDesigner.SetModified(false);
+    FForm.reset();
+}
+
+TComponent* TDesignSession::Root() const
+{
+    return FForm ? FForm->Root() : nullptr;
+}
+
+void TDesignSession::SaveForm()
+{
+    if (!FForm) throw EInvalidOperation(u"No form is open");
+    FForm->Save();
+    FDesigner.SetModified(false);
+}
+
+TComponent* TDesignSession::FindComponent(StringView name) const
+{
+    TComponent* root = Root();
+    if (!root) throw EInvalidOperation(u"No form is open");
+    if (SameText(root->Name(), name)) return root;
+    if (TComponent* c = root->FindComponent(name)) return c;
+    throw EPropertyError(u"The form " + root->Name() + u" has no component named " + String(name));
+}
+
+namespace {
+
+// "Items[2]" → Items and 2; "Color" → Color and −1.
+void ParseSegment(const String& segment, const String& path, String& name, int& index)
+{
+    index = -1;
+    name = segment;
+    size_t open = segment.find(u'[');
+    if (open == String::npos) return;
+    if (segment.back() != u']' || open == 0 || !TryStrToInt(StringView(segment).substr(open + 1, segment.size() - open - 2), index) ||
+        index < 0)
+        throw EPropertyError(u"Invalid property path " + path + u": " + segment + u" is not NAME[INDEX]");
+    name = segment.substr(0, open);
+}
+
+}  // namespace
+
+TIntf<IProperty> TDesignSession::FindProperty(StringView path)
+{
+    const String full(path);
+    std::vector<String> segments;
+    for (size_t start = 0;;) {
+        size_t dot = full.find(u'.', start);
+        segments.push_back(full.substr(start, dot == String::npos ? String::npos : dot - start));
+        if (dot == String::npos) break;
+        start = dot + 1;
+    }
+    if (segments.size() < 2 || segments[0].empty())
+        throw EPropertyError(u"Invalid property path " + full + u": expected COMPONENT.PROPERTY");
+
+    TComponent* component = FindComponent(segments[0]);
+    String reached = segments[0];
+    // The properties at the current level: those of a selection, or a property's sub-properties.
+    TDesignerSelections selection{component};
+    TIntf<IProperty> current;
+    for (size_t i = 1; i < segments.size(); ++i) {
+        String name;
+        int index;
+        ParseSegment(segments[i], full, name, index);
+        TIntf<IProperty> found;
+        auto pick = [&](const TIntf<IProperty>& p) {
+            if (!found && SameText(p->GetName(), name)) found = p;
+        };
+        if (current) current->GetProperties(pick);
+        else GetComponentProperties(selection, &FDesigner, pick);
+        if (!found) throw EPropertyError(reached + u" has no property " + name);
+        reached += u"." + found->GetName();
+        current = found;
+        if (index < 0) continue;
+        TCollection* collection = CollectionOf(found);
+        if (!collection) throw EPropertyError(reached + u" is not a collection");
+        if (index >= collection->Count())
+            throw EPropertyError(reached + u" has " + IntToStr(collection->Count()) + u" items; there is no item " +
+                                 IntToStr(index));
+        reached += u"[" + IntToStr(index) + u"]";
+        selection = {collection->Items(index)};
+        current = {};
+    }
+    if (!current) throw EPropertyError(u"Invalid property path " + full + u": " + reached + u" is an item, not a property");
+    return current;
+}

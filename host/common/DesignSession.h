@@ -1,0 +1,57 @@
+// A design session: what the command line and the Qt designer share. It loads the design
+// package through the host, opens one form file, finds properties by path and saves.
+#pragma once
+
+#include "designide/DesignEditors.h"
+#include "designide/DesignPackages.h"
+#include "vcl/Streaming.h"
+
+#include <memory>
+#include <string>
+
+// The package built beside the running program.
+std::string DefaultPackagePath();
+
+class TDesignSession {
+public:
+    // Puts the classes of the platform and the planner in the class list for the reader.
+    TDesignSession();
+    // Closes the form and unloads the package, in that order; errors of the package's
+    // finalisation are lost here, Close reports them.
+    ~TDesignSession();
+    void Close();
+    TDesignSession(const TDesignSession&) = delete;
+    TDesignSession& operator=(const TDesignSession&) = delete;
+
+    // Loads the package (one at a time); EPackageError as LoadDesignPackage.
+    TDesignPackage* LoadPackage(const std::string& fileName = DefaultPackagePath());
+    void UnloadPackage();
+    TDesignPackage* Package() const { return FPackage; }
+
+    // Opens a form file for designing; the designer's modified flag starts clear.
+    void OpenForm(const std::string& fileName);
+    void CloseForm();
+    TFormDocument* Form() const { return FForm.get(); }
+    TComponent* Root() const;
+    TDesigner& Designer() { return FDesigner; }
+    bool Modified() const { return FDesigner.IsModified(); }
+    // Writes the form back (atomically) and clears the modified flag.
+    void SaveForm();
+
+    // The root by its name, or a component it owns; EPropertyError when there is none.
+    TComponent* FindComponent(StringView name) const;
+    // "COMPONENT.PROP[.SUBPROP…]": a component, then published properties through their
+    // editors; "Items[2]" steps into an item of a collection property. EPropertyError
+    // naming the part of the path that does not exist.
+    TIntf<IProperty> FindProperty(StringView path);
+
+private:
+    TDesignPackage* FPackage = nullptr;
+    std::unique_ptr<TFormDocument> FForm;
+    TDesigner FDesigner;
+};
+
+// The editor behind an IProperty that the host made.
+TPropertyEditor* EditorOf(const TIntf<IProperty>& prop);
+// The collection that a property holds, or nullptr.
+TCollection* CollectionOf(const TIntf<IProperty>& prop);

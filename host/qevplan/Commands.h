@@ -1,0 +1,37 @@
+// The commands of the qevplan program. Each lives in its own <Name>Command.cpp and is
+// listed in the command table of main.cpp.
+#pragma once
+
+#include "DesignSession.h"
+
+#include <string>
+#include <vector>
+
+using TCommandArgs = std::vector<std::string>;
+
+struct TCommand {
+    const char* Name;
+    const char* Arguments;  // as the usage text shows them: "FORM COMP.PROP VALUE"
+    const char* Help;
+    size_t MinArgs, MaxArgs;
+    // Returns the exit status. Errors are exceptions, which main reports with status 1.
+    int (*Run)(const TCommandArgs& Args);
+};
+
+extern const TCommand PackageInfoCommand;
+extern const TCommand RegistrationsCommand;
+extern const TCommand ValuesCommand;
+extern const TCommand InspectCommand;
+extern const TCommand GetCommand;
+extern const TCommand SetCommand;
+extern const TCommand EditCommand;
+extern const TCommand PictureCommand;
+
+// The design session of this run, made on first use. main closes it after the command and
+// after reporting its error, so that nothing of the package is in use once it is unloaded.
+TDesignSession& Session();
+// The session with the package beside the program loaded and FormFile open; what the form
+// file holds that can't be applied is reported on standard error.
+TDesignSession& OpenFormSession(const std::string& FormFile);
+// Writes UTF-16 text to standard output, followed by a line break.
+void PrintLine(StringView Text);

@@ -1,0 +1,67 @@
+#include "Commands.h"
+
+#include "rtl/SysUtils.h"
+
+#include <iostream>
+
+namespace {
+
+// Applies "add", "delete N" and "select N" in order, then prints the editor's list with
+// the selected item marked.
+void DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& actions)
+{
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const std::string& action = actions[i];
+        if (action == "add") {
+            editor.Add();
+            continue;
+        }
+        if ((action != "delete" && action != "select") || i + 1 == actions.size())
+            throw EInvalidOperation(u"Unknown collection editor action '" + Utf8ToString(action) +
+                                    u"' (expected add, delete N or select N)");
+        int index = StrToInt(Utf8ToString(actions[++i]));
+        if (action == "delete") editor.Delete(index);
+        else editor.Select(index);
+    }
+    PrintLine(editor.Caption());
+    for (int i = 0; i < editor.Count(); ++i) PrintLine((i == editor.Selected() ? u"* " : u"  ") + editor.ItemText(i));
+}
+
+int Run(const TCommandArgs& Args)
+{
+    TDesignSession& session = OpenFormSession(Args[0]);
+    const String target = Utf8ToString(Args[1]);
+    const TCommandArgs actions(Args.begin() + 2, Args.end());
+    bool opened = false;
+    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& editor) {
+        opened = true;
+        DriveCollectionEditor(editor, actions);
+    });
+    try {
+        if (target.find(u'.') == String::npos)
+            GetComponentEditor(session.FindComponent(target), &session.Designer())->Edit();
+        else
+            session.FindProperty(target)->Edit();
+    } catch (...) {
+        SetCollectionEditorHook(previous);
+        throw;
+    }
+    SetCollectionEditorHook(previous);
+    if (!opened && !actions.empty())
+        throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
+                                Utf8ToString(actions[0]));
+    if (session.Modified()) {
+        session.SaveForm();
+        std::cout << "Saved " << Args[0] << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+const TCommand EditCommand{
+    "edit", "FORM COMP[.PROP] [add | delete N | select N]...",
+    "Runs the component editor of COMP (a double-click) or the Edit of a property (its ellipsis button),\n"
+    "      headless; a collection editor that opens takes the actions given and prints its items.\n"
+    "      Saves the form when it changed.",
+    2, 64, Run};

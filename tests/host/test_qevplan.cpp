@@ -1,0 +1,220 @@
+#include "iwcolor/Iwcolor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+class Qevplan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(QEV_BINARY_DIR) / "tests" / "host" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        form = (dir / "planner.dfm").string();
+        fs::copy_file(fs::path(QEV_SOURCE_DIR) / "tests/data/host/planner.dfm", form);
+        original = ReadFile(form);
+    }
+
+    Result Run(const std::vector<std::string>& args)
+    {
+        std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
+        for (const std::string& a : args) command += " " + Quote(a);
+        std::string errFile = (dir / "stderr.txt").string();
+        command += " 2>" + Quote(errFile);
+        Result r;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+        int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = ReadFile(errFile);
+        return r;
+    }
+
+    fs::path dir;
+    std::string form, original;
+};
+
+TEST_F(Qevplan, UsageAndArgumentErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{}, 1, "Usage: qevplan COMMAND [ARGUMENTS]"},
+        {{"frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
+        {{"get", "x.dfm"}, 1, "Usage: qevplan get FORM COMP.PROP"},
+        {{"get", "/no/such/form.dfm", "A.B"}, 1, "/no/such/form.dfm"},
+        {{"package-info", "/no/such/package.bpl"}, 1, "Can't load package /no/such/package.bpl"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "--help"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
+}
+
+TEST_F(Qevplan, PackageInfoPrintsTheIdentity)
+{
+    Result r = Run({"package-info"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Name: iw14qevplandedXE2\n"
+              "Description: QEV IntraWeb Planner design time support\n"
+              "Flags: 0x4C300002\n"
+              "Version: 1.0.0.0\n"
+              "Requires: iw14qevplandXE2.bpl, Intraweb_14_DXE2.bpl, dclintraweb_14_DXE2.bpl, designide160.bpl, "
+              "inet160.bpl, vcldb160.bpl, vclimg160.bpl, vclx160.bpl, vcl160.bpl\n"
+              "Contains: iw14qevplandedXE2 (0x03), IWQEVPLANDsnColorDialog (0x10), SysInit (0x00), "
+              "IWQEVPLANDsnColor (0x10), IWWebPlannerDEReg (0x00), IWWebPlannerDE (0x00)\n");
+}
+
+TEST_F(Qevplan, RegistrationsPrintsOneLinePerRegistrationInOrder)
+{
+    Result r = Run({"registrations", QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[0], "1\tRegisterPropertyEditor\tstring\tTKAVDBItemSource\tStartTimeField\tTPlannerFieldNameProperty");
+    EXPECT_EQ(lines[6], "7\tRegisterPropertyEditor\tTIPicture\tTKAVCustomWebPlanner\tBackground\tTKAVPlanImageProperty");
+    EXPECT_EQ(lines[7], "8\tRegisterComponentEditor\t-\tTKAVWebPlanner\t-\tTIWWebPlannerEditor");
+    EXPECT_EQ(lines[8], "9\tRegisterPropertyEditor\tTIWColor\tTPopupEdit\t\tTIWQEVPLANColorEditor");
+    EXPECT_EQ(lines[14], "15\tRegisterPropertyEditor\tTIWColor\tTPlannerItem\t\tTIWQEVPLANColorEditor");
+}
+
+TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"get", form, "Planner1.Header.Caption"}, "Week plan\n"},
+        {{"get", form, "planner1.header.color"}, StringToUtf8(IWColorToString(16711680)) + "\n"},
+        {{"get", form, "Planner1.Items[0].Subject"}, "Standup\n"},
+        {{"get", form, "Planner1.Background"}, "(None)\n"},
+        {{"values", form, "Planner1.Header.Visible"}, "False\nTrue\n"},
+        {{"values", form, "Source1.KeyField"}, ""},  // no data source: nothing offered
+        {{"inspect", form}, "IWForm1: TIWAppForm\n  Planner1: TKAVWebPlanner\n  Source1: TKAVDBItemSource\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[2 % c.args.size()];
+    }
+    Result inspect = Run({"inspect", form, "Planner1"});
+    for (const char* line : {"Name = Planner1\n", "Header.Caption = Week plan\n", "Items = (TPlannerItems)\n",
+                             "Items[0].Subject = Standup\n", "Items[0].EndTime = 555\n", "Background = (None)\n"})
+        EXPECT_NE(inspect.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(ReadFile(form), original);
+}
+
+TEST_F(Qevplan, SetChangesOnlyThatValueInTheFile)
+{
+    Result r = Run({"set", form, "Planner1.Header.Caption", "Day plan"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Planner1.Header.Caption = Day plan\n");
+    std::string expected = Replace(original, "'Week plan'", "'Day plan'");
+    EXPECT_EQ(ReadFile(form), expected);
+
+    r = Run({"set", form, "Planner1.Items[0].EndTime", "$258"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expected = Replace(expected, "EndTime = 555", "EndTime = 600");
+    EXPECT_EQ(ReadFile(form), expected);
+}
+
+TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
+{
+    struct Case {
+        std::string path, value, err;
+    } cases[] = {
+        {"Planner1.Width", "wide", "'wide' is not a valid integer value"},
+        {"Planner1.Nope", "1", "Planner1 has no property Nope"},
+        {"Nobody.Width", "1", "has no component named Nobody"},
+        {"Planner1.Items[3].Subject", "x", "Planner1.Items has 1 items; there is no item 3"},
+        {"Planner1.Items[x].Subject", "x", "Items[x] is not NAME[INDEX]"},
+        {"Planner1.Header", "x", "Planner1.Header is read-only"},
+        {"Planner1", "x", "expected COMPONENT.PROPERTY"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"set", form, c.path, c.value});
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(form), original) << c.path;
+    }
+}
+
+TEST_F(Qevplan, EditRunsTheComponentEditorAndTheCollectionEditor)
+{
+    // A double-click on the planner opens the editor of its Items.
+    Result r = Run({"edit", form, "Planner1", "add", "select", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Editing Planner1.Items\n* 0 - Standup\n  1 - TPlannerItem\nSaved " + form + "\n");
+    EXPECT_EQ(Run({"get", form, "Planner1.Items[1].StartTime"}).out, "540\n");
+
+    r = Run({"edit", form, "Planner1.Items", "delete", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Editing Planner1.Items\n  0 - TPlannerItem\nSaved " + form + "\n");
+
+    // A property with a value list: its Edit takes the next value.
+    r = Run({"edit", form, "Planner1.Header.Visible"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Run({"get", form, "Planner1.Header.Visible"}).out, "False\n");
+
+    std::string before = ReadFile(form);
+    for (std::vector<std::string> args : {std::vector<std::string>{"edit", form, "Source1", "add"},
+                                          std::vector<std::string>{"edit", form, "Planner1", "shuffle"}}) {
+        r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("qevplan: "), std::string::npos);
+        EXPECT_EQ(ReadFile(form), before);
+    }
+}
+
+}  // namespace
