@@ -1,6 +1,6 @@
 // The form file reader on any bytes: either EReadError naming the line, or a tree that
-// writes back byte for byte, and whose canonical text reads back to the same objects and
-// values.
+// writes back byte for byte and that, with every kept text dropped, is written in the
+// canonical layout as text that reads back to the same objects and values.
 #include "FuzzCheck.h"
 #include "rtl/SysUtils.h"
 #include "vcl/FormFile.h"
@@ -44,6 +44,39 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
     return false;
 }
 
+// Drops what the tree kept of the file's bytes, so that everything is written anew.
+void DropKeptText(TFormValue& value);
+
+void DropKeptText(TFormProperty& prop)
+{
+    prop.Leading.clear();
+    prop.Head.clear();
+    prop.Gap.clear();
+    DropKeptText(prop.Value);
+}
+
+void DropKeptText(TFormValue& value)
+{
+    value.Text.clear();
+    value.CloseLeading.clear();
+    for (TFormValue& element : value.List) DropKeptText(element);
+    for (TFormItem& item : value.Items) {
+        item.Leading.clear();
+        item.Head.clear();
+        item.EndLeading.clear();
+        for (TFormProperty& prop : item.Properties) DropKeptText(prop);
+    }
+}
+
+void DropKeptText(TFormObject& object)
+{
+    object.Leading.clear();
+    object.Head.clear();
+    object.EndLeading.clear();
+    for (TFormProperty& prop : object.Properties) DropKeptText(prop);
+    for (auto& child : object.Children) DropKeptText(*child);
+}
+
 bool SameObject(const TFormObject& a, const TFormObject& b)
 {
     if (a.Kind != b.Kind || a.Name != b.Name || a.ClassName != b.ClassName || a.Index != b.Index) return false;
@@ -68,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(file.Text() == text);
 
     // The canonical layout of the same tree must read back to the same objects and values.
-    const std::string canonical = FormObjectText(file.Root, 0, file.LineBreak) + file.LineBreak;
+    TFormFile rewritten = TFormFile::Parse(text);
+    DropKeptText(rewritten.Root);
+    const std::string canonical = FormObjectText(rewritten.Root, 0, file.LineBreak) + file.LineBreak;
     TFormFile again;
     try {
         again = TFormFile::Parse(canonical);

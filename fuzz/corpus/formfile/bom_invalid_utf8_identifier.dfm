@@ -1,0 +1,3 @@
+﻿object Form2: �TForm2
+  Caption = 'Grüße – ✓'
+end
