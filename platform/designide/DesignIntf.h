@@ -106,8 +106,8 @@ private:
 };
 
 // PropertyType: the type information of the property type. ComponentClass: the class
-// whose properties are meant. PropertyName: the empty text means every property of that
-// type on that class. EditorClass: a TPropertyEditor class. The registration remembers
+// whose properties are meant (nullptr: every class, after all others). PropertyName: the
+// empty text means every property of that type on that class. EditorClass: a TPropertyEditor class. The registration remembers
 // the module of EditorClass; unloading that module removes it.
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
                             TClass EditorClass);

@@ -199,6 +199,10 @@ TEST_F(Editors, LookupPrefersNameThenNearestClassThenLaterRegistration)
     RegisterPropertyEditor(TypeInfoShade(), widget, u"", TAnyNameEditor::StaticClass());
     EXPECT_EQ(GetPropertyEditorClass(big, shade), TBigEditor::StaticClass());
     EXPECT_EQ(GetPropertyEditorClass(widget, shade), TAnyNameEditor::StaticClass());
+    // A registration for every class comes after every class's own, even when later.
+    RegisterPropertyEditor(TypeInfoShade(), nullptr, u"", TLaterEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, shade), TAnyNameEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(TStyleBox::StaticClass(), boxShade), TLaterEditor::StaticClass());
 }
 
 TEST_F(Editors, RegistrationsRememberTheirModuleAndGoWithIt)
