@@ -1,0 +1,160 @@
+// The picker's colour model: conversions between red/green/blue and hue/saturation/
+// brightness in extended precision, and the mappings between steps and field pixels.
+#include "color/IWQEVPLANDsnColorDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Form = TIWQEVPLANColorForm;
+
+struct TRGB {
+    int R, G, B;
+    friend bool operator==(const TRGB&, const TRGB&) = default;
+};
+
+TRGB Split(TColor c)
+{
+    EXPECT_EQ(c & 0xFF000000, 0) << "top byte of " << c;
+    return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
+}
+
+void PrintTo(const TRGB& c, std::ostream* os) { *os << c.R << "," << c.G << "," << c.B; }
+
+TRGB FromSteps(int hue, int sat, int bright)
+{
+    return Split(Form::HSBtoRGB((long double)hue / HueRange, (long double)sat / SatRange,
+                                (long double)bright / BrightRange));
+}
+
+TEST(ColorModel, ScalesOfThePicker)
+{
+    EXPECT_EQ(HueRange, 200);
+    EXPECT_EQ(SatRange, 200);
+    EXPECT_EQ(BrightRange, 200);
+    EXPECT_EQ(RedRange, 256);
+    EXPECT_EQ(GreenRange, 256);
+    EXPECT_EQ(BlueRange, 256);
+}
+
+// Steps as the dialog forms them: step ÷ scale in extended precision.
+TEST(ColorModel, HSBtoRGBWorkedExamples)
+{
+    struct {
+        int Hue, Sat, Bright;
+        TRGB Expected;
+    } cases[] = {
+        {0, 0, 150, {191, 191, 191}},    // the dialog's starting colour
+        {50, 100, 150, {143, 191, 96}},  // field pixel (51, 100)
+        {0, 199, 150, {191, 1, 1}},      // field pixel (1, 1)
+        // 120 ÷ 200 in extended lies just above 0.6, so p × 255 + 0.5 falls just below 77.
+        {0, 120, 150, {191, 76, 76}},
+        {0, 0, 199, {254, 254, 254}},    // white is out of reach from the steps the edits take
+        {200, 200, 200, {255, 0, 0}},    // steps may reach the scale: hue 1 wraps to red
+        {0, 0, 0, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FromSteps(c.Hue, c.Sat, c.Bright), c.Expected) << c.Hue << "," << c.Sat << "," << c.Bright;
+}
+
+TEST(ColorModel, RGBToHSBWorkedExamples)
+{
+    struct {
+        TRGB Input;
+        long double Hue, Sat, Bright;
+        int HueStep, SatStep, BrightStep;
+        TRGB Back;
+    } cases[] = {
+        {{255, 0, 0}, 0, 1, 1, 0, 200, 200, {255, 0, 0}},
+        {{0, 255, 0}, 1.0L / 3, 1, 1, 67, 200, 200, {0, 255, 3}},
+        {{0, 0, 255}, 2.0L / 3, 1, 1, 133, 200, 200, {0, 3, 255}},
+        {{255, 255, 255}, 0, 0, 1, 0, 0, 200, {255, 255, 255}},
+        {{0, 0, 0}, 0, 0, 0, 0, 0, 0, {0, 0, 0}},
+        {{128, 128, 128}, 0, 0, 128.0L / 255, 0, 0, 100, {128, 128, 128}},
+        {{255, 0, 1}, 1 - 1.0L / 1530, 1, 1, 200, 200, 200, {255, 0, 0}},
+        {{200, 100, 50}, 1.0L / 18, 0.75L, 200.0L / 255, 11, 150, 157, {200, 100, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Input));
+        long double hue = -1, sat = -1, bright = -1;
+        Form::RGBToHSB(c.Input.R, c.Input.G, c.Input.B, hue, sat, bright);
+        EXPECT_NEAR(double(hue), double(c.Hue), 1e-15);
+        EXPECT_NEAR(double(sat), double(c.Sat), 1e-15);
+        EXPECT_NEAR(double(bright), double(c.Bright), 1e-15);
+        int hueStep = int(Round(HueRange * hue)), satStep = int(Round(SatRange * sat)),
+            brightStep = int(Round(BrightRange * bright));
+        EXPECT_EQ(hueStep, c.HueStep);
+        EXPECT_EQ(satStep, c.SatStep);
+        EXPECT_EQ(brightStep, c.BrightStep);
+        EXPECT_EQ(FromSteps(hueStep, satStep, brightStep), c.Back);
+    }
+}
+
+// Black, white and every grey have hue and saturation exactly 0; a shared maximum gives
+// the same hue whichever channel the test order picks.
+TEST(ColorModel, RGBToHSBExactZerosAndTies)
+{
+    for (int v : {0, 1, 127, 254, 255}) {
+        long double hue = -1, sat = -1, bright = -1;
+        Form::RGBToHSB(v, v, v, hue, sat, bright);
+        EXPECT_EQ(hue, 0.0L);
+        EXPECT_EQ(sat, 0.0L);
+        EXPECT_EQ(bright, (long double)v / 255);
+    }
+    long double hue, sat, bright;
+    Form::RGBToHSB(255, 255, 0, hue, sat, bright);
+    EXPECT_EQ(hue, 1.0L / 6);
+    Form::RGBToHSB(0, 255, 255, hue, sat, bright);
+    EXPECT_EQ(hue, 3.0L / 6);
+    Form::RGBToHSB(255, 0, 255, hue, sat, bright);
+    EXPECT_EQ(hue, 5.0L / 6);
+}
+
+TEST(ColorModel, SaturationZeroIsGreyWhateverTheHue)
+{
+    for (long double hue : {0.0L, 0.3L, 0.5L, 0.999L, 7.25L, -3.5L})
+        EXPECT_EQ(Split(Form::HSBtoRGB(hue, 0, 0.75L)), (TRGB{191, 191, 191})) << double(hue);
+}
+
+TEST(ColorModel, HueWrapsToItsFractionalPart)
+{
+    const TRGB quarter = Split(Form::HSBtoRGB(0.25L, 0.5L, 0.75L));
+    for (long double hue : {1.25L, 5.25L, -0.75L, -2.75L})
+        EXPECT_EQ(Split(Form::HSBtoRGB(hue, 0.5L, 0.75L)), quarter) << double(hue);
+}
+
+// One hue from each sector picks its channels from the sector's row.
+TEST(ColorModel, HSBtoRGBSectors)
+{
+    struct {
+        long double Hue;
+        TRGB Expected;
+    } cases[] = {
+        {0.0L / 6, {255, 0, 0}}, {1.0L / 6, {255, 255, 0}}, {2.0L / 6, {0, 255, 0}},
+        {3.0L / 6, {0, 255, 255}}, {4.0L / 6, {0, 0, 255}}, {5.0L / 6, {255, 0, 255}},
+        {0.5L / 6, {255, 128, 0}}, {1.5L / 6, {128, 255, 0}}, {2.5L / 6, {0, 255, 128}},
+        {3.5L / 6, {0, 128, 255}}, {4.5L / 6, {128, 0, 255}}, {5.5L / 6, {255, 0, 128}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Split(Form::HSBtoRGB(c.Hue, 1, 1)), c.Expected) << double(c.Hue);
+}
+
+TEST(ColorModel, FieldMappings)
+{
+    for (int step = 0; step < HueRange; ++step) {
+        EXPECT_EQ(Form::HueToX(step), step + 1);
+        EXPECT_EQ(Form::XToHue(Form::HueToX(step)), step);
+    }
+    for (int step = 0; step < SatRange; ++step) {
+        EXPECT_EQ(Form::SatToY(step), SatRange - step);
+        EXPECT_EQ(Form::YToSat(Form::SatToY(step)), step);
+    }
+    EXPECT_EQ(Form::XToHue(1), 0);
+    EXPECT_EQ(Form::XToHue(200), 199);
+    EXPECT_EQ(Form::YToSat(1), 199);
+    EXPECT_EQ(Form::YToSat(200), 0);
+    // Steps of the scale itself land on the field's frame.
+    EXPECT_EQ(Form::HueToX(200), 201);
+    EXPECT_EQ(Form::SatToY(200), 0);
+}
+
+}  // namespace
