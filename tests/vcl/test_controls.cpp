@@ -245,8 +245,8 @@ TEST(ControlTree, AnchorsKeepDistancesWhenTheParentResizes)
 
 TEST(View, LearnsOfChangesPaintsAndDestruction)
 {
+    TRecordingView view;  // outlives the form, which tells it of its end
     TForm form;
-    TRecordingView view;
     form.SetView(&view);
     auto* label = new TLabel(&form);
     label->SetParent(&form);
