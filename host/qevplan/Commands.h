@@ -25,6 +25,7 @@ extern const TCommand InspectCommand;
 extern const TCommand GetCommand;
 extern const TCommand SetCommand;
 extern const TCommand EditCommand;
+extern const TCommand DrawCommand;
 extern const TCommand PictureCommand;
 
 // The design session of this run, made on first use. main closes it after the command and

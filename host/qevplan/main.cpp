@@ -17,6 +17,7 @@ const TCommand* const CommandTable[] = {
     &GetCommand,
     &SetCommand,
     &EditCommand,
+    &DrawCommand,
     &PictureCommand,
 };
 
