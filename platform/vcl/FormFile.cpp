@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -553,12 +554,12 @@ public:
         out += "end";
     }
 
-    void Value(std::string& out, const TFormValue& value, int indent, bool onOwnLine = false)
+    void Value(std::string& out, const TFormValue& value, int indent)
     {
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer); break;
         case TFormValueKind::vaFloat: Float(out, value.Float); break;
-        case TFormValueKind::vaString: Str(out, value.Str, indent, onOwnLine); break;
+        case TFormValueKind::vaString: Str(out, value.Str, indent); break;
         case TFormValueKind::vaIdent: out += StringToUtf8(value.Str); break;
         case TFormValueKind::vaSet:
             out += '[';
@@ -572,16 +573,18 @@ public:
             out += '(';
             for (const TFormValue& item : value.List) {
                 NewLine(out, indent + 2);
-                Value(out, item, indent + 2, true);
+                Value(out, item, indent + 2);
             }
             out += ')';
             break;
         case TFormValueKind::vaCollection: Collection(out, value, indent); break;
         case TFormValueKind::vaBinary: {
             static constexpr char digits[] = "0123456789ABCDEF";
+            // Less than a line's worth stays on the property's line.
+            bool multiLine = value.Bytes.size() >= LineLength / 2;
             out += '{';
             for (size_t i = 0; i < value.Bytes.size(); ++i) {
-                if (i % (LineLength / 2) == 0) NewLine(out, indent + 2);
+                if (multiLine && i % (LineLength / 2) == 0) NewLine(out, indent + 2);
                 out += digits[value.Bytes[i] >> 4];
                 out += digits[value.Bytes[i] & 15];
             }
@@ -641,9 +644,41 @@ private:
         out += '>';
     }
 
+    // The platform's layout: 18 significant digits shown with 18 decimals
+    // ("2.500000000000000000"). A value that needs more digits to read back exactly gets
+    // them, and one too large for the layout is written in the shortest exact form.
     static void Float(std::string& out, long double v)
     {
         char buffer[64];
+        for (int digits : {18, 21}) {
+            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, digits - 1);
+            if (ec != std::errc()) break;
+            std::string_view text(buffer, size_t(end - buffer));
+            size_t e = text.find('e');
+            int exponent = std::stoi(std::string(text.substr(e + 1)));
+            if (exponent >= 18 || exponent < -18) break;
+            bool negative = text[0] == '-';
+            std::string mantissa;
+            for (char c : text.substr(0, e))
+                if (c >= '0' && c <= '9') mantissa += c;
+            // mantissa is d.ddd… × 10^exponent: place the point.
+            std::string whole, fraction;
+            if (exponent >= 0) {
+                whole = mantissa.substr(0, size_t(exponent) + 1);
+                fraction = mantissa.substr(size_t(exponent) + 1);
+            } else {
+                whole = "0";
+                fraction = std::string(size_t(-exponent - 1), '0') + mantissa;
+            }
+            if (fraction.size() < 18) fraction.append(18 - fraction.size(), '0');
+            std::string fixed = (negative ? "-" : "") + whole + "." + fraction;
+            long double back = 0;
+            std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+            if (back == v) {
+                out += fixed;
+                return;
+            }
+        }
         auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
         std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
         // A real needs a point or an exponent, or it reads back as an integer.
@@ -651,16 +686,16 @@ private:
         out += text;
     }
 
-    // Printable ASCII in quotes, everything else (quotes too) as #code; long texts go on
-    // the next lines in pieces of 64 characters joined with " +".
-    void Str(std::string& out, const String& s, int indent, bool onOwnLine)
+    // Printable ASCII in quotes, everything else (quotes too) as #code; long texts start on
+    // the next line and go on in pieces of 64 characters joined with " +".
+    void Str(std::string& out, const String& s, int indent)
     {
         if (s.empty()) {
             out += "''";
             return;
         }
-        if (s.size() > LineLength && !onOwnLine) NewLine(out, indent + 2);
-        int lineIndent = onOwnLine ? indent : indent + 2;
+        if (s.size() > LineLength) NewLine(out, indent + 2);
+        int lineIndent = indent + 2;
         size_t i = 0, lineStart = 0;
         auto plain = [&](char16_t c) { return c >= u' ' && c != u'\'' && c <= 127; };
         while (i < s.size()) {
@@ -780,6 +815,48 @@ TFormValue TFormValue::FromBinary(TBytes bytes)
     v.Kind = TFormValueKind::vaBinary;
     v.Bytes = std::move(bytes);
     return v;
+}
+
+// ---- Comparing ------------------------------------------------------------------------
+
+namespace {
+
+bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TFormProperty>& b);
+
+bool SameValue(const TFormValue& a, const TFormValue& b)
+{
+    if (a.Kind != b.Kind) return false;
+    switch (a.Kind) {
+    case TFormValueKind::vaInteger: return a.Integer == b.Integer;
+    case TFormValueKind::vaFloat: return a.Float == b.Float;
+    case TFormValueKind::vaString:
+    case TFormValueKind::vaIdent: return a.Str == b.Str;
+    case TFormValueKind::vaSet: return a.Elements == b.Elements;
+    case TFormValueKind::vaList:
+        return std::equal(a.List.begin(), a.List.end(), b.List.begin(), b.List.end(), SameValue);
+    case TFormValueKind::vaCollection:
+        return std::equal(a.Items.begin(), a.Items.end(), b.Items.begin(), b.Items.end(),
+                          [](const TFormItem& x, const TFormItem& y) { return SameProperties(x.Properties, y.Properties); });
+    case TFormValueKind::vaBinary: return a.Bytes == b.Bytes;
+    }
+    return false;
+}
+
+bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TFormProperty>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFormProperty& x, const TFormProperty& y) {
+        return x.Name == y.Name && SameValue(x.Value, y.Value);
+    });
+}
+
+}  // namespace
+
+bool SameFormObjects(const TFormObject& a, const TFormObject& b)
+{
+    return a.Kind == b.Kind && a.Name == b.Name && a.ClassName == b.ClassName && a.Index == b.Index &&
+           SameProperties(a.Properties, b.Properties) &&
+           std::equal(a.Children.begin(), a.Children.end(), b.Children.begin(), b.Children.end(),
+                      [](const auto& x, const auto& y) { return SameFormObjects(*x, *y); });
 }
 
 // ---- File -----------------------------------------------------------------------------

@@ -109,6 +109,9 @@ struct TFormFile {
     std::string Text() const;
 };
 
+// The same objects and properties with the same values, whatever their layout.
+bool SameFormObjects(const TFormObject& a, const TFormObject& b);
+
 // A value in the canonical layout as it follows "Name = ", for a property indented by
 // Indent spaces: long strings, lists, collections and binary data continue on the next
 // lines, indented by two more.

@@ -261,14 +261,19 @@ TEST(FormFile, AChangedValueIsWrittenCanonicallyInPlaceAndNothingElseMoves)
         {"    Caption = 'x'", TFormValue::FromString(String(70, u'a')),
          "    Caption = \r\n      '" + std::string(64, 'a') + "' +\r\n      'aaaaaa'"},
         {"    Width = $10", TFormValue::FromInteger(-3), "    Width = -3"},
-        {"    Ratio = 1.5", TFormValue::FromFloat(0.25L), "    Ratio = 0.25"},
-        {"    Ratio = 1.5", TFormValue::FromFloat(2), "    Ratio = 2.0"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(0.25L), "    Ratio = 0.250000000000000000"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(-40273), "    Ratio = -40273.000000000000000000"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(1.0L / 3), "    Ratio = 0.333333333333333333342"},
+        {"    Ratio = 1.5", TFormValue::FromFloat(1e30L), "    Ratio = 1e+30"},
+        {"    Lines.Strings = ()", TFormValue::FromList({TFormValue::FromString(String(65, u'x'))}),
+         "    Lines.Strings = (\r\n      \r\n        '" + std::string(64, 'x') + "' +\r\n        'x')"},
         {"    Anchors = []", TFormValue::FromSet({u"akLeft", u"akTop"}), "    Anchors = [akLeft, akTop]"},
         {"    Lines.Strings = ()",
          TFormValue::FromList({TFormValue::FromString(u"one"), TFormValue::FromString(u"two")}),
          "    Lines.Strings = (\r\n      'one'\r\n      'two')"},
         {"    Data = {00}", TFormValue::FromBinary(TBytes(33, 0xAB)),
          "    Data = {\r\n      " + Repeat("AB", 32) + "\r\n      AB}"},
+        {"    Data = {\r\n      00}", TFormValue::FromBinary(TBytes{1, 2}), "    Data = {0102}"},
         {"    Columns = <>", TFormValue::FromCollection({TFormItem{}, TFormItem{}}),
          "    Columns = <\r\n      item\r\n      end\r\n      item\r\n      end>"},
     };
@@ -333,12 +338,48 @@ std::vector<std::string> CorpusFiles()
     return files;
 }
 
-TEST_P(FormFileCorpus, RoundTripsByteForByte)
+// Drops every kept text, so that the writer lays out everything anew.
+void DropText(std::vector<TFormProperty>& props);
+void DropText(TFormValue& v)
+{
+    v.Text.clear();
+    v.CloseLeading.clear();
+    for (TFormValue& item : v.List) DropText(item);
+    for (TFormItem& item : v.Items) {
+        item.Leading.clear();
+        item.Head.clear();
+        item.EndLeading.clear();
+        DropText(item.Properties);
+    }
+}
+void DropText(std::vector<TFormProperty>& props)
+{
+    for (TFormProperty& p : props) {
+        p.Leading.clear();
+        p.Head.clear();
+        p.Gap.clear();
+        DropText(p.Value);
+    }
+}
+void DropText(TFormObject& object)
+{
+    object.Leading.clear();
+    object.Head.clear();
+    object.EndLeading.clear();
+    DropText(object.Properties);
+    for (auto& child : object.Children) DropText(*child);
+}
+
+TEST_P(FormFileCorpus, RoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
 {
     if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
     std::string text = ReadBytes(GetParam());
     TFormFile file = TFormFile::Parse(text);
     EXPECT_EQ(file.Text(), text);
+    TFormFile canonical = TFormFile::Parse(text);
+    DropText(canonical.Root);
+    TFormFile again = TFormFile::Parse(canonical.Text());
+    EXPECT_TRUE(SameFormObjects(again.Root, file.Root));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FormFileCorpus, testing::ValuesIn(CorpusFiles()),
