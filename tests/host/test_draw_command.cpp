@@ -1,0 +1,106 @@
+#include "vcl/Graphics.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The form of the command line tests: Planner1.Header.Color is $FF0000 (clWebBlue).
+const std::string Form = QEV_SOURCE_DIR "/tests/data/host/planner.dfm";
+
+class DrawCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(QEV_BINARY_DIR) / "tests" / "host_draw" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        png = (dir / "out.png").string();
+    }
+
+    int Run(const std::vector<std::string>& args)
+    {
+        std::string command = QEV_BINARY_DIR "/bin/qevplan draw";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The picture as colour numbers, row by row; empty when it can't be read.
+    std::vector<TColor> Read(int& width, int& height)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, png.c_str())) return {};
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+        width = int(image.width);
+        height = int(image.height);
+        std::vector<TColor> pixels;
+        for (size_t i = 0; i < rgb.size(); i += 3) pixels.push_back(RGB(rgb[i], rgb[i + 1], rgb[i + 2]));
+        return pixels;
+    }
+
+    fs::path dir;
+    std::string png;
+};
+
+TEST_F(DrawCommand, ValueCellShowsTheSwatchOfThePropertysColour)
+{
+    ASSERT_EQ(Run({Form, "Planner1.Header.Color", "--rect", "0,0,120,16", "--png", png}), 0);
+    int width = 0, height = 0;
+    std::vector<TColor> pixels = Read(width, height);
+    ASSERT_EQ(width, 120);
+    ASSERT_EQ(height, 16);
+    auto at = [&](int x, int y) { return pixels[size_t(y * width + x)]; };
+    EXPECT_EQ(at(0, 0), 0xFFFFFF) << "the inspector's background clears the swatch";
+    EXPECT_EQ(at(1, 8), clBlack) << "blue 255 counts as light: a black frame";
+    EXPECT_EQ(at(8, 8), 0xFF0000);
+    bool text = false;
+    for (int x = 16; x < 120; ++x) text = text || at(x, 8) != 0xFFFFFF;
+    EXPECT_TRUE(text);
+}
+
+TEST_F(DrawCommand, SelectedListItemIsDrawnOnTheHighlight)
+{
+    ASSERT_EQ(Run({Form, "Planner1.Header.Color", "--rect", "0,2,100,18", "--list", "clWebGold", "--selected",
+                   "--png", png}),
+              0);
+    int width = 0, height = 0;
+    std::vector<TColor> pixels = Read(width, height);
+    ASSERT_EQ(height, 18);
+    auto at = [&](int x, int y) { return pixels[size_t(y * width + x)]; };
+    EXPECT_EQ(at(0, 0), 0xFFFFFF) << "above the item";
+    EXPECT_EQ(at(0, 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(at(1, 3), clBlack) << "a light colour gets a black frame";
+    EXPECT_EQ(at(8, 10), 0x00D7FF);
+    EXPECT_EQ(at(99, 10), ColorToRGB(clHighlight));
+}
+
+TEST_F(DrawCommand, BadArgumentsWriteNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {Form, "Planner1.Header.Color", "--rect", "0,0,10", "--png", png},
+        {Form, "Planner1.Header.Color", "--rect", "10,0,5,16", "--png", png},
+        {Form, "Planner1.Header.Color", "--rect", "0,0,100000,16", "--png", png},
+        {Form, "Planner1.Header.Color", "--rect", "0,0,a,16", "--png", png},
+        {Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--bogus", "--png", png},
+        {Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--selected", "--selected"},
+        {Form, "Planner1.NoSuchProperty", "--rect", "0,0,10,10", "--png", png},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), 1) << args[3];
+        EXPECT_FALSE(fs::exists(png)) << args[3];
+    }
+}
+
+}  // namespace
