@@ -36,8 +36,8 @@ PTypeInfo TypeInfoSelectCellEvent();
 // Painting, cell by cell: the cell's background (the highlight for the current cell, except
 // when the grid has the focus and goDrawFocusSelected is off), then OnDrawCell with the
 // canvas brush set to that background, then, for the current cell of a focused grid, the
-// focus frame (every other pixel of the cell's outline inverted). Grid lines (silver, black
-// between fixed cells) and the area beyond the cells are painted first.
+// focus frame (every other pixel of the cell's outline inverted). Grid lines (silver, gray
+// on a silver grid, black between fixed cells) and the area beyond the cells come first.
 //
 // The current cell (Col, Row) moves by a left click, a drag with the left button held,
 // the arrow keys or code; each move asks OnSelectCell first, even for the cell that is
