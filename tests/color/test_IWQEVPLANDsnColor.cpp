@@ -43,6 +43,11 @@ constexpr TColor InitialPen = 0x00ABCDEF, InitialBrush = 0x00102030;
 
 class ColorEditorTest : public ::testing::Test {
 protected:
+    // As the package registers it for the planner's parts.
+    static void SetUpTestSuite()
+    {
+        RegisterPropertyEditor(TypeInfoTIWColor(), TSwatchPart::StaticClass(), u"", TIWQEVPLANColorEditor::StaticClass());
+    }
     ColorEditorTest() : Canvas(&Bitmap)
     {
         Canvas.Pen()->SetColor(InitialPen);
@@ -76,7 +81,6 @@ protected:
 
 TEST_F(ColorEditorTest, ItIsTheHostsColourEditorUnderneath)
 {
-    RegisterPropertyEditor(TypeInfoTIWColor(), TSwatchPart::StaticClass(), u"", TIWQEVPLANColorEditor::StaticClass());
     TIntf<IProperty> editor = Editor();
     ASSERT_NE(Of(editor), nullptr);
     EXPECT_EQ(editor->GetAttributes(), Attr(paMultiSelect) | Attr(paDialog) | Attr(paValueList) | Attr(paRevertable));
