@@ -360,3 +360,49 @@ TEST(ModalDriver, MouseTrackBarAndPagesActAsAUserWould)
     EXPECT_EQ(form->TrackChanges, 2);
     EXPECT_EQ(form->Pages->ActivePageIndex(), 0);
 }
+
+TEST(Focus, ExitThenEnterAndAnExitThatRaisesKeepsTheFocus)
+{
+    THeadlessDriver driver;
+    TForm form;
+    std::vector<std::string> log;
+    TEdit* edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new TEdit(&form);
+        edits[i]->SetParent(&form);
+        std::string name(1, char('a' + i));
+        edits[i]->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
+        edits[i]->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
+    }
+    form.Show();
+    THeadlessUser user(&form);
+    user.PressKey(VK_TAB);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b"}));
+    edits[1]->OnExit = [](TObject*) { throw EConvertError(u"'b' is not a valid integer value"); };
+    user.Click(edits[0]);
+    EXPECT_TRUE(edits[1]->Focused());
+    EXPECT_EQ(driver.Messages(), (std::vector<String>{u"'b' is not a valid integer value"}));
+}
+
+TEST(Focus, KeyPreviewSeesKeysBeforeTheFocusedControl)
+{
+    TForm form;
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetTabOrder(0);
+    form.OnKeyDown = [](TObject*, uint16_t& Key, TShiftState) {
+        if (Key == VK_RETURN) Key = 0;
+    };
+    form.Show();
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_TRUE(form.DispatchKeyDown(VK_RETURN, 0));
+    EXPECT_EQ(clicks, 1) << "without KeyPreview the form's handler is not asked";
+    form.SetKeyPreview(true);
+    EXPECT_TRUE(form.DispatchKeyDown(VK_RETURN, 0));
+    EXPECT_EQ(clicks, 1);
+}
