@@ -7,9 +7,11 @@
 #     -t SECONDS  time per target (default 600)
 #     -m          merge the inputs that found new coverage back into fuzz/corpus/<target>
 #
-# New inputs collect in build-fuzz/corpus/<target>, faults in build-fuzz/artifacts/<target>,
-# each target's log in build-fuzz/logs/<target>.log; the summary (runs, coverage, faults)
-# is printed and kept in build-fuzz/campaign.txt.
+# Targets run in libFuzzer's fork mode and go on after a fault, so that one known fault does
+# not end the campaign. New inputs collect in build-fuzz/corpus/<target>, faults in
+# build-fuzz/artifacts/<target>, each target's log in build-fuzz/logs/<target>.log; the
+# summary (runs, coverage, faults grouped by what each one reports) is printed and kept in
+# build-fuzz/campaign.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=600
@@ -42,12 +44,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
-  # -rss_limit_mb makes a runaway allocation a reported fault rather than a stall.
   seeds=("fuzz/corpus/$t")
   # Real form files from public projects, when the shared corpus is there, as extra seeds.
-  [ "$t" = formfile ] && [ -d ../shared/corpus/dfm ] && seeds+=(../shared/corpus/dfm)
+  if [ "$t" = formfile ] && [ -d ../shared/corpus/dfm ]; then seeds+=(../shared/corpus/dfm); fi
+  # -rss_limit_mb makes a runaway allocation a reported fault rather than a stall.
   "$out/fuzz/fuzz_$t" "$out/corpus/$t" "${seeds[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/artifacts/$t/" >"$out/logs/$t.log" 2>&1 &
 done
 wait || true
@@ -55,11 +58,17 @@ wait || true
 {
   echo "fuzz campaign of $(date -u +%Y-%m-%dT%H:%MZ), ${seconds} s per target, $(nproc) cores, $(clang++ --version | head -1)"
   for t in "${targets[@]}"; do
-    log="$out/logs/$t.log"
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    last=$(grep -E '^#[0-9]+: cov:' "$out/logs/$t.log" | tail -1 || true)
+    runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+    cov=$(sed -E 's/.*cov: ([0-9]+).*/\1/' <<<"$last")
     faults=$(find "$out/artifacts/$t" -type f | wc -l)
     printf '%-16s runs %-10s coverage %-6s faults %s\n' "$t" "${runs:-?}" "${cov:-?}" "$faults"
+    # What the faults report, counted per kind.
+    find "$out/artifacts/$t" -type f -print0 | while IFS= read -r -d '' a; do
+      { "$out/fuzz/fuzz_$t" "$a" 2>&1 || true; } |
+        grep -m1 -E 'fuzz check failed|ERROR: [A-Za-z]+Sanitizer|runtime error|ERROR: libFuzzer' |
+        sed -E 's/^==[0-9]+==//; s/ \(pid [0-9]+\)//' || echo "passes now"
+    done | sort | uniq -c | sed 's/^/    /'
   done
 } | tee "$out/campaign.txt"
 
