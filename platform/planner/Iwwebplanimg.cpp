@@ -102,14 +102,13 @@ void TIPicture::Assign(TPersistent* Source)
         if (other == this) return;
         FData = other->FData;
         FImage = other->FImage;
-            return;
+        return;
     }
     TPersistent::Assign(Source);
 }
 
 void TIPicture::Clear()
 {
-    if (Empty()) return;
-    FData.clear();
-    FImage = TRGBAImage{};
+    FData = TBytes();
+    FImage = TRGBAImage();
 }
