@@ -63,6 +63,14 @@ TPropInfo Control(String Name, T* TIWQEVPLANColorForm::*Field)
     return Property(std::move(Name), T::StaticClass()->ClassTypeInfo(), Field);
 }
 
+// The dialog's state, published read-only so that a host that knows the form only by its
+// published properties (the command line, across the package boundary) can report it.
+template <class R>
+TPropInfo State(String Name, PTypeInfo Type, R (TIWQEVPLANColorForm::*Getter)() const)
+{
+    return Property(std::move(Name), Type, Getter, static_cast<void (TIWQEVPLANColorForm::*)(R)>(nullptr));
+}
+
 }  // namespace
 
 QEV_DEFINE_CLASS(TIWQEVPLANColorForm, TForm,
@@ -97,6 +105,18 @@ QEV_DEFINE_CLASS(TIWQEVPLANColorForm, TForm,
         Control(u"editRed", &TIWQEVPLANColorForm::editRed),
         Control(u"editGreen", &TIWQEVPLANColorForm::editGreen),
         Control(u"editBlue", &TIWQEVPLANColorForm::editBlue),
+        State(u"Hue", TypeInfoInteger(), &TIWQEVPLANColorForm::Hue),
+        State(u"Sat", TypeInfoInteger(), &TIWQEVPLANColorForm::Sat),
+        State(u"Bright", TypeInfoInteger(), &TIWQEVPLANColorForm::Bright),
+        State(u"Red", TypeInfoInteger(), &TIWQEVPLANColorForm::Red),
+        State(u"Green", TypeInfoInteger(), &TIWQEVPLANColorForm::Green),
+        State(u"Blue", TypeInfoInteger(), &TIWQEVPLANColorForm::Blue),
+        State(u"PickedColor", TypeInfoTColor(), &TIWQEVPLANColorForm::PickedColor),
+        State(u"MarkerX", TypeInfoInteger(), &TIWQEVPLANColorForm::MarkerX),
+        State(u"MarkerY", TypeInfoInteger(), &TIWQEVPLANColorForm::MarkerY),
+        State(u"SelectedIdentifier", TypeInfoString(), &TIWQEVPLANColorForm::SelectedIdentifier),
+        State(u"SelectedColor", TypeInfoTColor(), &TIWQEVPLANColorForm::SelectedColor),
+        State(u"CustomColors", TStringList::StaticClass()->ClassTypeInfo(), &TIWQEVPLANColorForm::CustomColors),
     },
     {
         Method(u"FormCreate", &TIWQEVPLANColorForm::FormCreate),
