@@ -19,6 +19,8 @@ const TCommand* const CommandTable[] = {
     &EditCommand,
     &DrawCommand,
     &PictureCommand,
+    &CheckFormsCommand,
+    &PickCommand,
 };
 
 std::unique_ptr<TDesignSession>& SessionHolder()

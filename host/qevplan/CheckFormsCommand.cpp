@@ -1,0 +1,107 @@
+// qevplan check-forms: reads form files with the classes of the platform and the planner,
+// writes each back in memory as saving would, and says how it came back.
+#include "Commands.h"
+
+#include "rtl/SysUtils.h"
+#include "vcl/FormFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files named, with the form files (.dfm, .lfm) inside each folder named, in name order.
+std::vector<std::string> FormFiles(const TCommandArgs& Args)
+{
+    std::vector<std::string> files;
+    for (const std::string& arg : Args) {
+        if (!fs::is_directory(arg)) {
+            files.push_back(arg);
+            continue;
+        }
+        std::vector<std::string> inside;
+        for (const auto& entry : fs::recursive_directory_iterator(arg, fs::directory_options::skip_permission_denied)) {
+            std::string ext = entry.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            if ((ext == ".dfm" || ext == ".lfm") && !entry.is_directory()) inside.push_back(entry.path().string());
+        }
+        std::sort(inside.begin(), inside.end());
+        files.insert(files.end(), inside.begin(), inside.end());
+    }
+    return files;
+}
+
+std::string ReadFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+enum class TOutcome { Identical, Equivalent, Refused };
+
+// Why a file was refused, without the file name that the message may start with.
+std::string Reason(const std::string& fileName, const std::exception& e)
+{
+    std::string message = e.what();
+    if (message.starts_with(fileName + ": ")) message.erase(0, fileName.size() + 2);
+    return message;
+}
+
+TOutcome Check(const std::string& fileName, std::string& reason)
+{
+    try {
+        std::unique_ptr<TFormDocument> document = TFormDocument::Open(fileName);
+        std::string original = ReadFile(fileName);
+        std::string written = document->Text();
+        if (written == original) return TOutcome::Identical;
+        if (SameFormObjects(TFormFile::Parse(written).Root, TFormFile::Parse(original).Root)) return TOutcome::Equivalent;
+        reason = "written back with other objects or values";
+    } catch (const Exception& e) {
+        reason = Reason(fileName, e);
+    }
+    return TOutcome::Refused;
+}
+
+int Run(const TCommandArgs& Args)
+{
+    Session();  // puts the classes of the platform and the planner in the class list
+    std::vector<std::string> files = FormFiles(Args);
+    if (files.empty()) throw EFOpenError(u"No form files (.dfm, .lfm) found");
+    int identical = 0, equivalent = 0, refused = 0;
+    for (const std::string& file : files) {
+        std::string reason;
+        switch (Check(file, reason)) {
+        case TOutcome::Identical:
+            ++identical;
+            std::cout << "identical   " << file << '\n';
+            break;
+        case TOutcome::Equivalent:
+            ++equivalent;
+            std::cout << "equivalent  " << file << '\n';
+            break;
+        case TOutcome::Refused:
+            ++refused;
+            std::cout << "refused     " << file << ": " << reason << '\n';
+            break;
+        }
+    }
+    std::cout << identical + equivalent << " read, " << identical << " identical, " << equivalent << " equivalent, "
+              << refused << " refused\n";
+    return refused > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const TCommand CheckFormsCommand{
+    "check-forms", "DIR|FILE...",
+    "Reads each form file (folders: every .dfm and .lfm inside), writes it back in memory as saving would and prints "
+    "identical, equivalent (the same objects and values in another layout) or refused with the reason and its line; "
+    "then the counts. Exit status 1 when any was refused.",
+    1, size_t(-1), Run};

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result CheckForms(const std::vector<std::string>& args)
+{
+    std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan") + " check-forms";
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+const std::string forms = QEV_SOURCE_DIR "/tests/data/vcl/forms";
+
+}  // namespace
+
+TEST(CheckForms, ReportsEachFileAndTheCounts)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{forms},
+         1,
+         "refused     " + forms + "/broken.lfm: Line 3: unterminated string\n"
+         "identical   " + forms + "/good.dfm\n"
+         "1 read, 1 identical, 0 equivalent, 1 refused\n"},
+        {{forms + "/good.dfm"}, 0, "identical   " + forms + "/good.dfm\n1 read, 1 identical, 0 equivalent, 0 refused\n"},
+        {{forms + "/none.dfm"},
+         1,
+         "refused     " + forms + "/none.dfm: Cannot open file \"" + forms +
+             "/none.dfm\": No such file or directory\n0 read, 0 identical, 0 equivalent, 1 refused\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        Result r = CheckForms(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST(CheckForms, EveryCorpusFileReadsAndComesBackIdentical)
+{
+    fs::path corpus = fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no form file corpus beside the repository";
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(corpus))
+        if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") ++files;
+    Result r = CheckForms({corpus.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string n = std::to_string(files);
+    EXPECT_TRUE(r.out.ends_with("\n" + n + " read, " + n + " identical, 0 equivalent, 0 refused\n")) << r.out;
+}
