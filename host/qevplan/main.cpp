@@ -20,7 +20,6 @@ const TCommand* const CommandTable[] = {
     &DrawCommand,
     &PictureCommand,
     &CheckFormsCommand,
-    &PickCommand,
 };
 
 std::unique_ptr<TDesignSession>& SessionHolder()
