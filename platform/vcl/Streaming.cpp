@@ -718,7 +718,7 @@ std::string WriteComponentResource(TComponent* Root)
 
 // ---- TGenericRoot ---------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TGenericRoot, TComponent)
+QEV_DEFINE_CLASS(TGenericRoot, TForm)
 
 TGenericRoot::TGenericRoot(String className)
     : FClass(std::make_unique<TClassInfo>(std::move(className), StaticClass(), nullptr))

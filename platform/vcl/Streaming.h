@@ -19,6 +19,7 @@
 
 #include "rtl/Classes.h"
 #include "vcl/FormFile.h"
+#include "vcl/Forms.h"
 
 #include <memory>
 #include <string>
@@ -45,9 +46,10 @@ void ReadComponentResource(TComponent* Root, std::string_view text);
 // differ from their defaults only).
 std::string WriteComponentResource(TComponent* Root);
 
-// The root of a form whose class is not registered (a user's own form class): a plain
-// component that answers to the file's class name, so that its children still load.
-class TGenericRoot : public TComponent {
+// The root of a form whose class is not registered (a user's own form class): a form that
+// answers to the file's class name, so that the form's properties apply and its controls
+// have their parent.
+class TGenericRoot : public TForm {
 public:
     explicit TGenericRoot(String className);
     ~TGenericRoot() override;

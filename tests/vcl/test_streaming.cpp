@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PTypeInfo TypeInfoTAlign()
+PTypeInfo TypeInfoTSampleAlign()
 {
     static const TTypeInfo info{TTypeKind::tkEnumeration, u"TAlign", 0, 2, {u"alNone", u"alTop", u"alClient"}};
     return &info;
 }
 
-PTypeInfo TypeInfoTAnchors()
+PTypeInfo TypeInfoTSampleAnchors()
 {
     static const TTypeInfo kind{TTypeKind::tkEnumeration, u"TAnchorKind", 0, 3, {u"akLeft", u"akTop", u"akRight", u"akBottom"}};
     static const TTypeInfo info{TTypeKind::tkSet, u"TAnchors", 0, 0, {}, &kind};
@@ -120,8 +120,8 @@ QEV_DEFINE_CLASS(TSampleControl, TComponent,
                  {Property(u"Left", TypeInfoInteger(), &TSampleControl::FLeft),
                   Property(u"Caption", TypeInfoString(), &TSampleControl::FCaption),
                   Property(u"Visible", TypeInfoBoolean(), &TSampleControl::FVisible, int64_t(1)),
-                  Property(u"Align", TypeInfoTAlign(), &TSampleControl::FAlign, int64_t(0)),
-                  Property(u"Anchors", TypeInfoTAnchors(), &TSampleControl::FAnchors, int64_t(3)),
+                  Property(u"Align", TypeInfoTSampleAlign(), &TSampleControl::FAlign, int64_t(0)),
+                  Property(u"Anchors", TypeInfoTSampleAnchors(), &TSampleControl::FAnchors, int64_t(3)),
                   Property(u"Ratio", TypeInfoExtended(), &TSampleControl::FRatio),
                   Property(u"Color", TypeInfoTColor(), &TSampleControl::FColor, int64_t(clBtnFace)),
                   Property(u"Font", TFont::StaticClass()->ClassTypeInfo(), &TSampleControl::FFont),
@@ -453,10 +453,10 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(root->FindComponent(u"Grid"), nullptr);
     EXPECT_EQ(root->FindComponent(u"GridColumn"), nullptr);
     EXPECT_EQ(doc->NodeOf(panel), doc->Tree().Root.Children[0].get());
+    // The stand-in is a form: a form's properties apply.
+    EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
+    EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName, u"FormCreate");
     const std::vector<String> problems = {
-        u"Line 2: Error reading Form1.Left: Property Left does not exist",
-        u"Line 3: Error reading Form1.Caption: Property Caption does not exist",
-        u"Line 4: Error reading Form1.OnCreate: Property OnCreate does not exist",
         u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
         u"Line 23: Class TThirdPartyGrid not found",
     };
