@@ -10,7 +10,7 @@ import sys
 # Each section: our benchmark, its peers, and the target as a test on the figures (in ns).
 SECTIONS = [
     ("Hue/saturation field paint (40,000 conversions and pixel writes)",
-     "BM_FieldPaint", ["BM_Peer_PlainLongDoubleFill", "BM_Peer_QtFromHsvFFill", "BM_Peer_MemcpyField"],
+     "BM_FieldPaint", ["BM_Peer_PlainLongDoubleFill", "BM_Peer_PlainLongDoubleFillSSE3", "BM_Peer_QtFromHsvFFill", "BM_Peer_MemcpyField"],
      "at least 4 times ahead of the Qt fill, pixels bit-identical to the plain fill",
      lambda t: t["BM_Peer_QtFromHsvFFill"] / t["BM_FieldPaint"] >= 4),
     ("One drag step on the field (hue, saturation, marker, picked colour, three edits)",
