@@ -1,0 +1,12 @@
+// How the designer tells a person that something failed: a message box with the
+// platform exception's message, as the IDE reports errors from editors and handlers.
+#pragma once
+
+#include "rtl/System.h"
+
+#include <exception>
+
+class QWidget;
+
+void ShowErrorMessage(QWidget* parent, const String& message);
+void ReportException(QWidget* parent, const std::exception& error);

@@ -1,0 +1,464 @@
+#include "designer/QtModalDriver.h"
+
+#include "designer/ErrorReport.h"
+#include "designer/QtBridge.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return TMouseButton::mbLeft;
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return std::nullopt;
+    }
+}
+
+// Passes a key to the form as a window system reports it: the key, then the character it
+// typed when no one used the key.
+void DispatchKey(TCustomForm* form, QKeyEvent* event)
+{
+    uint16_t key = ToVirtualKey(event->key());
+    TShiftState shift = ToShiftState(Qt::NoButton, event->modifiers());
+    bool used = key != 0 && form->DispatchKeyDown(key, shift);
+    if (!used)
+        for (QChar c : event->text())
+            if (c.isPrint() || c == u'\b') form->DispatchKeyPress(char16_t(c.unicode()));
+}
+
+// A paint box or grid: shows the control's raster and passes mouse and keyboard to it.
+class TRasterWidget : public QWidget {
+public:
+    TRasterWidget(TFormWindow* window, TControl* control, QWidget* parent)
+        : QWidget(parent), FWindow(window), FControl(control)
+    {
+        setMouseTracking(true);  // moves without a button: the grids' hints
+        setFocusPolicy(Is<TWinControl>(control) ? Qt::StrongFocus : Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void Refresh()
+    {
+        if (const TBitmap* raster = FControl->Raster()) FImage = ToQImage(*raster);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        painter.drawImage(0, 0, FImage);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        auto button = ToMouseButton(event->button());
+        if (!button) return;
+        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
+        QPoint p = event->position().toPoint();
+        FWindow->UserAction([&] { FControl->MouseDown(*button, shift, p.x(), p.y()); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
+        QPoint p = event->position().toPoint();
+        FWindow->UserAction([&] { FControl->MouseMove(shift, p.x(), p.y()); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        auto button = ToMouseButton(event->button());
+        if (!button) return;
+        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
+        QPoint p = event->position().toPoint();
+        FWindow->UserAction([&] { FControl->MouseUp(*button, shift, p.x(), p.y()); });
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        FWindow->UserAction([&] { DispatchKey(FWindow->Form(), event); });
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (uint16_t key = ToVirtualKey(event->key()))
+            FWindow->UserAction([&] { FWindow->Form()->DispatchKeyUp(key, ToShiftState(Qt::NoButton, event->modifiers())); });
+    }
+
+private:
+    TFormWindow* FWindow;
+    TControl* FControl;
+    QImage FImage;
+};
+
+QFont ToQFont(const TFont* font)
+{
+    QFont result(ToQString(font->Name()));
+    // Points at the platform's 96 pixels per inch.
+    result.setPixelSize(std::max(1, int(std::lround(font->Size() * 96.0 / 72.0))));
+    result.setBold((font->Style() & uint32_t(TFontStyle::fsBold)) != 0);
+    result.setItalic((font->Style() & uint32_t(TFontStyle::fsItalic)) != 0);
+    return result;
+}
+
+}  // namespace
+
+uint16_t ToVirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+TShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+// ---- TFormWindow ------------------------------------------------------------------------
+
+TFormWindow::TFormWindow(TCustomForm* form, QWidget* parent) : QDialog(parent), FForm(form)
+{
+    setObjectName(ToQString(form->Name()));
+    setFont(ToQFont(form->Font()));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(form->Color()));
+    setPalette(palette);
+    FWidgets[form] = this;
+    FControls[this] = form;
+    for (int i = 0; i < form->ControlCount(); ++i) Mirror(form->Controls(i), this);
+    BuildTabOrder();
+    SyncAll();
+
+    switch (form->Position()) {
+    case TPosition::poDesigned:
+        move(form->Left(), form->Top());
+        break;
+    case TPosition::poScreenCenter:
+    case TPosition::poDesktopCenter:
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        break;
+    default:
+        break;  // Qt centres a dialog over its parent window
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    form->SetView(this);
+}
+
+TFormWindow::~TFormWindow()
+{
+    if (FForm->View() == this) FForm->SetView(nullptr);
+}
+
+QWidget* TFormWindow::WidgetOf(const TControl* control) const
+{
+    auto it = FWidgets.find(control);
+    return it == FWidgets.end() ? nullptr : it->second;
+}
+
+QWidget* TFormWindow::Mirror(TControl* control, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    if (control->Raster()) {
+        widget = new TRasterWidget(this, control, parent);
+    } else if (Is<TLabel>(control)) {
+        auto* qlabel = new QLabel(parent);
+        qlabel->setTextFormat(Qt::PlainText);
+        widget = qlabel;
+    } else if (auto* button = Is<TButton>(control)) {
+        auto* qbutton = new QPushButton(parent);
+        // Enter goes to the form, which clicks the focused or the default button.
+        qbutton->setAutoDefault(false);
+        qbutton->setDefault(button->Default());
+        connect(qbutton, &QPushButton::clicked, this, [this, button] {
+            UserAction([button] {
+                if (button->CanFocus()) button->SetFocus();
+                button->Click();
+            });
+        });
+        widget = qbutton;
+    } else if (auto* edit = Is<TEdit>(control)) {
+        auto* line = new QLineEdit(parent);
+        // Every change the user makes reaches the model at once; a handler may answer by
+        // setting another text, which the next sync shows.
+        connect(line, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
+            UserAction([&] { edit->SetText(FromQString(text)); });
+        });
+        widget = line;
+    } else if (auto* track = Is<TTrackBar>(control)) {
+        auto* slider = new QSlider(parent);
+        connect(slider, &QSlider::valueChanged, this, [this, track](int value) {
+            if (!FSyncing) UserAction([&] { track->SetPosition(value); });
+        });
+        widget = slider;
+    } else if (auto* pages = Is<TPageControl>(control)) {
+        auto* tabs = new QTabWidget(parent);
+        widget = tabs;
+        for (int i = 0; i < pages->PageCount(); ++i) {
+            TTabSheet* sheet = pages->Pages(i);
+            auto* page = new QWidget;
+            page->setObjectName(ToQString(sheet->Name()));
+            tabs->addTab(page, ToQString(sheet->Caption()));
+            FWidgets[sheet] = page;
+            FControls[page] = sheet;
+            for (int c = 0; c < sheet->ControlCount(); ++c) Mirror(sheet->Controls(c), page);
+        }
+        connect(tabs, &QTabWidget::currentChanged, this, [this, pages](int index) {
+            if (!FSyncing && index != pages->ActivePageIndex()) UserAction([&] { pages->TabClicked(index); });
+        });
+    } else if (Is<TStatusBar>(control)) {
+        auto* bar = new QStatusBar(parent);
+        bar->setSizeGripEnabled(false);
+        widget = bar;
+    } else {
+        widget = new QWidget(parent);
+    }
+    widget->setObjectName(ToQString(control->Name()));
+    FWidgets[control] = widget;
+    FControls[widget] = control;
+    if (auto* container = Is<TWinControl>(control); container && !Is<TPageControl>(control))
+        for (int i = 0; i < container->ControlCount(); ++i) Mirror(container->Controls(i), widget);
+    return widget;
+}
+
+void TFormWindow::BuildTabOrder()
+{
+    std::vector<QWidget*> chain;
+    std::function<void(const TWinControl*)> walk = [&](const TWinControl* parent) {
+        for (TWinControl* control : parent->TabList()) {
+            QWidget* widget = WidgetOf(control);
+            if (auto* tabs = qobject_cast<QTabWidget*>(widget)) widget = tabs->tabBar();
+            if (widget && (widget->focusPolicy() & Qt::TabFocus)) chain.push_back(widget);
+            walk(control);
+        }
+    };
+    walk(FForm);
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TFormWindow::Sync(TControl* control)
+{
+    QWidget* widget = WidgetOf(control);
+    if (!widget) return;
+    bool wasSyncing = FSyncing;
+    FSyncing = true;
+    if (control == FForm) {
+        setWindowTitle(ToQString(FForm->Caption()));
+        if (FForm->BorderStyle() == TFormBorderStyle::bsSizeable ||
+            FForm->BorderStyle() == TFormBorderStyle::bsSizeToolWin)
+            resize(FForm->ClientWidth(), FForm->ClientHeight());
+        else
+            setFixedSize(FForm->ClientWidth(), FForm->ClientHeight());
+    } else if (!Is<TTabSheet>(control)) {
+        // Tab sheets are placed by their page control; everything else where the model says.
+        widget->setGeometry(control->Left(), control->Top(), control->Width(), control->Height());
+        widget->setVisible(control->Visible());
+    }
+    widget->setEnabled(control->Enabled());
+
+    if (auto* raster = dynamic_cast<TRasterWidget*>(widget)) {
+        raster->Refresh();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQString(control->Caption()));
+        // The platform's labels size themselves to their text; the resource's width is
+        // what that gave in the form's own font, so a wider font must not cut the text.
+        label->resize(std::max(control->Width(), label->sizeHint().width()), control->Height());
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(ToQString(control->Caption()));
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        auto* edit = static_cast<TEdit*>(control);
+        if (line->text() != ToQString(edit->Text())) {
+            line->setText(ToQString(edit->Text()));
+            line->setCursorPosition(edit->SelStart());
+        }
+        line->setReadOnly(edit->ReadOnly());
+        line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        auto* track = static_cast<TTrackBar*>(control);
+        bool vertical = track->Orientation() == TTrackBarOrientation::trVertical;
+        slider->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+        // The platform's vertical track bar has its minimum at the top, and Up moves toward it.
+        slider->setInvertedAppearance(vertical);
+        slider->setInvertedControls(vertical);
+        slider->setRange(track->Min(), track->Max());
+        slider->setValue(track->Position());
+        slider->setTickInterval(track->Frequency());
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setSingleStep(track->LineSize());
+        slider->setPageStep(track->PageSize());
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        auto* pages = static_cast<TPageControl*>(control);
+        for (int i = 0; i < pages->PageCount() && i < tabs->count(); ++i)
+            tabs->setTabText(i, ToQString(pages->Pages(i)->Caption()));
+        if (pages->ActivePageIndex() >= 0) tabs->setCurrentIndex(pages->ActivePageIndex());
+    } else if (auto* bar = qobject_cast<QStatusBar*>(widget)) {
+        auto* status = static_cast<TStatusBar*>(control);
+        QString text;
+        if (status->SimplePanel()) {
+            text = ToQString(status->SimpleText());
+        } else {
+            QStringList panels;
+            for (int i = 0; i < status->Panels()->Count(); ++i) panels << ToQString(status->Panels()->Items(i)->Text());
+            text = panels.join(QStringLiteral("  |  "));
+        }
+        if (text.isEmpty()) bar->clearMessage();
+        else bar->showMessage(text);
+    }
+    if (auto* sheet = Is<TTabSheet>(control)) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(WidgetOf(sheet->Parent())); tabs && sheet->PageIndex() >= 0)
+            tabs->setTabText(sheet->PageIndex(), ToQString(sheet->Caption()));
+    }
+    FSyncing = wasSyncing;
+}
+
+void TFormWindow::SyncAll()
+{
+    for (auto& [widget, control] : FControls) Sync(control);
+    SyncFocus();
+}
+
+void TFormWindow::SyncFocus()
+{
+    QWidget* widget = WidgetOf(FForm->ActiveControl());
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) widget = tabs->tabBar();
+    if (widget && widget != this && !widget->hasFocus() && (widget->focusPolicy() & Qt::ClickFocus)) {
+        bool wasSyncing = FSyncing;
+        FSyncing = true;
+        widget->setFocus(Qt::OtherFocusReason);
+        FSyncing = wasSyncing;
+    }
+}
+
+void TFormWindow::FocusChanged(QWidget* now)
+{
+    if (FSyncing || !now) return;
+    // The control whose mirror holds the focus widget (a tab bar belongs to its page control).
+    for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+        auto it = FControls.find(w);
+        if (it == FControls.end()) continue;
+        auto* control = Is<TWinControl>(it->second);
+        if (control && !control->Focused() && control->CanFocus())
+            UserAction([control] { control->SetFocus(); });
+        return;
+    }
+}
+
+void TFormWindow::UserAction(const std::function<void()>& action)
+{
+    Application()->RunUserAction(action);
+    SyncAll();
+    FinishIfDone();
+}
+
+void TFormWindow::FinishIfDone()
+{
+    if (FForm->ModalResult() != mrNone && isVisible()) done(FForm->ModalResult());
+}
+
+void TFormWindow::ControlChanged(TControl* control, TControlChange change)
+{
+    switch (change) {
+    case TControlChange::ccChanged:
+    case TControlChange::ccPainted:
+        Sync(control);
+        break;
+    case TControlChange::ccInvalidated:
+        // Painted when the application next processes messages: after the input being
+        // handled, or right after the event loop gets back here.
+        if (!FPaintQueued) {
+            FPaintQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                FPaintQueued = false;
+                Application()->ProcessMessages();
+                SyncAll();
+            });
+        }
+        break;
+    case TControlChange::ccDestroying:
+        if (QWidget* widget = WidgetOf(control)) FControls.erase(widget);
+        FWidgets.erase(control);
+        break;
+    }
+}
+
+void TFormWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that no widget used: Enter and Escape end the form as its buttons say.
+    UserAction([&] { DispatchKey(FForm, event); });
+}
+
+void TFormWindow::closeEvent(QCloseEvent* event)
+{
+    if (FForm->ModalResult() == mrNone) {
+        event->ignore();
+        UserAction([this] { FForm->Close(); });
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFormWindow::reject()
+{
+    UserAction([this] { FForm->Close(); });
+}
+
+// ---- TQtModalDriver -----------------------------------------------------------------------
+
+TQtModalDriver::TQtModalDriver() : FPrevious(Application()->SetModalDriver(this)) {}
+
+TQtModalDriver::~TQtModalDriver()
+{
+    Application()->SetModalDriver(FPrevious);
+}
+
+TModalResult TQtModalDriver::RunModal(TCustomForm* form)
+{
+    TFormWindow window(form, QApplication::activeWindow());
+    Application()->ProcessMessages();
+    window.SyncAll();
+    window.exec();
+    form->SetView(nullptr);
+    return form->ModalResult() != mrNone ? form->ModalResult() : mrCancel;
+}
+
+void TQtModalDriver::ShowException(const String& message)
+{
+    ShowErrorMessage(QApplication::activeWindow(), message);
+}

@@ -1,0 +1,72 @@
+// Modal forms of the control model in real windows. The window mirrors the form's control
+// tree with Qt widgets at the places and sizes of the form resource, passes every user
+// input to the model's entry points (through the application, which reports what handlers
+// raise) and shows what the model changed right after each input.
+#pragma once
+
+#include "vcl/Forms.h"
+
+#include <QDialog>
+
+#include <map>
+
+class QWidget;
+
+// The window of one modal form; it lives for one ShowModal.
+class TFormWindow : public QDialog, public TControlView {
+    Q_OBJECT
+public:
+    TFormWindow(TCustomForm* form, QWidget* parent);
+    ~TFormWindow() override;
+
+    TCustomForm* Form() const { return FForm; }
+    // The widget that mirrors Control (named like the control), or nullptr.
+    QWidget* WidgetOf(const TControl* control) const;
+    // Runs a user's action on the model, then shows what changed and ends the display when
+    // the form got a modal result.
+    void UserAction(const std::function<void()>& action);
+    // Reads every control afresh and shows the rasters as they are now.
+    void SyncAll();
+
+    void ControlChanged(TControl* control, TControlChange change) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    QWidget* Mirror(TControl* control, QWidget* parent);
+    void Sync(TControl* control);
+    void SyncFocus();
+    void BuildTabOrder();
+    void FocusChanged(QWidget* now);
+    void FinishIfDone();
+
+    TCustomForm* FForm;
+    std::map<const TControl*, QWidget*> FWidgets;
+    std::map<const QWidget*, TControl*> FControls;
+    bool FSyncing = false;
+    bool FPaintQueued = false;
+};
+
+// Shows modal forms in TFormWindow; exceptions from handlers in a message box.
+class TQtModalDriver : public TModalDriver {
+public:
+    // Installs itself as the application's driver; the destructor puts back the one before.
+    TQtModalDriver();
+    ~TQtModalDriver() override;
+    TQtModalDriver(const TQtModalDriver&) = delete;
+    TQtModalDriver& operator=(const TQtModalDriver&) = delete;
+
+    TModalResult RunModal(TCustomForm* form) override;
+    void ShowException(const String& message) override;
+
+private:
+    TModalDriver* FPrevious;
+};
+
+// Qt's key as the platform's virtual key code; 0 for keys the model has no use for.
+uint16_t ToVirtualKey(int qtKey);
+// The shift state of a Qt input event: the mouse buttons held and the modifier keys.
+TShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

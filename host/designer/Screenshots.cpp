@@ -1,0 +1,107 @@
+#include "designer/Screenshots.h"
+
+#include "designer/MainWindow.h"
+#include "designer/ObjectInspector.h"
+#include "designer/QtBridge.h"
+#include "rtl/SysUtils.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The property whose drop-down and dialog the pictures show.
+const QString ColourPath = QStringLiteral("Header.Color");
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void Save(const QPixmap& picture, const QString& path, QStringList& written)
+{
+    if (!picture.save(path, "PNG")) throw EFCreateError(u"Cannot write " + FromQString(path));
+    written << path;
+}
+
+// A window with a drop-down list open below its box. The list is a window of its own,
+// which the screen may have pushed aside; the picture shows it where the box is.
+QPixmap GrabWithList(QWidget* window, QComboBox* box)
+{
+    QPixmap picture = window->grab();
+    QWidget* popup = box->view()->window();
+    if (popup->isVisible()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(box->mapTo(window, QPoint(0, box->height())), popup->grab());
+    }
+    return picture;
+}
+
+}  // namespace
+
+QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
+{
+    if (!QDir().mkpath(dir)) throw EFCreateError(u"Cannot make the folder " + FromQString(dir));
+    QDir out(dir);
+    QStringList written;
+    window.show();
+    Settle();
+
+    TObjectInspector* inspector = window.Inspector();
+    QTreeWidgetItem* row = inspector->FindRow(ColourPath);
+    if (!row) throw EPropertyError(u"The selection has no property " + FromQString(ColourPath));
+    TPropertyValueEditor* editor = inspector->OpenEditor(row);
+    inspector->scrollToItem(row);
+    Settle();
+    Save(window.grab(), out.filePath(QStringLiteral("main-window.png")), written);
+
+    if (QComboBox* list = editor->ComboBox()) {
+        list->showPopup();
+        Settle();
+        Save(GrabWithList(&window, list), out.filePath(QStringLiteral("inspector-colour-list.png")), written);
+        list->hidePopup();
+        Settle();
+    }
+
+    // The dialog is modal: its pictures are taken from inside its display, one page at a
+    // time through the tabs as a user would turn them, and Cancel ends it.
+    const QStringList pages = {QStringLiteral("colour-dialog-web-colors.png"), QStringLiteral("colour-dialog-system-colors.png"),
+                               QStringLiteral("colour-dialog-custom-colors.png")};
+    QString failure;
+    bool shown = false;
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        shown = true;
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* tabs = dialog ? dialog->findChild<QTabWidget*>() : nullptr;
+        if (!tabs) {
+            failure = QStringLiteral("The colour dialog did not open");
+            if (dialog) dialog->close();
+            return;
+        }
+        try {
+            for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
+                tabs->setCurrentIndex(i);
+                Settle();
+                Save(dialog->grab(), out.filePath(pages[i]), written);
+            }
+        } catch (const std::exception& e) {
+            failure = ToQString(ExceptionMessage(e));
+        }
+        if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("Button2"))) cancel->click();
+        else dialog->close();
+    });
+    inside.start(0);
+    inspector->EditProperty(row);
+    inside.stop();
+    if (!shown) throw EInvalidOperation(u"The colour dialog did not open from " + FromQString(ColourPath));
+    if (!failure.isEmpty()) throw EInvalidOperation(FromQString(failure));
+    return written;
+}

@@ -1,0 +1,79 @@
+// qevplan-designer [FORM] [--screenshot DIR]: the design package in real windows.
+#include "designer/MainWindow.h"
+#include "designer/Screenshots.h"
+#include "rtl/SysUtils.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char Usage[] =
+    "Usage: qevplan-designer [FORM] [--screenshot DIR]\n"
+    "\n"
+    "Opens the form file FORM (default: the bundled example, " QEV_EXAMPLE_FORM ")\n"
+    "in the Qt designer: its components in a list and on the design surface, the object\n"
+    "inspector with the editors of the design package iw14qevplandedXE2.bpl (loaded at\n"
+    "start, unloaded at exit), and File > Open, Save, Save As, Edit > Undo, Redo.\n"
+    "\n"
+    "  --screenshot DIR  write PNG pictures (the main window, the inspector with a colour\n"
+    "                    drop-down open, each page of the colour dialog) into DIR on Qt's\n"
+    "                    offscreen platform, print their paths and exit; needs no display\n"
+    "  --help            show this text\n";
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "qevplan-designer: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string form = QEV_EXAMPLE_FORM, screenshots;
+    bool formGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--screenshot") {
+            if (i + 1 >= argc) return Fail("--screenshot needs a folder (see --help)");
+            screenshots = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Fail("unknown option " + arg + " (see --help)");
+        } else if (formGiven) {
+            return Fail("one form file at a time (see --help)");
+        } else {
+            form = arg;
+            formGiven = true;
+        }
+    }
+    if (!screenshots.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        return Fail("no display to show the designer on; --screenshot DIR writes pictures of it instead");
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qevplan designer"));
+    try {
+        TMainWindow window;
+        window.OpenForm(form);
+        if (!screenshots.empty()) {
+            for (const QString& path : WriteScreenshots(window, QString::fromStdString(screenshots)))
+                std::printf("%s\n", path.toLocal8Bit().constData());
+            return 0;
+        }
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        return Fail(StringToUtf8(ExceptionMessage(e)));
+    }
+}
