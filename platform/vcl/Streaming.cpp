@@ -629,6 +629,55 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
     }
 }
 
+// Forgets where each part of an object stood, so that it is indented anew where it goes.
+void DropLayout(std::vector<TFormProperty>& props)
+{
+    for (TFormProperty& p : props) {
+        p.Leading.clear();
+        for (TFormItem& item : p.Value.Items) {
+            item.Leading.clear();
+            item.EndLeading.clear();
+            DropLayout(item.Properties);
+        }
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading.clear();
+    }
+}
+
+void DropLayout(TFormObject& object)
+{
+    object.Leading.clear();
+    object.EndLeading.clear();
+    DropLayout(object.Properties);
+    for (auto& child : object.Children) DropLayout(*child);
+}
+
+bool Contains(const TFormObject& tree, const TFormObject* node)
+{
+    if (&tree == node) return true;
+    return std::any_of(tree.Children.begin(), tree.Children.end(), [&](const auto& c) { return Contains(*c, node); });
+}
+
+// Moves Node to the end of NewParent's children unless it is there already.
+void MoveObject(TFormObject& tree, TFormObject* node, TFormObject* newParent)
+{
+    if (Contains(*node, newParent)) return;  // never into itself
+    auto find = [&](auto& self, TFormObject& at) -> TFormObject* {
+        for (auto& c : at.Children) {
+            if (c.get() == node) return &at;
+            if (TFormObject* found = self(self, *c)) return found;
+        }
+        return nullptr;
+    };
+    TFormObject* oldParent = find(find, tree);
+    if (!oldParent || oldParent == newParent) return;
+    auto it = std::find_if(oldParent->Children.begin(), oldParent->Children.end(),
+                           [&](const auto& c) { return c.get() == node; });
+    std::unique_ptr<TFormObject> moved = std::move(*it);
+    oldParent->Children.erase(it);
+    DropLayout(*moved);
+    newParent->Children.push_back(std::move(moved));
+}
+
 // ---- Files ----------------------------------------------------------------------------
 
 String FileError(const char16_t* what, const std::string& fileName, const String& reason)
@@ -852,6 +901,13 @@ std::string TFormDocument::Text()
         for (auto& c : node.Children) self(self, *c);
     };
     if (!removed.empty()) prune(prune, FTree.Root);
+
+    // Components moved to another parent take their objects along.
+    for (const auto& m : state.Mapped) {
+        const TComponent* parent = m.Component == FRoot ? nullptr : m.Component->GetParentComponent();
+        const TFormObject* parentNode = parent ? NodeOf(parent) : nullptr;
+        if (parentNode) MoveObject(FTree.Root, m.Node, const_cast<TFormObject*>(parentNode));
+    }
 
     // What changed in the components still there.
     for (auto& m : state.Mapped) {

@@ -472,6 +472,9 @@ TEST_F(Streaming, DocumentWritesAnewOnlyWhatTheDesignerChanged)
         std::function<void(TComponent* root)> edit;
         std::string from, to;  // the one place in the text that changes
     };
+    const std::string grid =
+        "  object Grid: TThirdPartyGrid\r\n    Cells = 'kept as it is'\r\n    object GridColumn: TSampleControl\r\n"
+        "    end\r\n  end\r\n";
     const EditCase cases[] = {
         {"a changed value", [](TComponent* r) { Control(r, u"Panel")->FCaption = u"It's"; },
          "    Caption = 'Panel'\r\n", "    Caption = 'It'#39's'\r\n"},
@@ -498,6 +501,10 @@ TEST_F(Streaming, DocumentWritesAnewOnlyWhatTheDesignerChanged)
          "    ExplicitWidth = 100\r\n    Columns = <\r\n      item\r\n        Width = 10\r\n      end\r\n      item\r\n"
          "        Title = 'Two'\r\n      end>\r\n    OnClick = PanelClick\r\n    object Edit: TSampleControl\r\n"
          "      Left = 8\r\n      Buddy = Frame\r\n"},
+        {"a component moved to another parent",
+         [](TComponent* r) { Control(r, u"Edit")->SetParentComponent(r); },
+         "    object Edit: TSampleControl\r\n      Left = 8\r\n      Buddy = Panel\r\n    end\r\n  end\r\n" + grid,
+         "  end\r\n" + grid + "  object Edit: TSampleControl\r\n    Left = 8\r\n    Buddy = Panel\r\n  end\r\n"},
         {"a removed component", [](TComponent* r) { delete Control(r, u"Edit"); },
          "    object Edit: TSampleControl\r\n      Left = 8\r\n      Buddy = Panel\r\n    end\r\n", ""},
         {"an added component inside its parent",
