@@ -592,6 +592,16 @@ TEST_F(FormFiles, SaveReplacesTheFileAndKeepsItsPermissions)
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ExpectOnly(file);
+
+    // Saving through a link writes the file it points to and keeps the link.
+    fs::path link = FDir / "link.dfm";
+    fs::create_symlink(file, link);
+    auto linked = TFormDocument::Open(link.string());
+    Control(linked->Root(), u"Edit")->FLeft = 10;
+    linked->Save();
+    EXPECT_TRUE(fs::is_symlink(link));
+    expected.replace(expected.find("Left = 9"), 8, "Left = 10");
+    EXPECT_EQ(ReadBytes(file), expected);
 }
 
 TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
