@@ -1,5 +1,9 @@
 #include "color/IWQEVPLANDsnColor.h"
 
+#include "color/IWQEVPLANDsnColorDialog.h"
+
+#include <memory>
+
 QEV_DEFINE_CLASS(TIWQEVPLANColorEditor, TColorProperty)
 
 void TIWQEVPLANColorEditor::GetValues(const TGetStrProc& Proc)
@@ -24,6 +28,9 @@ void TIWQEVPLANColorEditor::SetValue(const String& Value)
 
 namespace {
 
+// The custom colour slots, from the unit's initialisation to its finalisation.
+TStringList* CustomColorList = nullptr;
+
 // A light colour (any channel above 192) gets a black frame; a darker one is framed in
 // itself, which shows no frame, or in white when its item is selected.
 TColor SwatchBorderColor(TColor color, bool selected)
@@ -47,6 +54,17 @@ void TIWQEVPLANColorEditor::ListDrawValue(const String& Value, TCanvas* ACanvas,
     ACanvas->Brush()->SetColor(oldBrush);
     ACanvas->Pen()->SetColor(oldPen);
     DefaultPropertyListDrawValue(Value, ACanvas, Rect(swatchRight, ARect.Top, ARect.Right, ARect.Bottom), ASelected);
+}
+
+void TIWQEVPLANColorEditor::Edit()
+{
+    struct TFreeForm {
+        void operator()(TIWQEVPLANColorForm* Form) const { Form->Free(); }
+    };
+    std::unique_ptr<TIWQEVPLANColorForm, TFreeForm> dialog(
+        CreateForm<TIWQEVPLANColorForm>(Application(), CustomColorList));
+    dialog->SetSelectedIdentifier(GetValue());
+    if (dialog->ShowModal() == mrOk) SetValue(dialog->SelectedIdentifier());
 }
 
 void TIWQEVPLANColorEditor::PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected)
@@ -76,11 +94,12 @@ int InitCount = 0;
 void IWQEVPLANDsnColorInitialization()
 {
     if (--InitCount != -1) return;
-    // The unit's shared state is made here, once per load.
+    CustomColorList = new TStringList();
 }
 
 void IWQEVPLANDsnColorFinalization()
 {
     if (++InitCount != 0) return;
-    // The unit's shared state is released here, once per unload.
+    delete CustomColorList;
+    CustomColorList = nullptr;
 }

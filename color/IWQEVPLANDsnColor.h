@@ -13,6 +13,9 @@ public:
     String GetValue() override;
     // A web (or platform) identifier is stored directly; any other text goes to the base.
     void SetValue(const String& Value) override;
+    // The colour dialog, opened on the value text; OK sets the identifier chosen there. The
+    // dialog is freed however this ends; its custom slots stay in the unit's shared list.
+    void Edit() override;
 
     // A square swatch as wide as the item is high, cleared to the brush colour, with an
     // inner rectangle in the value's colour, then the text to its right.
@@ -22,6 +25,7 @@ public:
     void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 };
 
-// The unit's entries in the package's unit table.
+// The unit's entries in the package's unit table: the initialisation makes the custom colour
+// slot list that every dialog of this load borrows; the finalisation frees it.
 void IWQEVPLANDsnColorInitialization();
 void IWQEVPLANDsnColorFinalization();
