@@ -27,6 +27,7 @@ extern const TCommand SetCommand;
 extern const TCommand EditCommand;
 extern const TCommand DrawCommand;
 extern const TCommand PictureCommand;
+extern const TCommand PickCommand;
 extern const TCommand CheckFormsCommand;
 
 // The design session of this run, made on first use. main closes it after the command and

@@ -20,6 +20,7 @@ const TCommand* const CommandTable[] = {
     &DrawCommand,
     &PictureCommand,
     &CheckFormsCommand,
+    &PickCommand,
 };
 
 std::unique_ptr<TDesignSession>& SessionHolder()

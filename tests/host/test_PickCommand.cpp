@@ -1,0 +1,157 @@
+// qevplan pick: the colour dialog of a form's web colour property, worked from the command line.
+#include "iwcolor/Iwcolor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class PickCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = fs::path(QEV_BINARY_DIR) / "tests" / "host" / "pick" /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        Form = (Dir / "planner.dfm").string();
+        fs::copy_file(fs::path(QEV_SOURCE_DIR) / "tests/data/host/planner.dfm", Form);
+        Original = ReadFile(Form);
+    }
+
+    // qevplan pick FORM Planner1.Header.Color ACTIONS…
+    TRun Pick(const std::vector<std::string>& Actions, const std::string& Property = "Planner1.Header.Color")
+    {
+        std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan") + " pick " + Quote(Form) + " " + Quote(Property);
+        for (const std::string& a : Actions) command += " " + Quote(a);
+        const std::string errFile = (Dir / "stderr.txt").string();
+        command += " 2>" + Quote(errFile);
+        TRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Out.append(buffer, n);
+        int status = pclose(pipe);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Err = ReadFile(errFile);
+        return run;
+    }
+
+    fs::path Dir;
+    std::string Form, Original;
+};
+
+TEST_F(PickCommand, StateOfTheDialogAsItOpens)
+{
+    TRun run = Pick({"state"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "hue=0\nhue.text=0\nsat=0\nsat.text=0\nbright=150\nbright.text=150\n"
+              "red=191\nred.text=191\ngreen=191\ngreen.text=191\nblue=191\nblue.text=191\n"
+              "track=150\npicked=$00BFBFBF\nmarker=1,200\n"
+              "selected=clWebBlue\nselected.color=$00FF0000\nlabel=Identifier: clWebBlue\npage=2\nstatus=\n"
+              "slots=,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
+              "selected=clWebBlue\nresult=cancel\n");
+    EXPECT_EQ(ReadFile(Form), Original);
+}
+
+// A colour built on the picker, stored with Add and selected from its slot, becomes the
+// property's value; only that line of the form changes.
+TEST_F(PickCommand, CustomColourChosenWithOk)
+{
+    TRun run = Pick({"red", "200", "green", "100", "blue", "50", "add", "custom", "0", "0", "state", "ok"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\nmarker=12,50\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\nslots=$003264C8,,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\nlabel=Identifier: $003264C8\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("selected=$003264C8\nresult=ok\nSaved "), std::string::npos) << run.Out;
+    std::string expected = Original;
+    expected.replace(expected.find("Header.Color = 16711680"), 23, "Header.Color = 3302600");
+    EXPECT_EQ(ReadFile(Form), expected);
+}
+
+TEST_F(PickCommand, WebAndSystemColoursChosenWithOk)
+{
+    struct {
+        std::vector<std::string> Actions;
+        std::string Stored;
+    } cases[] = {
+        {{"web", "1", "1", "ok"}, "Header.Color = " + std::to_string(IWColors[13].Value)},
+        {{"sys", "6", "2", "ok"}, "Header.Color = -16777201"},  // clBtnFace, a system colour number
+        {{"field", "51", "100", "web", "0", "0", "ok"}, "Header.Color = " + std::to_string(IWColors[0].Value)},
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(fs::path(QEV_SOURCE_DIR) / "tests/data/host/planner.dfm", Form, fs::copy_options::overwrite_existing);
+        TRun run = Pick(c.Actions);
+        SCOPED_TRACE(c.Actions[0]);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(ReadFile(Form).find(c.Stored), std::string::npos) << ReadFile(Form);
+    }
+}
+
+TEST_F(PickCommand, CancelAndClosingLeaveTheFileAlone)
+{
+    for (std::vector<std::string> actions : {std::vector<std::string>{"web", "2", "0", "cancel"}, {"add", "custom", "0", "0"}}) {
+        TRun run = Pick(actions);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("result=cancel\n"), std::string::npos);
+        EXPECT_EQ(run.Out.find("Saved"), std::string::npos);
+        EXPECT_EQ(ReadFile(Form), Original);
+    }
+}
+
+// Mistakes in the list are refused before the dialog opens; those the dialog finds (a cell
+// it does not have) end it. Neither touches the file.
+TEST_F(PickCommand, MistakesAreErrors)
+{
+    struct {
+        std::vector<std::string> Actions;
+        std::string Property;
+        std::string Message;
+    } cases[] = {
+        {{"jump"}, "Planner1.Header.Color", "Unknown dialog action 'jump'"},
+        {{"web", "1"}, "Planner1.Header.Color", "Dialog action 'web' needs 2 values"},
+        {{"field", "1", "y"}, "Planner1.Header.Color", "Dialog action 'field': 'y' is not a valid integer value"},
+        {{"hue"}, "Planner1.Header.Color", "Dialog action 'hue' needs 1 value"},
+        {{"ok", "state"}, "Planner1.Header.Color", "Nothing can follow ok"},
+        {{"ok"}, "Planner1.Header.Caption", "Planner1.Header.Caption is not edited with the colour dialog"},
+        {{"web", "12", "0", "ok"}, "Planner1.Header.Color", "is not shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TRun run = Pick(c.Actions, c.Property);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out.find("result="), std::string::npos) << run.Out;
+        EXPECT_EQ(ReadFile(Form), Original);
+    }
+}
+
+}  // namespace
