@@ -1,6 +1,20 @@
 #include "designer/DesignedForm.h"
 
+#include "db/SQLiteDataSet.h"
 #include "rtl/SysUtils.h"
+
+#include <filesystem>
+
+namespace {
+
+// A form names its database relative to its own folder, so the two can move together.
+void FindDataBesideForm(TFormDocument* document)
+{
+    std::filesystem::path folder = std::filesystem::absolute(document->FileName()).parent_path();
+    SetDataSetsBaseDirectory(document->Root(), Utf8ToString(folder.string()));
+}
+
+}  // namespace
 
 TDesignedForm::TDesignedForm()
 {
@@ -48,6 +62,7 @@ void TDesignedForm::Replace(std::unique_ptr<TFormDocument> document)
     if (FDocument && OnReplacing) OnReplacing();
     FDesigner.SetRoot(nullptr);
     FDocument = std::move(document);
+    if (FDocument) FindDataBesideForm(FDocument.get());
     FDesigner.SetRoot(Root());
 }
 
@@ -63,6 +78,7 @@ void TDesignedForm::SaveAs(const std::string& fileName)
 {
     if (!FDocument) throw EInvalidOperation(u"No form is open");
     FDocument->SaveAs(fileName);
+    FindDataBesideForm(FDocument.get());
     FCurrent = FSaved = FDocument->Text();
     Changed();
 }

@@ -371,12 +371,20 @@ void TPropertyValueEditor::Reload()
         if (Has(prop->GetAttributes(), paSortList))
             std::stable_sort(values.begin(), values.end(),
                              [](const String& a, const String& b) { return CompareText(a, b) < 0; });
+        QStringList items;
+        for (const String& value : values) items << ToQString(value);
         QSignalBlocker block(FCombo);
-        FCombo->clear();
-        for (const String& value : values) FCombo->addItem(ToQString(value));
-        // The list is as wide as its widest item (a swatch and a long name), not the cell.
-        QAbstractItemView* list = FCombo->view();
-        list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+        // Refilled only when the values differ: this may run inside the box's own signals.
+        QStringList current;
+        for (int i = 0; i < FCombo->count(); ++i) current << FCombo->itemText(i);
+        if (items != current) {
+            FCombo->clear();
+            FCombo->addItems(items);
+            // The list is as wide as its widest item (a swatch and a long name), not the cell.
+            QAbstractItemView* list = FCombo->view();
+            list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() +
+                                  2 * list->frameWidth());
+        }
         FCombo->setCurrentIndex(FCombo->findText(FShown, Qt::MatchFixedString));
         if (FCombo->isEditable()) FCombo->setEditText(FShown);
     } else if (FLine) {

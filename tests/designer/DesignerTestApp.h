@@ -25,3 +25,30 @@ private:
 };
 
 inline ::testing::Environment* const QtTestEnvironment = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment);
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Acts on the next modal window (a message box, a file dialog, a form) from inside its
+// display, as a user at that window would. The action is dropped if no window opened
+// while this object lived.
+class TNextModal {
+public:
+    explicit TNextModal(std::function<void(QWidget* modal)> act)
+    {
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, act = std::move(act)] {
+            FRan = QApplication::activeModalWidget() != nullptr;
+            act(QApplication::activeModalWidget());
+        });
+        FTimer.start(0);
+    }
+    // Whether a modal window was there to act on.
+    bool Ran() const { return FRan; }
+
+private:
+    QTimer FTimer;
+    bool FRan = false;
+};

@@ -1,0 +1,342 @@
+// The designer's main window on a copy of the example form, driven as a user would: the
+// inspector's text, drop-downs and ellipsis buttons, the design surface, the items editor,
+// saving, undo and redo, and the question before unsaved changes are lost.
+#include "DesignerTestApp.h"
+
+#include "designer/DesignSurface.h"
+#include "designer/ItemsEditorWindow.h"
+#include "designer/MainWindow.h"
+#include "designer/PlannerPainter.h"
+#include "designer/ObjectInspector.h"
+#include "planner/Iwwebplanner.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of After that differ from those of Before at the same place (same line count).
+std::vector<std::string> ChangedLines(const std::string& before, const std::string& after)
+{
+    std::vector<std::string> a = Lines(before), b = Lines(after), changed;
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) changed.push_back(b[i]);
+    return changed;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::temp_directory_path() / ("qevplan-designer-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        for (const char* name : {"planner.dfm", "planner.db", "stripes.bmp"})
+            fs::copy_file(fs::path(QEV_SOURCE_DIR) / "examples" / name, Folder / name);
+        FormFile = Folder / "planner.dfm";
+        Original = ReadFile(FormFile);
+        Window = std::make_unique<TMainWindow>(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
+        Window->OpenForm(FormFile.string());
+        Window->show();
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        fs::remove_all(Folder);
+    }
+
+    TKAVCustomWebPlanner* Planner() const
+    {
+        return Is<TKAVCustomWebPlanner>(Window->Form().Root()->FindComponent(u"Planner1"));
+    }
+    TObjectInspector* Inspector() const { return Window->Inspector(); }
+    // Opens the value editor of a property of the selection.
+    TPropertyValueEditor* EditorOf(const char* path)
+    {
+        QTreeWidgetItem* row = Inspector()->FindRow(QString::fromLatin1(path));
+        EXPECT_NE(row, nullptr) << path;
+        return row ? Inspector()->OpenEditor(row) : nullptr;
+    }
+    // Types Text into the property's value and presses Enter.
+    void Type(const char* path, const QString& text)
+    {
+        QLineEdit* line = EditorOf(path)->LineEdit();
+        ASSERT_NE(line, nullptr) << path;
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QString ValueText(const char* path) { return Inspector()->FindRow(QString::fromLatin1(path))->text(1); }
+    // The colour of a pixel of the planner as the design surface shows it.
+    QColor SurfacePixel(int x, int y) { return Window->Surface()->ComponentImage(Planner()).pixelColor(x, y); }
+    void SelectInList(const QString& text)
+    {
+        QList<QListWidgetItem*> found = Window->ComponentList()->findItems(text, Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QListWidget* list = Window->ComponentList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    }
+    // Answers the next message box with Button; returns its text through Text.
+    std::unique_ptr<TNextModal> AnswerMessage(QMessageBox::StandardButton button, QString* text = nullptr)
+    {
+        return std::make_unique<TNextModal>([button, text](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr) << "no message box";
+            if (text) *text = box->text();
+            box->button(button)->click();
+        });
+    }
+
+    fs::path Folder, FormFile;
+    std::string Original;
+    std::unique_ptr<TMainWindow> Window;
+};
+
+// The example's header colour, 14599344 = $DEC4B0: red $B0, green $C4, blue $DE.
+const QColor ExampleHeader(0xB0, 0xC4, 0xDE);
+
+TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
+{
+    QStringList names;
+    for (int i = 0; i < Window->ComponentList()->count(); ++i) names << Window->ComponentList()->item(i)->text();
+    EXPECT_EQ(names, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
+                                  "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
+    ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()});
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()), QRect(16, 16, 760, 500));
+    EXPECT_EQ(SurfacePixel(400, 10), ExampleHeader);
+    EXPECT_EQ(ValueText("Header.Color"), "clWebLightSteelBlue");
+    EXPECT_TRUE(Window->windowTitle().startsWith("planner.dfm"));
+    EXPECT_FALSE(Window->isWindowModified());
+}
+
+TEST_F(MainWindowTest, ATypedColourRedrawsIsSavedAloneAndUndoes)
+{
+    Type("Header.Color", "clWebRed");
+    EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
+    EXPECT_EQ(ValueText("Header.Color"), "clWebRed");
+    EXPECT_EQ(SurfacePixel(400, 10), QColor(255, 0, 0));
+    EXPECT_TRUE(Window->isWindowModified());
+
+    ASSERT_TRUE(Window->Save());
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(ChangedLines(Original, ReadFile(FormFile)), std::vector<std::string>{"    Header.Color = 255\r"});
+
+    // Undo brings the old value back on new components; the form now differs from the file.
+    Window->Undo();
+    EXPECT_EQ(Planner()->Header()->Color(), 14599344);
+    EXPECT_EQ(SurfacePixel(400, 10), ExampleHeader);
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()});
+    EXPECT_EQ(ValueText("Header.Color"), "clWebLightSteelBlue");
+    EXPECT_TRUE(Window->isWindowModified());
+    Window->Redo();
+    EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
+    EXPECT_FALSE(Window->isWindowModified());
+}
+
+TEST_F(MainWindowTest, TextThatNoRuleTakesIsReportedAndTheValueStays)
+{
+    const QString refused[] = {"notacolour", "$12345G", "", "clWeb Red"};
+    for (const QString& text : refused) {
+        QString shown;
+        auto answer = AnswerMessage(QMessageBox::Ok, &shown);
+        Type("Header.Color", text);
+        EXPECT_TRUE(answer->Ran()) << text.toStdString();
+        EXPECT_EQ(shown, "'" + text + "' is not a valid integer value");
+        EXPECT_EQ(Planner()->Header()->Color(), 14599344) << text.toStdString();
+        EXPECT_EQ(Inspector()->CurrentEditor()->LineEdit()->text(), "clWebLightSteelBlue");
+        EXPECT_FALSE(Window->isWindowModified());
+        EXPECT_FALSE(Window->Form().CanUndo());
+    }
+}
+
+TEST_F(MainWindowTest, FieldNamesDropDownSortedAndAPickIsStored)
+{
+    SelectInList("ItemSource1");
+    QComboBox* list = EditorOf("KeyField")->ComboBox();
+    ASSERT_NE(list, nullptr);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"Color", "EndTime", "Id", "Notes", "Room", "StartTime", "Subject"}));
+
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(list->model()->index(4, 0)).center());
+    auto* source = Window->Form().Root()->FindComponent(u"ItemSource1");
+    EXPECT_EQ(GetStrProp(source, GetPropInfo(source->ClassType(), u"KeyField")), u"Room");
+    EXPECT_TRUE(Window->isWindowModified());
+}
+
+TEST_F(MainWindowTest, SeveralSelectedShowWhatTheyShareAndEditTogether)
+{
+    // A second planner, with another header colour and the same header height.
+    std::string text = Original;
+    std::string second = "  object Planner2: TKAVWebPlanner\r\n    Left = 800\r\n    Header.Color = 255\r\n    Header.Height = 28\r\n  end\r\n";
+    text.insert(text.find("  object ItemSource1"), second);
+    std::ofstream(FormFile, std::ios::binary) << text;
+    Window->OpenForm(FormFile.string());
+
+    QListWidget* list = Window->ComponentList();
+    SelectInList("Planner1");
+    QListWidgetItem* other = list->findItems("Planner2", Qt::MatchStartsWith).value(0);
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(other).center());
+    ASSERT_EQ(Window->Selection().size(), 2u);
+    EXPECT_EQ(ValueText("Header.Color"), "");
+    EXPECT_EQ(ValueText("Header.Height"), "28");
+
+    Type("Header.Color", "clWebNavy");
+    auto* planner2 = Is<TKAVCustomWebPlanner>(Window->Form().Root()->FindComponent(u"Planner2"));
+    EXPECT_EQ(Planner()->Header()->Color(), 0x800000);
+    EXPECT_EQ(planner2->Header()->Color(), 0x800000);
+    EXPECT_EQ(ValueText("Header.Color"), "clWebNavy");
+}
+
+TEST_F(MainWindowTest, DoubleClickOnThePlannerOpensItsItems)
+{
+    QTest::mouseDClick(Window->Surface(), Qt::LeftButton, {}, QPoint(300, 300));
+    TItemsEditorWindow* items = Window->ItemsEditor();
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->windowTitle(), "Editing Planner1.Items");
+    auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < items->ItemList()->count(); ++i) texts << items->ItemList()->item(i)->text();
+        return texts;
+    };
+    EXPECT_EQ(rows(), (QStringList{"0 - Stand-up", "1 - Design review", "2 - Release planning"}));
+
+    QListWidget* list = items->ItemList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()->Items()->Items(1)});
+    EXPECT_EQ(ValueText("Subject"), "Design review");
+
+    QTest::mouseClick(items->AddButton(), Qt::LeftButton);
+    EXPECT_EQ(Planner()->Items()->Count(), 4);
+    EXPECT_EQ(rows().size(), 4);
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()->Items()->Items(3)});
+    EXPECT_TRUE(Window->isWindowModified());
+
+    // Deleting what the inspector shows moves the inspector on, not onto the deleted item.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(items->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(rows(), (QStringList{"0 - Design review", "1 - Release planning", "2 - TPlannerItem"}));
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()->Items()->Items(0)});
+    EXPECT_EQ(ValueText("Subject"), "Design review");
+
+    // Undo makes new components: the window of the old collection goes.
+    Window->Undo();
+    EXPECT_EQ(Window->ItemsEditor(), nullptr);
+    EXPECT_EQ(Planner()->Items()->Count(), 4);
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()});
+}
+
+TEST_F(MainWindowTest, BackgroundFromTheFileDialogIsDrawnSavedAndReadBack)
+{
+    QStringList filters;
+    fs::path picture = Folder / "stripes.bmp";
+    auto choose = std::make_unique<TNextModal>([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << "no file dialog";
+        filters = dialog->nameFilters();
+        dialog->selectFile(QString::fromStdString(picture.string()));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    QTest::mouseClick(EditorOf("Background")->EllipsisButton(), Qt::LeftButton);
+    EXPECT_TRUE(choose->Ran());
+    EXPECT_EQ(filters, (QStringList{"All (*.jpg *.jpeg *.gif *.bmp)", "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
+                                    "GIF files (*.gif)", "Bitmap files (*.bmp)"}));
+    ASSERT_FALSE(Planner()->Background()->Empty());
+    EXPECT_EQ(ValueText("Background"), "(TPicture)");
+    TIPicture expected;
+    expected.LoadFromFile(Utf8ToString(picture.string()));
+    EXPECT_EQ(Planner()->Background()->Data(), expected.Data());
+    // The planner shows it: the grid's first pixel is the picture's first (no band there).
+    TPlannerLayout layout = LayoutPlanner(Planner(), 760, 500);
+    uint32_t first = expected.Pixels()[0];
+    EXPECT_EQ(SurfacePixel(layout.Grid.Left, layout.Grid.Top), QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF));
+
+    ASSERT_TRUE(Window->Save());
+    Window->OpenForm(FormFile.string());
+    EXPECT_EQ(Planner()->Background()->Data(), expected.Data());
+
+    // Cancelling the dialog changes nothing.
+    auto cancel = std::make_unique<TNextModal>([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+    });
+    QTest::mouseClick(EditorOf("Background")->EllipsisButton(), Qt::LeftButton);
+    EXPECT_TRUE(cancel->Ran());
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(Planner()->Background()->Data(), expected.Data());
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst)
+{
+    Type("Header.Color", "clWebRed");
+    QString question;
+    auto keep = AnswerMessage(QMessageBox::Cancel, &question);
+    EXPECT_FALSE(Window->close());
+    EXPECT_TRUE(keep->Ran());
+    EXPECT_EQ(question, "Save changes to planner.dfm?");
+    EXPECT_TRUE(Window->isVisible());
+
+    auto save = AnswerMessage(QMessageBox::Save);
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(ChangedLines(Original, ReadFile(FormFile)), std::vector<std::string>{"    Header.Color = 255\r"});
+}
+
+TEST_F(MainWindowTest, AFormThatCannotBeReadLeavesTheOpenOne)
+{
+    std::ofstream(Folder / "broken.dfm", std::ios::binary) << "object Form1: TForm\r\n  Caption = 'unterminated\r\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {(Folder / "missing.dfm").string(), "missing.dfm"},
+        {(Folder / "broken.dfm").string(), "broken.dfm"},
+    };
+    for (const auto& [file, name] : cases) {
+        try {
+            Window->OpenForm(file);
+            ADD_FAILURE() << name << " opened";
+        } catch (const Exception& e) {
+            EXPECT_NE(StringToUtf8(e.Message()).find(name), std::string::npos) << StringToUtf8(e.Message());
+        }
+        EXPECT_EQ(Window->Form().FileName(), FormFile.string());
+        EXPECT_NE(Planner(), nullptr);
+    }
+}
+
+}  // namespace
