@@ -5,6 +5,7 @@
 #include "planner/Iwwebplanimg.h"
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,52 @@ TEST_F(Package, FieldNameAndPictureEditorsServeOnlyTheirProperties)
     TDesigner designer;
     EXPECT_EQ(dynamic_cast<TObject*>(GetComponentEditor(&planner, &designer).get())->ClassName(), u"TIWWebPlannerEditor");
     EXPECT_EQ(dynamic_cast<TObject*>(GetComponentEditor(&itemSource, &designer).get())->ClassName(), u"TDefaultEditor");
+}
+
+// Stands in for the user at the colour dialog: notes the custom colour slots it was given,
+// stores a colour in the first and cancels.
+class TSlotDriver : public TModalDriver {
+public:
+    TModalResult RunModal(TCustomForm* Form) override
+    {
+        auto* slots = As<TStringList>(GetObjectProp(Form, GetPropInfo(Form->ClassType(), u"CustomColors")));
+        Lists.push_back(slots);
+        FirstSlots.push_back(slots->Count() ? slots->Strings(0) : u"(none)");
+        Counts.push_back(slots->Count());
+        slots->Put(0, u"$000000FF");
+        return mrCancel;
+    }
+    void ShowException(const String& Message) override { ADD_FAILURE() << StringToUtf8(Message); }
+    std::vector<TStringList*> Lists;
+    std::vector<String> FirstSlots;
+    std::vector<int> Counts;
+};
+
+TEST_F(Package, CustomColoursLastAsLongAsTheLoadAndUnitsActOncePerLoad)
+{
+    TSlotDriver driver;
+    TModalDriver* previous = Application()->SetModalDriver(&driver);
+    auto editHeaderColor = [] {
+        TPlannerHeader header;
+        TDesigner designer;
+        TIntf<IProperty> color = CreatePropertyEditor({&header}, &designer, GetPropInfo(TPlannerHeader::StaticClass(), u"Color"));
+        color->Edit();
+    };
+    editHeaderColor();
+    editHeaderColor();  // the slot stored in the first dialog is still there
+    // The run-time library may call the unit entries again: they act on the first and last call only.
+    reinterpret_cast<void (*)()>(PackageSymbol("Initialize"))();
+    reinterpret_cast<void (*)()>(PackageSymbol("Finalize"))();
+    editHeaderColor();
+    UnloadDesignPackage(package);
+    package = LoadDesignPackage(PackageFile);
+    editHeaderColor();  // a new, empty list
+    Application()->SetModalDriver(previous);
+
+    EXPECT_EQ(driver.FirstSlots, (std::vector<String>{u"", u"$000000FF", u"$000000FF", u""}));
+    EXPECT_EQ(driver.Counts, (std::vector<int>{28, 28, 28, 28}));
+    EXPECT_EQ(driver.Lists[0], driver.Lists[1]);
+    EXPECT_EQ(driver.Lists[0], driver.Lists[2]);
 }
 
 }  // namespace
