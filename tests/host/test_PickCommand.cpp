@@ -47,11 +47,10 @@ protected:
         Original = ReadFile(Form);
     }
 
-    // qevplan pick FORM Planner1.Header.Color ACTIONS…
-    TRun Pick(const std::vector<std::string>& Actions, const std::string& Property = "Planner1.Header.Color")
+    TRun Run(const std::vector<std::string>& Args)
     {
-        std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan") + " pick " + Quote(Form) + " " + Quote(Property);
-        for (const std::string& a : Actions) command += " " + Quote(a);
+        std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
+        for (const std::string& a : Args) command += " " + Quote(a);
         const std::string errFile = (Dir / "stderr.txt").string();
         command += " 2>" + Quote(errFile);
         TRun run;
@@ -62,6 +61,24 @@ protected:
         run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.Err = ReadFile(errFile);
         return run;
+    }
+
+    // qevplan pick FORM PROPERTY ACTIONS…
+    TRun Pick(std::vector<std::string> Actions, const std::string& Property = "Planner1.Header.Color")
+    {
+        Actions.insert(Actions.begin(), {"pick", Form, Property});
+        return Run(Actions);
+    }
+
+    // The header colour's value text as the form now holds it.
+    std::string StoredColor() { return Run({"get", Form, "Planner1.Header.Color"}).Out; }
+
+    // The form's text with the header colour's line left out.
+    static std::string WithoutColorLine(std::string text)
+    {
+        size_t at = text.find("Header.Color = ");
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+        return text;
     }
 
     fs::path Dir;
@@ -92,27 +109,27 @@ TEST_F(PickCommand, CustomColourChosenWithOk)
     EXPECT_NE(run.Out.find("\nslots=$003264C8,,"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\nlabel=Identifier: $003264C8\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("selected=$003264C8\nresult=ok\nSaved "), std::string::npos) << run.Out;
-    std::string expected = Original;
-    expected.replace(expected.find("Header.Color = 16711680"), 23, "Header.Color = 3302600");
-    EXPECT_EQ(ReadFile(Form), expected);
+    EXPECT_EQ(StoredColor(), "$003264C8\n");
+    EXPECT_NE(ReadFile(Form), Original);
+    EXPECT_EQ(WithoutColorLine(ReadFile(Form)), WithoutColorLine(Original));
 }
 
 TEST_F(PickCommand, WebAndSystemColoursChosenWithOk)
 {
     struct {
         std::vector<std::string> Actions;
-        std::string Stored;
+        TIWColor Stored;
     } cases[] = {
-        {{"web", "1", "1", "ok"}, "Header.Color = " + std::to_string(IWColors[13].Value)},
-        {{"sys", "6", "2", "ok"}, "Header.Color = -16777201"},  // clBtnFace, a system colour number
-        {{"field", "51", "100", "web", "0", "0", "ok"}, "Header.Color = " + std::to_string(IWColors[0].Value)},
+        {{"web", "1", "1", "ok"}, IWColors[13].Value},
+        {{"sys", "6", "2", "ok"}, clBtnFace},  // the platform's 25th identifier
+        {{"field", "51", "100", "web", "0", "0", "ok"}, IWColors[0].Value},
     };
     for (const auto& c : cases) {
         fs::copy_file(fs::path(QEV_SOURCE_DIR) / "tests/data/host/planner.dfm", Form, fs::copy_options::overwrite_existing);
         TRun run = Pick(c.Actions);
         SCOPED_TRACE(c.Actions[0]);
         ASSERT_EQ(run.Status, 0) << run.Err;
-        EXPECT_NE(ReadFile(Form).find(c.Stored), std::string::npos) << ReadFile(Form);
+        EXPECT_EQ(StoredColor(), StringToUtf8(IWColorToString(c.Stored)) + "\n");
     }
 }
 
