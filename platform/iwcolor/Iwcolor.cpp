@@ -1,5 +1,7 @@
 #include "iwcolor/Iwcolor.h"
 
+#include "vcl/Streaming.h"
+
 PTypeInfo TypeInfoTIWColor()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"TIWColor", MinInt, MaxInt};
@@ -170,11 +172,20 @@ bool IdentToIWColor(StringView ident, TIWColor& color)
 
 // Web identifiers come first so that a web colour shows its own name; a value that only the
 // platform names (its system colours, clNone, clDefault) gets the platform identifier.
-String IWColorToString(TIWColor color)
+bool IWColorToIdent(TIWColor color, String& ident)
 {
     for (const TIWColorEntry& entry : IWColors)
-        if (entry.Value == color) return entry.Name;
-    return ColorToString(color);
+        if (entry.Value == color) {
+            ident = entry.Name;
+            return true;
+        }
+    return ColorToIdent(color, ident);
+}
+
+String IWColorToString(TIWColor color)
+{
+    String ident;
+    return IWColorToIdent(color, ident) ? ident : ColorToString(color);
 }
 
 TIWColor StringToIWColor(StringView text)
@@ -182,6 +193,11 @@ TIWColor StringToIWColor(StringView text)
     TIWColor color;
     if (IdentToIWColor(text, color) || TryStrToInt(text, color)) return color;
     return clNone;
+}
+
+void RegisterIWColorConsts()
+{
+    RegisterIntegerConsts(TypeInfoTIWColor(), IdentToIWColor, IWColorToIdent);
 }
 
 void GetIWColorValues(const TGetStrProc& Proc)

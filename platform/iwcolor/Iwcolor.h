@@ -21,7 +21,13 @@ extern const TIWColorEntry IWColors[143];
 bool IdentToIWColor(StringView ident, TIWColor& color);
 // The identifier where the colour has one, else a number text that reads back to it.
 String IWColorToString(TIWColor color);
+// The web identifier, else the platform identifier of the colour; false when it has neither.
+bool IWColorToIdent(TIWColor color, String& ident);
 // Identifiers and number texts; text it can't read gives clNone.
 TIWColor StringToIWColor(StringView text);
 // Calls Proc for each web colour identifier, in table order.
 void GetIWColorValues(const TGetStrProc& Proc);
+
+// Lets form files give web colours by name (Color = clWebAliceBlue), as they give platform
+// colours. Called by the planner layer before forms are read.
+void RegisterIWColorConsts();

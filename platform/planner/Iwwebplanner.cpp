@@ -182,6 +182,7 @@ QEV_DEFINE_CLASS(TKAVWebPlanner, TKAVCustomWebPlanner)
 
 void RegisterPlannerClasses()
 {
+    RegisterIWColorConsts();
     for (TClass cls : {TKAVWebPlanner::StaticClass(), TKAVDBItemSource::StaticClass(), TDataSource::StaticClass(),
                        TSQLiteDataSet::StaticClass()})
         RegisterClass(cls);

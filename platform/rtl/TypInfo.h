@@ -70,6 +70,7 @@ struct TPropInfo {
     std::function<TValue(const TObject*)> Get;
     std::function<void(TObject*, const TValue&)> Set;  // empty for a read-only property
     std::optional<int64_t> Default;                    // ordinal default: not written when equal
+    bool Stored = true;                                // false: shown and read, never written
 };
 
 // A published method: what a form resource's event binding names.
@@ -180,6 +181,14 @@ TPropInfo Property(String name, PTypeInfo type, R (C::*get)() const, void (C::*s
     return {std::move(name), type,
             [get](const TObject* o) { return qev_detail::ToValue<V>((static_cast<const C*>(o)->*get)()); },
             std::move(setter), def};
+}
+
+// A property that form files may set but the writer leaves out, because another property
+// (written instead) holds the same state.
+inline TPropInfo NotStored(TPropInfo prop)
+{
+    prop.Stored = false;
+    return prop;
 }
 
 // A published method of a form class, bindable by name from its form resource.

@@ -208,7 +208,7 @@ QEV_DEFINE_CLASS(TFont, TPersistent,
                   Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
                   Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight),
                   Property(u"Name", TypeInfoString(), &TFont::Name, &TFont::SetName),
-                  Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize),
+                  NotStored(Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize)),
                   Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle, int64_t(0))})
 
 namespace {

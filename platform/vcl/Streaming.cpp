@@ -544,6 +544,7 @@ void Collect(const TObject* object, const String& prefix, const TComponent* root
     bool component = Is<TComponent>(const_cast<TObject*>(object)) != nullptr;
     for (const TPropInfo* p : GetPropInfos(object->ClassType())) {
         if (component && SameText(p->Name, u"Name")) continue;  // the object's head holds it
+        if (!p->Stored) continue;
         CollectProperty(object, p, prefix + p->Name, root, depth, out);
     }
 }

@@ -368,7 +368,6 @@ TEST_F(Streaming, WritesComponentsCanonicallyAndReadsThemBack)
               "    Font.Charset = ANSI_CHARSET\r\n"
               "    Font.Height = -11\r\n"
               "    Font.Name = 'Courier'\r\n"
-              "    Font.Size = 8\r\n"
               "    Font.Style = [fsBold]\r\n"
               "    Lines.Strings = (\r\n"
               "      'one'\r\n"
@@ -389,7 +388,6 @@ TEST_F(Streaming, WritesComponentsCanonicallyAndReadsThemBack)
               "      Color = 1056816\r\n"
               "      Font.Height = -11\r\n"
               "      Font.Name = 'Tahoma'\r\n"
-              "      Font.Size = 8\r\n"
               "      Buddy = Button1\r\n"
               "    end\r\n"
               "  end\r\n"
@@ -517,7 +515,7 @@ TEST_F(Streaming, DocumentWritesAnewOnlyWhatTheDesignerChanged)
          },
          "      Buddy = Panel\r\n    end\r\n  end\r\n",
          "      Buddy = Panel\r\n    end\r\n    object Added: TSampleControl\r\n      Left = 0\r\n"
-         "      Caption = 'New'\r\n      Font.Height = -11\r\n      Font.Name = 'Tahoma'\r\n      Font.Size = 8\r\n"
+         "      Caption = 'New'\r\n      Font.Height = -11\r\n      Font.Name = 'Tahoma'\r\n"
          "    end\r\n  end\r\n"},
     };
     for (const EditCase& c : cases) {
