@@ -8,6 +8,8 @@
 #include "vcl/Grids.h"
 #include "vcl/StdCtrls.h"
 
+#include <memory>
+
 // The picker's integer scales. Hue, saturation and brightness steps run from 0 to the
 // scale − 1 where the user enters them; steps computed from red, green and blue may reach
 // the scale itself.
