@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The property whose drop-down and dialog the pictures show.
@@ -38,7 +40,10 @@ QPixmap GrabWithList(QWidget* window, QComboBox* box)
     QWidget* popup = box->view()->window();
     if (popup->isVisible()) {
         QPainter painter(&picture);
-        painter.drawPixmap(box->mapTo(window, QPoint(0, box->height())), popup->grab());
+        QPixmap list = popup->grab();
+        QPoint at = box->mapTo(window, QPoint(0, box->height()));
+        at.setX(std::max(0, std::min(at.x(), picture.width() - list.width())));
+        painter.drawPixmap(at, list);
     }
     return picture;
 }
