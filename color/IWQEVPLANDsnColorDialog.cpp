@@ -580,3 +580,18 @@ void TIWQEVPLANColorForm::PaintBoxSelectionPaint(TObject*)
     // The box's last column and row stay unpainted.
     canvas->FillRect(Rect(0, 0, PaintBoxSelection->Width() - 1, PaintBoxSelection->Height() - 1));
 }
+
+// The unit's entries share one counter, so that repeated calls act once per load.
+namespace {
+int InitCount = 0;
+}  // namespace
+
+void IWQEVPLANDsnColorDialogInitialization()
+{
+    --InitCount;  // nothing to set up
+}
+
+void IWQEVPLANDsnColorDialogFinalization()
+{
+    ++InitCount;  // nothing to release
+}

@@ -169,3 +169,7 @@ private:
 
 // The unit's form variable; the editor works with dialogs of its own and leaves it nil.
 extern TIWQEVPLANColorForm* IWColorForm;
+
+// The unit's entries in the package's unit table.
+void IWQEVPLANDsnColorDialogInitialization();
+void IWQEVPLANDsnColorDialogFinalization();

@@ -1,6 +1,7 @@
 // The package unit: the module's identity, its unit table and the exports that the design
 // host calls. Nothing here runs before the host calls in: units initialise in Initialize.
 #include "color/IWQEVPLANDsnColor.h"
+#include "color/IWQEVPLANDsnColorDialog.h"
 #include "designide/DesignPackages.h"
 #include "package/IWWebPlannerDEReg.h"
 #include "planner_editors/IWWebPlannerDE.h"
@@ -50,7 +51,7 @@ const TPackageUnitEntry Units[] = {
     {"ComCtrls", nullptr, nullptr},
     {"ExtCtrls", nullptr, nullptr},
     {"Grids", nullptr, nullptr},
-    {"IWQEVPLANDsnColorDialog", nullptr, nullptr},
+    {"IWQEVPLANDsnColorDialog", IWQEVPLANDsnColorDialogInitialization, IWQEVPLANDsnColorDialogFinalization},
     {"IWQEVPLANDsnColor", IWQEVPLANDsnColorInitialization, IWQEVPLANDsnColorFinalization},
     {"IWWebPlannerDEReg", IWWebPlannerDERegInitialization, IWWebPlannerDERegFinalization},
 };

@@ -1,5 +1,6 @@
 #include "DesignSession.h"
 
+#include "db/SQLiteDataSet.h"
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <utility>
 
 std::string DefaultPackagePath()
@@ -66,6 +68,8 @@ void TDesignSession::UnloadPackage()
 void TDesignSession::OpenForm(const std::string& fileName)
 {
     std::unique_ptr<TFormDocument> form = TFormDocument::Open(fileName);
+    // A form names its database relative to its own folder, so the two can move together.
+    SetDataSetsBaseDirectory(form->Root(), Utf8ToString(std::filesystem::absolute(fileName).parent_path().string()));
     CloseForm();
     FForm = std::move(form);
     FDesigner.SetRoot(FForm->Root());
