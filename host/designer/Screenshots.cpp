@@ -53,7 +53,7 @@ QPixmap GrabWithList(QWidget* window, QComboBox* box)
 QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
 {
     if (!QDir().mkpath(dir)) throw EFCreateError(u"Cannot make the folder " + FromQString(dir));
-    QDir out(dir);
+    QDir out(QDir(dir).absolutePath());
     QStringList written;
     window.show();
     Settle();

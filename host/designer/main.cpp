@@ -22,8 +22,12 @@ const char Usage[] =
     "\n"
     "  --screenshot DIR  write PNG pictures (the main window, the inspector with a colour\n"
     "                    drop-down open, each page of the colour dialog) into DIR on Qt's\n"
-    "                    offscreen platform, print their paths and exit; needs no display\n"
+    "                    offscreen platform, print their paths and exit; needs no display.\n"
+    "                    Without a display the designer does this by itself, into\n"
+    "                    qevplan-designer-screenshots in the working folder.\n"
     "  --help            show this text\n";
+
+const char NoDisplayFolder[] = "qevplan-designer-screenshots";
 
 int Fail(const std::string& message)
 {
@@ -55,11 +59,12 @@ int main(int argc, char** argv)
             formGiven = true;
         }
     }
-    if (!screenshots.empty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-        return Fail("no display to show the designer on; --screenshot DIR writes pictures of it instead");
+    if (screenshots.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        // Nowhere to show the windows: show them as pictures.
+        screenshots = NoDisplayFolder;
+        std::printf("qevplan-designer: no display; writing pictures of the designer to %s/ instead\n", NoDisplayFolder);
     }
+    if (!screenshots.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qevplan designer"));

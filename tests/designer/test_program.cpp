@@ -1,0 +1,99 @@
+// qevplan-designer as a person starts it: help, clear messages for forms it can't open,
+// and pictures instead of windows where there is no display.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int Status;
+    std::string Output;  // standard output and error together
+};
+
+// Runs the designer in Folder with the display variables removed; Environment adds some.
+TRun RunDesigner(const fs::path& folder, const std::string& arguments, const std::string& environment = {})
+{
+    std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                          environment + " '" QEV_BINARY_DIR "/bin/qevplan-designer' " + arguments + " 2>&1";
+    TRun run{-1, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class DesignerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = fs::temp_directory_path() / ("qevplan-designer-program-" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        for (const char* name : {"planner.dfm", "planner.db"})
+            fs::copy_file(fs::path(QEV_SOURCE_DIR) / "examples" / name, Folder / name);
+        std::ofstream(Folder / "broken.dfm", std::ios::binary) << "object Form1: TForm\r\n  Caption = 'open\r\n";
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+    fs::path Folder;
+};
+
+TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
+{
+    struct Case {
+        std::string Arguments, Environment;
+        int Status;
+        std::string Said;
+    };
+    const Case cases[] = {
+        {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot DIR]"},
+        {"missing.dfm", "QT_QPA_PLATFORM=offscreen", 1, "missing.dfm"},
+        {"broken.dfm", "QT_QPA_PLATFORM=offscreen", 1, "broken.dfm: Line "},
+        {"--bogus", "", 1, "unknown option --bogus"},
+        {"--screenshot", "", 1, "--screenshot needs a folder"},
+        {"planner.dfm broken.dfm", "", 1, "one form file at a time"},
+    };
+    for (const Case& c : cases) {
+        TRun run = RunDesigner(Folder, c.Arguments, c.Environment);
+        EXPECT_EQ(run.Status, c.Status) << c.Arguments << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.Said), std::string::npos) << c.Arguments << "\n" << run.Output;
+    }
+}
+
+TEST_F(DesignerProgramTest, WritesPicturesOfEveryWindowWithoutADisplay)
+{
+    const std::pair<std::string, fs::path> runs[] = {
+        {"planner.dfm --screenshot shots", Folder / "shots"},
+        {"planner.dfm", Folder / "qevplan-designer-screenshots"},  // no display at all
+    };
+    for (const auto& [arguments, folder] : runs) {
+        TRun run = RunDesigner(Folder, arguments);
+        ASSERT_EQ(run.Status, 0) << run.Output;
+        for (const char* name : {"main-window.png", "inspector-colour-list.png", "colour-dialog-web-colors.png",
+                                 "colour-dialog-system-colors.png", "colour-dialog-custom-colors.png"}) {
+            fs::path file = folder / name;
+            EXPECT_NE(run.Output.find(file.string()), std::string::npos) << arguments << ": " << name << "\n" << run.Output;
+            QImage image(QString::fromStdString(file.string()));
+            EXPECT_FALSE(image.isNull()) << file;
+            // The dialog's pictures are its client area, as its form resource sizes it.
+            if (std::string(name).rfind("colour-dialog", 0) == 0) {
+                EXPECT_EQ(image.size(), QSize(385, 453)) << name;
+            }
+        }
+    }
+}
+
+}  // namespace
