@@ -30,7 +30,8 @@ SECTIONS = [
      "BM_ColorEditorListDrawValue", ["BM_Peer_HostColorPropertyListDrawValue", "BM_Peer_QtListDrawValue"], None, None),
     ("Package load, Register and unload", "BM_PackageLoadRegisterUnload", [], None, None),
     ("Form file of 1,000 components: read", "BM_FormFileRead1000", [], None, None),
-    ("Form file of 1,000 components: write", "BM_FormFileWrite1000", [], None, None),
+    ("Form file of 1,000 components: saved after one change", "BM_FormFileWrite1000", [], None, None),
+    ("Form file of 1,000 components: written anew, canonical layout", "BM_FormFileWriteCanonical1000", [], None, None),
 ]
 
 
