@@ -59,10 +59,11 @@ void TKAVPlanImageProperty::Edit()
     auto dialog = std::make_unique<TOpenPictureDialog>(nullptr);
     dialog->SetFilter(PlannerPictureFilter);
     if (!dialog->Execute()) return;
+    const String fileName = dialog->FileName();
     TIPicture* picture = Picture();
     // The planner always holds a picture object; without one there is nothing to load into.
     if (!picture) throw EPropertyError(u"The property " + GetName() + u" holds no picture");
-    picture->LoadFromFile(dialog->FileName());
+    picture->LoadFromFile(fileName);
     Modified();
 }
 
