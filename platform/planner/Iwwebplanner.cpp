@@ -39,7 +39,8 @@ QEV_DEFINE_CLASS(TPlannerItem, TCollectionItem,
                   Property(u"SelectColor", TypeInfoTIWColor(), &TPlannerItem::SelectColor, &TPlannerItem::SetSelectColor,
                            int64_t(0xE6D8AD)),
                   Property(u"FontColor", TypeInfoTIWColor(), &TPlannerItem::FontColor, &TPlannerItem::SetFontColor,
-                           int64_t(0x000000))})
+                           int64_t(0x000000)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPlannerItem::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPlannerItem)
 
@@ -65,7 +66,8 @@ QEV_DEFINE_CLASS(TPlannerHeader, TPersistent,
                   Property(u"FontColor", TypeInfoTIWColor(), &TPlannerHeader::FontColor, &TPlannerHeader::SetFontColor,
                            int64_t(0x000000)),
                   Property(u"LineColor", TypeInfoTIWColor(), &TPlannerHeader::LineColor, &TPlannerHeader::SetLineColor,
-                           int64_t(0x808080))})
+                           int64_t(0x808080)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPlannerHeader::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPlannerHeader)
 
@@ -81,7 +83,8 @@ QEV_DEFINE_CLASS(TPlannerDisplay, TPersistent,
                   Property(u"ColorNonActive", TypeInfoTIWColor(), &TPlannerDisplay::ColorNonActive,
                            &TPlannerDisplay::SetColorNonActive, int64_t(0xF5F5F5)),
                   Property(u"ColorCurrent", TypeInfoTIWColor(), &TPlannerDisplay::ColorCurrent,
-                           &TPlannerDisplay::SetColorCurrent, int64_t(0xE0FFFF))})
+                           &TPlannerDisplay::SetColorCurrent, int64_t(0xE0FFFF)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPlannerDisplay::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPlannerDisplay)
 
@@ -92,7 +95,8 @@ QEV_DEFINE_CLASS(TPlannerSideBar, TPersistent,
                   Property(u"FontColor", TypeInfoTIWColor(), &TPlannerSideBar::FontColor, &TPlannerSideBar::SetFontColor,
                            int64_t(0x000000)),
                   Property(u"LineColor", TypeInfoTIWColor(), &TPlannerSideBar::LineColor, &TPlannerSideBar::SetLineColor,
-                           int64_t(0x808080))})
+                           int64_t(0x808080)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPlannerSideBar::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPlannerSideBar)
 
@@ -101,7 +105,8 @@ QEV_DEFINE_CLASS(TPositionProp, TPersistent,
                   Property(u"Width", TypeInfoInteger(), &TPositionProp::Width, &TPositionProp::SetWidth, int64_t(120)),
                   Property(u"Color", TypeInfoTIWColor(), &TPositionProp::Color, &TPositionProp::SetColor, int64_t(0xFFFFFF)),
                   Property(u"LineColor", TypeInfoTIWColor(), &TPositionProp::LineColor, &TPositionProp::SetLineColor,
-                           int64_t(0xC0C0C0))})
+                           int64_t(0xC0C0C0)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPositionProp::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPositionProp)
 
@@ -110,7 +115,8 @@ QEV_DEFINE_CLASS(TBands, TPersistent,
                   Property(u"PrimaryColor", TypeInfoTIWColor(), &TBands::PrimaryColor, &TBands::SetPrimaryColor,
                            int64_t(0xFFFFFF)),
                   Property(u"SecondaryColor", TypeInfoTIWColor(), &TBands::SecondaryColor, &TBands::SetSecondaryColor,
-                           int64_t(0xF0F8FF))})
+                           int64_t(0xF0F8FF)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TBands::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TBands)
 
@@ -121,7 +127,8 @@ QEV_DEFINE_CLASS(TPopupEdit, TPersistent,
                   Property(u"ButtonColor", TypeInfoTIWColor(), &TPopupEdit::ButtonColor, &TPopupEdit::SetButtonColor,
                            int64_t(0xD3D3D3)),
                   Property(u"FontColor", TypeInfoTIWColor(), &TPopupEdit::FontColor, &TPopupEdit::SetFontColor,
-                           int64_t(0x000000))})
+                           int64_t(0x000000)),
+                  Property(u"ShadowColor", TypeInfoTColor(), &TPopupEdit::FShadowColor, int64_t(clGray))})
 
 QEV_ASSIGN_PUBLISHED(TPopupEdit)
 

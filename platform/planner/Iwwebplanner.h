@@ -42,6 +42,7 @@ private:
     String FSubject, FNotes;
     int FStartTime = 540, FEndTime = 600, FPosition = 0;
     TIWColor FColor = 0xFFFFFF, FBorderColor = 0x000000, FSelectColor = 0xE6D8AD, FFontColor = 0x000000;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 class TPlannerItems : public TCollection {
@@ -76,6 +77,7 @@ private:
     int FHeight = 24;
     bool FVisible = true;
     TIWColor FColor = 0xD3D3D3, FFontColor = 0x000000, FLineColor = 0x808080;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // The span of the day that the planner shows, and how finely.
@@ -102,6 +104,7 @@ public:
 private:
     int FDisplayStart = 8, FDisplayEnd = 18, FDisplayUnit = 30;
     TIWColor FColorActive = 0xFFFFFF, FColorNonActive = 0xF5F5F5, FColorCurrent = 0xE0FFFF;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // The column of times beside the rows.
@@ -125,6 +128,7 @@ private:
     bool FVisible = true;
     int FWidth = 60;
     TIWColor FColor = 0xD3D3D3, FFontColor = 0x000000, FLineColor = 0x808080;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // The positions: the columns (rooms, people) that items are planned in.
@@ -145,6 +149,7 @@ public:
 private:
     int FCount = 1, FWidth = 120;
     TIWColor FColor = 0xFFFFFF, FLineColor = 0xC0C0C0;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // Alternating row colours.
@@ -163,6 +168,7 @@ public:
 private:
     bool FVisible = false;
     TIWColor FPrimaryColor = 0xFFFFFF, FSecondaryColor = 0xF0F8FF;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // The editor that a browser shows for an item.
@@ -186,6 +192,7 @@ private:
     bool FEnabled = true;
     String FCaption = u"Appointment";
     TIWColor FColor = 0xF5F5F5, FButtonColor = 0xD3D3D3, FFontColor = 0x000000;
+    TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
 };
 
 // The planner as a control of a web form: its place on the form, its look, its items and,

@@ -140,7 +140,7 @@ TEST_F(Package, EveryWebColourPropertyOfTheSevenClassesGetsTheColourEditorAndNot
                       TPlannerSideBar::StaticClass(), TPlannerDisplay::StaticClass(), TPlannerHeader::StaticClass(),
                       TPlannerItem::StaticClass()};
     for (TClass cls : seven) {
-        int colours = 0;
+        int colours = 0, platformColours = 0;
         for (const TPropInfo* prop : GetPropInfos(cls)) {
             SCOPED_TRACE(StringToUtf8(cls->ClassName() + u"." + prop->Name));
             String editor = EditorName(cls, prop);
@@ -148,12 +148,14 @@ TEST_F(Package, EveryWebColourPropertyOfTheSevenClassesGetsTheColourEditorAndNot
                 ++colours;
                 EXPECT_EQ(editor, u"TIWQEVPLANColorEditor");
             } else if (prop->PropType == TypeInfoTColor()) {
+                ++platformColours;
                 EXPECT_EQ(editor, u"TColorProperty");
             } else {
                 EXPECT_NE(editor, u"TIWQEVPLANColorEditor");
             }
         }
         EXPECT_GE(colours, 2) << StringToUtf8(cls->ClassName());
+        EXPECT_GE(platformColours, 1) << StringToUtf8(cls->ClassName());
     }
     // The planner's own colour is not one of the seven classes'.
     EXPECT_EQ(EditorName(TKAVWebPlanner::StaticClass(), u"Color"), u"TIntegerProperty");
