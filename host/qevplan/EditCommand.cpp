@@ -50,6 +50,7 @@ int Run(const TCommandArgs& Args)
     if (!opened && !actions.empty())
         throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
                                 Utf8ToString(actions[0]));
+    if (!opened && target.find(u'.') == String::npos) PrintLine(target + u": no property editor was opened");
     if (session.Modified()) {
         session.SaveForm();
         std::cout << "Saved " << Args[0] << '\n';

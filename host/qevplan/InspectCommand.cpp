@@ -2,6 +2,8 @@
 
 #include "rtl/SysUtils.h"
 
+#include <iterator>
+
 namespace {
 
 // Deep enough for every object of a form; guards against objects that contain themselves.
@@ -14,14 +16,35 @@ std::vector<TIntf<IProperty>> PropertiesOf(TPersistent* object, IDesigner* desig
     return props;
 }
 
+// The attribute set as the inspector reads it: "[paValueList,paSortList]".
+String AttributesText(TPropertyAttributes attributes)
+{
+    static const char16_t* const names[] = {
+        u"paValueList", u"paSubProperties", u"paDialog", u"paMultiSelect", u"paAutoUpdate",
+        u"paSortList", u"paReadOnly", u"paRevertable", u"paFullWidthName", u"paVolatileSubProperties",
+        u"paVCL", u"paNotNestable", u"paDisplayReadOnly", u"paCustomDropDown", u"paValueEditable",
+    };
+    String text = u"[";
+    for (size_t bit = 0; bit < std::size(names); ++bit)
+        if (attributes & (1u << bit)) {
+            if (text.size() > 1) text += u",";
+            text += names[bit];
+        }
+    return text + u"]";
+}
+
+// One line per property, tab-separated: path, type, the editor class the host chose, its
+// attributes and its value text; then the sub-properties and collection items below it.
 void PrintProperty(const String& prefix, const TIntf<IProperty>& prop, int depth)
 {
     String path = prefix + prop->GetName();
-    PrintLine(path + u" = " + prop->GetValue());
+    TPropertyEditor* editor = EditorOf(prop);
+    PrintLine(path + u"\t" + prop->GetPropType()->Name + u"\t" + editor->ClassName() + u"\t" +
+              AttributesText(prop->GetAttributes()) + u"\t" + prop->GetValue());
     if (depth >= MaxDepth) return;
     if (TCollection* collection = CollectionOf(prop)) {
         for (int i = 0; i < collection->Count(); ++i)
-            for (const TIntf<IProperty>& sub : PropertiesOf(collection->Items(i), EditorOf(prop)->Designer()))
+            for (const TIntf<IProperty>& sub : PropertiesOf(collection->Items(i), editor->Designer()))
                 PrintProperty(path + u"[" + IntToStr(i) + u"].", sub, depth + 1);
     } else if (prop->GetAttributes() & Attr(paSubProperties)) {
         std::vector<TIntf<IProperty>> subs;
@@ -30,24 +53,28 @@ void PrintProperty(const String& prefix, const TIntf<IProperty>& prop, int depth
     }
 }
 
+void PrintComponent(TDesignSession& session, TComponent* component)
+{
+    for (const TIntf<IProperty>& prop : PropertiesOf(component, &session.Designer()))
+        PrintProperty(component->Name() + u".", prop, 0);
+}
+
 int Run(const TCommandArgs& Args)
 {
     TDesignSession& session = OpenFormSession(Args[0]);
-    TComponent* root = session.Root();
-    if (Args.size() == 1) {
-        PrintLine(root->Name() + u": " + root->ClassName());
-        for (int i = 0; i < root->ComponentCount(); ++i)
-            PrintLine(u"  " + root->Components(i)->Name() + u": " + root->Components(i)->ClassName());
+    if (Args.size() == 2) {
+        PrintComponent(session, session.FindComponent(Utf8ToString(Args[1])));
         return 0;
     }
-    TComponent* component = session.FindComponent(Utf8ToString(Args[1]));
-    for (const TIntf<IProperty>& prop : PropertiesOf(component, &session.Designer())) PrintProperty(u"", prop, 0);
+    TComponent* root = session.Root();
+    for (int i = 0; i < root->ComponentCount(); ++i) PrintComponent(session, root->Components(i));
     return 0;
 }
 
 }  // namespace
 
 const TCommand InspectCommand{"inspect", "FORM [COMP]",
-                              "Lists the form's components, or the published properties of one with their values\n"
-                              "      as the inspector's editors show them.",
+                              "Lists the published properties of the form's components (or of COMP), sub-objects\n"
+                              "      and collection items included, one a line: path, type, the editor the host\n"
+                              "      chose, its attributes and its value text, separated by tabs.",
                               1, 2, Run};

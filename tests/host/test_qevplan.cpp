@@ -1,4 +1,5 @@
 #include "iwcolor/Iwcolor.h"
+#include "planner/PictureSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -140,17 +141,37 @@ TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
         {{"get", form, "Planner1.Background"}, "(None)\n"},
         {{"values", form, "Planner1.Header.Visible"}, "False\nTrue\n"},
         {{"values", form, "Source1.KeyField"}, ""},  // no data source: nothing offered
-        {{"inspect", form}, "IWForm1: TIWAppForm\n  Planner1: TKAVWebPlanner\n  Source1: TKAVDBItemSource\n"},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[2 % c.args.size()];
     }
-    Result inspect = Run({"inspect", form, "Planner1"});
-    for (const char* line : {"Name = Planner1\n", "Header.Caption = Week plan\n", "Items = (TPlannerItems)\n",
-                             "Items[0].Subject = Standup\n", "Items[0].EndTime = 555\n", "Background = (None)\n"})
-        EXPECT_NE(inspect.out.find(line), std::string::npos) << line;
+    // Path, type, the editor the host chose, its attributes, the value text.
+    const std::string header = StringToUtf8(IWColorToString(16711680));
+    const char* const planner[] = {
+        "Planner1.Name\tstring\tTComponentNameProperty\t[]\tPlanner1\n",
+        "Planner1.Header.Caption\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tWeek plan\n",
+        "Planner1.Items\tTPlannerItems\tTCollectionProperty\t[paDialog,paReadOnly]\t(TPlannerItems)\n",
+        "Planner1.Items[0].Subject\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tStandup\n",
+        "Planner1.Items[0].ShadowColor\tTColor\tTColorProperty\t",
+        "Planner1.Background\tTIPicture\tTKAVPlanImageProperty\t[paDialog]\t(None)\n",
+        "Planner1.HeaderImage\tTIPicture\tTClassProperty\t",
+    };
+    const std::string colour = "Planner1.Header.Color\tTIWColor\tTIWQEVPLANColorEditor\t"
+                               "[paValueList,paDialog,paMultiSelect,paRevertable]\t" + header + "\n";
+    const std::string field = "Source1.KeyField\tstring\tTPlannerFieldNameProperty\t[paValueList,paSortList]\tID\n";
+    Result one = Run({"inspect", form, "Planner1"});
+    Result all = Run({"inspect", form});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const std::string line : planner) {
+        EXPECT_NE(one.out.find(line), std::string::npos) << line;
+        EXPECT_NE(all.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(one.out.find(colour), std::string::npos) << colour;
+    EXPECT_EQ(one.out.find("Source1."), std::string::npos);
+    EXPECT_NE(all.out.find(field), std::string::npos) << field;
     EXPECT_EQ(ReadFile(form), original);
 }
 
@@ -207,13 +228,62 @@ TEST_F(Qevplan, EditRunsTheComponentEditorAndTheCollectionEditor)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Run({"get", form, "Planner1.Header.Visible"}).out, "False\n");
 
+    // A component whose editor opens nothing says so and changes nothing.
     std::string before = ReadFile(form);
+    r = Run({"edit", form, "Source1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Source1: no property editor was opened\n");
+    EXPECT_EQ(ReadFile(form), before);
+
     for (std::vector<std::string> args : {std::vector<std::string>{"edit", form, "Source1", "add"},
                                           std::vector<std::string>{"edit", form, "Planner1", "shuffle"}}) {
         r = Run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("qevplan: "), std::string::npos);
         EXPECT_EQ(ReadFile(form), before);
+    }
+}
+
+TEST_F(Qevplan, PictureLoadsAndClearsThroughThePictureEditor)
+{
+    const std::string bmp = (dir / "room.bmp").string();
+    samples::WriteFile(bmp, samples::SolidBmp(3, 2, {200, 100, 50}));
+    for (std::vector<std::string> load : {std::vector<std::string>{"picture", form, "Planner1.Background", bmp},
+                                          std::vector<std::string>{"picture", form, "Planner1.Background", "--load", bmp}}) {
+        Result r = Run(load);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\nSaved " + form + "\n");
+        EXPECT_EQ(Run({"get", form, "Planner1.Background"}).out, "(TPicture)\n");
+        EXPECT_NE(ReadFile(form).find("Background.Data = {"), std::string::npos);
+    }
+    Result r = Run({"picture", form, "Planner1.Background", "--clear"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Planner1.Background = (None)\nSaved " + form + "\n");
+    EXPECT_EQ(ReadFile(form), original);
+}
+
+TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
+{
+    const std::string notes = (dir / "notes.jpg").string();
+    samples::WriteFile(notes, samples::Bytes{'n', 'o', 't', 'e', 's'});
+    const std::string missing = (dir / "missing.gif").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"Planner1.Background", notes}, notes},
+        {{"Planner1.Background", "--load", missing}, missing},
+        {{"Planner1.HeaderImage", notes}, "Planner1.HeaderImage has no picture editor"},
+        {{"Planner1.Header.Color", "--clear"}, "Planner1.Header.Color is not a picture property"},
+        {{"Planner1.Background", "--frob"}, "Expected FILE, --load FILE or --clear"},
+    };
+    for (Case& c : cases) {
+        c.args.insert(c.args.begin(), {"picture", form});
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadFile(form), original) << c.err;
     }
 }
 
