@@ -141,6 +141,12 @@ TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
         {{"get", form, "Planner1.Background"}, "(None)\n"},
         {{"values", form, "Planner1.Header.Visible"}, "False\nTrue\n"},
         {{"values", form, "Source1.KeyField"}, ""},  // no data source: nothing offered
+        {{"values", form, "Planner1.Header.Color"}, [] {
+             std::string values;  // the platform's identifiers, then the web colours'
+             GetColorValues([&](const String& s) { values += StringToUtf8(s) + "\n"; });
+             GetIWColorValues([&](const String& s) { values += StringToUtf8(s) + "\n"; });
+             return values;
+         }()},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args);
@@ -187,6 +193,16 @@ TEST_F(Qevplan, SetChangesOnlyThatValueInTheFile)
     EXPECT_EQ(r.status, 0) << r.err;
     expected = Replace(expected, "EndTime = 555", "EndTime = 600");
     EXPECT_EQ(ReadFile(form), expected);
+
+    // A web colour is stored by its name, any other colour as its number.
+    r = Run({"set", form, "Planner1.Header.Color", "clWebTomato"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Planner1.Header.Color = clWebTomato\n");
+    expected = Replace(expected, "Header.Color = 16711680", "Header.Color = clWebTomato");
+    EXPECT_EQ(ReadFile(form), expected);
+    r = Run({"set", form, "Planner1.Header.Color", "$00123456"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(form), Replace(expected, "Header.Color = clWebTomato", "Header.Color = 1193046"));
 }
 
 TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
@@ -195,6 +211,7 @@ TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
         std::string path, value, err;
     } cases[] = {
         {"Planner1.Width", "wide", "'wide' is not a valid integer value"},
+        {"Planner1.Header.Color", "clWebNoSuch", "'clWebNoSuch' is not a valid integer value"},
         {"Planner1.Nope", "1", "Planner1 has no property Nope"},
         {"Nobody.Width", "1", "has no component named Nobody"},
         {"Planner1.Items[3].Subject", "x", "Planner1.Items has 1 items; there is no item 3"},
