@@ -184,6 +184,10 @@ TFormWindow::TFormWindow(TCustomForm* form, QWidget* parent) : QDialog(parent), 
 
 TFormWindow::~TFormWindow()
 {
+    // The widgets go after this object: what they signal while going (the focus leaving,
+    // the tabs emptying) must not reach it, nor the model.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     if (FForm->View() == this) FForm->SetView(nullptr);
 }
 
