@@ -93,6 +93,36 @@ TEST_F(ColorDialogPalettes, WebColorsGrid)
     EXPECT_TRUE(Messages.empty());
 }
 
+// The arrow keys move the current cell through the same select handlers as the mouse: a
+// web cell without a colour keeps the selection, and Add writes the slot moved to.
+TEST_F(ColorDialogPalettes, ArrowKeysSelectLikeTheMouse)
+{
+    Show([&](THeadlessUser& u) {
+        u.SelectPage(Form->PageControl1, 0);
+        TDrawGrid* web = Form->WebColorsGrid;
+        u.ClickCell(web, 10, 11);
+        u.PressKey(VK_RIGHT);
+        EXPECT_EQ(web->Col(), 11);
+        EXPECT_EQ(Form->SelectedIdentifier(), IWColors[142].Name);
+        u.PressKey(VK_UP);
+        EXPECT_EQ(web->Row(), 10);
+        EXPECT_EQ(Form->SelectedIdentifier(), IWColors[131].Name);
+        EXPECT_EQ(Form->LabelIdent->Caption(), String(u"Identifier: ") + IWColors[131].Name);
+
+        u.SelectPage(Form->PageControl1, 2);
+        TDrawGrid* custom = Form->GridCustomColors;
+        u.ClickCell(custom, 0, 0);
+        u.PressKey(VK_RIGHT);
+        u.PressKey(VK_DOWN);
+        EXPECT_EQ(custom->Col(), 1);
+        EXPECT_EQ(custom->Row(), 1);
+        u.Press(Form->ButtonAdd);
+        EXPECT_EQ(Slots.Strings(15), u"$00BFBFBF");
+        EXPECT_EQ(Form->SelectedIdentifier(), IWColors[131].Name);  // empty slots select nothing
+    });
+    EXPECT_TRUE(Messages.empty());
+}
+
 // System cells: the platform's identifiers in its order; cells past the list are crossed.
 TEST_F(ColorDialogPalettes, SysColorsGrid)
 {
