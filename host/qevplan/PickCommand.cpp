@@ -150,7 +150,15 @@ void Perform(THeadlessUser& User, const TPickAction& Action)
     auto* control = As<TControl>(DialogComponent(dialog, Action.Syntax->Control));
     BringToFront(User, control);
     switch (Action.Syntax->Kind) {
-    case TActionKind::Cell: User.ClickCell(As<TDrawGrid>(control), Action.X, Action.Y); break;
+    case TActionKind::Cell: {
+        auto* grid = As<TDrawGrid>(control);
+        // A person's pointer passes over the cell on its way to the click, which shows the
+        // cell's hint; a cell that is not shown is left to ClickCell to refuse.
+        if (TRect cell = grid->CellRect(Action.X, Action.Y); cell.Width() > 0)
+            User.MouseMove(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        User.ClickCell(grid, Action.X, Action.Y);
+        break;
+    }
     case TActionKind::Type: {
         auto* edit = As<TEdit>(control);
         User.Clear(edit);

@@ -133,6 +133,27 @@ TEST_F(PickCommand, WebAndSystemColoursChosenWithOk)
     }
 }
 
+// A click on a cell comes with the pointer over it: the hinted grids show the cell's
+// identifier, the custom grid (no hints) leaves the last hint standing.
+TEST_F(PickCommand, ClickedCellsShowTheirHint)
+{
+    struct {
+        std::vector<std::string> Actions;
+        std::string Status;
+    } cases[] = {
+        {{"web", "1", "1", "state"}, StringToUtf8(IWColors[13].Name)},
+        {{"sys", "6", "2", "state"}, "clBtnFace"},
+        {{"web", "11", "11", "state"}, ""},  // the cell without a colour
+        {{"web", "0", "0", "custom", "0", "0", "state"}, StringToUtf8(IWColors[0].Name)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Status);
+        TRun run = Pick(c.Actions);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("\nstatus=" + c.Status + "\n"), std::string::npos) << run.Out;
+    }
+}
+
 TEST_F(PickCommand, CancelAndClosingLeaveTheFileAlone)
 {
     for (std::vector<std::string> actions : {std::vector<std::string>{"web", "2", "0", "cancel"}, {"add", "custom", "0", "0"}}) {
