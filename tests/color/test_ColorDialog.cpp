@@ -120,6 +120,34 @@ TEST_F(ColorDialogTest, LayoutOfTheFormResource)
     EXPECT_TRUE(Form->Button2->Cancel());
     EXPECT_EQ(Form->Button2->ModalResult(), mrCancel);
     EXPECT_EQ(Form->Button1->Anchors(), AnchorBit(akRight) | AnchorBit(akBottom));
+    EXPECT_EQ(Form->Button2->Anchors(), AnchorBit(akRight) | AnchorBit(akBottom));
+    EXPECT_FALSE(Form->PaintBoxSelection->ParentColor());
+    EXPECT_EQ(Form->TabSheetSys->ImageIndex(), 1);
+    EXPECT_EQ(Form->TabSheet1->ImageIndex(), 2);
+    EXPECT_EQ(Form->Font()->Height(), -11);
+    EXPECT_EQ(Form->Font()->Charset(), 1);  // DEFAULT_CHARSET
+    EXPECT_EQ(Form->Font()->Color(), clWindowText);
+    EXPECT_EQ(Form->Font()->Style(), 0u);
+    EXPECT_EQ(Form->PixelsPerInch(), 96);
+    EXPECT_EQ(Form->TextHeight(), 13);
+    EXPECT_FALSE(Form->OldCreateOrder());
+
+    // The resource's options replace the grid's default ones, range selection among them.
+    const TGridOptions lines = GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
+                               GridOptionBit(goVertLine) | GridOptionBit(goHorzLine);
+    for (const auto& g : grids) EXPECT_EQ(g.Grid->Options(), lines) << Utf8(g.Grid->Name());
+
+    // The keyboard's way through the dialog.
+    struct {
+        TWinControl* Control;
+        int TabOrder;
+    } tabOrders[] = {
+        {Form->PageControl1, 1}, {Form->Button1, 2},          {Form->Button2, 3},    {Form->WebColorsGrid, 0},
+        {Form->SysColorsGrid, 0}, {Form->EditHue, 0},          {Form->EditSat, 1},    {Form->EditBright, 2},
+        {Form->TrackBright, 3},  {Form->GridCustomColors, 4}, {Form->ButtonAdd, 5},  {Form->editRed, 6},
+        {Form->editGreen, 7},    {Form->editBlue, 8},
+    };
+    for (const auto& t : tabOrders) EXPECT_EQ(t.Control->TabOrder(), t.TabOrder) << Utf8(t.Control->Name());
 }
 
 TEST_F(ColorDialogTest, OkAndCancelEndTheDialog)
