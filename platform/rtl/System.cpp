@@ -8,6 +8,31 @@
 
 // ---- Text -----------------------------------------------------------------------------
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p, with its code point in cp; 0 for a
+// malformed, overlong or truncated one, a surrogate or a value past U+10FFFF.
+int DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp)
+{
+    unsigned char c = *p;
+    int extra;
+    if (c < 0x80) { cp = c; extra = 0; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+    else return 0;
+    if (end - p <= extra) return 0;
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+}  // namespace
+
 String Utf8ToString(std::string_view s)
 {
     String out;
@@ -15,35 +40,38 @@ String Utf8ToString(std::string_view s)
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
-        unsigned char c = *p;
         char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out += u'\uFFFD'; ++p; continue; }
-        bool ok = true;
-        for (int i = 1; i <= extra; ++i) {
-            if (p + i >= end || (p[i] & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        int length = DecodeUtf8(p, end, cp);
+        if (length == 0) {
             out += u'\uFFFD';
             ++p;
-            continue;
-        }
-        p += extra + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
         } else {
-            out += char16_t(cp);
+            AppendCodePoint(out, cp);
+            p += length;
         }
     }
     return out;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    char32_t cp;
+    for (int length; p < end; p += length)
+        if ((length = DecodeUtf8(p, end, cp)) == 0) return false;
+    return true;
+}
+
+void AppendCodePoint(String& out, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += char16_t(0xD800 + (cp >> 10));
+        out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += char16_t(cp);
+    }
 }
 
 std::string StringToUtf8(StringView s)

@@ -18,6 +18,11 @@ using StringView = std::u16string_view;
 // Invalid sequences become U+FFFD, so no input can make a conversion fail.
 String Utf8ToString(std::string_view utf8);
 std::string StringToUtf8(StringView text);
+// True when the text is well-formed UTF-8 throughout (no overlong forms, surrogates or
+// values past U+10FFFF), as Utf8ToString reads it without replacements.
+bool IsValidUtf8(std::string_view utf8);
+// Appends a code point, as a surrogate pair beyond U+FFFF.
+void AppendCodePoint(String& out, char32_t cp);
 // For literals and identifiers that are plain ASCII.
 String AsciiToString(std::string_view ascii);
 

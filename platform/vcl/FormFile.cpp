@@ -39,42 +39,6 @@ int HexDigit(unsigned char c)
     return -1;
 }
 
-bool ValidUtf8(std::string_view s)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        unsigned char c = *p;
-        int extra;
-        char32_t cp;
-        if (c < 0x80) { ++p; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (end - p <= extra) return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
-void AppendCodePoint(String& out, char32_t cp)
-{
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += char16_t(cp);
-    }
-}
-
 template <class Node>
 Node* FindByName(std::vector<Node>& list, StringView name)
 {
@@ -866,7 +830,7 @@ TFormFile TFormFile::Parse(std::string_view text)
     if (text.size() > MaxFormFileSize)
         throw EReadError(u"Form text of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
-    bool utf8 = text.substr(0, 3) == "\xEF\xBB\xBF" || ValidUtf8(text);
+    bool utf8 = text.substr(0, 3) == "\xEF\xBB\xBF" || IsValidUtf8(text);
     return TFormParser(text, utf8).Parse();
 }
 

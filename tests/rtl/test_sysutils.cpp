@@ -76,3 +76,20 @@ TEST(Utf8, RoundTripsAndReplacesBrokenSequences)
     EXPECT_EQ(Utf8ToString("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
     EXPECT_EQ(StringToUtf8(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
+
+TEST(Utf8, ValidTextIsWhatReadsWithoutReplacements)
+{
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},          {"plain", true},         {"Gr\xC3\xBC\xC3\x9F" "e", true}, {"\xF0\x9F\x98\x80", true},
+        {"a\xC3", false},    {"\xC0\xAF", false},     {"\xED\xA0\x80", false},          {"\xF4\x90\x80\x80", false},
+        {"\x80", false},     {"\xE2\x82" "x", false}, {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(StringToUtf8(Utf8ToString(c.bytes)) == c.bytes, c.valid);
+    }
+}
