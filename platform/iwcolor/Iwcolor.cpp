@@ -162,24 +162,14 @@ const TIWColorEntry IWColors[143] = {
 
 bool IdentToIWColor(StringView ident, TIWColor& color)
 {
-    for (const TIWColorEntry& entry : IWColors)
-        if (SameText(ident, entry.Name)) {
-            color = entry.Value;
-            return true;
-        }
-    return IdentToColor(ident, color);
+    return IdentToInt(ident, color, IWColors) || IdentToColor(ident, color);
 }
 
 // Web identifiers come first so that a web colour shows its own name; a value that only the
 // platform names (its system colours, clNone, clDefault) gets the platform identifier.
 bool IWColorToIdent(TIWColor color, String& ident)
 {
-    for (const TIWColorEntry& entry : IWColors)
-        if (entry.Value == color) {
-            ident = entry.Name;
-            return true;
-        }
-    return ColorToIdent(color, ident);
+    return IntToIdent(color, ident, IWColors) || ColorToIdent(color, ident);
 }
 
 String IWColorToString(TIWColor color)

@@ -8,10 +8,7 @@
 using TIWColor = int32_t;
 PTypeInfo TypeInfoTIWColor();
 
-struct TIWColorEntry {
-    TIWColor Value;
-    const char16_t* Name;
-};
+using TIWColorEntry = TIdentMapEntry;
 
 // The 143 named colours of the CSS colour module.
 extern const TIWColorEntry IWColors[143];

@@ -47,6 +47,26 @@ bool IsValidIdent(StringView ident)
     return std::all_of(ident.begin() + 1, ident.end(), [&](char16_t c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
 }
 
+bool IdentToInt(StringView ident, int32_t& value, std::span<const TIdentMapEntry> map)
+{
+    for (const TIdentMapEntry& entry : map)
+        if (SameText(ident, entry.Name)) {
+            value = entry.Value;
+            return true;
+        }
+    return false;
+}
+
+bool IntToIdent(int32_t value, String& ident, std::span<const TIdentMapEntry> map)
+{
+    for (const TIdentMapEntry& entry : map)
+        if (entry.Value == value) {
+            ident = entry.Name;
+            return true;
+        }
+    return false;
+}
+
 TComponent::TComponent(TComponent* AOwner)
 {
     if (AOwner) AOwner->InsertComponent(this);

@@ -4,6 +4,8 @@
 
 #include "rtl/TypInfo.h"
 
+#include <span>
+
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
 PTypeInfo TypeInfoNotifyEvent();
 
@@ -88,6 +90,17 @@ private:
 TComponent* CreateComponent(TClass cls, TComponent* AOwner);
 
 bool IsValidIdent(StringView ident);
+
+// An integer constant's identifier, as form files and the inspector show it.
+struct TIdentMapEntry {
+    int32_t Value;
+    const char16_t* Name;
+};
+
+// The value of the first entry whose name equals Ident without regard to case, and the name
+// of the first entry with Value; false, with the result untouched, when the map has none.
+bool IdentToInt(StringView ident, int32_t& value, std::span<const TIdentMapEntry> map);
+bool IntToIdent(int32_t value, String& ident, std::span<const TIdentMapEntry> map);
 
 // The platform's ordered list of strings. Unsorted by default; IndexOf compares without
 // regard to case.

@@ -41,14 +41,9 @@ PTypeInfo TypeInfoTFontCharset()
 
 namespace {
 
-struct TColorIdent {
-    TColor Value;
-    const char16_t* Name;
-};
-
 // The platform's identifiers in the platform's order: the sixteen basic colours, the four
 // extra ones, then the system colours and the two special values by name.
-constexpr TColorIdent ColorIdents[] = {
+constexpr TIdentMapEntry ColorIdents[] = {
     {clBlack, u"clBlack"}, {clMaroon, u"clMaroon"}, {clGreen, u"clGreen"}, {clOlive, u"clOlive"},
     {clNavy, u"clNavy"}, {clPurple, u"clPurple"}, {clTeal, u"clTeal"}, {clGray, u"clGray"},
     {clSilver, u"clSilver"}, {clRed, u"clRed"}, {clLime, u"clLime"}, {clYellow, u"clYellow"},
@@ -122,22 +117,12 @@ TColor ColorToRGB(TColor color)
 
 bool IdentToColor(StringView ident, TColor& color)
 {
-    for (const TColorIdent& entry : ColorIdents)
-        if (SameText(ident, entry.Name)) {
-            color = entry.Value;
-            return true;
-        }
-    return false;
+    return IdentToInt(ident, color, ColorIdents);
 }
 
 bool ColorToIdent(TColor color, String& ident)
 {
-    for (const TColorIdent& entry : ColorIdents)
-        if (entry.Value == color) {
-            ident = entry.Name;
-            return true;
-        }
-    return false;
+    return IntToIdent(color, ident, ColorIdents);
 }
 
 String ColorToString(TColor color)
@@ -156,19 +141,14 @@ TColor StringToColor(StringView text)
 
 void GetColorValues(const TGetStrProc& Proc)
 {
-    for (const TColorIdent& entry : ColorIdents) Proc(entry.Name);
+    for (const TIdentMapEntry& entry : ColorIdents) Proc(entry.Name);
 }
 
 // ---- Character sets -------------------------------------------------------------------
 
 namespace {
 
-struct TCharsetIdent {
-    int Value;
-    const char16_t* Name;
-};
-
-constexpr TCharsetIdent CharsetIdents[] = {
+constexpr TIdentMapEntry CharsetIdents[] = {
     {0, u"ANSI_CHARSET"}, {1, u"DEFAULT_CHARSET"}, {2, u"SYMBOL_CHARSET"}, {77, u"MAC_CHARSET"},
     {128, u"SHIFTJIS_CHARSET"}, {129, u"HANGEUL_CHARSET"}, {130, u"JOHAB_CHARSET"},
     {134, u"GB2312_CHARSET"}, {136, u"CHINESEBIG5_CHARSET"}, {161, u"GREEK_CHARSET"},
@@ -181,22 +161,12 @@ constexpr TCharsetIdent CharsetIdents[] = {
 
 bool IdentToCharset(StringView ident, int& charset)
 {
-    for (const TCharsetIdent& entry : CharsetIdents)
-        if (SameText(ident, entry.Name)) {
-            charset = entry.Value;
-            return true;
-        }
-    return false;
+    return IdentToInt(ident, charset, CharsetIdents);
 }
 
 bool CharsetToIdent(int charset, String& ident)
 {
-    for (const TCharsetIdent& entry : CharsetIdents)
-        if (entry.Value == charset) {
-            ident = entry.Name;
-            return true;
-        }
-    return false;
+    return IntToIdent(charset, ident, CharsetIdents);
 }
 
 // ---- Pen, brush, font -----------------------------------------------------------------

@@ -101,6 +101,24 @@ TEST(Components, FreeNotificationTellsTheReferrer)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(referrer.removed[0]), targetAddress);
 }
 
+TEST(IdentMaps, LookUpEitherWayAndLeaveTheResultAloneWhenMissing)
+{
+    const TIdentMapEntry map[] = {{1, u"idOne"}, {2, u"idTwo"}, {1, u"idFirst"}};
+    int32_t value = 7;
+    EXPECT_TRUE(IdentToInt(u"IDTWO", value, map));
+    EXPECT_EQ(value, 2);
+    value = 7;
+    EXPECT_FALSE(IdentToInt(u"idThree", value, map));
+    EXPECT_FALSE(IdentToInt(u"2", value, map));
+    EXPECT_EQ(value, 7);
+    String ident = u"kept";
+    EXPECT_TRUE(IntToIdent(1, ident, map));
+    EXPECT_EQ(ident, u"idOne") << "the first entry with the value";
+    ident = u"kept";
+    EXPECT_FALSE(IntToIdent(3, ident, map));
+    EXPECT_EQ(ident, u"kept");
+}
+
 TEST(StringList, KeepsOrderAndChecksIndexes)
 {
     TStringList list;
