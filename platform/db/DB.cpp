@@ -8,10 +8,7 @@ QEV_DEFINE_CLASS(TDataSource, TComponent,
 
 void TDataSource::SetDataSet(TDataSet* value)
 {
-    if (value == FDataSet) return;
-    if (FDataSet) RemoveFreeNotification(FDataSet);
-    FDataSet = value;
-    if (FDataSet) FreeNotification(FDataSet);
+    SetComponentReference(FDataSet, value);
 }
 
 void TDataSource::Notification(TComponent* component, TOperation operation)

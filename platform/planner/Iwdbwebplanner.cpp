@@ -17,10 +17,7 @@ QEV_DEFINE_CLASS(TKAVDBItemSource, TComponent,
 
 void TKAVDBItemSource::SetDataSource(TDataSource* value)
 {
-    if (value == FDataSource) return;
-    if (FDataSource) RemoveFreeNotification(FDataSource);
-    FDataSource = value;
-    if (FDataSource) FreeNotification(FDataSource);
+    SetComponentReference(FDataSource, value);
 }
 
 void TKAVDBItemSource::Notification(TComponent* component, TOperation operation)

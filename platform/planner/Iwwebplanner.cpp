@@ -173,10 +173,7 @@ TKAVCustomWebPlanner::~TKAVCustomWebPlanner() = default;
 
 void TKAVCustomWebPlanner::SetItemSource(TKAVDBItemSource* value)
 {
-    if (value == FItemSource) return;
-    if (FItemSource) RemoveFreeNotification(FItemSource);
-    FItemSource = value;
-    if (FItemSource) FreeNotification(FItemSource);
+    SetComponentReference(FItemSource, value);
 }
 
 void TKAVCustomWebPlanner::Notification(TComponent* component, TOperation operation)

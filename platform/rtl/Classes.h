@@ -73,6 +73,16 @@ protected:
     // Told when a component this one refers to is inserted or removed, so references to it
     // can be cleared.
     virtual void Notification(TComponent* component, TOperation operation);
+    // Points Field at Value and asks Value to tell this component when it goes, so that
+    // Notification can clear Field; the previous component is no longer watched.
+    template <class T>
+    void SetComponentReference(T*& Field, T* Value)
+    {
+        if (Value == Field) return;
+        if (Field) RemoveFreeNotification(Field);
+        Field = Value;
+        if (Field) FreeNotification(Field);
+    }
 
 private:
     void SendNotification(TComponent* component, TOperation operation);

@@ -17,6 +17,8 @@ public:
     std::vector<TComponent*> removed;
     void ButtonClick(TObject* Sender) { clickedBy = Sender; }
     TObject* clickedBy = nullptr;
+    TComponent* Target = nullptr;
+    void SetTarget(TComponent* v) { SetComponentReference(Target, v); }
 
 protected:
     void Notification(TComponent* c, TOperation op) override
@@ -117,6 +119,20 @@ TEST(IdentMaps, LookUpEitherWayAndLeaveTheResultAloneWhenMissing)
     ident = u"kept";
     EXPECT_FALSE(IntToIdent(3, ident, map));
     EXPECT_EQ(ident, u"kept");
+}
+
+TEST(Components, AReferenceWatchesOnlyItsCurrentComponent)
+{
+    TSample referrer;
+    auto* first = new TSample();
+    auto* second = new TSample();
+    referrer.SetTarget(first);
+    referrer.SetTarget(second);
+    delete first;
+    EXPECT_TRUE(referrer.removed.empty()) << "the component it no longer refers to is not watched";
+    EXPECT_EQ(referrer.Target, second);
+    delete second;
+    EXPECT_EQ(referrer.removed.size(), 1u);
 }
 
 TEST(StringList, KeepsOrderAndChecksIndexes)
