@@ -13,6 +13,17 @@ bool IsOrdinalKind(TTypeKind kind)
     }
 }
 
+TTypeInfo EnumerationTypeInfo(String name, std::vector<String> names)
+{
+    int64_t last = int64_t(names.size()) - 1;
+    return {TTypeKind::tkEnumeration, std::move(name), 0, last, std::move(names)};
+}
+
+TTypeInfo SetTypeInfo(String name, PTypeInfo element)
+{
+    return {TTypeKind::tkSet, std::move(name), 0, 0, {}, element};
+}
+
 PTypeInfo TypeInfoInteger()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"Integer", MinInt, MaxInt};
@@ -27,7 +38,7 @@ PTypeInfo TypeInfoInt64()
 
 PTypeInfo TypeInfoBoolean()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"Boolean", 0, 1, {u"False", u"True"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"Boolean", {u"False", u"True"});
     return &info;
 }
 

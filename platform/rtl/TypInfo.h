@@ -27,6 +27,11 @@ struct TTypeInfo {
 
 bool IsOrdinalKind(TTypeKind kind);
 
+// An enumeration whose values are the positions of its names (0 … count − 1), and a set
+// of the elements of such an enumeration.
+TTypeInfo EnumerationTypeInfo(String name, std::vector<String> names);
+TTypeInfo SetTypeInfo(String name, PTypeInfo element);
+
 // The types of the language that properties use.
 PTypeInfo TypeInfoInteger();   // 32-bit signed
 PTypeInfo TypeInfoInt64();

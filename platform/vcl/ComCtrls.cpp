@@ -6,7 +6,7 @@
 
 PTypeInfo TypeInfoTTrackBarOrientation()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TTrackBarOrientation", 0, 1, {u"trHorizontal", u"trVertical"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TTrackBarOrientation", {u"trHorizontal", u"trVertical"});
     return &info;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 PTypeInfo AnchorKindType()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TAnchorKind", 0, 3, {u"akLeft", u"akTop", u"akRight", u"akBottom"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TAnchorKind", {u"akLeft", u"akTop", u"akRight", u"akBottom"});
     return &info;
 }
 
@@ -45,7 +45,7 @@ PTypeInfo TypeInfoKeyPressEvent()
 
 PTypeInfo TypeInfoTAnchors()
 {
-    static const TTypeInfo info{TTypeKind::tkSet, u"TAnchors", 0, 0, {}, AnchorKindType()};
+    static const TTypeInfo info = SetTypeInfo(u"TAnchors", AnchorKindType());
     return &info;
 }
 

@@ -11,16 +11,16 @@
 
 PTypeInfo TypeInfoTFormBorderStyle()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TFormBorderStyle", 0, 5,
-                                {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TFormBorderStyle",
+        {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"});
     return &info;
 }
 
 PTypeInfo TypeInfoTPosition()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TPosition", 0, 7,
-                                {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly", u"poScreenCenter",
-                                 u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TPosition",
+        {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly", u"poScreenCenter",
+         u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"});
     return &info;
 }
 

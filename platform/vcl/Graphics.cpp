@@ -18,8 +18,8 @@ namespace {
 
 PTypeInfo TypeInfoTFontStyle()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TFontStyle", 0, 3,
-                                {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TFontStyle",
+        {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"});
     return &info;
 }
 
@@ -27,7 +27,7 @@ PTypeInfo TypeInfoTFontStyle()
 
 PTypeInfo TypeInfoTFontStyles()
 {
-    static const TTypeInfo info{TTypeKind::tkSet, u"TFontStyles", 0, 0, {}, TypeInfoTFontStyle()};
+    static const TTypeInfo info = SetTypeInfo(u"TFontStyles", TypeInfoTFontStyle());
     return &info;
 }
 

@@ -6,10 +6,10 @@ namespace {
 
 PTypeInfo GridOptionType()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TGridOption", 0, 14,
-                                {u"goFixedVertLine", u"goFixedHorzLine", u"goVertLine", u"goHorzLine", u"goRangeSelect",
-                                 u"goDrawFocusSelected", u"goRowSizing", u"goColSizing", u"goRowMoving", u"goColMoving",
-                                 u"goEditing", u"goTabs", u"goRowSelect", u"goAlwaysShowEditor", u"goThumbTracking"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TGridOption",
+        {u"goFixedVertLine", u"goFixedHorzLine", u"goVertLine", u"goHorzLine", u"goRangeSelect",
+         u"goDrawFocusSelected", u"goRowSizing", u"goColSizing", u"goRowMoving", u"goColMoving",
+         u"goEditing", u"goTabs", u"goRowSelect", u"goAlwaysShowEditor", u"goThumbTracking"});
     return &info;
 }
 
@@ -17,7 +17,7 @@ PTypeInfo GridOptionType()
 
 PTypeInfo TypeInfoTGridOptions()
 {
-    static const TTypeInfo info{TTypeKind::tkSet, u"TGridOptions", 0, 0, {}, GridOptionType()};
+    static const TTypeInfo info = SetTypeInfo(u"TGridOptions", GridOptionType());
     return &info;
 }
 

@@ -27,12 +27,12 @@ PTypeInfo TypeInfoSmall()
 }
 PTypeInfo TypeInfoAlign()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TAlign", 0, 2, {u"alNone", u"alTop", u"alBottom"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alBottom"});
     return &info;
 }
 PTypeInfo TypeInfoAligns()
 {
-    static const TTypeInfo info{TTypeKind::tkSet, u"TAligns", 0, 0, {}, TypeInfoAlign()};
+    static const TTypeInfo info = SetTypeInfo(u"TAligns", TypeInfoAlign());
     return &info;
 }
 

@@ -73,6 +73,21 @@ TEST(ObjectModel, PublishedPropertiesIncludeAncestorsAndBindEvents)
     EXPECT_THROW(SetMethodProp(&sample, onClick, &root, u"Missing"), EPropertyError);
 }
 
+TEST(TypeInfo, EnumerationsRangeOverTheirNamesAndSetsKnowTheirElements)
+{
+    const TTypeInfo align = EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alClient"});
+    EXPECT_EQ(align.Kind, TTypeKind::tkEnumeration);
+    EXPECT_EQ(align.MinValue, 0);
+    EXPECT_EQ(align.MaxValue, 2);
+    EXPECT_EQ(GetEnumName(&align, 2), u"alClient");
+    EXPECT_EQ(GetEnumName(&align, 3), u"");
+    EXPECT_EQ(GetEnumValue(&align, u"ALTOP"), 1);
+    EXPECT_EQ(GetEnumValue(&align, u"alBottom"), -1);
+    const TTypeInfo aligns = SetTypeInfo(u"TAligns", &align);
+    EXPECT_EQ(aligns.Kind, TTypeKind::tkSet);
+    EXPECT_EQ(aligns.CompType, &align);
+}
+
 TEST(Components, OwnerFreesOwnedAndNamesAreUnique)
 {
     auto* owner = new TSample();

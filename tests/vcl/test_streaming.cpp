@@ -22,14 +22,14 @@ namespace {
 
 PTypeInfo TypeInfoTSampleAlign()
 {
-    static const TTypeInfo info{TTypeKind::tkEnumeration, u"TAlign", 0, 2, {u"alNone", u"alTop", u"alClient"}};
+    static const TTypeInfo info = EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alClient"});
     return &info;
 }
 
 PTypeInfo TypeInfoTSampleAnchors()
 {
-    static const TTypeInfo kind{TTypeKind::tkEnumeration, u"TAnchorKind", 0, 3, {u"akLeft", u"akTop", u"akRight", u"akBottom"}};
-    static const TTypeInfo info{TTypeKind::tkSet, u"TAnchors", 0, 0, {}, &kind};
+    static const TTypeInfo kind = EnumerationTypeInfo(u"TAnchorKind", {u"akLeft", u"akTop", u"akRight", u"akBottom"});
+    static const TTypeInfo info = SetTypeInfo(u"TAnchors", &kind);
     return &info;
 }
 
