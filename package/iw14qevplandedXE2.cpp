@@ -10,8 +10,6 @@
 
 namespace {
 
-TLibModule Module;
-
 const char* const Requires[] = {
     "iw14qevplandXE2.bpl", "Intraweb_14_DXE2.bpl", "dclintraweb_14_DXE2.bpl",
     "designide160.bpl",    "inet160.bpl",          "vcldb160.bpl",
@@ -69,25 +67,7 @@ extern "C" const TPackageInfoRecord PACKAGEINFO{
     "1.0.0.0",
 };
 
-extern "C" bool ModuleEntryPoint(int Reason)
-{
-    return PackageModuleEntry(Module, &Module, Reason);
-}
-
-extern "C" void Initialize()
-{
-    PackageLoad(&UnitTable);
-}
-
-extern "C" void Finalize()
-{
-    PackageUnload(&UnitTable);
-}
-
-extern "C" const TPackageInfoTable* GetPackageInfoTable()
-{
-    return &UnitTable;
-}
+QEV_PACKAGE_EXPORTS(UnitTable)
 
 extern "C" void IWWebPlannerDEReg_Register()
 {

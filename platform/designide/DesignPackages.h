@@ -42,6 +42,21 @@ constexpr int DLL_PROCESS_DETACH = 0, DLL_PROCESS_ATTACH = 1;
 // it. Address is anything inside the module. Always reports success.
 bool PackageModuleEntry(TLibModule& Module, const void* Address, int Reason);
 
+// Defines the exports that every package module has, over its unit table: the module entry
+// point, Initialize and Finalize running the table's units, and GetPackageInfoTable. Stands
+// once at namespace scope in the package unit, with PACKAGEINFO and the Register exports.
+#define QEV_PACKAGE_EXPORTS(UnitTable)                                                  \
+    namespace {                                                                         \
+    TLibModule PackageModule;                                                           \
+    }                                                                                   \
+    extern "C" bool ModuleEntryPoint(int Reason)                                        \
+    {                                                                                   \
+        return PackageModuleEntry(PackageModule, &PackageModule, Reason);               \
+    }                                                                                   \
+    extern "C" void Initialize() { PackageLoad(&(UnitTable)); }                         \
+    extern "C" void Finalize() { PackageUnload(&(UnitTable)); }                         \
+    extern "C" const TPackageInfoTable* GetPackageInfoTable() { return &(UnitTable); }
+
 struct TPackageUnit {
     String Name;
     uint8_t Flags = 0;

@@ -31,7 +31,6 @@ void StubUnitFinalization()
     if (++InitCount == 0) UnRegisterClass(TStubComponent::StaticClass());
 }
 
-TLibModule Module;
 const char* const Requires[] = {"rtl160.bpl", STUB_REQUIRES};
 const TPackageUnitRecord Contains[] = {{STUB_NAME, 0x03}, {"StubUnit", 0x00}};
 const TPackageUnitEntry Units[] = {{"StubUnit", StubUnitInitialization, StubUnitFinalization}};
@@ -42,25 +41,7 @@ const TPackageInfoTable UnitTable{1, Units};
 extern "C" const TPackageInfoRecord PACKAGEINFO{
     pfDesignOnly, 2, Requires, 2, Contains, STUB_NAME, u"Stub package for the loader's tests", "2.0.0.1"};
 
-extern "C" bool ModuleEntryPoint(int Reason)
-{
-    return PackageModuleEntry(Module, &Module, Reason);
-}
-
-extern "C" void Initialize()
-{
-    PackageLoad(&UnitTable);
-}
-
-extern "C" void Finalize()
-{
-    PackageUnload(&UnitTable);
-}
-
-extern "C" const TPackageInfoTable* GetPackageInfoTable()
-{
-    return &UnitTable;
-}
+QEV_PACKAGE_EXPORTS(UnitTable)
 
 extern "C" void StubUnit_Register()
 {
