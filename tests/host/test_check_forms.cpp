@@ -1,8 +1,7 @@
+#include "host/ShellRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,30 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-std::string Quote(const std::string& s)
+ShellResult CheckForms(const std::vector<std::string>& args)
 {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result CheckForms(const std::vector<std::string>& args)
-{
-    std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan") + " check-forms";
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " check-forms";
+    for (const std::string& a : args) command += " " + ShellQuote(a);
+    return RunShell(command + " 2>&1");
 }
 
 const std::string forms = QEV_SOURCE_DIR "/tests/data/vcl/forms";
@@ -62,7 +42,7 @@ TEST(CheckForms, ReportsEachFileAndTheCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        Result r = CheckForms(c.args);
+        ShellResult r = CheckForms(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
     }
@@ -75,7 +55,7 @@ TEST(CheckForms, EveryCorpusFileReadsAndComesBackIdentical)
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(corpus))
         if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") ++files;
-    Result r = CheckForms({corpus.string()});
+    ShellResult r = CheckForms({corpus.string()});
     EXPECT_EQ(r.status, 0) << r.out;
     std::string n = std::to_string(files);
     EXPECT_TRUE(r.out.ends_with("\n" + n + " read, " + n + " identical, 0 equivalent, 0 refused\n")) << r.out;

@@ -1,9 +1,8 @@
+#include "host/ShellRun.h"
 #include "vcl/Graphics.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -27,11 +26,9 @@ protected:
 
     int Run(const std::vector<std::string>& args)
     {
-        std::string command = QEV_BINARY_DIR "/bin/qevplan draw";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " draw";
+        for (const std::string& a : args) command += " " + ShellQuote(a);
+        return RunShell(command + " 2>" + ShellQuote((dir / "stderr.txt").string())).status;
     }
 
     // The picture as colour numbers, row by row; empty when it can't be read.

@@ -1,11 +1,9 @@
+#include "host/ShellRun.h"
 #include "iwcolor/Iwcolor.h"
 #include "planner/PictureSamples.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,13 +16,6 @@ struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -57,18 +48,11 @@ protected:
 
     Result Run(const std::vector<std::string>& args)
     {
-        std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : args) command += " " + Quote(a);
+        std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+        for (const std::string& a : args) command += " " + ShellQuote(a);
         std::string errFile = (dir / "stderr.txt").string();
-        command += " 2>" + Quote(errFile);
-        Result r;
-        FILE* pipe = popen(command.c_str(), "r");
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-        int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(errFile);
-        return r;
+        ShellResult run = RunShell(command + " 2>" + ShellQuote(errFile));
+        return {run.status, run.out, ReadFile(errFile)};
     }
 
     fs::path dir;
