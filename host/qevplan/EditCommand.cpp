@@ -2,8 +2,6 @@
 
 #include "rtl/SysUtils.h"
 
-#include <iostream>
-
 namespace {
 
 // Applies "add", "delete N" and "select N" in order, then prints the editor's list with
@@ -51,10 +49,7 @@ int Run(const TCommandArgs& Args)
         throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
                                 Utf8ToString(actions[0]));
     if (!opened && target.find(u'.') == String::npos) PrintLine(target + u": no property editor was opened");
-    if (session.Modified()) {
-        session.SaveForm();
-        std::cout << "Saved " << Args[0] << '\n';
-    }
+    SaveFormIfModified(session, Args[0]);
     return 0;
 }
 

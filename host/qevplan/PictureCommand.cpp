@@ -4,8 +4,6 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Dialogs.h"
 
-#include <iostream>
-
 namespace {
 
 // Answers every open dialog with one file, for as long as it lives.
@@ -50,10 +48,7 @@ int Run(const TCommandArgs& Args)
         prop->Edit();
     }
     PrintLine(path + u" = " + prop->GetValue());
-    if (session.Modified()) {
-        session.SaveForm();
-        std::cout << "Saved " << Args[0] << '\n';
-    }
+    SaveFormIfModified(session, Args[0]);
     return 0;
 }
 

@@ -60,6 +60,13 @@ void PrintLine(StringView Text)
     std::cout << StringToUtf8(Text) << '\n';
 }
 
+void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
+{
+    if (!session.Modified()) return;
+    session.SaveForm();
+    std::cout << "Saved " << FormFile << '\n';
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
