@@ -1,7 +1,14 @@
 # Shared build rules. Warnings are errors in our own code; the floating-point
 # arithmetic of the colour model must run in the order the source writes it.
 set(QEV_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
-set(QEV_FLOAT_RULES -ffp-contract=off -fno-fast-math)
+# -fno-math-errno lets the real-to-integer conversions compile to one instruction; nothing
+# here reads errno after a math function.
+# SSE3 (every x86-64 processor since 2005) converts a long double to an integer toward zero
+# without switching the x87 rounding mode.
+set(QEV_FLOAT_RULES -ffp-contract=off -fno-fast-math -fno-math-errno)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  list(APPEND QEV_FLOAT_RULES -msse3)
+endif()
 
 # qev_library(NAME [LIBS ...]): a shared platform library built from every .cpp in the
 # calling folder. Public headers are included as "folder/Header.h".

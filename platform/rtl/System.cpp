@@ -112,9 +112,11 @@ static int64_t CheckedInteger(long double r, long double x)
     return int64_t(r);
 }
 
-int64_t Trunc(long double x) { return CheckedInteger(truncl(x), x); }
-int64_t Floor(long double x) { return CheckedInteger(floorl(x), x); }
-int64_t Round(long double x) { return CheckedInteger(nearbyintl(x), x); }
+namespace qev_detail {
+int64_t TruncSlow(long double x) { return CheckedInteger(truncl(x), x); }
+int64_t FloorSlow(long double x) { return CheckedInteger(floorl(x), x); }
+int64_t RoundSlow(long double x) { return CheckedInteger(nearbyintl(x), x); }
+}  // namespace qev_detail
 
 // ---- Classes --------------------------------------------------------------------------
 

@@ -33,9 +33,46 @@ constexpr int32_t MinInt = -2147483647 - 1;
 
 // Trunc rounds toward zero, Floor toward minus infinity, Round to nearest with ties to even
 // (the default floating-point rounding). All raise EInvalidOp for values outside int64.
-int64_t Trunc(long double x);
-int64_t Floor(long double x);
-int64_t Round(long double x);
+//
+// They sit in the colour field's inner loop, so the common case is inline and converts with
+// the current (nearest) rounding mode, never switching the x87 control word; the result is
+// then corrected toward zero or down, which is exact because every int64 of this range is
+// a long double too.
+namespace qev_detail {
+int64_t TruncSlow(long double x);
+int64_t FloorSlow(long double x);
+int64_t RoundSlow(long double x);
+constexpr long double FastConversionLimit = 0x1p62L;
+inline bool InFastConversionRange(long double x) { return x > -FastConversionLimit && x < FastConversionLimit; }
+}  // namespace qev_detail
+
+inline int64_t Round(long double x)
+{
+    if (!qev_detail::InFastConversionRange(x)) return qev_detail::RoundSlow(x);
+    return __builtin_llrintl(x);
+}
+
+// With SSE3 the conversion truncates by itself (fisttp); without, it is made from the
+// nearest integer.
+inline int64_t Trunc(long double x)
+{
+    if (!qev_detail::InFastConversionRange(x)) return qev_detail::TruncSlow(x);
+#if defined(__SSE3__)
+    return int64_t(x);
+#else
+    int64_t r = __builtin_llrintl(x);
+    if (x >= 0 ? (long double)r > x : (long double)r < x) r += x >= 0 ? -1 : 1;
+    return r;
+#endif
+}
+
+inline int64_t Floor(long double x)
+{
+    if (!qev_detail::InFastConversionRange(x)) return qev_detail::FloorSlow(x);
+    int64_t r = Trunc(x);
+    if ((long double)r > x) --r;
+    return r;
+}
 
 // ---- Object root and class references -------------------------------------------------
 

@@ -63,7 +63,26 @@ TEST(Rounding, RoundsTiesToEvenAndTruncatesAndFloorsAsNamed)
     EXPECT_EQ(Round(-2.5L), -2);
     EXPECT_EQ(Trunc(-1.75L), -1);
     EXPECT_EQ(Floor(-1.25L), -2);
+    struct {
+        long double x;
+        int64_t trunc, floor, round;
+    } const cases[] = {
+        {-0.5L, 0, -1, 0},           {-0.0L, 0, 0, 0},
+        {0.9999999999L, 0, 0, 1},    {-2.5L, -2, -3, -2},
+        {-3.0L, -3, -3, -3},         {3.5L, 3, 3, 4},
+        {0x1p62L + 0.5L, int64_t(1) << 62, int64_t(1) << 62, int64_t(1) << 62},  // beyond the inline path
+        {-0x1p62L - 1.5L, -(int64_t(1) << 62) - 1, -(int64_t(1) << 62) - 2, -(int64_t(1) << 62) - 2},
+        {0x1p62L - 0.75L, (int64_t(1) << 62) - 1, (int64_t(1) << 62) - 1, (int64_t(1) << 62) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(double(c.x));
+        EXPECT_EQ(Trunc(c.x), c.trunc);
+        EXPECT_EQ(Floor(c.x), c.floor);
+        EXPECT_EQ(Round(c.x), c.round);
+    }
     EXPECT_THROW(Round(1e30L), EInvalidOp);
+    EXPECT_THROW(Round(0x1p63L - 0.5L), EInvalidOp);  // rounds up to 2^63
+    EXPECT_EQ(Floor(-0x1p63L), INT64_MIN);
     EXPECT_THROW(Trunc(NAN), EInvalidOp);
 }
 
