@@ -49,7 +49,7 @@ void DropKeptText(TFormValue& value);
 
 void DropKeptText(TFormProperty& prop)
 {
-    prop.Leading.clear();
+    prop.Leading.reset();
     prop.Head.clear();
     prop.Gap.clear();
     DropKeptText(prop.Value);
@@ -61,18 +61,20 @@ void DropKeptText(TFormValue& value)
     value.CloseLeading.clear();
     for (TFormValue& element : value.List) DropKeptText(element);
     for (TFormItem& item : value.Items) {
-        item.Leading.clear();
+        item.Leading.reset();
         item.Head.clear();
-        item.EndLeading.clear();
+        item.EndLeading.reset();
+        item.End.clear();
         for (TFormProperty& prop : item.Properties) DropKeptText(prop);
     }
 }
 
 void DropKeptText(TFormObject& object)
 {
-    object.Leading.clear();
+    object.Leading.reset();
     object.Head.clear();
-    object.EndLeading.clear();
+    object.EndLeading.reset();
+    object.End.clear();
     for (TFormProperty& prop : object.Properties) DropKeptText(prop);
     for (auto& child : object.Children) DropKeptText(*child);
 }

@@ -199,7 +199,8 @@ private:
             std::string ident = PeekIdent();
             if (IsKeyword(ident, "end")) {
                 object.EndLeading = std::move(space);
-                FPos += 3;
+                object.End = ident;
+                FPos += ident.size();
                 break;
             }
             if (IsObjectKeyword(ident)) {
@@ -437,7 +438,8 @@ private:
                 std::string name = PeekIdent();
                 if (IsKeyword(name, "end")) {
                     item.EndLeading = std::move(inner);
-                    FPos += 3;
+                    item.End = name;
+                    FPos += name.size();
                     break;
                 }
                 if (name.empty()) Fail(u"expected 'end'");
@@ -484,12 +486,14 @@ private:
 
 constexpr size_t LineLength = 64;
 
-// The indentation that Leading ends with, or Fallback when the node was made in code.
-int IndentOf(const std::string& leading, int fallback)
+// The indentation that Leading ends with, or Fallback when the node was made anew or
+// shares its line with the one before.
+int IndentOf(const TFormLayoutText& leading, int fallback)
 {
-    if (leading.empty()) return fallback;
+    if (!leading || leading->find_first_of("\r\n") == std::string::npos) return fallback;
+    const std::string& s = *leading;
     size_t n = 0;
-    while (n < leading.size() && (leading[leading.size() - 1 - n] == ' ' || leading[leading.size() - 1 - n] == '\t')) ++n;
+    while (n < s.size() && (s[s.size() - 1 - n] == ' ' || s[s.size() - 1 - n] == '\t')) ++n;
     return int(n);
 }
 
@@ -515,7 +519,7 @@ public:
             Object(out, *child, childIndent);
         }
         Leading(out, object.EndLeading, indent);
-        out += "end";
+        out += object.End.empty() ? std::string("end") : object.End;
     }
 
     void Value(std::string& out, const TFormValue& value, int indent)
@@ -565,15 +569,17 @@ private:
         out.append(size_t(indent), ' ');
     }
 
-    // Writes the kept leading text, or a line break and Fallback spaces; gives the
-    // indentation that the node has.
-    int Leading(std::string& out, const std::string& leading, int fallback)
+    // Writes the kept leading text, or a line break and Fallback spaces for a node made
+    // anew; gives the indentation that the node has. A node read right after the token
+    // before it ("'x'C = 1") stays there unless what now comes before would run into it
+    // ("5C"), as after a changed value or a part made anew.
+    int Leading(std::string& out, const TFormLayoutText& leading, int fallback)
     {
-        if (leading.empty()) {
+        if (!leading || (leading->empty() && !out.empty() && IsIdentChar(static_cast<unsigned char>(out.back())))) {
             NewLine(out, fallback);
             return fallback;
         }
-        out += leading;
+        out += *leading;
         return IndentOf(leading, fallback);
     }
 
@@ -602,7 +608,7 @@ private:
             out += item.Head.empty() ? std::string("item") : item.Head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
             Leading(out, item.EndLeading, itemIndent);
-            out += "end";
+            out += item.End.empty() ? std::string("end") : item.End;
         }
         out += value.CloseLeading;
         out += '>';
@@ -836,7 +842,7 @@ TFormFile TFormFile::Parse(std::string_view text)
 
 std::string TFormFile::Text() const
 {
-    std::string out = Root.Leading;
+    std::string out = Root.Leading.value_or("");
     TFormWriter(LineBreak).Object(out, Root, IndentOf(Root.Leading, 0));
     out += Trailing;
     return out;

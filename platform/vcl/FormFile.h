@@ -11,6 +11,7 @@
 #include "rtl/TypInfo.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,17 @@ enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList
 
 struct TFormProperty;
 
+// White space kept as read, possibly empty ("'x'C = 1" has none before C); none for a part
+// made anew or moved, which then starts a line of its own at the canonical indentation.
+using TFormLayoutText = std::optional<std::string>;
+
 // One "item … end" of a collection value.
 struct TFormItem {
-    std::string Leading;  // the line break and indentation before "item", as read
-    std::string Head;     // "item" as read; empty: written as "item"
+    TFormLayoutText Leading;  // the line break and indentation before "item"
+    std::string Head;         // "item" as read, in its case; empty: written as "item"
     std::vector<TFormProperty> Properties;
-    std::string EndLeading;  // before "end"
+    TFormLayoutText EndLeading;  // before "end"
+    std::string End;             // "end" as read; empty: written as "end"
     int Line = 0;
 
     TFormProperty* FindProperty(StringView name);
@@ -65,9 +71,9 @@ struct TFormValue {
 
 // "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").
 struct TFormProperty {
-    std::string Leading;  // the line break and indentation before the name, as read
-    std::string Head;     // the name up to and including '=', as read; empty: "Name ="
-    std::string Gap;      // the bytes between '=' and the value, as read
+    TFormLayoutText Leading;  // the line break and indentation before the name
+    std::string Head;         // the name up to and including '=', as read; empty: "Name ="
+    std::string Gap;          // the bytes between '=' and the value, as read
     String Name;
     TFormValue Value;
     int Line = 0;
@@ -79,15 +85,16 @@ struct TFormProperty {
 enum class TFormObjectKind { okObject, okInherited, okInline };
 
 struct TFormObject {
-    std::string Leading;  // everything before the keyword (for the root: a byte order mark too)
-    std::string Head;     // "object Name: TClass [n]" as read; empty: written from the fields
+    TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
+    std::string Head;         // "object Name: TClass [n]" as read; empty: written from the fields
     TFormObjectKind Kind = TFormObjectKind::okObject;
     String Name;       // may be empty ("object TClass")
     String ClassName;
     int Index = -1;    // the child order index "[n]", −1 when absent
     std::vector<TFormProperty> Properties;
     std::vector<std::unique_ptr<TFormObject>> Children;
-    std::string EndLeading;  // before "end"
+    TFormLayoutText EndLeading;  // before "end"
+    std::string End;             // "end" as read; empty: written as "end"
     int Line = 0;
 
     TFormProperty* FindProperty(StringView name);

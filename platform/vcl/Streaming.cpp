@@ -634,10 +634,10 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
 void DropLayout(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
-        p.Leading.clear();
+        p.Leading.reset();
         for (TFormItem& item : p.Value.Items) {
-            item.Leading.clear();
-            item.EndLeading.clear();
+            item.Leading.reset();
+            item.EndLeading.reset();
             DropLayout(item.Properties);
         }
         if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading.clear();
@@ -646,8 +646,8 @@ void DropLayout(std::vector<TFormProperty>& props)
 
 void DropLayout(TFormObject& object)
 {
-    object.Leading.clear();
-    object.EndLeading.clear();
+    object.Leading.reset();
+    object.EndLeading.reset();
     DropLayout(object.Properties);
     for (auto& child : object.Children) DropLayout(*child);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -202,6 +203,9 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
         {"object Form1: TForm1\nend\nobject Form2: TForm2\nend", u"Line 3: expected the end of the text after the last 'end'"},
         {"object Form1:\nend", u"Line 2: expected a class name after ':'"},
         {"object Form1: TForm1\n  Left = \x01\nend", u"Line 2: expected a value"},
+        // The format has no comments.
+        {"object Form1: TForm1\n  // Left = 1\nend", u"Line 2: expected 'end'"},
+        {"object Form1: TForm1\n  Left = 1 // pixels\nend", u"Line 2: expected 'end'"},
         {deep, u"Line 129: nesting deeper than 128 levels"},
         {many, u"Line 40000: more than 20000 objects"},
     };
@@ -346,16 +350,17 @@ void DropText(TFormValue& v)
     v.CloseLeading.clear();
     for (TFormValue& item : v.List) DropText(item);
     for (TFormItem& item : v.Items) {
-        item.Leading.clear();
+        item.Leading.reset();
         item.Head.clear();
-        item.EndLeading.clear();
+        item.EndLeading.reset();
+        item.End.clear();
         DropText(item.Properties);
     }
 }
 void DropText(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
-        p.Leading.clear();
+        p.Leading.reset();
         p.Head.clear();
         p.Gap.clear();
         DropText(p.Value);
@@ -363,11 +368,91 @@ void DropText(std::vector<TFormProperty>& props)
 }
 void DropText(TFormObject& object)
 {
-    object.Leading.clear();
+    object.Leading.reset();
     object.Head.clear();
-    object.EndLeading.clear();
+    object.EndLeading.reset();
+    object.End.clear();
     DropText(object.Properties);
     for (auto& child : object.Children) DropText(*child);
+}
+
+// Layouts a designer or a hand edit may leave: every one is written back byte for byte, and
+// its canonical layout reads back to the same objects.
+TEST(FormFile, WritesEveryLayoutItAcceptsBackByteForByte)
+{
+    const std::string layouts[] = {
+        "object A: TA\r\nEND\r\n",
+        "object A: TA\r\n  B = 'x'C = 1\r\nend\r\n",
+        "OBJECT A: TA\r\n  Object B: TB\r\n  End\r\nEnd\r\n",
+        "Inherited A: TA\r\n  INLINE B: TB [1]\r\n  eNd\r\n  iNHERITED C: TC\r\n  END\r\nend\r\n",
+        "object A: TA\r\n  C = <ITEM\r\n      W = 1\r\n    END Item end>\r\nend\r\n",
+        "object A: TA\r\n  C = <item W = 1 end item end>D = 2\r\nend\r\n",
+        "object A: TA\r\n  C = <item W = 'x'end\r\n  >\r\nend\r\n",
+        "object A: TA\r\n  S = []L = ()D = {}C = <>N = 'x'object B: TB\r\n  end\r\nend\r\n",
+        "object A: TA\r\n  B = 'x'end",
+        "object A: TA\r\n  B = (\r\n    'x')object C: TC B = 1.5 end end",
+        "object A: TA [0]B = 1 end",
+        "object A: TA [0]end",
+        "object  A :TA  [ 2 ]\r\nend\r\n",
+        "object A: TA\r\n  B =1\r\n  C= 2\r\n  D   =   3\r\nend\r\n",
+        "object A: TA\n\tB = 1\n\tobject C: TC\n\t\tD = <\n\t\t\titem\n\t\t\tend>\n\tend\nend\n",
+        "object A: TA\r\n  B = 1 \t\r\n\r\n  C = 2\r\nend",
+        "\r\n  object A: TA\r\nend\r\n\r\n  ",
+        "\xEF\xBB\xBFobject A: TA\rB = 1\rend\r",
+        "object A: TA\f  B = 1\vend",
+        "object A: TA\r\n  Caption = 'a' +'b'+\r\n\t#13\r\nend\r\n",
+    };
+    for (const std::string& text : layouts) {
+        SCOPED_TRACE(text);
+        TFormFile file = TFormFile::Parse(text);
+        EXPECT_EQ(file.Text(), text);
+        TFormFile canonical = TFormFile::Parse(text);
+        DropText(canonical.Root);
+        EXPECT_TRUE(SameFormObjects(TFormFile::Parse(canonical.Text()).Root, file.Root));
+    }
+}
+
+// A part made anew starts a line of its own; one read right after the token before it stays
+// there unless what now comes before would run into it.
+TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
+{
+    struct EditCase {
+        std::string before;
+        std::function<void(TFormObject&)> edit;
+        std::string after;
+    };
+    auto property = [](const char16_t* name, TFormValue value) {
+        TFormProperty p;
+        p.Name = name;
+        p.Value = std::move(value);
+        return p;
+    };
+    const EditCase cases[] = {
+        {"object A: TA\r\n  B = 'x'C = 1\r\nEND\r\n",
+         [&](TFormObject& o) { o.Properties.insert(o.Properties.begin() + 1, property(u"D", TFormValue::FromInteger(2))); },
+         "object A: TA\r\n  B = 'x'\r\n  D = 2\r\n  C = 1\r\nEND\r\n"},
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromInteger(5)); },
+         "object A: TA\r\n  B = 5\r\n  C = 1\r\nend\r\n"},
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromString(u"y")); },
+         "object A: TA\r\n  B = 'y'C = 1\r\nend\r\n"},
+        {"object A: TA\r\n  B = 'x'End", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromIdent(u"True")); },
+         "object A: TA\r\n  B = True\r\nEnd"},
+        {"object A: TA\r\n  B = 'x'object C: TC end end", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromInteger(1)); },
+         "object A: TA\r\n  B = 1\r\n  object C: TC end end"},
+        {"object A: TA\r\n  C = <item W = 1 END>\r\nend\r\n",
+         [](TFormObject& o) {
+             auto& items = o.Properties[0].Value.Items;
+             items.insert(items.begin(), TFormItem{});
+             items.push_back(TFormItem{});
+         },
+         "object A: TA\r\n  C = <\r\n    item\r\n    end\r\n    item W = 1 END\r\n    item\r\n    end>\r\nend\r\n"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        TFormFile file = TFormFile::Parse(c.before);
+        c.edit(file.Root);
+        EXPECT_EQ(file.Text(), c.after);
+    }
 }
 
 TEST_P(FormFileCorpus, RoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
