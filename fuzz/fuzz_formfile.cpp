@@ -1,6 +1,7 @@
 // The form file reader on any bytes: either EReadError naming the line, or a tree that
-// writes back byte for byte and that, with every kept text dropped, is written in the
-// canonical layout as text that reads back to the same objects and values.
+// writes back byte for byte; that, with every kept text dropped, is written in the
+// canonical layout as text that reads back to the same objects and values; and that, with
+// its values rewritten or properties removed, is written as text that reads back as edited.
 #include "FuzzCheck.h"
 #include "rtl/SysUtils.h"
 #include "vcl/FormFile.h"
@@ -79,6 +80,30 @@ void DropKeptText(TFormObject& object)
     for (auto& child : object.Children) DropKeptText(*child);
 }
 
+// What an editor does to a tree: every value rewritten in place, or the first property of
+// every object and item removed; the layout around them stays.
+void RewriteValues(std::vector<TFormProperty>& props)
+{
+    for (TFormProperty& prop : props) {
+        for (TFormItem& item : prop.Value.Items) RewriteValues(item.Properties);
+        prop.SetValue(prop.Value);
+    }
+}
+
+void RemoveFirstProperties(std::vector<TFormProperty>& props)
+{
+    for (TFormProperty& prop : props)
+        for (TFormItem& item : prop.Value.Items) RemoveFirstProperties(item.Properties);
+    if (!props.empty()) props.erase(props.begin());
+}
+
+template <class Edit>
+void EditObjects(TFormObject& object, Edit edit)
+{
+    edit(object.Properties);
+    for (auto& child : object.Children) EditObjects(*child, edit);
+}
+
 bool SameObject(const TFormObject& a, const TFormObject& b)
 {
     if (a.Kind != b.Kind || a.Name != b.Name || a.ClassName != b.ClassName || a.Index != b.Index) return false;
@@ -115,5 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(SameObject(file.Root, again.Root));
     FUZZ_CHECK(again.Text() == canonical);
+
+    // Edited trees read back as edited: nothing of the kept layout runs into what changed.
+    for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {
+        TFormFile edited = TFormFile::Parse(text);
+        EditObjects(edited.Root, edit);
+        const std::string editedText = edited.Text();
+        try {
+            FUZZ_CHECK(SameObject(TFormFile::Parse(editedText).Root, edited.Root));
+        } catch (const EReadError& e) {
+            std::fprintf(stderr, "edited text refused: %s\n%s\n", e.what(), editedText.c_str());
+            FUZZ_CHECK(!"the text of an edited tree reads back");
+        }
+    }
     return 0;
 }

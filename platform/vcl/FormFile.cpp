@@ -484,6 +484,27 @@ private:
 
 // ---- Writer ---------------------------------------------------------------------------
 
+// Whether Next, written right after Out with nothing between, would read as part of Out's
+// last token. Identifiers, numbers and keywords run on into a name; a character code
+// ("#1089", "#$4F") only into what could be more of its digits.
+bool RunsInto(std::string_view out, std::string_view next)
+{
+    if (out.empty() || next.empty() || !IsIdentChar(static_cast<unsigned char>(out.back()))) return false;
+    auto digitsBefore = [&](auto isDigit) {
+        size_t i = out.size();
+        while (i > 0 && isDigit(static_cast<unsigned char>(out[i - 1]))) --i;
+        return i;
+    };
+    auto decimal = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    auto hex = [](unsigned char c) { return HexDigit(c) >= 0; };
+    unsigned char first = static_cast<unsigned char>(next.front());
+    size_t d = digitsBefore(decimal);
+    if (d < out.size() && d > 0 && out[d - 1] == '#') return decimal(first);
+    size_t h = digitsBefore(hex);
+    if (h < out.size() && h > 1 && out[h - 1] == '$' && out[h - 2] == '#') return hex(first);
+    return true;
+}
+
 constexpr size_t LineLength = 64;
 
 // The indentation that Leading ends with, or Fallback when the node was made anew or
@@ -503,23 +524,13 @@ public:
 
     void Object(std::string& out, const TFormObject& object, int indent)
     {
-        if (!object.Head.empty()) {
-            out += object.Head;
-        } else {
-            out += object.Kind == TFormObjectKind::okObject      ? "object "
-                   : object.Kind == TFormObjectKind::okInherited ? "inherited "
-                                                                 : "inline ";
-            if (!object.Name.empty()) out += StringToUtf8(object.Name) + ": ";
-            out += StringToUtf8(object.ClassName);
-            if (object.Index >= 0) out += " [" + std::to_string(object.Index) + "]";
-        }
+        out += Head(object);
         for (const TFormProperty& prop : object.Properties) Property(out, prop, indent + 2);
         for (const auto& child : object.Children) {
-            int childIndent = Leading(out, child->Leading, indent + 2);
+            int childIndent = Leading(out, child->Leading, indent + 2, Head(*child));
             Object(out, *child, childIndent);
         }
-        Leading(out, object.EndLeading, indent);
-        out += object.End.empty() ? std::string("end") : object.End;
+        End(out, object.EndLeading, object.End, indent);
     }
 
     void Value(std::string& out, const TFormValue& value, int indent)
@@ -569,13 +580,32 @@ private:
         out.append(size_t(indent), ' ');
     }
 
+    static std::string Head(const TFormObject& object)
+    {
+        if (!object.Head.empty()) return object.Head;
+        std::string head = object.Kind == TFormObjectKind::okObject      ? "object "
+                           : object.Kind == TFormObjectKind::okInherited ? "inherited "
+                                                                         : "inline ";
+        if (!object.Name.empty()) head += StringToUtf8(object.Name) + ": ";
+        head += StringToUtf8(object.ClassName);
+        if (object.Index >= 0) head += " [" + std::to_string(object.Index) + "]";
+        return head;
+    }
+
+    void End(std::string& out, const TFormLayoutText& leading, const std::string& end, int indent)
+    {
+        std::string keyword = end.empty() ? std::string("end") : end;
+        Leading(out, leading, indent, keyword);
+        out += keyword;
+    }
+
     // Writes the kept leading text, or a line break and Fallback spaces for a node made
     // anew; gives the indentation that the node has. A node read right after the token
-    // before it ("'x'C = 1") stays there unless what now comes before would run into it
-    // ("5C"), as after a changed value or a part made anew.
-    int Leading(std::string& out, const TFormLayoutText& leading, int fallback)
+    // before it ("'x'C = 1") stays there unless what now comes before would run into
+    // Next, its first token ("5C"), as after a changed value or a part made anew or removed.
+    int Leading(std::string& out, const TFormLayoutText& leading, int fallback, std::string_view next)
     {
-        if (!leading || (leading->empty() && !out.empty() && IsIdentChar(static_cast<unsigned char>(out.back())))) {
+        if (!leading || (leading->empty() && RunsInto(out, next))) {
             NewLine(out, fallback);
             return fallback;
         }
@@ -585,8 +615,9 @@ private:
 
     void Property(std::string& out, const TFormProperty& prop, int fallback)
     {
-        int indent = Leading(out, prop.Leading, fallback);
-        out += prop.Head.empty() ? StringToUtf8(prop.Name) + " =" : prop.Head;
+        std::string head = prop.Head.empty() ? StringToUtf8(prop.Name) + " =" : prop.Head;
+        int indent = Leading(out, prop.Leading, fallback, head);
+        out += head;
         if (prop.Value.Kind == TFormValueKind::vaCollection) {
             // Items keep their own text, so a collection is always written from them.
             out += prop.Value.Text.empty() ? std::string(" ") : prop.Gap;
@@ -604,11 +635,11 @@ private:
     {
         out += '<';
         for (const TFormItem& item : value.Items) {
-            int itemIndent = Leading(out, item.Leading, indent + 2);
-            out += item.Head.empty() ? std::string("item") : item.Head;
+            std::string head = item.Head.empty() ? std::string("item") : item.Head;
+            int itemIndent = Leading(out, item.Leading, indent + 2, head);
+            out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
-            Leading(out, item.EndLeading, itemIndent);
-            out += item.End.empty() ? std::string("end") : item.End;
+            End(out, item.EndLeading, item.End, itemIndent);
         }
         out += value.CloseLeading;
         out += '>';

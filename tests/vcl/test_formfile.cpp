@@ -401,6 +401,7 @@ TEST(FormFile, WritesEveryLayoutItAcceptsBackByteForByte)
         "\xEF\xBB\xBFobject A: TA\rB = 1\rend\r",
         "object A: TA\f  B = 1\vend",
         "object A: TA\r\n  Caption = 'a' +'b'+\r\n\t#13\r\nend\r\n",
+        "object A: TA\r\n  B = 'a'#1089ings = (\r\n    'x')\r\n  C = #$4FHint = 1\r\nend\r\n",
     };
     for (const std::string& text : layouts) {
         SCOPED_TRACE(text);
@@ -413,7 +414,7 @@ TEST(FormFile, WritesEveryLayoutItAcceptsBackByteForByte)
 }
 
 // A part made anew starts a line of its own; one read right after the token before it stays
-// there unless what now comes before would run into it.
+// there unless what now comes before would run into it, after a change or a removal.
 TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
 {
     struct EditCase {
@@ -439,6 +440,17 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
          "object A: TA\r\n  B = True\r\nEnd"},
         {"object A: TA\r\n  B = 'x'object C: TC end end", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromInteger(1)); },
          "object A: TA\r\n  B = 1\r\n  object C: TC end end"},
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties.erase(o.Properties.begin()); },
+         "object A: TA\r\n  C = 1\r\nend\r\n"},
+        {"object A: TA\r\n  B = #$4FHint = 'x'Data = 1\r\n  E = #$4FHint = 2\r\nend\r\n",
+         [](TFormObject& o) {
+             o.Properties.erase(o.Properties.begin() + 1);
+             o.Properties[2].SetValue(TFormValue::FromString(u"\u00C4"));
+         },
+         "object A: TA\r\n  B = #$4F\r\n  Data = 1\r\n  E = #196Hint = 2\r\nend\r\n"},
+        {"object A: TA\r\n  C = <item W = 'x'end>\r\nend\r\n",
+         [](TFormObject& o) { o.Properties[0].Value.Items[0].Properties.clear(); },
+         "object A: TA\r\n  C = <item\r\n    end>\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 1 END>\r\nend\r\n",
          [](TFormObject& o) {
              auto& items = o.Properties[0].Value.Items;
