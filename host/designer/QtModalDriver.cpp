@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,6 +46,23 @@ void DispatchKey(TCustomForm* form, QKeyEvent* event)
             if (c.isPrint() || c == u'\b') form->DispatchKeyPress(char16_t(c.unicode()));
 }
 
+// Passes a mouse event to a control's entry points in the control's coordinates.
+void DispatchMouse(TFormWindow* window, TControl* control, QMouseEvent* event)
+{
+    TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
+    QPoint p = event->position().toPoint();
+    if (event->type() == QEvent::MouseMove) {
+        window->UserAction([&] { control->MouseMove(shift, p.x(), p.y()); });
+        return;
+    }
+    auto button = ToMouseButton(event->button());
+    if (!button) return;
+    if (event->type() == QEvent::MouseButtonPress)
+        window->UserAction([&] { control->MouseDown(*button, shift, p.x(), p.y()); });
+    else if (event->type() == QEvent::MouseButtonRelease)
+        window->UserAction([&] { control->MouseUp(*button, shift, p.x(), p.y()); });
+}
+
 // A paint box or grid: shows the control's raster and passes mouse and keyboard to it.
 class TRasterWidget : public QWidget {
 public:
@@ -68,28 +86,9 @@ protected:
         painter.fillRect(rect(), palette().window());
         painter.drawImage(0, 0, FImage);
     }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        auto button = ToMouseButton(event->button());
-        if (!button) return;
-        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
-        QPoint p = event->position().toPoint();
-        FWindow->UserAction([&] { FControl->MouseDown(*button, shift, p.x(), p.y()); });
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
-        QPoint p = event->position().toPoint();
-        FWindow->UserAction([&] { FControl->MouseMove(shift, p.x(), p.y()); });
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        auto button = ToMouseButton(event->button());
-        if (!button) return;
-        TShiftState shift = ToShiftState(event->buttons(), event->modifiers());
-        QPoint p = event->position().toPoint();
-        FWindow->UserAction([&] { FControl->MouseUp(*button, shift, p.x(), p.y()); });
-    }
+    void mousePressEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
+    void mouseMoveEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
     void keyPressEvent(QKeyEvent* event) override
     {
         FWindow->UserAction([&] { DispatchKey(FWindow->Form(), event); });
@@ -160,6 +159,7 @@ TFormWindow::TFormWindow(TCustomForm* form, QWidget* parent) : QDialog(parent), 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ToQColor(form->Color()));
     setPalette(palette);
+    setMouseTracking(true);  // the form's own OnMouseMove sees moves without a button
     FWidgets[form] = this;
     FControls[this] = form;
     for (int i = 0; i < form->ControlCount(); ++i) Mirror(form->Controls(i), this);
@@ -420,6 +420,23 @@ void TFormWindow::ControlChanged(TControl* control, TControlChange change)
         FWidgets.erase(control);
         break;
     }
+}
+
+// Events that a control's widget passed up (a label, a page) are not the form's: the
+// platform gives them to the control under the pointer.
+void TFormWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (!childAt(event->position().toPoint())) DispatchMouse(this, FForm, event);
+}
+
+void TFormWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!childAt(event->position().toPoint())) DispatchMouse(this, FForm, event);
+}
+
+void TFormWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!childAt(event->position().toPoint())) DispatchMouse(this, FForm, event);
 }
 
 void TFormWindow::keyPressEvent(QKeyEvent* event)

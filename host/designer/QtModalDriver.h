@@ -31,6 +31,10 @@ public:
     void ControlChanged(TControl* control, TControlChange change) override;
 
 protected:
+    // Mouse input on the form's own surface, not on one of its controls.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -26,6 +26,7 @@ private:
 
 inline ::testing::Environment* const QtTestEnvironment = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment);
 
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,10 +39,16 @@ class TNextModal {
 public:
     explicit TNextModal(std::function<void(QWidget* modal)> act)
     {
-        FTimer.setSingleShot(true);
+        // Events may be processed before the window shows (a file dialog reads its folder):
+        // look again each time until there is one.
         QObject::connect(&FTimer, &QTimer::timeout, [this, act = std::move(act)] {
-            FRan = QApplication::activeModalWidget() != nullptr;
-            act(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            FTimer.stop();
+            FRan = true;
+            // A user acts on a window once it is active, when the keyboard goes to it.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+            act(modal);
         });
         FTimer.start(0);
     }
@@ -52,3 +59,14 @@ private:
     QTimer FTimer;
     bool FRan = false;
 };
+
+#include <QMouseEvent>
+
+// The pointer moving over Widget without a button, as the window system reports it to the
+// widget under the pointer (QTest moves the screen's cursor instead, which lands on
+// whichever window the platform finds there first).
+inline void Hover(QWidget* widget, QPoint pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}

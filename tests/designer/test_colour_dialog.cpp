@@ -102,11 +102,23 @@ TEST_F(ColourDialogTest, ThePickerAndAWebColourChosenWithOKReachThePlannerAndThe
 
         // The web palette: a hint under the pointer, then a click selects.
         ShowPage(window, 0);
-        QTest::mouseMove(Widget(window, "WebColorsGrid"), CellCentre(window, "WebColorsGrid", 3, 1));
-        EXPECT_EQ(Widget<QStatusBar>(window, "StatusBar1")->currentMessage(), QString::fromUtf16(PickedWebColour.Name));
+        QStatusBar* status = Widget<QStatusBar>(window, "StatusBar1");
+        Hover(Widget(window, "WebColorsGrid"), CellCentre(window, "WebColorsGrid", 3, 1));
+        EXPECT_EQ(status->currentMessage(), QString::fromUtf16(PickedWebColour.Name));
+        // The hint stays over a label and goes over the form's own surface.
+        QWidget* label = Widget(window, "LabelSelection");
+        Hover(label, QPoint(2, 2));
+        EXPECT_EQ(status->currentMessage(), QString::fromUtf16(PickedWebColour.Name));
+        Hover(&window, QPoint(340, 440 - 90));
+        EXPECT_EQ(status->currentMessage(), "");
+        Hover(Widget(window, "WebColorsGrid"), CellCentre(window, "WebColorsGrid", 3, 1));
         ClickCell(window, "WebColorsGrid", 3, 1);
         EXPECT_EQ(Widget<QLabel>(window, "LabelIdent")->text(), "Identifier: " + QString::fromUtf16(PickedWebColour.Name));
         EXPECT_EQ(Pixel(window, "PaintBoxSelection", QPoint(12, 12)), ToColour(PickedWebColour.Value));
+        // The arrow keys move through the palette too.
+        QTest::keyClick(Widget(window, "WebColorsGrid"), Qt::Key_Right);
+        EXPECT_EQ(Widget<QLabel>(window, "LabelIdent")->text(), "Identifier: " + QString::fromUtf16(IWColors[16].Name));
+        QTest::keyClick(Widget(window, "WebColorsGrid"), Qt::Key_Left);
         QTest::mouseClick(Widget<QPushButton>(window, "Button1"), Qt::LeftButton);
         EXPECT_FALSE(window.isVisible());
     });

@@ -158,9 +158,11 @@ TEST_F(MainWindowTest, BackgroundFromTheFileDialogIsDrawnSavedAndReadBack)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << "no file dialog";
         filters = dialog->nameFilters();
-        dialog->selectFile(QString::fromStdString(picture.string()));
+        // The file's path where the user types it, then Open.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        ASSERT_NE(buttons, nullptr);
+        ASSERT_TRUE(name && buttons);
+        name->setText(QString::fromStdString(picture.string()));
         QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
     QTest::mouseClick(EditorOf("Background")->EllipsisButton(), Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,7 @@ protected:
         Cancel->SetCaption(u"&Cancel");
         Cancel->SetCancel(true);
         Cancel->SetModalResult(mrCancel);
+        Cancel->SetTabOrder(0);
     }
     void TearDown() override { Form->Free(); }
 
@@ -92,8 +94,8 @@ protected:
     // Shows the form modally and acts on its window as User says, from inside the display.
     TModalResult Run(const std::function<void(TFormWindow&)>& user)
     {
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<TFormWindow*>(QApplication::activeModalWidget());
+        TNextModal next([&](QWidget* modal) {
+            auto* window = qobject_cast<TFormWindow*>(modal);
             if (!window) {
                 ADD_FAILURE() << "no form window is shown";
                 return;
@@ -166,6 +168,17 @@ TEST_F(ModalDriverTest, MirrorsEveryControlWhereTheModelHasIt)
         EXPECT_EQ(slider->orientation(), Qt::Vertical);
         EXPECT_TRUE(slider->invertedAppearance());
         EXPECT_EQ(slider->maximum(), 50);
+        // Tab goes from control to control in the model's tab order.
+        QStringList order;
+        QWidget* first = Widget<QWidget>(window, "CancelButton");
+        for (QWidget* w = first; order.size() < 10;) {
+            // A widget that hands its focus on (a tab widget to its tab bar) is no stop.
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden() && !w->focusProxy())
+                order << (qobject_cast<QTabBar*>(w) ? w->parentWidget()->objectName() : w->objectName());
+            w = w->nextInFocusChain();
+            if (w == first) break;
+        }
+        EXPECT_EQ(order, (QStringList{"CancelButton", "Edit1", "Track", "Pages", "Boom", "OkButton"}));
         // The paint box shows its raster as its handler painted it.
         EXPECT_EQ(Widget<QWidget>(window, "Box")->grab().toImage().pixelColor(5, 5), QColor(255, 0, 0));
     });
@@ -188,6 +201,13 @@ TEST_F(ModalDriverTest, TypingReachesTheModelOneChangeAtATime)
     });
 }
 
+void TypeKey(TFormWindow& window, Qt::Key key)
+{
+    auto* line = window.findChild<QLineEdit*>("Edit1");
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, key);
+}
+
 TEST_F(ModalDriverTest, KeysAndButtonsEndTheDisplayWithTheirResult)
 {
     struct Ending {
@@ -196,8 +216,17 @@ TEST_F(ModalDriverTest, KeysAndButtonsEndTheDisplayWithTheirResult)
         TModalResult Expected;
     };
     const Ending endings[] = {
-        {"Enter in the edit", [](TFormWindow& w) { QTest::keyClick(w.findChild<QLineEdit*>("Edit1"), Qt::Key_Return); }, mrOk},
-        {"Escape in the edit", [](TFormWindow& w) { QTest::keyClick(w.findChild<QLineEdit*>("Edit1"), Qt::Key_Escape); }, mrCancel},
+        // A click in the edit gives it the focus (the Cancel button has it first), so Enter
+        // is the default button's.
+        {"Enter in the edit", [](TFormWindow& w) { TypeKey(w, Qt::Key_Return); }, mrOk},
+        {"Escape in the edit", [](TFormWindow& w) { TypeKey(w, Qt::Key_Escape); }, mrCancel},
+        {"Enter on the focused Cancel button",
+         [](TFormWindow& w) {
+             auto* cancel = w.findChild<QPushButton*>("CancelButton");
+             cancel->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(cancel, Qt::Key_Return);
+         },
+         mrCancel},
         {"OK clicked", [](TFormWindow& w) { QTest::mouseClick(w.findChild<QPushButton*>("OkButton"), Qt::LeftButton); }, mrOk},
         {"Cancel clicked", [](TFormWindow& w) { QTest::mouseClick(w.findChild<QPushButton*>("CancelButton"), Qt::LeftButton); }, mrCancel},
         {"window closed", [](TFormWindow& w) { w.close(); }, mrCancel},
