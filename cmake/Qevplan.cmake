@@ -5,7 +5,7 @@ set(QEV_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializer
 # here reads errno after a math function.
 # SSE3 (every x86-64 processor since 2005) converts a long double to an integer toward zero
 # without switching the x87 rounding mode.
-set(QEV_FLOAT_RULES -ffp-contract=off -fno-fast-math -fno-math-errno)
+set(QEV_FLOAT_RULES -ffp-contract=off -fno-fast-math -fno-math-errno -fno-semantic-interposition)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   list(APPEND QEV_FLOAT_RULES -msse3)
 endif()
