@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QToolButton>
 
 namespace {
@@ -52,6 +53,34 @@ TEST_F(MainWindowTest, ATypedColourRedrawsIsSavedAloneAndUndoes)
     Window->Redo();
     EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
     EXPECT_FALSE(Window->isWindowModified());
+}
+
+TEST_F(MainWindowTest, SwatchesAreTheEditorsOwnDrawingInTheCellAndTheList)
+{
+    // The value cell of Header.LineColor (clWebGray), drawn by the editor on our canvas.
+    QTreeWidgetItem* row = Inspector()->FindRow("Header.LineColor");
+    ASSERT_NE(row, nullptr);
+    QRect line = Inspector()->visualItemRect(row);
+    QHeaderView* header = Inspector()->header();
+    QRect cell(header->sectionViewportPosition(1), line.top(), header->sectionSize(1), line.height());
+    QImage shown = Inspector()->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(cell.left() + cell.height() / 2, cell.center().y()), QColor(128, 128, 128));
+
+    // Each item of the drop-down has its swatch before its name.
+    QComboBox* list = EditorOf("Header.Color")->ComboBox();
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    const std::pair<const char*, QColor> items[] = {{"clWebRed", QColor(255, 0, 0)}, {"clWebNavy", QColor(0, 0, 128)}};
+    for (const auto& [name, colour] : items) {
+        int index = list->findText(name);
+        ASSERT_GE(index, 0) << name;
+        view->scrollTo(list->model()->index(index, 0));
+        QRect item = view->visualRect(list->model()->index(index, 0));
+        QImage drawn = view->viewport()->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(item.left() + item.height() / 2, item.center().y()), colour) << name;
+    }
+    list->hidePopup();
 }
 
 TEST_F(MainWindowTest, TextThatNoRuleTakesIsReportedAndTheValueStays)
