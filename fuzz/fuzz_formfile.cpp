@@ -147,7 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EditObjects(edited.Root, edit);
         const std::string editedText = edited.Text();
         try {
-            FUZZ_CHECK(SameObject(TFormFile::Parse(editedText).Root, edited.Root));
+            // Without a byte order mark the encoding is told from the bytes, so removing the
+            // only bytes that aren't UTF-8 makes the rest read as UTF-8.
+            TFormFile again = TFormFile::Parse(editedText);
+            FUZZ_CHECK(again.Utf8 != edited.Utf8 || SameObject(again.Root, edited.Root));
         } catch (const EReadError& e) {
             std::fprintf(stderr, "edited text refused: %s\n%s\n", e.what(), editedText.c_str());
             FUZZ_CHECK(!"the text of an edited tree reads back");

@@ -520,7 +520,7 @@ int IndentOf(const TFormLayoutText& leading, int fallback)
 
 class TFormWriter {
 public:
-    explicit TFormWriter(std::string_view lineBreak) : FLineBreak(lineBreak) {}
+    TFormWriter(std::string_view lineBreak, bool utf8) : FLineBreak(lineBreak), FUtf8(utf8) {}
 
     void Object(std::string& out, const TFormObject& object, int indent)
     {
@@ -539,12 +539,12 @@ public:
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer); break;
         case TFormValueKind::vaFloat: Float(out, value.Float); break;
         case TFormValueKind::vaString: Str(out, value.Str, indent); break;
-        case TFormValueKind::vaIdent: out += StringToUtf8(value.Str); break;
+        case TFormValueKind::vaIdent: out += Encode(value.Str); break;
         case TFormValueKind::vaSet:
             out += '[';
             for (size_t i = 0; i < value.Elements.size(); ++i) {
                 if (i > 0) out += ", ";
-                out += StringToUtf8(value.Elements[i]);
+                out += Encode(value.Elements[i]);
             }
             out += ']';
             break;
@@ -580,14 +580,24 @@ private:
         out.append(size_t(indent), ' ');
     }
 
-    static std::string Head(const TFormObject& object)
+    // Names in the file's encoding, as the reader decodes them: UTF-8, or one byte a
+    // character (a character beyond one byte can't be had there and goes as UTF-8).
+    std::string Encode(const String& name) const
+    {
+        if (FUtf8) return StringToUtf8(name);
+        std::string out;
+        for (char16_t c : name) out += c <= 0xFF ? std::string(1, char(c)) : StringToUtf8(String(1, c));
+        return out;
+    }
+
+    std::string Head(const TFormObject& object) const
     {
         if (!object.Head.empty()) return object.Head;
         std::string head = object.Kind == TFormObjectKind::okObject      ? "object "
                            : object.Kind == TFormObjectKind::okInherited ? "inherited "
                                                                          : "inline ";
-        if (!object.Name.empty()) head += StringToUtf8(object.Name) + ": ";
-        head += StringToUtf8(object.ClassName);
+        if (!object.Name.empty()) head += Encode(object.Name) + ": ";
+        head += Encode(object.ClassName);
         if (object.Index >= 0) head += " [" + std::to_string(object.Index) + "]";
         return head;
     }
@@ -615,7 +625,7 @@ private:
 
     void Property(std::string& out, const TFormProperty& prop, int fallback)
     {
-        std::string head = prop.Head.empty() ? StringToUtf8(prop.Name) + " =" : prop.Head;
+        std::string head = prop.Head.empty() ? Encode(prop.Name) + " =" : prop.Head;
         int indent = Leading(out, prop.Leading, fallback, head);
         out += head;
         if (prop.Value.Kind == TFormValueKind::vaCollection) {
@@ -724,6 +734,7 @@ private:
     }
 
     std::string_view FLineBreak;
+    bool FUtf8;
 };
 
 }  // namespace
@@ -874,7 +885,7 @@ TFormFile TFormFile::Parse(std::string_view text)
 std::string TFormFile::Text() const
 {
     std::string out = Root.Leading.value_or("");
-    TFormWriter(LineBreak).Object(out, Root, IndentOf(Root.Leading, 0));
+    TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading, 0));
     out += Trailing;
     return out;
 }
@@ -882,13 +893,13 @@ std::string TFormFile::Text() const
 std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak)
 {
     std::string out;
-    TFormWriter(lineBreak).Value(out, value, indent);
+    TFormWriter(lineBreak, true).Value(out, value, indent);
     return out;
 }
 
 std::string FormObjectText(const TFormObject& object, int indent, std::string_view lineBreak)
 {
     std::string out;
-    TFormWriter(lineBreak).Object(out, object, indent);
+    TFormWriter(lineBreak, true).Object(out, object, indent);
     return out;
 }

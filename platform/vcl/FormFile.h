@@ -26,8 +26,8 @@ enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList
 
 struct TFormProperty;
 
-// White space kept as read, possibly empty ("'x'C = 1" has none before C); none for a part
-// made anew or moved, which then starts a line of its own at the canonical indentation.
+// The bytes before a part as read, possibly none ("'x'C = 1" has none before C); absent for a
+// part made anew or moved, which then starts a line of its own at the canonical indentation.
 using TFormLayoutText = std::optional<std::string>;
 
 // One "item … end" of a collection value.
@@ -121,7 +121,8 @@ bool SameFormObjects(const TFormObject& a, const TFormObject& b);
 
 // A value in the canonical layout as it follows "Name = ", for a property indented by
 // Indent spaces: long strings, lists, collections and binary data continue on the next
-// lines, indented by two more.
+// lines, indented by two more. Names are written in UTF-8 here; TFormFile::Text writes
+// them in the file's encoding.
 std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak);
 // An object with everything in it in the canonical layout, starting with its keyword.
 std::string FormObjectText(const TFormObject& object, int indent, std::string_view lineBreak);

@@ -448,6 +448,12 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
              o.Properties[2].SetValue(TFormValue::FromString(u"\u00C4"));
          },
          "object A: TA\r\n  B = #$4F\r\n  Data = 1\r\n  E = #196Hint = 2\r\nend\r\n"},
+        // Names in a code page file stay in its code page.
+        {"object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n",
+         [](TFormObject& o) {
+             for (TFormProperty& p : o.Properties) p.SetValue(p.Value);
+         },
+         "object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 'x'end>\r\nend\r\n",
          [](TFormObject& o) { o.Properties[0].Value.Items[0].Properties.clear(); },
          "object A: TA\r\n  C = <item\r\n    end>\r\nend\r\n"},

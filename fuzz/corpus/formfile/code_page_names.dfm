@@ -1,0 +1,5 @@
+object A: TA
+  C = clÄ
+  S = [Ä, b]
+  D = <item W = Äx end>
+end
