@@ -48,22 +48,37 @@ QPixmap GrabWithList(QWidget* window, QComboBox* box)
     return picture;
 }
 
+// Shows the window with the colour's row current and returns that row.
+QTreeWidgetItem* ShowColourRow(TMainWindow& window)
+{
+    window.show();
+    Settle();
+    TObjectInspector* inspector = window.Inspector();
+    QTreeWidgetItem* row = inspector->FindRow(ColourPath);
+    if (!row) throw EPropertyError(u"The selection has no property " + FromQString(ColourPath));
+    inspector->OpenEditor(row);
+    inspector->scrollToItem(row);
+    Settle();
+    return row;
+}
+
 }  // namespace
+
+void WriteMainWindowScreenshot(TMainWindow& window, const QString& file)
+{
+    ShowColourRow(window);
+    QStringList written;
+    Save(window.grab(), file, written);
+}
 
 QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
 {
     if (!QDir().mkpath(dir)) throw EFCreateError(u"Cannot make the folder " + FromQString(dir));
     QDir out(QDir(dir).absolutePath());
     QStringList written;
-    window.show();
-    Settle();
-
+    QTreeWidgetItem* row = ShowColourRow(window);
     TObjectInspector* inspector = window.Inspector();
-    QTreeWidgetItem* row = inspector->FindRow(ColourPath);
-    if (!row) throw EPropertyError(u"The selection has no property " + FromQString(ColourPath));
-    TPropertyValueEditor* editor = inspector->OpenEditor(row);
-    inspector->scrollToItem(row);
-    Settle();
+    TPropertyValueEditor* editor = inspector->CurrentEditor();
     Save(window.grab(), out.filePath(QStringLiteral("main-window.png")), written);
 
     if (QComboBox* list = editor->ComboBox()) {

@@ -4,6 +4,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +14,18 @@
 namespace {
 
 const char Usage[] =
-    "Usage: qevplan-designer [FORM] [--screenshot DIR]\n"
+    "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR]\n"
     "\n"
     "Opens the form file FORM (default: the bundled example, " QEV_EXAMPLE_FORM ")\n"
     "in the Qt designer: its components in a list and on the design surface, the object\n"
     "inspector with the editors of the design package iw14qevplandedXE2.bpl (loaded at\n"
     "start, unloaded at exit), and File > Open, Save, Save As, Edit > Undo, Redo.\n"
     "\n"
-    "  --screenshot DIR  write PNG pictures (the main window, the inspector with a colour\n"
-    "                    drop-down open, each page of the colour dialog) into DIR on Qt's\n"
-    "                    offscreen platform, print their paths and exit; needs no display.\n"
-    "                    Without a display the designer does this by itself, into\n"
+    "  --screenshot OUT.png  draw the main window into OUT.png on Qt's offscreen platform\n"
+    "                    and exit; needs no display\n"
+    "  --screenshot DIR  the same as DIR/main-window.png, then the inspector with a colour\n"
+    "                    drop-down open and each page of the colour dialog; prints the\n"
+    "                    paths. Without a display the designer does this by itself, into\n"
     "                    qevplan-designer-screenshots in the working folder.\n"
     "  --help            show this text\n";
 
@@ -72,8 +74,13 @@ int main(int argc, char** argv)
         TMainWindow window;
         window.OpenForm(form);
         if (!screenshots.empty()) {
-            for (const QString& path : WriteScreenshots(window, QString::fromStdString(screenshots)))
-                std::printf("%s\n", path.toLocal8Bit().constData());
+            QString target = QString::fromStdString(screenshots);
+            if (target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+                WriteMainWindowScreenshot(window, target);
+                std::printf("%s\n", QFileInfo(target).absoluteFilePath().toLocal8Bit().constData());
+            } else {
+                for (const QString& path : WriteScreenshots(window, target)) std::printf("%s\n", path.toLocal8Bit().constData());
+            }
             return 0;
         }
         window.show();

@@ -59,7 +59,7 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
         std::string Said;
     };
     const Case cases[] = {
-        {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot DIR]"},
+        {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR]"},
         {"missing.dfm", "QT_QPA_PLATFORM=offscreen", 1, "missing.dfm"},
         {"broken.dfm", "QT_QPA_PLATFORM=offscreen", 1, "broken.dfm: Line "},
         {"--bogus", "", 1, "unknown option --bogus"},
@@ -71,6 +71,15 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
         EXPECT_EQ(run.Status, c.Status) << c.Arguments << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.Said), std::string::npos) << c.Arguments << "\n" << run.Output;
     }
+}
+
+TEST_F(DesignerProgramTest, DrawsTheMainWindowIntoAPicture)
+{
+    TRun run = RunDesigner(Folder, "planner.dfm --screenshot window.png");
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find((Folder / "window.png").string()), std::string::npos) << run.Output;
+    EXPECT_EQ(QImage(QString::fromStdString((Folder / "window.png").string())).size(), QSize(1280, 760));
+    EXPECT_FALSE(fs::exists(Folder / "window.png" / "main-window.png"));
 }
 
 TEST_F(DesignerProgramTest, WritesPicturesOfEveryWindowWithoutADisplay)
