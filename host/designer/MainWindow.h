@@ -35,7 +35,6 @@ public:
     void Redo();
 
     TDesignedForm& Form() { return FForm; }
-    TDesignSession& Session() { return FSession; }
     TObjectInspector* Inspector() const { return FInspector; }
     TDesignSurface* Surface() const { return FSurface; }
     QListWidget* ComponentList() const { return FComponentList; }

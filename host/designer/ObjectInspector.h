@@ -8,6 +8,9 @@
 
 #include <QTreeWidget>
 
+class QComboBox;
+class QLineEdit;
+class QToolButton;
 class TPropertyValueEditor;
 
 class TObjectInspector : public QTreeWidget {
@@ -41,8 +44,6 @@ public:
     void EditProperty(QTreeWidgetItem* row);
 
 private:
-    friend class TPropertyValueEditor;
-    void AddRows(QTreeWidgetItem* parent, const TIntf<IProperty>& owner);
     void Populate(QTreeWidgetItem* row);
     void CurrentRowChanged(QTreeWidgetItem* current);
     void CloseEditor();
@@ -62,10 +63,9 @@ public:
     void Reload();
     // The line the user types into (the drop-down's own line when there is a value list);
     // nullptr when the property is read-only.
-    class QLineEdit* LineEdit() const { return FLine; }
-    class QComboBox* ComboBox() const { return FCombo; }
-    class QToolButton* EllipsisButton() const { return FButton; }
-    QTreeWidgetItem* Row() const { return FRow; }
+    QLineEdit* LineEdit() const { return FLine; }
+    QComboBox* ComboBox() const { return FCombo; }
+    QToolButton* EllipsisButton() const { return FButton; }
     // Sets the property from the typed text if it differs from the value shown.
     void CommitTyped();
     // Lets go of the property (the row goes away; the widget itself is deleted later).
@@ -74,9 +74,9 @@ public:
 private:
     TObjectInspector* FInspector;
     QTreeWidgetItem* FRow;
-    class QLineEdit* FLine = nullptr;
-    class QComboBox* FCombo = nullptr;
-    class QToolButton* FButton = nullptr;
+    QLineEdit* FLine = nullptr;
+    QComboBox* FCombo = nullptr;
+    QToolButton* FButton = nullptr;
     QString FShown;  // the value text last shown, so that only a change is committed
     bool FCommitting = false;
 };
