@@ -29,6 +29,13 @@ TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
     EXPECT_EQ(ValueText("Header.Color"), "clWebLightSteelBlue");
     EXPECT_TRUE(Window->windowTitle().startsWith("planner.dfm"));
     EXPECT_FALSE(Window->isWindowModified());
+
+    // The package is there while the window lives, and goes with it.
+    ASSERT_EQ(LoadedDesignPackages().size(), 1u);
+    EXPECT_EQ(EditorRegistrations().size(), 15u);
+    Window.reset();
+    EXPECT_TRUE(LoadedDesignPackages().empty());
+    EXPECT_TRUE(EditorRegistrations().empty());
 }
 
 TEST_F(MainWindowTest, ATypedColourRedrawsIsSavedAloneAndUndoes)
