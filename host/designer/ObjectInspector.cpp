@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -339,6 +340,7 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
         layout->addStretch(1);
     }
     if (FLine) {
+        FLine->installEventFilter(this);
         FLine->setMaxLength(std::max(prop->GetEditLimit(), 1));
         connect(FLine, &QLineEdit::returnPressed, this, [this] { CommitTyped(); });
         connect(FLine, &QLineEdit::editingFinished, this, [this] { CommitTyped(); });
@@ -403,6 +405,16 @@ void TPropertyValueEditor::Detach()
         FCombo->setItemDelegate(new QStyledItemDelegate(FCombo));
         delete drawing;
     }
+}
+
+bool TPropertyValueEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FLine && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        FLine->setText(FShown);
+        FLine->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPropertyValueEditor::CommitTyped()

@@ -71,6 +71,10 @@ public:
     // Lets go of the property (the row goes away; the widget itself is deleted later).
     void Detach();
 
+protected:
+    // Escape in the line forgets what was typed, as in the IDE's inspector.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TObjectInspector* FInspector;
     QTreeWidgetItem* FRow;

@@ -106,6 +106,25 @@ TEST_F(MainWindowTest, TextThatNoRuleTakesIsReportedAndTheValueStays)
     }
 }
 
+TEST_F(MainWindowTest, EscapeForgetsWhatWasTyped)
+{
+    QLineEdit* line = EditorOf("Header.Caption")->LineEdit();
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "Halls");
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(line->text(), "Rooms");
+    // Leaving the row sets nothing.
+    Inspector()->OpenEditor(Inspector()->FindRow("Header.Height"));
+    EXPECT_EQ(Planner()->Header()->Caption(), u"Rooms");
+    EXPECT_FALSE(Window->isWindowModified());
+    // Without Escape, leaving the row sets what was typed.
+    line = EditorOf("Header.Caption")->LineEdit();
+    line->selectAll();
+    QTest::keyClicks(line, "Halls");
+    Inspector()->OpenEditor(Inspector()->FindRow("Header.Height"));
+    EXPECT_EQ(Planner()->Header()->Caption(), u"Halls");
+}
+
 TEST_F(MainWindowTest, FieldNamesDropDownSortedAndAPickIsStored)
 {
     SelectInList("ItemSource1");
