@@ -295,7 +295,9 @@ TColor TCanvas::Pixels(int X, int Y) const
 
 void TCanvas::SetPixels(int X, int Y, TColor color)
 {
-    Fill(FTarget, {X, Y, X + 1, Y + 1}, color);
+    // The colour field writes 40,000 of these per paint: one bounds check, one store.
+    if (!FTarget || X < 0 || Y < 0 || X >= FTarget->Width() || Y >= FTarget->Height()) return;
+    FTarget->Pixels()[size_t(Y) * size_t(FTarget->Width()) + size_t(X)] = Resolved(color);
 }
 
 void TCanvas::FillRect(const TRect& rect)
