@@ -65,11 +65,16 @@ void TDesignSession::UnloadPackage()
     UnloadDesignPackage(package);
 }
 
+void FindDataBesideForm(TFormDocument& document)
+{
+    std::filesystem::path folder = std::filesystem::absolute(document.FileName()).parent_path();
+    SetDataSetsBaseDirectory(document.Root(), Utf8ToString(folder.string()));
+}
+
 void TDesignSession::OpenForm(const std::string& fileName)
 {
     std::unique_ptr<TFormDocument> form = TFormDocument::Open(fileName);
-    // A form names its database relative to its own folder, so the two can move together.
-    SetDataSetsBaseDirectory(form->Root(), Utf8ToString(std::filesystem::absolute(fileName).parent_path().string()));
+    FindDataBesideForm(*form);
     CloseForm();
     FForm = std::move(form);
     FDesigner.SetRoot(FForm->Root());

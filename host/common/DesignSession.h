@@ -12,6 +12,10 @@
 // The package built beside the running program.
 std::string DefaultPackagePath();
 
+// A form names its database relative to its own folder, so the two can move together:
+// points the form's SQLite data sets at the folder of the document's file.
+void FindDataBesideForm(TFormDocument& document);
+
 class TDesignSession {
 public:
     // Puts the classes of the platform and the planner in the class list for the reader.

@@ -1,20 +1,7 @@
 #include "designer/DesignedForm.h"
 
-#include "db/SQLiteDataSet.h"
+#include "DesignSession.h"
 #include "rtl/SysUtils.h"
-
-#include <filesystem>
-
-namespace {
-
-// A form names its database relative to its own folder, so the two can move together.
-void FindDataBesideForm(TFormDocument* document)
-{
-    std::filesystem::path folder = std::filesystem::absolute(document->FileName()).parent_path();
-    SetDataSetsBaseDirectory(document->Root(), Utf8ToString(folder.string()));
-}
-
-}  // namespace
 
 TDesignedForm::TDesignedForm()
 {
@@ -62,7 +49,7 @@ void TDesignedForm::Replace(std::unique_ptr<TFormDocument> document)
     if (FDocument && OnReplacing) OnReplacing();
     FDesigner.SetRoot(nullptr);
     FDocument = std::move(document);
-    if (FDocument) FindDataBesideForm(FDocument.get());
+    if (FDocument) FindDataBesideForm(*FDocument);
     FDesigner.SetRoot(Root());
 }
 
@@ -78,7 +65,7 @@ void TDesignedForm::SaveAs(const std::string& fileName)
 {
     if (!FDocument) throw EInvalidOperation(u"No form is open");
     FDocument->SaveAs(fileName);
-    FindDataBesideForm(FDocument.get());
+    FindDataBesideForm(*FDocument);
     FCurrent = FSaved = FDocument->Text();
     Changed();
 }

@@ -289,3 +289,12 @@ TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
 }
 
 }  // namespace
+
+// The example names its database by a path relative to the form's folder, and this test
+// runs elsewhere: the data set must look beside the form, not in the working folder.
+TEST_F(Qevplan, FieldNamesComeFromTheDatabaseBesideTheForm)
+{
+    Result r = Run({"values", QEV_SOURCE_DIR "/examples/planner.dfm", "ItemSource1.SubjectField"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Color\nEndTime\nId\nNotes\nRoom\nStartTime\nSubject\n");
+}
