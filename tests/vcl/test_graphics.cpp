@@ -257,6 +257,8 @@ TEST(Canvas, PixelsOutsideTheRasterAndWithoutTarget)
         canvas->SetPixels(x, y, clBlack);
         EXPECT_EQ(canvas->Pixels(x, y), -1);
     }
+    // A point off the raster never lands on a neighbouring row.
+    EXPECT_EQ(bitmap.Pixels(), (std::vector<uint32_t>{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF9933}));
     TCanvas detached;
     detached.Rectangle(0, 0, 5, 5);
     detached.MoveTo(0, 0);
