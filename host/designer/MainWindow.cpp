@@ -68,6 +68,13 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
     connect(FSurface, &TDesignSurface::ComponentDoubleClicked, this, [this](TComponent* component) { EditComponent(component); });
+    connect(FSurface, &TDesignSurface::ComponentsSelected, this, [this](const TDesignerSelections& components, bool add) {
+        TDesignerSelections selection = add ? FSelection : TDesignerSelections();
+        for (TPersistent* c : components)
+            if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
+        Select(selection);
+    });
+    connect(FSurface, &TDesignSurface::ComponentsChanged, this, [this](const QString&) { FForm.Designer().Modified(); });
     connect(FComponentList, &QListWidget::itemSelectionChanged, this, [this] {
         if (FFillingList) return;
         TDesignerSelections selection;
@@ -223,7 +230,7 @@ void TMainWindow::FormReplacing()
     delete FItemsEditor;
     FInspector->Clear();
     FSelection.clear();
-    FSurface->SetRoot(nullptr);
+    FSurface->SetDocument(nullptr);
     FFillingList = true;
     FComponentList->clear();
     FFillingList = false;
@@ -236,7 +243,7 @@ void TMainWindow::FormChanged()
     if (FNewComponents && root) {
         // Show them, with what was selected before (by name: these are other objects).
         FNewComponents = false;
-        FSurface->SetRoot(root);
+        FSurface->SetDocument(FForm.Document());
         FillComponentList();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
