@@ -190,9 +190,11 @@ TColor TIWQEVPLANColorForm::HSBtoRGB(long double Hue, long double Saturation, lo
 
 void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightness)
 {
+    // The channel that q or t (the sector's changing one) lands in, by sector; the other
+    // two hold the brightness and p (HSBtoRGB's table).
+    constexpr int ChangingShift[6] = {8, 0, 16, 8, 0, 16};
     // What HSBtoRGB works out from the hue alone, once per column: the sector and the
-    // factor that the sector's changing channel takes, f for q in odd sectors and 1 − f for
-    // t in even ones.
+    // factor of the changing channel, f for q in odd sectors and 1 − f for t in even ones.
     struct TColumn {
         int64_t Sector;
         long double Factor;
@@ -211,27 +213,26 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
     for (int n = SatRange - 1; n >= 0; --n) {
         const int y = SatToY(n);
         if (y >= Raster.Height()) continue;
-        uint32_t* row = Raster.Pixels().data() + size_t(y) * size_t(width);
+        uint32_t* row = Raster.Pixels().data() + size_t(y) * size_t(width) + size_t(HueToX(0));
         const long double saturation = (long double)n / SatRange;
         if (saturation == 0) {
-            std::fill(row + HueToX(0), row + HueToX(0) + columnsOnRaster, uint32_t(PackChannels(full, full, full)));
+            std::fill_n(row, columnsOnRaster, uint32_t(PackChannels(full, full, full)));
             continue;
         }
-        // p depends on the row alone; q or t on the row and the column.
+        // p and the brightness depend on the row alone: each sector's colour but its
+        // changing channel, packed once per row.
         const int32_t p = Channel(Brightness * (1 - saturation));
+        const uint32_t rest[6] = {uint32_t(PackChannels(full, 0, p)), uint32_t(PackChannels(0, full, p)),
+                                  uint32_t(PackChannels(p, full, 0)), uint32_t(PackChannels(p, 0, full)),
+                                  uint32_t(PackChannels(0, p, full)), uint32_t(PackChannels(full, p, 0))};
         for (int i = 0; i < columnsOnRaster; ++i) {
-            const int32_t v = Channel(Brightness * (1 - saturation * columns[i].Factor));
-            TColor c = 0;  // black for a sector past 5, as HSBtoRGB gives
-            switch (columns[i].Sector) {
-                case 0: c = PackChannels(full, v, p); break;
-                case 1: c = PackChannels(v, full, p); break;
-                case 2: c = PackChannels(p, full, v); break;
-                case 3: c = PackChannels(p, v, full); break;
-                case 4: c = PackChannels(v, p, full); break;
-                case 5: c = PackChannels(full, p, v); break;
-                default: break;
+            const TColumn& column = columns[i];
+            if (column.Sector < 0 || column.Sector > 5) {
+                row[i] = 0;  // black, as HSBtoRGB gives past sector 5
+                continue;
             }
-            row[HueToX(i)] = uint32_t(c);
+            const uint32_t v = uint32_t(Channel(Brightness * (1 - saturation * column.Factor)));
+            row[i] = rest[column.Sector] | v << ChangingShift[column.Sector];
         }
     }
 }

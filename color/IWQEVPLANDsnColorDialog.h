@@ -36,8 +36,8 @@ public:
     static TColor HSBtoRGB(long double Hue, long double Saturation, long double Brightness);
     // The hue/saturation field: pixel (HueToX(h), SatToY(s)) of Raster becomes, bit for
     // bit, HSBtoRGB(h ÷ HueRange, s ÷ SatRange, Brightness) for every step h and s below
-    // the scales; the frame and what lies off the raster are left alone. What depends on
-    // the column alone or the row alone is worked out once, not per pixel.
+    // the scales and a Brightness in 0 … 1; the frame and what lies off the raster are left
+    // alone. What depends on the column alone or the row alone is worked out once.
     static void DrawHueSatField(TBitmap& Raster, long double Brightness);
     // Red, green and blue in 0 … 255.
     static void RGBToHSB(int32_t Red, int32_t Green, int32_t Blue, long double& Hue, long double& Saturation,
