@@ -644,13 +644,28 @@ TBytes TFormValue::Bytes() const
 
 void TFormValue::Detach()
 {
-    if (!FMade && Kind != TFormValueKind::vaCollection) {
+    if (Kind == TFormValueKind::vaCollection) {
+        CloseLeading = {};
+        for (TFormItem& item : Items) {
+            item.Leading.reset();
+            item.Head = {};
+            item.EndLeading.reset();
+            item.End = {};
+            for (TFormProperty& prop : item.Properties) {
+                prop.Leading.reset();
+                prop.Head = {};
+                prop.Gap = {};
+                prop.Value.Detach();
+            }
+        }
+    } else if (!FMade) {
         auto made = std::make_shared<TMade>();
         made->Integer = Integer();
         made->Float = Float();
         made->Str = Str();
         made->Elements = Elements();
         made->List = List();
+        for (TFormValue& element : made->List) element.Detach();
         made->Bytes = Bytes();
         FMade = std::move(made);
     }
@@ -946,7 +961,9 @@ TFormObject* TFormObject::FindChild(StringView name)
 void TFormProperty::SetValue(TFormValue value)
 {
     Value = std::move(value);
-    Value.Detach();
+    // The items of a collection keep their own text: it is written from them.
+    if (Value.Kind == TFormValueKind::vaCollection) Value.Text = {};
+    else Value.Detach();
 }
 
 TFormValue TFormValue::Made(TFormValueKind kind, TMade made)

@@ -72,7 +72,8 @@ struct TFormValue {
     static TFormValue FromCollection(std::vector<TFormItem> items);
     static TFormValue FromBinary(TBytes bytes);
 
-    // The value decoded once, so that it no longer needs its text: Text is then empty.
+    // The value decoded once, so that it refers to no file's text any more and may outlive
+    // its file: Text is then empty, and a collection's items are laid out anew.
     void Detach();
 
 private:
