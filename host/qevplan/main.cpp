@@ -34,9 +34,13 @@ void PrintUsage(std::ostream& out)
     out << "Usage: qevplan COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const TCommand* c : CommandTable) out << "  " << c->Name << ' ' << c->Arguments << "\n      " << c->Help << '\n';
     out << "  --help\n      Shows this text.\n";
+    out << "  COMMAND … --verbose\n      Lists each part of the form file kept as it is (unknown classes, properties or\n"
+           "      values), where without it one line gives their count.\n";
 }
 
 }  // namespace
+
+bool VerboseProblems = false;
 
 TDesignSession& Session()
 {
@@ -50,8 +54,7 @@ TDesignSession& OpenFormSession(const std::string& FormFile)
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
-    for (const String& problem : session.Form()->Problems())
-        std::cerr << "qevplan: " << FormFile << ": " << StringToUtf8(problem) << '\n';
+    ReportProblems(std::cerr, FormFile, session.Form()->Problems(), VerboseProblems);
     return session;
 }
 
@@ -86,6 +89,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TCommandArgs args(argv + 2, argv + argc);
+    VerboseProblems = std::erase(args, std::string("--verbose")) > 0;
     if (args.size() < command->MinArgs || args.size() > command->MaxArgs) {
         std::cerr << "Usage: qevplan " << command->Name << ' ' << command->Arguments << '\n';
         return 1;
