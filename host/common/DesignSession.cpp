@@ -155,7 +155,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         if (current) current->GetProperties(pick);
         else GetComponentProperties(selection, &FDesigner, pick);
         if (!found) throw EPropertyError(reached + u" has no property " + name);
-        reached += u"." + found->GetName();
+        reached += u'.' + found->GetName();
         current = found;
         if (index < 0) continue;
         TCollection* collection = CollectionOf(found);
@@ -163,7 +163,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         if (index >= collection->Count())
             throw EPropertyError(reached + u" has " + IntToStr(collection->Count()) + u" items; there is no item " +
                                  IntToStr(index));
-        reached += u"[" + IntToStr(index) + u"]";
+        reached += u'[' + IntToStr(index) + u']';
         selection = {collection->Items(index)};
         current = {};
     }

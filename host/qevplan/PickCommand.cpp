@@ -101,7 +101,7 @@ const TPropInfo* DialogState(TCustomForm* Dialog, StringView Name)
 
 String ColorText(int64_t Color)
 {
-    return u"$" + IntToHex(int32_t(Color), 8);
+    return u'$' + IntToHex(int32_t(Color), 8);
 }
 
 // A user reaches a control on another page by clicking that page's tab first.

@@ -50,7 +50,7 @@ protected:
     TRun Run(const std::vector<std::string>& Args)
     {
         std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : Args) command += " " + Quote(a);
+        for (const std::string& a : Args) command += ' ' + Quote(a);
         const std::string errFile = (Dir / "stderr.txt").string();
         command += " 2>" + Quote(errFile);
         TRun run;

@@ -49,7 +49,7 @@ protected:
     Result Run(const std::vector<std::string>& args)
     {
         std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : args) command += " " + ShellQuote(a);
+        for (const std::string& a : args) command += ' ' + ShellQuote(a);
         std::string errFile = (dir / "stderr.txt").string();
         ShellResult run = RunShell(command + " 2>" + ShellQuote(errFile));
         return {run.status, run.out, ReadFile(errFile)};
