@@ -225,4 +225,4 @@ const TCommand PickCommand{
     "      red N, green N, blue N (clear the edit, type N), field X Y (click the hue/saturation field),\n"
     "      state (print the dialog's state), ok, cancel. Prints the selected identifier; saves the\n"
     "      form when the dialog ended with OK.",
-    2, 256, Run};
+    2, size_t(-1), Run};
