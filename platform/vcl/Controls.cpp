@@ -135,10 +135,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (resized && FRaster) {
-        FRaster->SetSize(FWidth, FHeight);
-        Invalidate();
-    }
+    if (resized && FRaster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -313,8 +310,14 @@ void TControl::Repaint()
 
 void TControl::CreateRaster()
 {
-    FRaster = std::make_unique<TBitmap>(FWidth, FHeight);
+    FRaster = std::make_unique<TBitmap>();
     FNeedsPaint = true;
+}
+
+TBitmap* TControl::SizedRaster() const
+{
+    if (FRaster && (FRaster->Width() != FWidth || FRaster->Height() != FHeight)) FRaster->SetSize(FWidth, FHeight);
+    return FRaster.get();
 }
 
 void TControl::InvalidateTree()

@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "vcl/Graphics.h"
+#include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -448,15 +449,18 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(edit->FParent, panel);
     EXPECT_EQ(panel->FOnClick.MethodName, u"PanelClick");  // named, not bound
     EXPECT_FALSE(panel->FOnClick);
-    EXPECT_EQ(root->FindComponent(u"Grid"), nullptr);
-    EXPECT_EQ(root->FindComponent(u"GridColumn"), nullptr);
+    // An object of an unknown class is a component all the same, and so is what is inside it.
+    TComponent* grid = root->FindComponent(u"Grid");
+    ASSERT_NE(Is<TUnknownComponent>(grid), nullptr);
+    EXPECT_EQ(grid->ClassName(), u"TThirdPartyGrid");
+    EXPECT_EQ(Control(root, u"GridColumn")->FParent, grid);
     EXPECT_EQ(doc->NodeOf(panel), doc->Tree().Root.Children[0].get());
     // The stand-in is a form: a form's properties apply.
     EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
     EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName, u"FormCreate");
     const std::vector<String> problems = {
         u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
-        u"Line 23: Class TThirdPartyGrid not found",
+        u"Line 23: Class TThirdPartyGrid not found: Grid keeps its properties as text",
     };
     EXPECT_EQ(doc->Problems(), problems);
     EXPECT_EQ(doc->Text(), documentText);
