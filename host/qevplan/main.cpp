@@ -37,7 +37,9 @@ void PrintUsage(std::ostream& out)
     for (const TCommand* c : CommandTable) out << "  " << c->Name << ' ' << c->Arguments << "\n      " << c->Help << '\n';
     out << "  help [COMMAND]\n      Shows this text, or the usage of COMMAND (as does COMMAND --help).\n"
            "  --help\n      Shows this text.\n"
-           "  --version\n      Prints the program's version.\n";
+           "  --version\n      Prints the program's version.\n"
+           "  COMMAND … --verbose\n      Lists each part of the form file kept as it is (unknown classes, properties or\n"
+           "      values), where without it one line gives their count.\n";
 }
 
 void PrintCommandUsage(std::ostream& out, const TCommand& command)
@@ -106,6 +108,8 @@ int RunHelp(const std::vector<std::string_view>& args)
 
 }  // namespace
 
+bool VerboseProblems = false;
+
 TDesignSession& Session()
 {
     auto& session = SessionHolder();
@@ -118,8 +122,7 @@ TDesignSession& OpenFormSession(const std::string& FormFile)
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
-    for (const String& problem : session.Form()->Problems())
-        std::cerr << "qevplan: " << FormFile << ": " << StringToUtf8(problem) << '\n';
+    ReportProblems(std::cerr, FormFile, session.Form()->Problems(), VerboseProblems);
     return session;
 }
 
@@ -149,6 +152,7 @@ int main(int argc, char** argv)
         PrintCommandUsage(std::cout, *command);
         return 0;
     }
+    VerboseProblems = std::erase(args, std::string("--verbose")) > 0;
     if (std::string error = ArgumentCountError(*command, args.size()); !error.empty()) {
         std::cerr << "qevplan: " << error << "\nUsage: qevplan " << command->Name << ' ' << command->Arguments
                   << "\nTry 'qevplan help " << command->Name << "' for more information.\n";

@@ -1,6 +1,7 @@
 #include "vcl/Streaming.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/UnknownClasses.h"
 
@@ -692,7 +693,8 @@ class StreamingCorpus : public testing::TestWithParam<std::string> {};
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> files;
-    fs::path dir = fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+    const char* env = std::getenv("QEV_CORPUS_DIR");
+    fs::path dir = env && *env ? fs::path(env) : fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") files.push_back(entry.path().string());
@@ -701,10 +703,36 @@ std::vector<std::string> CorpusFiles()
     return files;
 }
 
-TEST_P(StreamingCorpus, OpensAsADocumentAndSavesUnchanged)
+size_t CountObjects(const TFormObject& object)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
+    size_t count = 1;
+    for (const auto& child : object.Children) count += CountObjects(*child);
+    return count;
+}
+
+// The root and what it owns, and what those own (an inline frame's components).
+void CollectOwned(TComponent* owner, std::vector<TComponent*>& out)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        out.push_back(owner->Components(i));
+        CollectOwned(owner->Components(i), out);
+    }
+}
+
+TEST_P(StreamingCorpus, OpensAsADocumentWithEveryObjectAComponentAndSavesUnchanged)
+{
+    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus (QEV_CORPUS_DIR, else ../shared/corpus/dfm)";
+    RegisterVclClasses();
     auto doc = TFormDocument::Open(GetParam());
+    std::vector<TComponent*> components{doc->Root()};
+    CollectOwned(doc->Root(), components);
+    EXPECT_EQ(components.size(), CountObjects(doc->Tree().Root));
+    for (TComponent* c : components) {
+        const TFormObject* node = doc->NodeOf(c);
+        ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
+        EXPECT_EQ(c->ClassName(), node->ClassName);
+        if (c != doc->Root() && !c->Name().empty()) EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+    }
     EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
 }
 
