@@ -152,7 +152,8 @@ bool DesignerPosition(const TComponent* component, const TFormDocument* document
     const TFormProperty* top = node ? node->FindProperty(u"Top") : nullptr;
     if (!left || !top || left->Value.Kind != TFormValueKind::vaInteger || top->Value.Kind != TFormValueKind::vaInteger)
         return false;
-    at = {int(std::clamp<int64_t>(left->Value.Integer, -MaxSide, MaxSide)), int(std::clamp<int64_t>(top->Value.Integer, -MaxSide, MaxSide))};
+    at.X = int(std::clamp<int64_t>(left->Value.Integer(), -MaxSide, MaxSide));
+    at.Y = int(std::clamp<int64_t>(top->Value.Integer(), -MaxSide, MaxSide));
     return true;
 }
 

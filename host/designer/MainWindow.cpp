@@ -1,5 +1,6 @@
 #include "designer/MainWindow.h"
 
+#include "designer/ComponentPalette.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
 #include "designer/ItemsEditorWindow.h"
@@ -56,6 +57,11 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     componentsDock->setObjectName(QStringLiteral("ComponentsDock"));
     componentsDock->setWidget(FComponentList);
     addDockWidget(Qt::LeftDockWidgetArea, componentsDock);
+
+    auto* paletteDock = new QDockWidget(QStringLiteral("Palette"), this);
+    paletteDock->setObjectName(QStringLiteral("PaletteDock"));
+    paletteDock->setWidget(new TComponentPalette(FSurface));
+    addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
     auto* inspectorDock = new QDockWidget(QStringLiteral("Object Inspector"), this);

@@ -42,6 +42,17 @@ void UseFont(TCanvas& canvas, const TControl& control)
     if (!control.Enabled()) canvas.Font()->SetColor(clGrayText);
 }
 
+// A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
+String Shown(const String& caption)
+{
+    String shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // A line of text starting at X, centred down Rect and clipped to it.
 void TextAt(TCanvas& canvas, const TRect& rect, int x, const String& text)
 {
@@ -125,7 +136,7 @@ void DrawCheckBox(const TCheckBox& box, TCanvas& canvas)
     bool grayed = box.State() == TCheckBoxState::cbGrayed;
     Fill(canvas, inside, grayed || !box.Enabled() ? clBtnFace : clWindow);
     if (box.State() != TCheckBoxState::cbUnchecked) DrawCheckMark(canvas, mark, grayed ? clBtnShadow : clWindowText);
-    TextAt(canvas, caption, caption.Left, box.Caption());
+    TextAt(canvas, caption, caption.Left, Shown(box.Caption()));
 }
 
 void DrawRadioButton(TCanvas& canvas, const TRect& mark, bool checked, bool enabled)
@@ -140,7 +151,7 @@ void DrawRadio(const TRadioButton& radio, TCanvas& canvas)
     TRect caption;
     TRect mark = MarkAndCaption(canvas, radio, radio.Alignment(), caption);
     DrawRadioButton(canvas, mark, radio.Checked(), radio.Enabled());
-    TextAt(canvas, caption, caption.Left, radio.Caption());
+    TextAt(canvas, caption, caption.Left, Shown(radio.Caption()));
 }
 
 void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
@@ -155,7 +166,7 @@ void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool fl
     if (down) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
     else if (!flat) r = DrawRaisedBorder(canvas, r);
     UseFont(canvas, control);
-    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, control.Caption(),
+    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, Shown(control.Caption()),
                TAlignment::taCenter);
 }
 
@@ -217,7 +228,7 @@ void DrawPanel(const TPanel& panel, TCanvas& canvas)
     r = Inset(r, panel.BorderWidth());
     bevel(panel.BevelInner());
     UseFont(canvas, panel);
-    DrawTextIn(canvas, r, panel.Caption(), panel.Alignment());
+    DrawTextIn(canvas, r, Shown(panel.Caption()), panel.Alignment());
 }
 
 // An etched frame from the middle of the caption's height down, the caption over its top
@@ -231,11 +242,11 @@ TRect DrawGroupFrame(const TGroupBox& group, TCanvas& canvas)
     TRect frame = Rect(0, textHeight / 2, r.Right, r.Bottom);
     DrawFrame3D(canvas, Rect(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom), clBtnHighlight, clBtnHighlight);
     DrawFrame3D(canvas, Rect(frame.Left, frame.Top, frame.Right - 1, frame.Bottom - 1), clBtnShadow, clBtnShadow);
-    if (!group.Caption().empty()) {
-        int width = canvas.TextWidth(group.Caption());
-        TRect caption = Rect(8, 0, std::min(8 + width + 2, r.Right), textHeight);
-        Fill(canvas, caption, group.Color());
-        TextAt(canvas, caption, caption.Left + 1, group.Caption());
+    if (String caption = Shown(group.Caption()); !caption.empty()) {
+        int width = canvas.TextWidth(caption);
+        TRect place = Rect(8, 0, std::min(8 + width + 2, r.Right), textHeight);
+        Fill(canvas, place, group.Color());
+        TextAt(canvas, place, place.Left + 1, caption);
     }
     return Rect(2, textHeight, r.Right - 2, r.Bottom - 2);
 }
@@ -256,7 +267,7 @@ void DrawRadioGroup(const TRadioGroup& group, TCanvas& canvas)
         DrawRadioButton(canvas, Rect(cell.Left, markTop, cell.Left + CheckSize, markTop + CheckSize), i == group.ItemIndex(),
                         group.Enabled());
         TextAt(canvas, Rect(cell.Left + CheckSize + 4, cell.Top, cell.Right, cell.Bottom), cell.Left + CheckSize + 4,
-               group.Items()->Strings(i));
+               Shown(group.Items()->Strings(i)));
     }
 }
 
@@ -368,14 +379,15 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
-        int width = canvas.TextWidth(sheet->Caption()) + 12;
+        String caption = Shown(sheet->Caption());
+        int width = canvas.TextWidth(caption) + 12;
         bool active = sheet == pages.ActivePage();
         TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
         Fill(canvas, tab, clBtnFace);
         Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
         Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
         Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
-        DrawTextIn(canvas, tab, sheet->Caption(), TAlignment::taCenter);
+        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
         x += width;
     }
 }
@@ -490,7 +502,7 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         Fill(Canvas, r, label->Color());
         UseFont(Canvas, *label);
         Canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-        Canvas.TextRect(r, 0, 0, label->Caption());
+        Canvas.TextRect(r, 0, 0, Shown(label->Caption()));
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
         TRect inside = DrawField(Canvas, *edit);
         TextAt(Canvas, inside, inside.Left + 1, edit->Text());
