@@ -39,8 +39,9 @@ public:
     TComponent* Root() const;
     TDesigner& Designer() { return FDesigner; }
     bool Modified() const { return FDesigner.IsModified(); }
-    // Writes the form back (atomically) and clears the modified flag.
-    void SaveForm();
+    // Writes the form back (as TFormDocument::Save) and clears the modified flag; false
+    // when the file held the form's text already and was left alone.
+    bool SaveForm();
 
     // The root by its name, or a component it owns; EPropertyError when there is none.
     TComponent* FindComponent(StringView name) const;

@@ -1,11 +1,13 @@
 // qevplan: the design host on the command line.
 #include "Commands.h"
 
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +49,9 @@ TDesignSession& Session()
 
 TDesignSession& OpenFormSession(const std::string& FormFile)
 {
+    // Held until the program ends: another run's read-change-write of the form waits for ours.
+    static std::optional<TFileLock> lock;
+    lock.emplace(FormFile);
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
@@ -62,8 +67,7 @@ void PrintLine(StringView Text)
 
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
-    if (!session.Modified()) return;
-    session.SaveForm();
+    if (!session.Modified() || !session.SaveForm()) return;
     std::cout << "Saved " << FormFile << '\n';
 }
 

@@ -18,10 +18,12 @@
 #pragma once
 
 #include "rtl/Classes.h"
+#include "rtl/SafeFile.h"
 #include "vcl/FormFile.h"
 #include "vcl/Forms.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,11 +94,11 @@ public:
 
     // The file's text for the components as they are now.
     std::string Text();
-    // Writes Text to FileName through a temporary file in the same folder, flushed to disk
-    // and renamed over the old one; on any failure the old file is intact and
-    // EFCreateError or EWriteError names the file.
-    void Save();
-    void SaveAs(const std::string& fileName);
+    // Writes Text to FileName as SaveFileSafely does; false when the file held it already.
+    // Save refuses (EFileChanged) a file that is no longer what was read or last saved;
+    // SaveAs writes whatever the file is now.
+    bool Save();
+    bool SaveAs(const std::string& fileName);
 
 private:
     struct TState;
@@ -108,7 +110,5 @@ private:
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
     std::vector<String> FProblems;
+    std::optional<TFileStamp> FStamp;  // the file as read or last saved
 };
-
-// Writes Bytes to FileName atomically as TFormDocument::Save does.
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes);

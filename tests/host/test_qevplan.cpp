@@ -249,11 +249,13 @@ TEST_F(Qevplan, PictureLoadsAndClearsThroughThePictureEditor)
 {
     const std::string bmp = (dir / "room.bmp").string();
     samples::WriteFile(bmp, samples::SolidBmp(3, 2, {200, 100, 50}));
+    // The second load brings the same picture: the file already holds it and is not written.
     for (std::vector<std::string> load : {std::vector<std::string>{"picture", form, "Planner1.Background", bmp},
                                           std::vector<std::string>{"picture", form, "Planner1.Background", "--load", bmp}}) {
+        const bool first = load.size() == 4;
         Result r = Run(load);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\nSaved " + form + "\n");
+        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\n" + (first ? "Saved " + form + "\n" : std::string()));
         EXPECT_EQ(Run({"get", form, "Planner1.Background"}).out, "(TPicture)\n");
         EXPECT_NE(ReadFile(form).find("Background.Data = {"), std::string::npos);
     }
