@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -233,18 +234,43 @@ bool GiveWhatTheOldFileWas(int oldFd, const struct stat& old, int newFd)
            ::fchmod(newFd, old.st_mode & 07777) == 0;
 }
 
-// Links the anonymous file Fd into Dir under a fresh name, which it returns in Name.
-int LinkAnonymous(int fd, int dir, const std::string& base, std::string& name)
+// Links the anonymous file Fd into Dir as Name: 0 or the errno of the failure.
+int LinkUnder(int fd, const char* self, int dir, const char* name)
+{
+    if (SysCalls().LinkAt(AT_FDCWD, self, dir, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // No /proc, or the folder is gone: linking by the descriptor tells which.
+    if (SysCalls().LinkAt(fd, "", dir, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno == EEXIST ? EEXIST : ENOENT;
+}
+
+// Puts the new file Fd in place of Base: links it in under the first free one of Names
+// (unless it has a name already, Named) and renames that over Base; 0 or the errno of the
+// failure, with nothing left under a temporary name. Killed between the two steps we would
+// leave the new file under its temporary name, so they run in a child process, which
+// finishes them whatever becomes of us; it makes only system calls.
+int PutInPlace(int fd, int dir, const std::string& base, const std::string& named, const std::vector<std::string>& names)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return WithFreeName(base, name, [&](const char* n) {
-        if (SysCalls().LinkAt(AT_FDCWD, self.c_str(), dir, n, AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != ENOENT) return -1;
-        int error = errno;  // no /proc, or the folder is gone: the second way tells which
-        if (SysCalls().LinkAt(fd, "", dir, n, AT_EMPTY_PATH) == 0) return 0;
-        if (errno != EEXIST) errno = error;
-        return -1;
-    });
+    auto put = [&]() -> int {
+        const char* temp = named.empty() ? nullptr : named.c_str();
+        for (size_t i = 0; !temp && i < names.size(); ++i) {
+            int error = LinkUnder(fd, self.c_str(), dir, names[i].c_str());
+            if (error == 0) temp = names[i].c_str();
+            else if (error != EEXIST || i + 1 == names.size()) return error;
+        }
+        if (SysCalls().RenameAt(dir, temp, dir, base.c_str()) == 0) return 0;
+        int error = errno;
+        ::unlinkat(dir, temp, 0);
+        return error;
+    };
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(put());
+    if (child < 0) return put();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return errno;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
 }
 
 // Writes Bytes to a new file that takes the old one's place (Old: the old file, open, and
@@ -279,12 +305,9 @@ std::optional<TFileStamp> Replace(const std::string& target, const std::string& 
     if (int error = FSyncRetrying(fd)) FailWrite(fileName, error);
     struct stat st {};
     if (::fstat(fd, &st) != 0) FailWrite(fileName, errno);
-    if (temp.Name.empty() && LinkAnonymous(fd, dir, base, temp.Name) != 0) {
-        int error = errno;
-        temp.Name.clear();
-        FailWrite(fileName, error);
-    }
-    if (SysCalls().RenameAt(dir, temp.Name.c_str(), dir, base.c_str()) != 0) FailWrite(fileName, errno);
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) names.push_back(TempName(base));
+    if (int error = PutInPlace(fd, dir, base, temp.Name, names)) FailWrite(fileName, error);
     temp.Name.clear();
     // The rename reaches the disk; a file system that can't flush a folder says EINVAL.
     if (int error = FSyncRetrying(dir); error && error != EINVAL) FailWrite(fileName, error);
