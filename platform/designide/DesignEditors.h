@@ -254,11 +254,12 @@ private:
 
 using TDesignerSelections = std::vector<TPersistent*>;
 
-// The editor class the host uses for PropInfo on instances of ComponentClass: the best
-// registration, else the host's own editor for the property (a component's Name:
-// TComponentNameProperty; TColor: TColorProperty; by kind: integer, enumeration, float, set, string, class, collection, component
-// reference, event); nullptr for a property that the inspector does not show.
-TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo);
+// The host's default editors, registered as the host's own: a component's Name
+// (TComponentNameProperty), TColor (TColorProperty), and by kind: integer, enumeration,
+// float, set, string, event, class, collection, component reference. Characters and
+// binary data get none: the inspector does not show them. The registry calls it once,
+// before its first registration.
+void RegisterDefaultPropertyEditors();
 
 // Makes the editor of the property PropInfo of every selected object. The objects must
 // all publish a property of that name and type.

@@ -191,6 +191,11 @@ void TComponent::RemoveFreeNotification(TComponent* component)
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
 }
 
+bool IsComponentClass(TClass cls)
+{
+    return cls != nullptr && cls->InheritsFrom(TComponent::StaticClass());
+}
+
 TComponent* CreateComponent(TClass cls, TComponent* AOwner)
 {
     if (!cls->InheritsFrom(TComponent::StaticClass()))

@@ -95,6 +95,9 @@ private:
     uint32_t FState = 0;
 };
 
+// Whether Cls is TComponent or derives from it (false for nullptr).
+bool IsComponentClass(TClass cls);
+
 // Makes an instance of a component class with an owner, as the platform's virtual
 // constructor does.
 TComponent* CreateComponent(TClass cls, TComponent* AOwner);

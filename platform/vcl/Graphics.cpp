@@ -129,7 +129,7 @@ String ColorToString(TColor color)
 {
     String ident;
     if (ColorToIdent(color, ident)) return ident;
-    return u"$" + IntToHex(color, 8);
+    return u'$' + IntToHex(color, 8);
 }
 
 TColor StringToColor(StringView text)
@@ -242,8 +242,14 @@ void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
 
 void Fill(TBitmap* target, const TRect& rect, TColor color)
 {
+    if (!target) return;
+    int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+    int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
+    if (left >= right) return;
     uint32_t value = Resolved(color);
-    ForEachPixel(target, rect, [value](uint32_t& pixel, int, int) { pixel = value; });
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(target->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(target->Width()) + size_t(left)),
+                    right - left, value);
 }
 
 // One pixel as the pen draws it.
@@ -265,21 +271,28 @@ void TCanvas::LineTo(int X, int Y)
 {
     // Bresenham from the pen position, leaving out the end point. A wider pen paints a
     // square around each point; every covered pixel is painted once, so pmNot inverts it once.
+    // A one-pixel pen never visits a pixel twice, so it paints as it goes.
     std::vector<TPoint> points;
     int x = FPenPos.X, y = FPenPos.Y;
     int dx = std::abs(X - x), dy = -std::abs(Y - y);
     int sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
     int err = dx + dy;
     int w = FPen.Width(), offset = (w - 1) / 2;
+    const int width = FTarget ? FTarget->Width() : 0, height = FTarget ? FTarget->Height() : 0;
     while (x != X || y != Y) {
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+        if (w == 1) {
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                PenPixel(FTarget->Pixels()[size_t(y) * size_t(width) + size_t(x)], &FPen);
+        } else {
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+        }
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
     FPenPos = {X, Y};
-    if (!FTarget) return;
+    if (!FTarget || points.empty()) return;
     std::sort(points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     for (TPoint p : points)
@@ -415,10 +428,12 @@ void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if (width == FWidth && height == FHeight) return;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), uint32_t(clWhite));
+    const size_t kept = size_t(std::min(width, FWidth));
     for (int y = 0; y < std::min(height, FHeight); ++y)
-        for (int x = 0; x < std::min(width, FWidth); ++x)
-            pixels[size_t(y) * size_t(width) + size_t(x)] = FPixels[size_t(y) * size_t(FWidth) + size_t(x)];
+        std::copy_n(FPixels.begin() + ptrdiff_t(size_t(y) * size_t(FWidth)), kept,
+                    pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
     FPixels = std::move(pixels);
     FWidth = width;
     FHeight = height;

@@ -32,10 +32,11 @@ TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
 
     // The package is there while the window lives, and goes with it.
     ASSERT_EQ(LoadedDesignPackages().size(), 1u);
-    EXPECT_EQ(EditorRegistrations().size(), 15u);
+    void* package = LoadedDesignPackages()[0]->Instance();
+    EXPECT_EQ(EditorRegistrationsOf(package).size(), 15u);
     Window.reset();
     EXPECT_TRUE(LoadedDesignPackages().empty());
-    EXPECT_TRUE(EditorRegistrations().empty());
+    EXPECT_TRUE(EditorRegistrationsOf(package).empty());
 }
 
 TEST_F(MainWindowTest, ATypedColourRedrawsIsSavedAloneAndUndoes)

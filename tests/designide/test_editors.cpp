@@ -143,6 +143,7 @@ void* ThisModule()
 class Editors : public ::testing::Test {
 protected:
     void TearDown() override { UnregisterModuleEditors(ThisModule()); }
+    TRegistrationScope scope{ThisModule()};  // what a test registers is this module's
 
     // The editor of Name on the widget, or nothing when the inspector shows no such property.
     TIntf<IProperty> Prop(StringView name, TWidget* widget = nullptr)
@@ -245,6 +246,29 @@ TEST_F(Editors, HostDefaultsByTypeAndWhatTheInspectorShows)
         {u"Style", u"TClassProperty"},      {u"Lines", u"TCollectionProperty"},
     };  // Count is read-only and not an object: not shown
     EXPECT_EQ(editors, expected);
+}
+
+TEST_F(Editors, TheHostsDefaultsAreRegistrationsThatALaterOneOverrides)
+{
+    const std::vector<TEditorRegistration> all = EditorRegistrations();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().Module, nullptr);  // the host's own come first
+    EXPECT_EQ(EditorRegistrationsOf(nullptr).size(), all.size());
+
+    TClass widget = TWidget::StaticClass();
+    const TPropInfo* size = GetPropInfo(widget, u"Size");
+    const TPropInfo* small = GetPropInfo(widget, u"Small");
+    RegisterPropertyEditor(TypeInfoInteger(), nullptr, u"", TLaterEditor::StaticClass());
+    RegisterPropertyEditor(TypeInfoOfKind(TTypeKind::tkSet), nullptr, u"", TLaterEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, size), TLaterEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, small), TIntegerProperty::StaticClass());  // another integer type
+    EXPECT_EQ(GetPropertyEditorClass(widget, GetPropInfo(widget, u"Aligns")), TLaterEditor::StaticClass());
+    EXPECT_EQ(EditorRegistrationsOf(ThisModule()).size(), 2u);
+
+    UnregisterModuleEditors(ThisModule());
+    EXPECT_EQ(GetPropertyEditorClass(widget, size), TIntegerProperty::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, GetPropInfo(widget, u"Aligns")), TSetProperty::StaticClass());
+    EXPECT_EQ(EditorRegistrations().size(), all.size());
 }
 
 TEST_F(Editors, ValueTextsReadAndWriteThroughTheEditors)

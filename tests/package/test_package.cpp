@@ -1,5 +1,6 @@
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
+#include "designide/ElfFile.h"
 #include "iwcolor/Iwcolor.h"
 #include "planner/Iwdbwebplanner.h"
 #include "planner/Iwwebplanimg.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <set>
 
 namespace {
 
@@ -79,6 +82,15 @@ TEST(PackageIdentity, NameFlagsRequiredPackagesUnitsAndVersion)
     EXPECT_EQ(id.Version, u"1.0.0.0");
 }
 
+TEST(PackageExports, TheModuleEntryPointsAndNothingElse)
+{
+    TElfFile file(PackageFile);
+    std::set<std::string> exported;
+    for (const TElfSymbol& symbol : file.Exports()) exported.insert(symbol.Name);
+    EXPECT_EQ(exported, (std::set<std::string>{"PACKAGEINFO", "ModuleEntryPoint", "Initialize", "Finalize",
+                                               "GetPackageInfoTable", "IWWebPlannerDEReg_Register"}));
+}
+
 TEST_F(Package, UnitTableEndsWithTheOwnUnitsInOrder)
 {
     auto table = reinterpret_cast<const TPackageInfoTable* (*)()>(PackageSymbol("GetPackageInfoTable"))();
@@ -121,7 +133,8 @@ TEST_F(Package, RegisterMakesExactlyTheFifteenRegistrationsInOrder)
         {false, color, TPlannerHeader::StaticClass(), u"", u"TIWQEVPLANColorEditor"},
         {false, color, TPlannerItem::StaticClass(), u"", u"TIWQEVPLANColorEditor"},
     };
-    std::vector<TEditorRegistration> made = EditorRegistrations();
+    std::vector<TEditorRegistration> made = EditorRegistrationsOf(package->Instance());
+    EXPECT_EQ(EditorRegistrations().size(), EditorRegistrationsOf(nullptr).size() + made.size());  // host's + package's
     ASSERT_EQ(made.size(), std::size(expected));
     for (size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -130,7 +143,6 @@ TEST_F(Package, RegisterMakesExactlyTheFifteenRegistrationsInOrder)
         EXPECT_EQ(made[i].ComponentClass, expected[i].cls);
         EXPECT_EQ(made[i].PropertyName, expected[i].name);
         EXPECT_EQ(made[i].EditorClass->ClassName(), expected[i].editor);
-        EXPECT_EQ(made[i].Module, package->Instance());
     }
 }
 

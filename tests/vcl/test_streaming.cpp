@@ -1,7 +1,9 @@
 #include "vcl/Streaming.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -448,15 +450,18 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(edit->FParent, panel);
     EXPECT_EQ(panel->FOnClick.MethodName, u"PanelClick");  // named, not bound
     EXPECT_FALSE(panel->FOnClick);
-    EXPECT_EQ(root->FindComponent(u"Grid"), nullptr);
-    EXPECT_EQ(root->FindComponent(u"GridColumn"), nullptr);
+    // An object of an unknown class is a component all the same, and so is what is inside it.
+    TComponent* grid = root->FindComponent(u"Grid");
+    ASSERT_NE(Is<TUnknownComponent>(grid), nullptr);
+    EXPECT_EQ(grid->ClassName(), u"TThirdPartyGrid");
+    EXPECT_EQ(Control(root, u"GridColumn")->FParent, grid);
     EXPECT_EQ(doc->NodeOf(panel), doc->Tree().Root.Children[0].get());
     // The stand-in is a form: a form's properties apply.
     EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
     EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName, u"FormCreate");
     const std::vector<String> problems = {
         u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
-        u"Line 23: Class TThirdPartyGrid not found",
+        u"Line 23: Class TThirdPartyGrid not found: Grid keeps its properties as text",
     };
     EXPECT_EQ(doc->Problems(), problems);
     EXPECT_EQ(doc->Text(), documentText);
@@ -716,7 +721,8 @@ class StreamingCorpus : public testing::TestWithParam<std::string> {};
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> files;
-    fs::path dir = fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+    const char* env = std::getenv("QEV_CORPUS_DIR");
+    fs::path dir = env && *env ? fs::path(env) : fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") files.push_back(entry.path().string());
@@ -725,10 +731,38 @@ std::vector<std::string> CorpusFiles()
     return files;
 }
 
-TEST_P(StreamingCorpus, OpensAsADocumentAndSavesUnchanged)
+size_t CountObjects(const TFormObject& object)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
+    size_t count = 1;
+    for (const auto& child : object.Children) count += CountObjects(*child);
+    return count;
+}
+
+// The root and what it owns, and what those own (an inline frame's components).
+void CollectOwned(TComponent* owner, std::vector<TComponent*>& out)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        out.push_back(owner->Components(i));
+        CollectOwned(owner->Components(i), out);
+    }
+}
+
+TEST_P(StreamingCorpus, OpensAsADocumentWithEveryObjectAComponentAndSavesUnchanged)
+{
+    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus (QEV_CORPUS_DIR, else ../shared/corpus/dfm)";
+    RegisterVclClasses();
     auto doc = TFormDocument::Open(GetParam());
+    std::vector<TComponent*> components{doc->Root()};
+    CollectOwned(doc->Root(), components);
+    EXPECT_EQ(components.size(), CountObjects(doc->Tree().Root));
+    for (TComponent* c : components) {
+        const TFormObject* node = doc->NodeOf(c);
+        ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
+        EXPECT_EQ(c->ClassName(), node->ClassName);
+        if (c != doc->Root() && !c->Name().empty()) {
+            EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+        }
+    }
     EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
 }
 
