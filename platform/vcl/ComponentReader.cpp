@@ -29,13 +29,13 @@ int64_t OrdinalValue(PTypeInfo type, const TFormValue& value)
 {
     if (value.Kind == TFormValueKind::vaIdent) {
         int v = 0;
-        if (IdentToIntegerConst(type, value.Str, v)) return v;
-        throw EPropertyError(value.Str + u" is not a value of " + type->Name);
+        if (IdentToIntegerConst(type, value.Str(), v)) return v;
+        throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
     }
-    if (type->Kind == TTypeKind::tkChar && value.Kind == TFormValueKind::vaString && value.Str.size() == 1)
-        return value.Str[0];
+    if (type->Kind == TTypeKind::tkChar && value.Kind == TFormValueKind::vaString && value.Str().size() == 1)
+        return value.Str()[0];
     if (value.Kind != TFormValueKind::vaInteger) throw EPropertyError(u"Invalid property value: expected an integer");
-    int64_t v = value.Integer;
+    int64_t v = value.Integer();
     if (v >= type->MinValue && v <= type->MaxValue) return v;
     // "$FFFFFFFF" is the 32-bit pattern of −1 for a full 32-bit integer.
     if (type->MinValue == MinInt && type->MaxValue == MaxInt && v > MaxInt && v <= 0xFFFFFFFFLL) return int32_t(uint32_t(v));
@@ -47,7 +47,7 @@ int64_t SetValue(PTypeInfo type, const TFormValue& value)
 {
     if (value.Kind != TFormValueKind::vaSet) throw EPropertyError(u"Invalid property value: expected a set");
     uint64_t bits = 0;
-    for (const String& element : value.Elements) {
+    for (const String& element : value.Elements()) {
         int64_t bit = -1;
         if (!element.empty() && element[0] >= u'0' && element[0] <= u'9') {
             int32_t n = 0;
@@ -242,9 +242,9 @@ private:
     {
         if (value.Kind != TFormValueKind::vaList) throw EPropertyError(u"Invalid property value: expected a list of strings");
         TStringList read;
-        for (const TFormValue& item : value.List) {
+        for (const TFormValue& item : value.List()) {
             if (item.Kind != TFormValueKind::vaString) throw EPropertyError(u"Invalid property value: expected a list of strings");
-            read.Add(item.Str);
+            read.Add(item.Str());
         }
         list->Assign(&read);
     }
@@ -264,31 +264,31 @@ private:
             break;
         case TTypeKind::tkEnumeration: {
             need(TFormValueKind::vaIdent, "an identifier");
-            int64_t v = GetEnumValue(type, value.Str);
-            if (v < 0) throw EPropertyError(value.Str + u" is not a value of " + type->Name);
+            int64_t v = GetEnumValue(type, value.Str());
+            if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
             SetOrdProp(object, p, v);
             break;
         }
         case TTypeKind::tkSet: SetOrdProp(object, p, SetValue(type, value)); break;
         case TTypeKind::tkFloat:
-            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer);
+            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
             else {
                 need(TFormValueKind::vaFloat, "a number");
-                SetFloatProp(object, p, value.Float);
+                SetFloatProp(object, p, value.Float());
             }
             break;
         case TTypeKind::tkUString:
             need(TFormValueKind::vaString, "a string");
-            SetStrProp(object, p, value.Str);
+            SetStrProp(object, p, value.Str());
             break;
         case TTypeKind::tkMethod:
             need(TFormValueKind::vaIdent, "a method name");
-            FPolicy.SetEvent(object, p, FRoot, value.Str);
+            FPolicy.SetEvent(object, p, FRoot, value.Str());
             break;
         case TTypeKind::tkBinary:
             need(TFormValueKind::vaBinary, "binary data");
             if (!p->Set) throw EPropertyError(u"Property " + p->Name + u" is read-only");
-            p->Set(object, value.Bytes);
+            p->Set(object, value.Bytes());
             break;
         case TTypeKind::tkClass: ReadObjectValue(object, p, value, where, line, lookupRoot); break;
         default: throw EPropertyError(u"Property " + p->Name + u" can't be read from a form file");
@@ -300,8 +300,8 @@ private:
     {
         if (IsComponentClass(p->PropType->ClassType)) {
             if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected a component name");
-            if (SameText(value.Str, u"nil")) SetObjectProp(object, p, nullptr);
-            else FFixups.push_back({object, p, value.Str, lookupRoot, line, where, FCollections});
+            if (SameText(value.Str(), u"nil")) SetObjectProp(object, p, nullptr);
+            else FFixups.push_back({object, p, value.Str(), lookupRoot, line, where, FCollections});
             return;
         }
         TObject* current = GetObjectProp(object, p);

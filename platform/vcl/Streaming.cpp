@@ -50,7 +50,7 @@ void DropLayout(std::vector<TFormProperty>& props)
             item.EndLeading.reset();
             DropLayout(item.Properties);
         }
-        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading.clear();
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading = {};
     }
 }
 
@@ -333,7 +333,7 @@ std::string TFormDocument::Text()
     for (auto& m : state.Mapped) {
         if (m.Component != FRoot && !SameText(m.Node->Name, m.Component->Name())) {
             m.Node->Name = m.Component->Name();
-            m.Node->Head.clear();
+            m.Node->Head = {};
         }
         TEntries now = CollectComponent(m.Component, FRoot);
         Reflect(m.Node->Properties, now, m.Snapshot);

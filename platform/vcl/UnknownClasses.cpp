@@ -82,7 +82,7 @@ void TKeptProperties::SetText(size_t index, StringView text)
     }
     if (file.Root.Properties.size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
     TFormValue value = std::move(file.Root.Properties[0].Value);
-    value.Text.clear();  // written anew in the file's layout
+    value.Detach();  // written anew in the file's layout, and no longer of the text read here
     kept.Value = std::move(value);
 }
 

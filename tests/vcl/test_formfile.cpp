@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,24 +50,24 @@ struct ValueCase {
 std::string Decoded(const TFormValue& v)
 {
     switch (v.Kind) {
-    case TFormValueKind::vaInteger: return std::to_string(v.Integer);
-    case TFormValueKind::vaFloat: return std::to_string(double(v.Float));
-    case TFormValueKind::vaString: return StringToUtf8(v.Str);
-    case TFormValueKind::vaIdent: return StringToUtf8(v.Str);
+    case TFormValueKind::vaInteger: return std::to_string(v.Integer());
+    case TFormValueKind::vaFloat: return std::to_string(double(v.Float()));
+    case TFormValueKind::vaString: return StringToUtf8(v.Str());
+    case TFormValueKind::vaIdent: return StringToUtf8(v.Str());
     case TFormValueKind::vaSet: {
         std::string s;
-        for (const String& e : v.Elements) s += (s.empty() ? "" : ",") + StringToUtf8(e);
+        for (const String& e : v.Elements()) s += (s.empty() ? "" : ",") + StringToUtf8(e);
         return "[" + s + "]";
     }
     case TFormValueKind::vaList: {
         std::string s;
-        for (const TFormValue& item : v.List) s += (s.empty() ? "" : "|") + Decoded(item);
+        for (const TFormValue& item : v.List()) s += (s.empty() ? "" : "|") + Decoded(item);
         return s;
     }
     case TFormValueKind::vaCollection: return std::to_string(v.Items.size()) + " items";
     case TFormValueKind::vaBinary: {
         std::string s;
-        for (uint8_t b : v.Bytes) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
+        for (uint8_t b : v.Bytes()) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
         return s;
     }
     }
@@ -176,9 +177,6 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
     };
     std::string deep;
     for (int i = 0; i <= MaxFormNesting; ++i) deep += "object A" + std::to_string(i) + ": TA\n";
-    std::string many = "object F: TF\n";
-    for (int i = 0; i < MaxFormObjects; ++i) many += "object A: TA\nend\n";
-    many += "end\n";
     const ErrorCase cases[] = {
         {"", u"Line 1: expected 'object', 'inherited' or 'inline'"},
         {"form Form1: TForm1\nend", u"Line 1: expected 'object', 'inherited' or 'inline'"},
@@ -207,7 +205,11 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
         {"object Form1: TForm1\n  // Left = 1\nend", u"Line 2: expected 'end'"},
         {"object Form1: TForm1\n  Left = 1 // pixels\nend", u"Line 2: expected 'end'"},
         {deep, u"Line 129: nesting deeper than 128 levels"},
-        {many, u"Line 40000: more than 20000 objects"},
+        // What a person can't see is shown by its code.
+        {"object Form1: TForm1\n  \xEF\xBB\xBFLeft 1\nend", u"Line 2: expected '=' after #$FEFFLeft"},
+        {"object Form1: TForm1\n  A\xE2\x80\x8B\xC2\x85 1\nend", u"Line 2: expected '=' after A#$200B#$0085"},
+        {"object Form1: TForm1\n  \x80\xE9t\xE9 1\nend", u"Line 2: expected '=' after #$0080\u00E9t\u00E9"},
+        {"object Form1: TForm1\n  Caf\xC3\xA9\xF0\x9F\x98\x80 1\nend", u"Line 2: expected '=' after Caf\u00E9\U0001F600"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -218,6 +220,20 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
             EXPECT_EQ(e.Message(), c.message);
         }
     }
+}
+
+TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
+{
+    constexpr int count = 30000;
+    std::string text = "object F: TF\n  C = <" + Repeat("\n    item\n    end", count) + ">\n";
+    for (int i = 0; i < count; ++i) text += "  object A" + std::to_string(i) + ": TA\n  end\n";
+    text += "end\n";
+    TFormFile file = TFormFile::Parse(text);
+    EXPECT_EQ(file.Root.Children.size(), size_t(count));
+    EXPECT_EQ(file.Root.Children.back()->Name, u"A29999");
+    EXPECT_EQ(file.Root.Children.back()->Line, 4 * count + 1);
+    EXPECT_EQ(ValueOf(file).Items.size(), size_t(count));
+    EXPECT_EQ(file.Text(), text);
 }
 
 TEST(FormFile, RefusesTextLargerThanTheLimitBeforeReadingIt)
@@ -245,7 +261,7 @@ TEST(FormFile, KeepsTheBytesOfAnyEncodingAndDecodesWhatItCan)
         std::string text = c.prefix + "object Form1: TForm1\r\n  Caption = '" + c.quoted + "'\r\nend\r\n";
         TFormFile file = TFormFile::Parse(text);
         EXPECT_EQ(file.Utf8, c.utf8);
-        EXPECT_EQ(ValueOf(file).Str, c.decoded);
+        EXPECT_EQ(ValueOf(file).Str(), c.decoded);
         EXPECT_EQ(file.Text(), text);
     }
 }
@@ -331,7 +347,9 @@ class FormFileCorpus : public testing::TestWithParam<std::string> {};
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> files;
-    std::filesystem::path dir = std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+    const char* given = std::getenv("QEV_CORPUS_DIR");
+    std::filesystem::path dir = given ? std::filesystem::path(given)
+                                      : std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         auto ext = entry.path().extension();
@@ -346,14 +364,19 @@ std::vector<std::string> CorpusFiles()
 void DropText(std::vector<TFormProperty>& props);
 void DropText(TFormValue& v)
 {
-    v.Text.clear();
-    v.CloseLeading.clear();
-    for (TFormValue& item : v.List) DropText(item);
+    if (v.Kind == TFormValueKind::vaList) {
+        std::vector<TFormValue> list = v.List();
+        for (TFormValue& item : list) DropText(item);
+        v = TFormValue::FromList(std::move(list));
+        return;
+    }
+    v.Detach();
+    v.CloseLeading = {};
     for (TFormItem& item : v.Items) {
         item.Leading.reset();
-        item.Head.clear();
+        item.Head = {};
         item.EndLeading.reset();
-        item.End.clear();
+        item.End = {};
         DropText(item.Properties);
     }
 }
@@ -361,17 +384,17 @@ void DropText(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
         p.Leading.reset();
-        p.Head.clear();
-        p.Gap.clear();
+        p.Head = {};
+        p.Gap = {};
         DropText(p.Value);
     }
 }
 void DropText(TFormObject& object)
 {
     object.Leading.reset();
-    object.Head.clear();
+    object.Head = {};
     object.EndLeading.reset();
-    object.End.clear();
+    object.End = {};
     DropText(object.Properties);
     for (auto& child : object.Children) DropText(*child);
 }
