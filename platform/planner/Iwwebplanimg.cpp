@@ -22,7 +22,7 @@ String SystemError(int error)
 
 [[noreturn]] void CannotOpen(const String& fileName, const String& reason)
 {
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\": " + reason);
 }
 
 struct TFile {

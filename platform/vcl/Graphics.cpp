@@ -129,7 +129,7 @@ String ColorToString(TColor color)
 {
     String ident;
     if (ColorToIdent(color, ident)) return ident;
-    return u"$" + IntToHex(color, 8);
+    return u'$' + IntToHex(color, 8);
 }
 
 TColor StringToColor(StringView text)

@@ -394,7 +394,7 @@ void SaveFileAtomically(const std::string& fileName, std::string_view bytes)
     }
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / ('.' + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) throw EFCreateError(FileError(u"Cannot create file", fileName, ErrnoText(errno)));
     auto fail = [&](int error) {

@@ -126,7 +126,7 @@ TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
         {{"get", form, "pnlLeft.Color"},
          "qevplan: pnlLeft is of the unknown class TThirdPartyPanel: it has the properties the file gives it, and no "
          "Color\n"},
-        {{"set", form, "tmrRefresh.Interval", "'open"}, "qevplan: ''open' is not a value of a form file\n"},
+        {{"set", form, "tmrRefresh.Interval", "'open"}, "qevplan: Cannot set tmrRefresh.Interval to ''open': ''open' is not a value of a form file\n"},
     };
     for (const Case& c : cases) {
         Result e = Run(c.args);

@@ -49,7 +49,7 @@ protected:
     Result Run(const std::vector<std::string>& args)
     {
         std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : args) command += " " + ShellQuote(a);
+        for (const std::string& a : args) command += ' ' + ShellQuote(a);
         std::string errFile = (dir / "stderr.txt").string();
         ShellResult run = RunShell(command + " 2>" + ShellQuote(errFile));
         return {run.status, run.out, ReadFile(errFile)};
@@ -68,7 +68,12 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
     } cases[] = {
         {{}, 1, "Usage: qevplan COMMAND [ARGUMENTS]"},
         {{"frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
-        {{"get", "x.dfm"}, 1, "Usage: qevplan get FORM COMP.PROP"},
+        {{"get", "x.dfm"}, 1, "qevplan: get needs 2 arguments, 1 given\nUsage: qevplan get FORM COMP.PROP\n"},
+        {{"set", "x.dfm", "A.B", "1", "2"}, 1, "qevplan: set takes 3 arguments, 4 given\n"},
+        {{"inspect", "x.dfm", "A", "B"}, 1, "qevplan: inspect takes at most 2 arguments, 3 given\n"},
+        {{"pick", "x.dfm"}, 1, "qevplan: pick needs at least 2 arguments, 1 given\n"},
+        {{"help", "frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
+        {{"help", "get", "set"}, 1, "qevplan: help takes one command name, 2 given"},
         {{"get", "/no/such/form.dfm", "A.B"}, 1, "/no/such/form.dfm"},
         {{"package-info", "/no/such/package.bpl"}, 1, "Can't load package /no/such/package.bpl"},
     };
@@ -81,6 +86,35 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "--help"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
+}
+
+// Help as git and cmake users expect it: on standard output, with status 0, opening no file.
+TEST_F(Qevplan, HelpAndVersion)
+{
+    const std::string setUsage = "Usage: qevplan set FORM COMP.PROP VALUE\n      Sets the property";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"help"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
+        {{"-h"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
+        {{"help", "set"}, setUsage},
+        {{"set", "--help"}, setUsage},
+        {{"set", "-h", "x"}, setUsage},
+        {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP]\n"},
+        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION]...\n"},
+        {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE...\n"},
+        {{"--version"}, "qevplan 1.0.0\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_FALSE(fs::exists("--help"));
+    EXPECT_EQ(Run({"--version"}).out, "qevplan 1.0.0\n");
+    EXPECT_NE(Run({"help"}).out.find("\n  help [COMMAND]\n"), std::string::npos);
 }
 
 TEST_F(Qevplan, PackageInfoPrintsTheIdentity)
@@ -137,6 +171,11 @@ TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[2 % c.args.size()];
     }
+    // A property without a value list offers nothing, and says so.
+    Result none = Run({"values", form, "Planner1.Width"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "qevplan: Planner1.Width has no list of values (its editor is TIntegerProperty)\n");
     // Path, type, the editor the host chose, its attributes, the value text.
     const std::string header = StringToUtf8(IWColorToString(16711680));
     const char* const planner[] = {
@@ -194,7 +233,8 @@ TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
     struct Case {
         std::string path, value, err;
     } cases[] = {
-        {"Planner1.Width", "wide", "'wide' is not a valid integer value"},
+        {"Planner1.Width", "wide", "Cannot set Planner1.Width to 'wide': 'wide' is not a valid integer value"},
+        {"Planner1.Header.Visible", "Maybe", "Cannot set Planner1.Header.Visible to 'Maybe': Invalid property value"},
         {"Planner1.Header.Color", "clWebNoSuch", "'clWebNoSuch' is not a valid integer value"},
         {"Planner1.Nope", "1", "Planner1 has no property Nope"},
         {"Nobody.Width", "1", "has no component named Nobody"},
@@ -236,11 +276,21 @@ TEST_F(Qevplan, EditRunsTheComponentEditorAndTheCollectionEditor)
     EXPECT_EQ(r.out, "Source1: no property editor was opened\n");
     EXPECT_EQ(ReadFile(form), before);
 
-    for (std::vector<std::string> args : {std::vector<std::string>{"edit", form, "Source1", "add"},
-                                          std::vector<std::string>{"edit", form, "Planner1", "shuffle"}}) {
+    const struct {
+        std::vector<std::string> actions;
+        std::string err;
+    } mistakes[] = {
+        {{"Source1", "add"}, "qevplan: No collection editor was opened for Source1, so there is nothing to add"},
+        {{"Planner1", "shuffle"}, "qevplan: Unknown collection editor action 'shuffle'"},
+        {{"Planner1", "add", "delete"}, "qevplan: Collection editor action 'delete' needs the number N of an item"},
+        {{"Planner1", "select", "x"}, "qevplan: Collection editor action 'select': 'x' is not a valid integer value"},
+    };
+    for (const auto& m : mistakes) {
+        std::vector<std::string> args = {"edit", form};
+        args.insert(args.end(), m.actions.begin(), m.actions.end());
         r = Run(args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("qevplan: "), std::string::npos);
+        EXPECT_NE(r.err.find(m.err), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(form), before);
     }
 }

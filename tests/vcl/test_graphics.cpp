@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -393,6 +394,41 @@ TEST(Text, StylesChangeTheInk)
     auto regular = draw(0);
     for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
         EXPECT_NE(draw(uint32_t(style)), regular) << uint32_t(style);
+}
+
+// Italic leans right and bold is heavier, whether the family has such faces or they are
+// synthesised (a machine with only the regular and bold DejaVu faces shears the outlines).
+TEST(Text, ItalicLeansAndBoldThickens)
+{
+    struct TInk {
+        int Count = 0;
+        double TopX = 0, BottomX = 0;  // mean x of the ink in the upper and lower half of the stroke
+    };
+    auto ink = [](uint32_t style) {
+        TBitmap bitmap(40, 40);
+        TCanvas* canvas = bitmap.Canvas();
+        canvas->Font()->SetSize(20);
+        canvas->Font()->SetStyle(style);
+        canvas->TextOut(10, 2, u"l");
+        auto points = Painted(bitmap);
+        int top = 40, bottom = 0;
+        for (auto [x, y] : points) top = std::min(top, y), bottom = std::max(bottom, y);
+        TInk result;
+        int upper = 0, lower = 0;
+        for (auto [x, y] : points) {
+            if (2 * y < top + bottom) result.TopX += x, ++upper;
+            else result.BottomX += x, ++lower;
+        }
+        result.Count = int(points.size());
+        result.TopX /= std::max(upper, 1);
+        result.BottomX /= std::max(lower, 1);
+        return result;
+    };
+    TInk regular = ink(0), italic = ink(uint32_t(TFontStyle::fsItalic)), bold = ink(uint32_t(TFontStyle::fsBold));
+    EXPECT_NEAR(regular.TopX, regular.BottomX, 0.5);
+    EXPECT_GT(italic.TopX - italic.BottomX, 2) << "the stroke of an italic l slants";
+    EXPECT_NEAR(bold.TopX, bold.BottomX, 0.5);
+    EXPECT_GT(bold.Count, regular.Count * 5 / 4);
 }
 
 TEST(Text, UnknownFamiliesFallBackToDejaVuSans)

@@ -750,7 +750,9 @@ TEST_P(StreamingCorpus, OpensAsADocumentWithEveryObjectAComponentAndSavesUnchang
         const TFormObject* node = doc->NodeOf(c);
         ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
         EXPECT_EQ(c->ClassName(), node->ClassName);
-        if (c != doc->Root() && !c->Name().empty()) EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+        if (c != doc->Root() && !c->Name().empty()) {
+            EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+        }
     }
     EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
 }
