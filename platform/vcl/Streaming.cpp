@@ -317,15 +317,25 @@ std::string TFormDocument::Text()
 bool TFormDocument::Save()
 {
     if (FFileName.empty()) throw EFCreateError(u"Cannot save a form that has no file name");
-    TSaveResult saved = SaveFileSafely(FFileName, Text(), FStamp ? &*FStamp : nullptr);
-    FStamp = saved.Stamp;
-    return saved.Written;
+    return WriteTo(FFileName, FStamp ? &*FStamp : nullptr);
 }
 
 bool TFormDocument::SaveAs(const std::string& fileName)
 {
-    TSaveResult saved = SaveFileSafely(fileName, Text());
+    bool written = WriteTo(fileName, nullptr);
     FFileName = fileName;
+    return written;
+}
+
+bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)
+{
+    std::string text = Text();
+    // What the reader would refuse is never written: the file could not be opened again.
+    if (text.size() > MaxFormFileSize)
+        throw EWriteError(u"Cannot write file \"" + Utf8ToString(fileName) + u"\": the form would take " +
+                          IntToStr(int64_t(text.size())) + u" bytes, more than the limit of " +
+                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes of a form file");
+    TSaveResult saved = SaveFileSafely(fileName, text, asRead);
     FStamp = saved.Stamp;
     return saved.Written;
 }

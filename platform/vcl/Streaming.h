@@ -88,7 +88,8 @@ public:
     std::string Text();
     // Writes Text to FileName as SaveFileSafely does; false when the file held it already.
     // Save refuses (EFileChanged) a file that is no longer what was read or last saved;
-    // SaveAs writes whatever the file is now.
+    // SaveAs writes whatever the file is now. A text larger than MaxFormFileSize, which
+    // could not be opened again, raises EWriteError and writes nothing.
     bool Save();
     bool SaveAs(const std::string& fileName);
 
@@ -96,6 +97,7 @@ private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
+    bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;
