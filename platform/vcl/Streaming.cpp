@@ -361,13 +361,25 @@ std::string TFormDocument::Text()
 void TFormDocument::Save()
 {
     if (FFileName.empty()) throw EFCreateError(u"Cannot save a form that has no file name");
-    SaveFileAtomically(FFileName, Text());
+    WriteTo(FFileName);
 }
 
 void TFormDocument::SaveAs(const std::string& fileName)
 {
-    SaveFileAtomically(fileName, Text());
+    WriteTo(fileName);
     FFileName = fileName;
+}
+
+void TFormDocument::WriteTo(const std::string& fileName)
+{
+    std::string text = Text();
+    // What the reader would refuse is never written: the file could not be opened again.
+    if (text.size() > MaxFormFileSize)
+        throw EWriteError(FileError(u"Cannot write file", fileName,
+                                    u"the form would take " + IntToStr(int64_t(text.size())) +
+                                        u" bytes, more than the limit of " + IntToStr(int64_t(MaxFormFileSize)) +
+                                        u" bytes of a form file"));
+    SaveFileAtomically(fileName, text);
 }
 
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes)

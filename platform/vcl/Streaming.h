@@ -86,7 +86,8 @@ public:
     std::string Text();
     // Writes Text to FileName through a temporary file in the same folder, flushed to disk
     // and renamed over the old one; on any failure the old file is intact and
-    // EFCreateError or EWriteError names the file.
+    // EFCreateError or EWriteError names the file. A text larger than MaxFormFileSize, which
+    // could not be opened again, raises EWriteError and writes nothing.
     void Save();
     void SaveAs(const std::string& fileName);
 
@@ -94,6 +95,7 @@ private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
+    void WriteTo(const std::string& fileName);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;

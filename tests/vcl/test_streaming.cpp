@@ -607,6 +607,25 @@ TEST_F(FormFiles, SaveReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(ReadBytes(file), expected);
 }
 
+TEST_F(FormFiles, AFormTooLargeToOpenAgainIsNeverWritten)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    // As hexadecimal text, these bytes take twice their size and more.
+    Control(doc->Root(), u"Panel")->FData = TBytes(MaxFormFileSize / 2, 0xAB);
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message().rfind(u"Cannot write file \"" + Utf8ToString(file.string()) + u"\": the form would take ", 0),
+                  0u)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(ReadBytes(file), documentText);
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
 {
     fs::path file = FDir / "form.dfm";
