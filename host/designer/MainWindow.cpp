@@ -40,8 +40,6 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
-    FPreviousOpenHandler = SetOpenDialogHandler(RunQtFileDialog);
-    FPreviousCollectionHook = SetCollectionEditorHook([this](TCollectionEditor& editor) { ShowItemsEditor(editor); });
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -101,8 +99,6 @@ TMainWindow::~TMainWindow()
     FForm.OnChanged = nullptr;
     FForm.OnReplacing = nullptr;
     FForm.Close();
-    SetCollectionEditorHook(FPreviousCollectionHook);
-    SetOpenDialogHandler(FPreviousOpenHandler);
     try {
         FSession.Close();
     } catch (const std::exception& e) {
@@ -293,7 +289,7 @@ void TMainWindow::UpdateTitle()
     FRedoAction->setEnabled(FForm.CanRedo());
 }
 
-void TMainWindow::ShowItemsEditor(TCollectionEditor& editor)
+void TMainWindow::EditCollection(TCollectionEditor& editor)
 {
     if (FItemsEditor && FItemsEditor->Collection() == editor.Collection()) {
         FItemsEditor->raise();

@@ -12,6 +12,7 @@
 #include "vcl/Streaming.h"
 
 #include <algorithm>
+#include <utility>
 
 PTypeInfo TypeInfoTFormBorderStyle()
 {
@@ -142,7 +143,7 @@ TModalResult TCustomForm::ShowModal()
     TModalResult result;
     try {
         Show();
-        result = Application()->ModalDriver()->RunModal(this);
+        result = Application()->FrontEnd().RunModal(this);
     } catch (...) {
         FModal = false;
         SetVisible(false);
@@ -317,21 +318,27 @@ void TCustomForm::DispatchKeyUp(uint16_t Key, TShiftState Shift)
 
 QEV_DEFINE_CLASS(TApplication, TComponent)
 
-TApplication::TApplication() : FDefaultDriver(new THeadlessDriver(THeadlessDriver::TDefault{})), FDriver(FDefaultDriver.get()) {}
+TApplication::TApplication()
+    : FDefaultFrontEnd(new THeadlessDriver(THeadlessDriver::TDefault{})), FFrontEnd(FDefaultFrontEnd.get())
+{
+}
 
 TApplication::~TApplication() = default;
 
-TModalDriver* TApplication::SetModalDriver(TModalDriver* Driver)
+TVclFrontEndScope::TVclFrontEndScope(IVclFrontEnd& FrontEnd)
+    : FPrevious(std::exchange(Application()->FFrontEnd, &FrontEnd))
 {
-    TModalDriver* previous = FDriver;
-    FDriver = Driver ? Driver : FDefaultDriver.get();
-    return previous;
+}
+
+TVclFrontEndScope::~TVclFrontEndScope()
+{
+    Application()->FFrontEnd = FPrevious;
 }
 
 void TApplication::HandleException(const std::exception& E)
 {
     if (OnException) OnException(this, E);
-    else FDriver->ShowException(ExceptionMessage(E));
+    else FFrontEnd->ShowException(ExceptionMessage(E));
 }
 
 void TApplication::RunUserAction(const std::function<void()>& Action)
