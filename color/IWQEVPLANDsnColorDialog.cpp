@@ -606,7 +606,7 @@ void TIWQEVPLANColorForm::GridCustomColorsSelectCell(TObject*, int ACol, int ARo
 void TIWQEVPLANColorForm::ButtonAddClick(TObject*)
 {
     int index = CellIndex(GridCustomColors, GridCustomColors->Col(), GridCustomColors->Row());
-    FCustomColors->Put(index, u"$" + IntToHex(FPickedColor, 8));
+    FCustomColors->Put(index, u'$' + IntToHex(FPickedColor, 8));
     GridCustomColors->Repaint();
 }
 

@@ -95,11 +95,12 @@ TComponent* TDesignSession::Root() const
     return FForm ? FForm->Root() : nullptr;
 }
 
-void TDesignSession::SaveForm()
+bool TDesignSession::SaveForm()
 {
     if (!FForm) throw EInvalidOperation(u"No form is open");
-    FForm->Save();
+    bool written = FForm->Save();
     FDesigner.SetModified(false);
+    return written;
 }
 
 namespace {
@@ -208,7 +209,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
                                  u": it has the properties the file gives it, and no " + name);
         if (!found) throw EPropertyError(reached + u" has no property " + name);
-        reached += u"." + found->GetName();
+        reached += u'.' + found->GetName();
         current = found;
         if (index < 0) continue;
         TCollection* collection = CollectionOf(found);
@@ -216,7 +217,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         if (index >= collection->Count())
             throw EPropertyError(reached + u" has " + IntToStr(collection->Count()) + u" items; there is no item " +
                                  IntToStr(index));
-        reached += u"[" + IntToStr(index) + u"]";
+        reached += u'[' + IntToStr(index) + u']';
         selection = {collection->Items(index)};
         current = {};
     }

@@ -1,6 +1,7 @@
 #include "designer/QtModalDriver.h"
 
 #include "designer/ErrorReport.h"
+#include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -490,13 +491,6 @@ void TFormWindow::reject()
 
 // ---- TQtModalDriver -----------------------------------------------------------------------
 
-TQtModalDriver::TQtModalDriver() : FPrevious(Application()->SetModalDriver(this)) {}
-
-TQtModalDriver::~TQtModalDriver()
-{
-    Application()->SetModalDriver(FPrevious);
-}
-
 TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 {
     TFormWindow window(form, QApplication::activeWindow());
@@ -510,4 +504,9 @@ TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 void TQtModalDriver::ShowException(const String& message)
 {
     ShowErrorMessage(QApplication::activeWindow(), message);
+}
+
+bool TQtModalDriver::ExecuteOpenDialog(TOpenDialog& dialog)
+{
+    return RunQtFileDialog(dialog);
 }

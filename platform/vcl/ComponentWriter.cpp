@@ -183,6 +183,44 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
     return node;
 }
 
+namespace {
+
+bool SameEntries(const TEntries& a, const TEntries& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TEntry& x, const TEntry& y) {
+        return x.Path == y.Path && x.Text == y.Text && x.Value.has_value() == y.Value.has_value();
+    });
+}
+
+// Brings the items of a collection read as Before up to Now: an item that is as it was keeps
+// its bytes, one that changed keeps them but where it changed; items added are written anew
+// where they stand, items removed go. Items are matched in order (an edit adds, removes or
+// changes items, it doesn't shuffle them).
+void ReflectItems(std::vector<TFormItem>& items, const std::vector<TEntries>& now, const std::vector<TEntries>& before)
+{
+    std::vector<TFormItem> result;
+    size_t i = 0, j = 0;
+    while (i < now.size() || j < before.size()) {
+        size_t newLeft = now.size() - i, oldLeft = before.size() - j;
+        if (newLeft > 0 && oldLeft > 0 && SameEntries(now[i], before[j])) {
+            result.push_back(std::move(items[j]));
+            ++i, ++j;
+        } else if (newLeft > oldLeft) {
+            TFormItem item;
+            item.Properties = StoredProperties(now[i++]);
+            result.push_back(std::move(item));
+        } else if (newLeft < oldLeft) {
+            ++j;
+        } else {
+            Reflect(items[j].Properties, now[i++], before[j]);
+            result.push_back(std::move(items[j++]));
+        }
+    }
+    items = std::move(result);
+}
+
+}  // namespace
+
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntries& before)
 {
     auto find = [](const TEntries& entries, StringView path) -> const TEntry* {
@@ -201,11 +239,9 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
         ptrdiff_t at = nodeIndex(e.Path);
         if (at >= 0) last = at;
         if (old && old->Text == e.Text && old->Value.has_value() == e.Value.has_value()) continue;
-        if (at >= 0 && e.IsCollection && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
-            e.Items.size() == old->Items.size() && props[size_t(at)].Value.Items.size() == e.Items.size()) {
-            // The same items: each keeps its text but for what changed in it.
-            for (size_t i = 0; i < e.Items.size(); ++i)
-                Reflect(props[size_t(at)].Value.Items[i].Properties, e.Items[i], old->Items[i]);
+        if (at >= 0 && e.IsCollection && e.Value && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
+            props[size_t(at)].Value.Items.size() == old->Items.size()) {
+            ReflectItems(props[size_t(at)].Value.Items, e.Items, old->Items);
             continue;
         }
         if (!e.Value) {

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 ShellResult CheckForms(const std::vector<std::string>& args)
 {
     std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " check-forms";
-    for (const std::string& a : args) command += " " + ShellQuote(a);
+    for (const std::string& a : args) command += ' ' + ShellQuote(a);
     return RunShell(command + " 2>&1");
 }
 

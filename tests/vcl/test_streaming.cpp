@@ -607,6 +607,25 @@ TEST_F(FormFiles, SaveReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(ReadBytes(file), expected);
 }
 
+TEST_F(FormFiles, AFormTooLargeToOpenAgainIsNeverWritten)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    // As hexadecimal text, these bytes take twice their size and more.
+    Control(doc->Root(), u"Panel")->FData = TBytes(MaxFormFileSize / 2, 0xAB);
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message().rfind(u"Cannot write file \"" + Utf8ToString(file.string()) + u"\": the form would take ", 0),
+                  0u)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(ReadBytes(file), documentText);
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
 {
     fs::path file = FDir / "form.dfm";
@@ -656,6 +675,34 @@ TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
     EXPECT_TRUE(fs::is_directory(FDir / "taken.dfm" / "inside"));
     fs::remove_all(FDir / "taken.dfm");
     EXPECT_EQ(doc->FileName(), file.string());
+    ExpectOnly(file);
+}
+
+// The designer keeps a form open for long: Save notices that another program wrote the file
+// meanwhile and refuses, Save As writes it all the same, and its own saves are no change.
+TEST_F(FormFiles, SaveRefusesAFileChangedSinceItWasOpened)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    EXPECT_FALSE(doc->Save());  // nothing changed, nothing written
+    const std::string theirs = documentText + "\r\n";
+    WriteBytes(file, theirs);
+    Control(doc->Root(), u"Edit")->FLeft = 9;
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + Utf8ToString(file.string()) +
+                                   u"\": it was changed on disk since it was read");
+    }
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_TRUE(doc->SaveAs(file.string()));
+    std::string expected = documentText;
+    expected.replace(expected.find("Left = 8"), 8, "Left = 9");
+    EXPECT_EQ(ReadBytes(file), expected);
+    Control(doc->Root(), u"Edit")->FLeft = 10;
+    EXPECT_TRUE(doc->Save());
     ExpectOnly(file);
 }
 
@@ -731,7 +778,9 @@ TEST_P(StreamingCorpus, OpensAsADocumentWithEveryObjectAComponentAndSavesUnchang
         const TFormObject* node = doc->NodeOf(c);
         ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
         EXPECT_EQ(c->ClassName(), node->ClassName);
-        if (c != doc->Root() && !c->Name().empty()) EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+        if (c != doc->Root() && !c->Name().empty()) {
+            EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+        }
     }
     EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
 }

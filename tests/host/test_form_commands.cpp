@@ -1,4 +1,4 @@
-// The command line on a form whose objects are partly of classes it doesn't know.
+// The command line on form files: objects of classes it doesn't know, collection edits.
 #include "host/ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ std::string ReadFile(const fs::path& path)
     return s.str();
 }
 
-class UnknownObjects : public testing::Test {
+class FormCommands : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,6 +47,11 @@ protected:
         fs::create_directories(dir);
         form = (dir / "main.dfm").string();
         std::ofstream(form, std::ios::binary) << formText;
+    }
+    std::string Copy(const fs::path& file)
+    {
+        fs::copy_file(file, dir / file.filename());
+        return (dir / file.filename()).string();
     }
 
     struct Result {
@@ -68,7 +73,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UnknownObjects, InspectAndGetReachTheFormAndEveryObject)
+TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
 {
     Result all = Run({"inspect", form});
     EXPECT_EQ(all.status, 0) << all.err;
@@ -101,7 +106,7 @@ TEST_F(UnknownObjects, InspectAndGetReachTheFormAndEveryObject)
     }
 }
 
-TEST_F(UnknownObjects, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
+TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
 {
     Result r = Run({"set", form, "tmrRefresh.Interval", "1000"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -121,7 +126,7 @@ TEST_F(UnknownObjects, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
         {{"get", form, "pnlLeft.Color"},
          "qevplan: pnlLeft is of the unknown class TThirdPartyPanel: it has the properties the file gives it, and no "
          "Color\n"},
-        {{"set", form, "tmrRefresh.Interval", "'open"}, "qevplan: ''open' is not a value of a form file\n"},
+        {{"set", form, "tmrRefresh.Interval", "'open"}, "qevplan: Cannot set tmrRefresh.Interval to ''open': ''open' is not a value of a form file\n"},
     };
     for (const Case& c : cases) {
         Result e = Run(c.args);
@@ -129,4 +134,28 @@ TEST_F(UnknownObjects, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
         EXPECT_NE(e.err.find(c.err), std::string::npos) << e.err;
     }
     EXPECT_EQ(ReadFile(form), expected);
+}
+
+TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
+{
+    const std::string planner = Copy(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");
+    const std::string original = ReadFile(planner);
+    // The untouched items keep their numbers (Color = 15794160), the new one comes last.
+    const std::string lastItemEnd = "        Color = 16777164\r\n      end";
+    Result r = Run({"edit", planner, "Planner1", "add"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = original;
+    size_t at = expected.find(lastItemEnd);
+    ASSERT_NE(at, std::string::npos);
+    expected.insert(at + lastItemEnd.size(), "\r\n      item\r\n        StartTime = 540\r\n        EndTime = 600\r\n      end");
+    EXPECT_EQ(ReadFile(planner), expected);
+
+    // A removed item takes its lines with it, and only those.
+    r = Run({"edit", planner, "Planner1.Items", "delete", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t from = expected.find("      item\r\n        Subject = 'Design review'");
+    size_t to = expected.find("      item\r\n", from + 1);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    expected.erase(from, to - from);
+    EXPECT_EQ(ReadFile(planner), expected);
 }
