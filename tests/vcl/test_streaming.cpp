@@ -679,6 +679,34 @@ TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
     ExpectOnly(file);
 }
 
+// The designer keeps a form open for long: Save notices that another program wrote the file
+// meanwhile and refuses, Save As writes it all the same, and its own saves are no change.
+TEST_F(FormFiles, SaveRefusesAFileChangedSinceItWasOpened)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    EXPECT_FALSE(doc->Save());  // nothing changed, nothing written
+    const std::string theirs = documentText + "\r\n";
+    WriteBytes(file, theirs);
+    Control(doc->Root(), u"Edit")->FLeft = 9;
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + Utf8ToString(file.string()) +
+                                   u"\": it was changed on disk since it was read");
+    }
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_TRUE(doc->SaveAs(file.string()));
+    std::string expected = documentText;
+    expected.replace(expected.find("Left = 8"), 8, "Left = 9");
+    EXPECT_EQ(ReadBytes(file), expected);
+    Control(doc->Root(), u"Edit")->FLeft = 10;
+    EXPECT_TRUE(doc->Save());
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, OpenRefusesWhatIsNotAReadableFormFile)
 {
     fs::path fifo = FDir / "pipe.dfm";
