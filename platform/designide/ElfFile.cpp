@@ -1,13 +1,10 @@
 #include "designide/ElfFile.h"
 
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -33,37 +30,6 @@ String Number(uint64_t value)
     return IntToStr(int64_t(value));
 }
 
-std::string ReadRegularFile(const std::string& fileName)
-{
-    // Non-blocking, so that a FIFO given by mistake is refused instead of waited on.
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(Utf8ToString(std::strerror(errno)));
-    struct stat st {};
-    String failure;
-    std::string bytes;
-    if (::fstat(fd, &st) != 0) failure = Utf8ToString(std::strerror(errno));
-    else if (!S_ISREG(st.st_mode)) failure = u"not a regular file";
-    else if (uint64_t(st.st_size) > MaxElfFileSize) failure = u"larger than " + Number(MaxElfFileSize) + u" bytes";
-    else {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failure = Utf8ToString(std::strerror(errno));
-                break;
-            }
-            if (n == 0) break;  // the file shrank while it was read
-            done += size_t(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    if (!failure.empty()) throw EFOpenError(failure);
-    return bytes;
-}
-
 // Whether [offset, offset + count × size) lies within a file of fileSize bytes.
 bool Inside(uint64_t offset, uint64_t count, uint64_t size, uint64_t fileSize)
 {
@@ -81,7 +47,7 @@ T Read(const std::string& bytes, uint64_t offset)
 
 }  // namespace
 
-TElfFile::TElfFile(const std::string& FileName) : FBytes(ReadRegularFile(FileName))
+TElfFile::TElfFile(const std::string& FileName) : FBytes(ReadFileStamped(FileName, MaxElfFileSize))
 {
     const uint64_t size = FBytes.size();
     if (size < sizeof(Elf64_Ehdr) || std::memcmp(FBytes.data(), ELFMAG, SELFMAG) != 0)
