@@ -171,8 +171,22 @@ bool CharsetToIdent(int charset, String& ident)
 
 // ---- Pen, brush, font -----------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TPen, TPersistent)
-QEV_DEFINE_CLASS(TBrush, TPersistent)
+namespace {
+
+PTypeInfo BrushStyleType()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TBrushStyle", {u"bsSolid", u"bsClear"});
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TPen, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TPen::Color, &TPen::SetColor, int64_t(clBlack)),
+                  Property(u"Width", TypeInfoInteger(), &TPen::Width, &TPen::SetWidth, int64_t(1))})
+QEV_DEFINE_CLASS(TBrush, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TBrush::Color, &TBrush::SetColor, int64_t(clWhite)),
+                  Property(u"Style", BrushStyleType(), &TBrush::Style, &TBrush::SetStyle, int64_t(TBrushStyle::bsSolid))})
 QEV_DEFINE_CLASS(TFont, TPersistent,
                  {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset, int64_t(1)),
                   Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
