@@ -3,6 +3,7 @@
 #include "iwcolor/Iwcolor.h"
 #include "vcl/Streaming.h"
 
+#include <cmath>
 #include <limits>
 
 // The form resource's text, embedded by the build from IWQEVPLANDsnColorDialog.dfm.
@@ -36,10 +37,24 @@ private:
     bool FSaved;
 };
 
-// A channel from a real in 0 … 1, halves rounded up.
+// A channel from a real in 0 … 1, halves rounded up. A real with no integer near it (NaN,
+// infinities, a saturation or brightness far out of range) gives 0, so the model never raises.
 int32_t Channel(long double X)
 {
-    return int32_t(Trunc(X * 255 + 0.5L));
+    long double v = X * 255 + 0.5L;
+    return std::fabs(v) < 0x1p62L ? int32_t(Trunc(v)) : 0;
+}
+
+// The hue reduced to its fractional part. Beyond 2^63 every extended real is a whole
+// number, and NaN has no fraction: both give hue 0.
+long double HueFraction(long double Hue)
+{
+    return std::fabs(Hue) < 0x1p63L ? Hue - Floor(Hue) : 0;
+}
+
+TColor PackChannels(int32_t Red, int32_t Green, int32_t Blue)
+{
+    return TColor((uint32_t(Blue) << 16 & 0xFFFFFFu) | uint32_t(Green) << 8 | uint32_t(Red));
 }
 
 int CellIndex(const TDrawGrid* Grid, int ACol, int ARow)
@@ -155,7 +170,7 @@ TColor TIWQEVPLANColorForm::HSBtoRGB(long double Hue, long double Saturation, lo
     if (Saturation == 0) {
         red = green = blue = Channel(Brightness);
     } else {
-        long double h6 = (Hue - Floor(Hue)) * 6;
+        long double h6 = HueFraction(Hue) * 6;
         long double f = h6 - Floor(h6);
         long double p = Brightness * (1 - Saturation);
         long double q = Brightness * (1 - Saturation * f);
@@ -170,7 +185,57 @@ TColor TIWQEVPLANColorForm::HSBtoRGB(long double Hue, long double Saturation, lo
             default: break;  // not reached for a hue whose Floor fits: black
         }
     }
-    return TColor((uint32_t(blue) << 16 & 0xFFFFFFu) | uint32_t(green) << 8 | uint32_t(red));
+    return PackChannels(red, green, blue);
+}
+
+void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightness)
+{
+    // The channel that q or t (the sector's changing one) lands in, by sector; the other
+    // two hold the brightness and p (HSBtoRGB's table).
+    constexpr int ChangingShift[6] = {8, 0, 16, 8, 0, 16};
+    // What HSBtoRGB works out from the hue alone, once per column: the sector and the
+    // factor of the changing channel, f for q in odd sectors and 1 − f for t in even ones.
+    struct TColumn {
+        int64_t Sector;
+        long double Factor;
+    };
+    TColumn columns[HueRange];
+    for (int i = 0; i < HueRange; ++i) {
+        long double h6 = HueFraction((long double)i / HueRange) * 6;
+        long double f = h6 - Floor(h6);
+        int64_t sector = Trunc(h6);
+        columns[i] = {sector, sector % 2 != 0 ? f : 1 - f};
+    }
+    const int width = Raster.Width();
+    const int columnsOnRaster = std::min(HueRange, width - HueToX(0));
+    if (columnsOnRaster <= 0) return;
+    Raster.Changed({HueToX(0), SatToY(SatRange - 1), HueToX(HueRange - 1) + 1, SatToY(0) + 1});
+    const int32_t full = Channel(Brightness);
+    for (int n = SatRange - 1; n >= 0; --n) {
+        const int y = SatToY(n);
+        if (y >= Raster.Height()) continue;
+        uint32_t* row = Raster.Pixels().data() + size_t(y) * size_t(width) + size_t(HueToX(0));
+        const long double saturation = (long double)n / SatRange;
+        if (saturation == 0) {
+            std::fill_n(row, columnsOnRaster, uint32_t(PackChannels(full, full, full)));
+            continue;
+        }
+        // p and the brightness depend on the row alone: each sector's colour but its
+        // changing channel, packed once per row.
+        const int32_t p = Channel(Brightness * (1 - saturation));
+        const uint32_t rest[6] = {uint32_t(PackChannels(full, 0, p)), uint32_t(PackChannels(0, full, p)),
+                                  uint32_t(PackChannels(p, full, 0)), uint32_t(PackChannels(p, 0, full)),
+                                  uint32_t(PackChannels(0, p, full)), uint32_t(PackChannels(full, p, 0))};
+        for (int i = 0; i < columnsOnRaster; ++i) {
+            const TColumn& column = columns[i];
+            if (column.Sector < 0 || column.Sector > 5) {
+                row[i] = 0;  // black, as HSBtoRGB gives past sector 5
+                continue;
+            }
+            const uint32_t v = uint32_t(Channel(Brightness * (1 - saturation * column.Factor)));
+            row[i] = rest[column.Sector] | v << ChangingShift[column.Sector];
+        }
+    }
 }
 
 void TIWQEVPLANColorForm::RGBToHSB(int32_t Red, int32_t Green, int32_t Blue, long double& Hue,
@@ -362,10 +427,7 @@ void TIWQEVPLANColorForm::PaintBoxColorPaint(TObject*)
     canvas->LineTo(0, 0);
     // The field shows hue and saturation at the fixed brightness 0.75, so that brightness
     // changes never repaint it.
-    for (int n = SatRange - 1; n >= 0; --n)
-        for (int i = 0; i < HueRange; ++i)
-            canvas->SetPixels(HueToX(i), SatToY(n),
-                              HSBtoRGB((long double)i / HueRange, (long double)n / SatRange, 150.0L / 200));
+    DrawHueSatField(*canvas->Target(), 150.0L / 200);
     FIsMarkerEnabled = true;
     FX = -1;  // the paint wiped the cross
     FY = -1;
@@ -544,7 +606,7 @@ void TIWQEVPLANColorForm::GridCustomColorsSelectCell(TObject*, int ACol, int ARo
 void TIWQEVPLANColorForm::ButtonAddClick(TObject*)
 {
     int index = CellIndex(GridCustomColors, GridCustomColors->Col(), GridCustomColors->Row());
-    FCustomColors->Put(index, u"$" + IntToHex(FPickedColor, 8));
+    FCustomColors->Put(index, u'$' + IntToHex(FPickedColor, 8));
     GridCustomColors->Repaint();
 }
 

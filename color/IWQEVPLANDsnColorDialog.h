@@ -31,8 +31,14 @@ public:
     ~TIWQEVPLANColorForm() override;
 
     // ---- Colour model: depends on its arguments alone ----
-    // Hue in turns (wrapped into [0, 1)), saturation and brightness in 0 … 1.
+    // Hue in turns (wrapped into [0, 1)), saturation and brightness in 0 … 1. Never raises:
+    // a hue without a fractional part to take (NaN, infinities) gives the colour of hue 0.
     static TColor HSBtoRGB(long double Hue, long double Saturation, long double Brightness);
+    // The hue/saturation field: pixel (HueToX(h), SatToY(s)) of Raster becomes, bit for
+    // bit, HSBtoRGB(h ÷ HueRange, s ÷ SatRange, Brightness) for every step h and s below
+    // the scales and a Brightness in 0 … 1; the frame and what lies off the raster are left
+    // alone. What depends on the column alone or the row alone is worked out once.
+    static void DrawHueSatField(TBitmap& Raster, long double Brightness);
     // Red, green and blue in 0 … 255.
     static void RGBToHSB(int32_t Red, int32_t Green, int32_t Blue, long double& Hue, long double& Saturation,
                          long double& Brightness);

@@ -24,18 +24,20 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
 {
     if (a.Kind != b.Kind) return false;
     switch (a.Kind) {
-    case TFormValueKind::vaInteger: return a.Integer == b.Integer;
+    case TFormValueKind::vaInteger: return a.Integer() == b.Integer();
     // Bit for bit: the writer must not round a real.
-    case TFormValueKind::vaFloat: return a.Float == b.Float && std::signbit(a.Float) == std::signbit(b.Float);
+    case TFormValueKind::vaFloat: return a.Float() == b.Float() && std::signbit(a.Float()) == std::signbit(b.Float());
     case TFormValueKind::vaString:
-    case TFormValueKind::vaIdent: return a.Str == b.Str;
-    case TFormValueKind::vaSet: return a.Elements == b.Elements;
-    case TFormValueKind::vaBinary: return a.Bytes == b.Bytes;
-    case TFormValueKind::vaList:
-        if (a.List.size() != b.List.size()) return false;
-        for (size_t i = 0; i < a.List.size(); ++i)
-            if (!SameValue(a.List[i], b.List[i])) return false;
+    case TFormValueKind::vaIdent: return a.Str() == b.Str();
+    case TFormValueKind::vaSet: return a.Elements() == b.Elements();
+    case TFormValueKind::vaBinary: return a.Bytes() == b.Bytes();
+    case TFormValueKind::vaList: {
+        std::vector<TFormValue> x = a.List(), y = b.List();
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!SameValue(x[i], y[i])) return false;
         return true;
+    }
     case TFormValueKind::vaCollection:
         if (a.Items.size() != b.Items.size()) return false;
         for (size_t i = 0; i < a.Items.size(); ++i)
@@ -51,21 +53,26 @@ void DropKeptText(TFormValue& value);
 void DropKeptText(TFormProperty& prop)
 {
     prop.Leading.reset();
-    prop.Head.clear();
-    prop.Gap.clear();
+    prop.Head = {};
+    prop.Gap = {};
     DropKeptText(prop.Value);
 }
 
 void DropKeptText(TFormValue& value)
 {
-    value.Text.clear();
-    value.CloseLeading.clear();
-    for (TFormValue& element : value.List) DropKeptText(element);
+    if (value.Kind == TFormValueKind::vaList) {
+        std::vector<TFormValue> list = value.List();
+        for (TFormValue& element : list) DropKeptText(element);
+        value = TFormValue::FromList(std::move(list));
+        return;
+    }
+    value.Detach();
+    value.CloseLeading = {};
     for (TFormItem& item : value.Items) {
         item.Leading.reset();
-        item.Head.clear();
+        item.Head = {};
         item.EndLeading.reset();
-        item.End.clear();
+        item.End = {};
         for (TFormProperty& prop : item.Properties) DropKeptText(prop);
     }
 }
@@ -73,9 +80,9 @@ void DropKeptText(TFormValue& value)
 void DropKeptText(TFormObject& object)
 {
     object.Leading.reset();
-    object.Head.clear();
+    object.Head = {};
     object.EndLeading.reset();
-    object.End.clear();
+    object.End = {};
     for (TFormProperty& prop : object.Properties) DropKeptText(prop);
     for (auto& child : object.Children) DropKeptText(*child);
 }

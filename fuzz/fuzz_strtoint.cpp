@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(int64_t(value) == (t.Negative ? -int64_t(t.Magnitude) : int64_t(t.Magnitude)));
         }
         FUZZ_CHECK(StrToInt(IntToStr(value)) == value);
-        FUZZ_CHECK(StrToInt(u"$" + IntToHex(value, 8)) == value);
+        FUZZ_CHECK(StrToInt(u'$' + IntToHex(value, 8)) == value);
     } catch (const EConvertError& e) {
         FUZZ_CHECK(!accepted);
         FUZZ_CHECK(e.Message() == u"'" + text + u"' is not a valid integer value");

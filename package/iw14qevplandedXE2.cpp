@@ -10,15 +10,19 @@
 
 namespace {
 
-const char* const Requires[] = {
+constexpr std::string_view Requires[] = {
     "iw14qevplandXE2.bpl", "Intraweb_14_DXE2.bpl", "dclintraweb_14_DXE2.bpl",
     "designide160.bpl",    "inet160.bpl",          "vcldb160.bpl",
     "vclimg160.bpl",       "vclx160.bpl",          "vcl160.bpl",
 };
 
-const TPackageUnitRecord Contains[] = {
-    {"iw14qevplandedXE2", 0x03}, {"IWQEVPLANDsnColorDialog", 0x10}, {"SysInit", 0x00},
-    {"IWQEVPLANDsnColor", 0x10}, {"IWWebPlannerDEReg", 0x00},       {"IWWebPlannerDE", 0x00},
+constexpr TPackageUnitSource Contains[] = {
+    {0x03, "iw14qevplandedXE2"}, {0x10, "IWQEVPLANDsnColorDialog"}, {0x00, "SysInit"},
+    {0x10, "IWQEVPLANDsnColor"}, {0x00, "IWWebPlannerDEReg"},       {0x00, "IWWebPlannerDE"},
+};
+
+constexpr TPackageInfoSource Identity{
+    0x4C300002, "iw14qevplandedXE2", u"QEV IntraWeb Planner design time support", "1.0.0.0", Requires, Contains,
 };
 
 // In order of initialisation: every unit after the units it uses. The platform's units
@@ -58,18 +62,10 @@ const TPackageInfoTable UnitTable{int(std::size(Units)), Units};
 
 }  // namespace
 
-extern "C" const TPackageInfoRecord PACKAGEINFO{
-    0x4C300002,
-    int(std::size(Requires)), Requires,
-    int(std::size(Contains)), Contains,
-    "iw14qevplandedXE2",
-    u"QEV IntraWeb Planner design time support",
-    "1.0.0.0",
-};
-
+QEV_PACKAGE_INFO(Identity)
 QEV_PACKAGE_EXPORTS(UnitTable)
 
-extern "C" void IWWebPlannerDEReg_Register()
+QEV_PACKAGE_EXPORT void IWWebPlannerDEReg_Register()
 {
     Register();
 }

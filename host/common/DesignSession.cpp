@@ -4,11 +4,13 @@
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
+#include "vcl/UnknownClasses.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
+#include <ostream>
 #include <utility>
 
 std::string DefaultPackagePath()
@@ -93,11 +95,45 @@ TComponent* TDesignSession::Root() const
     return FForm ? FForm->Root() : nullptr;
 }
 
-void TDesignSession::SaveForm()
+bool TDesignSession::SaveForm()
 {
     if (!FForm) throw EInvalidOperation(u"No form is open");
-    FForm->Save();
+    bool written = FForm->Save();
     FDesigner.SetModified(false);
+    return written;
+}
+
+namespace {
+
+void AddOwned(const TComponent* owner, std::vector<TComponent*>& out)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        out.push_back(owner->Components(i));
+        AddOwned(owner->Components(i), out);
+    }
+}
+
+// Control characters of a message as #nn, so that a line stays one line a person can read.
+std::string Printable(StringView text)
+{
+    String shown;
+    for (char16_t c : text) {
+        if (c < u' ' || c == 0x7F) shown += u"#" + IntToStr(int(c));
+        else shown += c;
+    }
+    return StringToUtf8(shown);
+}
+
+}  // namespace
+
+std::vector<TComponent*> TDesignSession::Components() const
+{
+    std::vector<TComponent*> components;
+    if (TComponent* root = Root()) {
+        components.push_back(root);
+        AddOwned(root, components);
+    }
+    return components;
 }
 
 TComponent* TDesignSession::FindComponent(StringView name) const
@@ -106,7 +142,22 @@ TComponent* TDesignSession::FindComponent(StringView name) const
     if (!root) throw EInvalidOperation(u"No form is open");
     if (SameText(root->Name(), name)) return root;
     if (TComponent* c = root->FindComponent(name)) return c;
+    for (TComponent* owner : Components())
+        if (owner != root && owner->ComponentCount() > 0)
+            if (TComponent* c = owner->FindComponent(name)) return c;
     throw EPropertyError(u"The form " + root->Name() + u" has no component named " + String(name));
+}
+
+void ReportProblems(std::ostream& out, const std::string& fileName, const std::vector<String>& problems, bool verbose)
+{
+    if (problems.empty()) return;
+    if (verbose) {
+        for (const String& problem : problems) out << "qevplan: " << fileName << ": " << Printable(problem) << '\n';
+        return;
+    }
+    out << "qevplan: " << fileName << ": " << problems.size()
+        << (problems.size() == 1 ? " object or property" : " objects or properties")
+        << " kept as the file gives them (unknown classes, properties or values); --verbose lists them\n";
 }
 
 namespace {
@@ -154,8 +205,11 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         };
         if (current) current->GetProperties(pick);
         else GetComponentProperties(selection, &FDesigner, pick);
+        if (!found && !current && KeptPropertiesOf(component))
+            throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
+                                 u": it has the properties the file gives it, and no " + name);
         if (!found) throw EPropertyError(reached + u" has no property " + name);
-        reached += u"." + found->GetName();
+        reached += u'.' + found->GetName();
         current = found;
         if (index < 0) continue;
         TCollection* collection = CollectionOf(found);
@@ -163,7 +217,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         if (index >= collection->Count())
             throw EPropertyError(reached + u" has " + IntToStr(collection->Count()) + u" items; there is no item " +
                                  IntToStr(index));
-        reached += u"[" + IntToStr(index) + u"]";
+        reached += u'[' + IntToStr(index) + u']';
         selection = {collection->Items(index)};
         current = {};
     }

@@ -6,6 +6,7 @@
 #include "designide/DesignPackages.h"
 #include "vcl/Streaming.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -39,10 +40,15 @@ public:
     TComponent* Root() const;
     TDesigner& Designer() { return FDesigner; }
     bool Modified() const { return FDesigner.IsModified(); }
-    // Writes the form back (atomically) and clears the modified flag.
-    void SaveForm();
+    // Writes the form back (as TFormDocument::Save) and clears the modified flag; false
+    // when the file held the form's text already and was left alone.
+    bool SaveForm();
 
-    // The root by its name, or a component it owns; EPropertyError when there is none.
+    // The root, then each component it owns followed by those that one owns (an inline
+    // frame's): every object of the form file.
+    std::vector<TComponent*> Components() const;
+    // The root by its name, or a component it owns (or an inline frame inside it owns);
+    // EPropertyError when there is none.
     TComponent* FindComponent(StringView name) const;
     // "COMPONENT.PROP[.SUBPROP…]": a component, then published properties through their
     // editors; "Items[2]" steps into an item of a collection property. EPropertyError
@@ -54,6 +60,10 @@ private:
     std::unique_ptr<TFormDocument> FForm;
     TDesigner FDesigner;
 };
+
+// Says what reading the form found that it keeps as the file gives it: one line with the
+// count ("qevplan: FILE: …; --verbose lists them"), or with Verbose a line for each.
+void ReportProblems(std::ostream& out, const std::string& fileName, const std::vector<String>& problems, bool verbose);
 
 // The editor behind an IProperty that the host made.
 TPropertyEditor* EditorOf(const TIntf<IProperty>& prop);

@@ -20,38 +20,22 @@ TFormFile ParseObjects(const std::string& text)
 
 // Drops every byte of layout kept from reading, so that the object is written in the
 // canonical layout wherever it goes, with the line breaks and indentation of its place.
-void ForgetLayout(TFormValue& value);
-
 void ForgetLayout(std::vector<TFormProperty>& properties)
 {
     for (TFormProperty& prop : properties) {
         prop.Leading.reset();
-        prop.Head.clear();
-        prop.Gap.clear();
-        ForgetLayout(prop.Value);
-    }
-}
-
-void ForgetLayout(TFormValue& value)
-{
-    value.Text.clear();
-    value.CloseLeading.clear();
-    for (TFormValue& element : value.List) ForgetLayout(element);
-    for (TFormItem& item : value.Items) {
-        item.Leading.reset();
-        item.Head.clear();
-        item.EndLeading.reset();
-        item.End.clear();
-        ForgetLayout(item.Properties);
+        prop.Head = {};
+        prop.Gap = {};
+        prop.Value.Detach();
     }
 }
 
 void ForgetLayout(TFormObject& object)
 {
     object.Leading.reset();
-    object.Head.clear();
+    object.Head = {};
     object.EndLeading.reset();
-    object.End.clear();
+    object.End = {};
     ForgetLayout(object.Properties);
     for (auto& child : object.Children) ForgetLayout(*child);
 }
@@ -121,7 +105,7 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
                 String name = FreeName(object.Name, taken);
                 renamed[UpperCase(object.Name)] = name;
                 object.Name = name;
-                object.Head.clear();  // written anew from the fields
+                object.Head = {};  // written anew from the fields
             }
             taken.push_back(UpperCase(object.Name));
         }
@@ -130,7 +114,7 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
     std::function<void(TFormObject&)> relink = [&](TFormObject& object) {
         for (TFormProperty& prop : object.Properties) {
             if (prop.Value.Kind != TFormValueKind::vaIdent) continue;
-            auto it = renamed.find(UpperCase(prop.Value.Str));
+            auto it = renamed.find(UpperCase(prop.Value.Str()));
             if (it != renamed.end()) prop.SetValue(TFormValue::FromIdent(it->second));
         }
         for (auto& child : object.Children) relink(*child);
@@ -149,8 +133,8 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
         added += form.LineBreak + "  " + FormObjectText(*object, 2, form.LineBreak);
     }
     std::string text = form.Text();
-    std::string tail = form.Root.EndLeading.value_or(form.LineBreak) + (form.Root.End.empty() ? "end" : form.Root.End) +
-                       form.Trailing;
+    std::string tail = std::string(form.Root.EndLeading.value_or(form.LineBreak)) +
+                       std::string(form.Root.End.empty() ? "end" : form.Root.End) + std::string(form.Trailing);
     if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
         throw EReadError(u"The form's text does not end with its root's end");
     return text.insert(text.size() - tail.size(), added);

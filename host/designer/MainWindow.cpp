@@ -1,5 +1,6 @@
 #include "designer/MainWindow.h"
 
+#include "designer/ComponentPalette.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
 #include "designer/FormClipboard.h"
@@ -66,8 +67,6 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
-    FPreviousOpenHandler = SetOpenDialogHandler(RunQtFileDialog);
-    FPreviousCollectionHook = SetCollectionEditorHook([this](TCollectionEditor& editor) { ShowItemsEditor(editor); });
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -83,6 +82,11 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     componentsDock->setObjectName(QStringLiteral("ComponentsDock"));
     componentsDock->setWidget(FComponentList);
     addDockWidget(Qt::LeftDockWidgetArea, componentsDock);
+
+    auto* paletteDock = new QDockWidget(QStringLiteral("Palette"), this);
+    paletteDock->setObjectName(QStringLiteral("PaletteDock"));
+    paletteDock->setWidget(new TComponentPalette(FSurface));
+    addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
     FInspector->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
@@ -115,6 +119,14 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
     connect(FSurface, &TDesignSurface::ComponentDoubleClicked, this, [this](TComponent* component) { EditComponent(component); });
+    connect(FSurface, &TDesignSurface::ComponentsSelected, this, [this](const TDesignerSelections& components, bool add) {
+        TDesignerSelections selection = add ? FSelection : TDesignerSelections();
+        for (TPersistent* c : components)
+            if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
+        Select(selection);
+    });
+    connect(FSurface, &TDesignSurface::ComponentsChanged, this,
+            [this](const QString& stepName) { FForm.Record(FromQString(stepName)); });
     FSurface->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FSurface, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         TComponent* component = FSurface->ComponentAt(pos);
@@ -146,8 +158,6 @@ TMainWindow::~TMainWindow()
     FForm.OnChanged = nullptr;
     FForm.OnReplacing = nullptr;
     FForm.Close();
-    SetCollectionEditorHook(FPreviousCollectionHook);
-    SetOpenDialogHandler(FPreviousOpenHandler);
     try {
         FSession.Close();
     } catch (const std::exception& e) {
@@ -507,7 +517,7 @@ void TMainWindow::FormReplacing()
     delete FItemsEditor;
     FInspector->Clear();
     FSelection.clear();
-    FSurface->SetRoot(nullptr);
+    FSurface->SetDocument(nullptr);
     FFillingList = true;
     FComponentList->clear();
     FFillingList = false;
@@ -520,7 +530,7 @@ void TMainWindow::FormChanged()
     if (FNewComponents && root) {
         // Show them, with what was selected before (by name: these are other objects).
         FNewComponents = false;
-        FSurface->SetRoot(root);
+        FSurface->SetDocument(FForm.Document());
         FillComponentList();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
@@ -578,7 +588,7 @@ void TMainWindow::UpdateTitle()
     FPasteAction->setEnabled(FForm.IsOpen());
 }
 
-void TMainWindow::ShowItemsEditor(TCollectionEditor& editor)
+void TMainWindow::EditCollection(TCollectionEditor& editor)
 {
     if (FItemsEditor && FItemsEditor->Collection() == editor.Collection()) {
         FItemsEditor->raise();

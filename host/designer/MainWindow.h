@@ -23,7 +23,7 @@ class QMenu;
 class TDesignSurface;
 class TObjectInspector;
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public QMainWindow, private IDesignFrontEnd {
     Q_OBJECT
 public:
     // Raises EPackageError when the package can't be loaded.
@@ -88,7 +88,8 @@ private:
     void SelectFirstPlanner();
     void FillComponentList();
     void UpdateTitle();
-    void ShowItemsEditor(TCollectionEditor& editor);
+    // The design host's collection editor, in the items editor window.
+    void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     void ShowContextMenu(TComponent* component, QPoint globalPos);
     // Runs Change as the undo step Name, reporting what it raises.
@@ -101,9 +102,8 @@ private:
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
     TDesignedForm FForm;
-    TQtModalDriver FDriver;
-    TOpenDialogHandler FPreviousOpenHandler;
-    TCollectionEditorHook FPreviousCollectionHook;
+    TQtModalDriver FDriver;  // the widget library's front end
+    TDesignFrontEndScope FDesignFrontEnd{*this};
 
     TDesignerSelections FSelection;
     std::vector<String> FSelectedNames;  // kept across an undo, which makes new components

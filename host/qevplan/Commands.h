@@ -33,10 +33,13 @@ extern const TCommand CheckFormsCommand;
 // The design session of this run, made on first use. main closes it after the command and
 // after reporting its error, so that nothing of the package is in use once it is unloaded.
 TDesignSession& Session();
+// --verbose: OpenFormSession lists each problem of the form file instead of their count.
+extern bool VerboseProblems;
 // The session with the package beside the program loaded and FormFile open; what the form
-// file holds that can't be applied is reported on standard error.
+// file holds that can't be applied is reported on standard error (ReportProblems).
 TDesignSession& OpenFormSession(const std::string& FormFile);
 // Writes UTF-16 text to standard output, followed by a line break.
 void PrintLine(StringView Text);
-// Saves the session's form when an editor changed it, and says so on standard output.
+// Saves the session's form when an editor changed it and its text differs from the file's,
+// and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);

@@ -14,10 +14,17 @@ void DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& action
             editor.Add();
             continue;
         }
-        if ((action != "delete" && action != "select") || i + 1 == actions.size())
+        if (action != "delete" && action != "select")
             throw EInvalidOperation(u"Unknown collection editor action '" + Utf8ToString(action) +
                                     u"' (expected add, delete N or select N)");
-        int index = StrToInt(Utf8ToString(actions[++i]));
+        if (i + 1 == actions.size())
+            throw EInvalidOperation(u"Collection editor action '" + Utf8ToString(action) +
+                                    u"' needs the number N of an item");
+        const String number = Utf8ToString(actions[++i]);
+        int32_t index;
+        if (!TryStrToInt(number, index))
+            throw EConvertError(u"Collection editor action '" + Utf8ToString(action) + u"': '" + number +
+                                u"' is not a valid integer value");
         if (action == "delete") editor.Delete(index);
         else editor.Select(index);
     }
@@ -31,20 +38,16 @@ int Run(const TCommandArgs& Args)
     const String target = Utf8ToString(Args[1]);
     const TCommandArgs actions(Args.begin() + 2, Args.end());
     bool opened = false;
-    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& editor) {
-        opened = true;
-        DriveCollectionEditor(editor, actions);
-    });
-    try {
+    {
+        THeadlessDesignFrontEnd frontEnd([&](TCollectionEditor& editor) {
+            opened = true;
+            DriveCollectionEditor(editor, actions);
+        });
         if (target.find(u'.') == String::npos)
             GetComponentEditor(session.FindComponent(target), &session.Designer())->Edit();
         else
             session.FindProperty(target)->Edit();
-    } catch (...) {
-        SetCollectionEditorHook(previous);
-        throw;
     }
-    SetCollectionEditorHook(previous);
     if (!opened && !actions.empty())
         throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
                                 Utf8ToString(actions[0]));
@@ -60,4 +63,4 @@ const TCommand EditCommand{
     "Runs the component editor of COMP (a double-click) or the Edit of a property (its ellipsis button),\n"
     "      headless; a collection editor that opens takes the actions given and prints its items.\n"
     "      Saves the form when it changed.",
-    2, 64, Run};
+    2, size_t(-1), Run};

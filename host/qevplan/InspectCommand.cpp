@@ -66,15 +66,15 @@ int Run(const TCommandArgs& Args)
         PrintComponent(session, session.FindComponent(Utf8ToString(Args[1])));
         return 0;
     }
-    TComponent* root = session.Root();
-    for (int i = 0; i < root->ComponentCount(); ++i) PrintComponent(session, root->Components(i));
+    for (TComponent* component : session.Components()) PrintComponent(session, component);
     return 0;
 }
 
 }  // namespace
 
 const TCommand InspectCommand{"inspect", "FORM [COMP]",
-                              "Lists the published properties of the form's components (or of COMP), sub-objects\n"
-                              "      and collection items included, one a line: path, type, the editor the host\n"
-                              "      chose, its attributes and its value text, separated by tabs.",
+                              "Lists the published properties of the form and of every component in it (or of COMP),\n"
+                              "      sub-objects and collection items included, those of unknown classes as the file\n"
+                              "      gives them, one a line: path, type, the editor the host chose, its attributes\n"
+                              "      and its value text, separated by tabs.",
                               1, 2, Run};

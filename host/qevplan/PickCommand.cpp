@@ -101,7 +101,7 @@ const TPropInfo* DialogState(TCustomForm* Dialog, StringView Name)
 
 String ColorText(int64_t Color)
 {
-    return u"$" + IntToHex(int32_t(Color), 8);
+    return u'$' + IntToHex(int32_t(Color), 8);
 }
 
 // A user reaches a control on another page by clicking that page's tab first.
@@ -209,10 +209,7 @@ int Run(const TCommandArgs& Args)
     if (!driver.Shown) throw EInvalidOperation(path + u": no dialog was shown");
     PrintLine(u"selected=" + selected);
     PrintLine(driver.Result == mrOk ? u"result=ok" : u"result=cancel");
-    if (driver.Result == mrOk) {
-        session.SaveForm();
-        std::cout << "Saved " << Args[0] << '\n';
-    }
+    if (driver.Result == mrOk) SaveFormIfModified(session, Args[0]);
     return 0;
 }
 
@@ -225,4 +222,4 @@ const TCommand PickCommand{
     "      red N, green N, blue N (clear the edit, type N), field X Y (click the hue/saturation field),\n"
     "      state (print the dialog's state), ok, cancel. Prints the selected identifier; saves the\n"
     "      form when the dialog ended with OK.",
-    2, 256, Run};
+    2, size_t(-1), Run};

@@ -6,9 +6,9 @@ namespace {
 
 int Run(const TCommandArgs& Args)
 {
-    Session().LoadPackage(Args.empty() ? DefaultPackagePath() : Args[0]);
+    TDesignPackage* package = Session().LoadPackage(Args.empty() ? DefaultPackagePath() : Args[0]);
     int number = 0;
-    for (const TEditorRegistration& r : EditorRegistrations()) {
+    for (const TEditorRegistration& r : EditorRegistrationsOf(package->Instance())) {
         String fields[] = {
             IntToStr(++number),
             r.ComponentEditor ? u"RegisterComponentEditor" : u"RegisterPropertyEditor",

@@ -7,12 +7,17 @@ namespace {
 int Run(const TCommandArgs& Args)
 {
     TDesignSession& session = OpenFormSession(Args[0]);
-    TIntf<IProperty> prop = session.FindProperty(Utf8ToString(Args[1]));
-    if (prop->GetAttributes() & Attr(paReadOnly))
-        throw EPropertyError(Utf8ToString(Args[1]) + u" is read-only in the inspector");
-    prop->SetValue(Utf8ToString(Args[2]));
-    PrintLine(Utf8ToString(Args[1]) + u" = " + prop->GetValue());
+    const String path = Utf8ToString(Args[1]), value = Utf8ToString(Args[2]);
+    TIntf<IProperty> prop = session.FindProperty(path);
+    if (prop->GetAttributes() & Attr(paReadOnly)) throw EPropertyError(path + u" is read-only in the inspector");
+    try {
+        prop->SetValue(value);
+    } catch (const Exception& e) {
+        throw EPropertyError(u"Cannot set " + path + u" to '" + value + u"': " + e.Message());
+    }
+    // The new value is printed once it is in the file.
     if (session.Modified()) session.SaveForm();
+    PrintLine(path + u" = " + prop->GetValue());
     return 0;
 }
 

@@ -1,10 +1,17 @@
 #include "Commands.h"
 
+#include <iostream>
+
 namespace {
 
 int Run(const TCommandArgs& Args)
 {
     TIntf<IProperty> prop = OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]));
+    if (!(prop->GetAttributes() & Attr(paValueList))) {
+        std::cerr << "qevplan: " << Args[1] << " has no list of values (its editor is "
+                  << StringToUtf8(EditorOf(prop)->ClassName()) << ")\n";
+        return 0;
+    }
     TStringList values;
     values.SetSorted((prop->GetAttributes() & Attr(paSortList)) != 0);
     prop->GetValues([&values](const String& s) { values.Add(s); });

@@ -1,11 +1,15 @@
 // qevplan: the design host on the command line.
 #include "Commands.h"
 
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,10 +37,80 @@ void PrintUsage(std::ostream& out)
 {
     out << "Usage: qevplan COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const TCommand* c : CommandTable) out << "  " << c->Name << ' ' << c->Arguments << "\n      " << c->Help << '\n';
-    out << "  --help\n      Shows this text.\n";
+    out << "  help [COMMAND]\n      Shows this text, or the usage of COMMAND (as does COMMAND --help).\n"
+           "  --help\n      Shows this text.\n"
+           "  --version\n      Prints the program's version.\n"
+           "  COMMAND … --verbose\n      Lists each part of the form file kept as it is (unknown classes, properties or\n"
+           "      values), where without it one line gives their count.\n";
+}
+
+void PrintCommandUsage(std::ostream& out, const TCommand& command)
+{
+    out << "Usage: qevplan " << command.Name << ' ' << command.Arguments << "\n      " << command.Help << '\n';
+}
+
+const TCommand* FindCommand(std::string_view name)
+{
+    for (const TCommand* c : CommandTable)
+        if (name == c->Name) return c;
+    return nullptr;
+}
+
+bool IsHelpOption(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
+std::string ArgumentCount(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// Says what is wrong with the number of arguments, or returns an empty text.
+std::string ArgumentCountError(const TCommand& command, size_t count)
+{
+    if (count < command.MinArgs)
+        return std::string(command.Name) + " needs " + (command.MinArgs == command.MaxArgs ? "" : "at least ") +
+               ArgumentCount(command.MinArgs) + ", " + std::to_string(count) + " given";
+    if (count > command.MaxArgs)
+        return std::string(command.Name) + " takes " + (command.MinArgs == command.MaxArgs ? "" : "at most ") +
+               ArgumentCount(command.MaxArgs) + ", " + std::to_string(count) + " given";
+    return {};
+}
+
+// The program's own options and the help command; returns the exit status, or -1 when
+// Args name a command to run.
+int RunHelp(const std::vector<std::string_view>& args)
+{
+    if (args.empty()) {
+        PrintUsage(std::cerr);
+        return 1;
+    }
+    if (args[0] == "--version") {
+        std::cout << "qevplan " QEV_VERSION "\n";
+        return 0;
+    }
+    if (IsHelpOption(args[0]) || (args[0] == "help" && args.size() == 1)) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (args[0] != "help") return -1;
+    if (args.size() > 2) {
+        std::cerr << "qevplan: help takes one command name, " << args.size() - 1 << " given\n";
+        return 1;
+    }
+    const TCommand* command = FindCommand(args[1]);
+    if (!command) {
+        std::cerr << "qevplan: unknown command '" << args[1] << "'; 'qevplan help' lists the commands\n";
+        return 1;
+    }
+    PrintCommandUsage(std::cout, *command);
+    return 0;
 }
 
 }  // namespace
+
+bool VerboseProblems = false;
 
 TDesignSession& Session()
 {
@@ -47,11 +121,13 @@ TDesignSession& Session()
 
 TDesignSession& OpenFormSession(const std::string& FormFile)
 {
+    // Held until the program ends: another run's read-change-write of the form waits for ours.
+    static std::optional<TFileLock> lock;
+    lock.emplace(FormFile);
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
-    for (const String& problem : session.Form()->Problems())
-        std::cerr << "qevplan: " << FormFile << ": " << StringToUtf8(problem) << '\n';
+    ReportProblems(std::cerr, FormFile, session.Form()->Problems(), VerboseProblems);
     return session;
 }
 
@@ -62,32 +138,28 @@ void PrintLine(StringView Text)
 
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
-    if (!session.Modified()) return;
-    session.SaveForm();
+    if (!session.Modified() || !session.SaveForm()) return;
     std::cout << "Saved " << FormFile << '\n';
 }
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        PrintUsage(std::cerr);
-        return 1;
-    }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        PrintUsage(std::cout);
-        return 0;
-    }
-    const TCommand* command = nullptr;
-    for (const TCommand* c : CommandTable)
-        if (std::strcmp(c->Name, argv[1]) == 0) command = c;
+    if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return status;
+    const TCommand* command = FindCommand(argv[1]);
     if (!command) {
         std::cerr << "qevplan: unknown command '" << argv[1] << "'\n\n";
         PrintUsage(std::cerr);
         return 1;
     }
     TCommandArgs args(argv + 2, argv + argc);
-    if (args.size() < command->MinArgs || args.size() > command->MaxArgs) {
-        std::cerr << "Usage: qevplan " << command->Name << ' ' << command->Arguments << '\n';
+    if (!args.empty() && IsHelpOption(args[0])) {
+        PrintCommandUsage(std::cout, *command);
+        return 0;
+    }
+    VerboseProblems = std::erase(args, std::string("--verbose")) > 0;
+    if (std::string error = ArgumentCountError(*command, args.size()); !error.empty()) {
+        std::cerr << "qevplan: " << error << "\nUsage: qevplan " << command->Name << ' ' << command->Arguments
+                  << "\nTry 'qevplan help " << command->Name << "' for more information.\n";
         return 1;
     }
     int status = 1;

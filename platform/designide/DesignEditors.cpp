@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -583,27 +584,23 @@ TCollectionItem* TCollectionEditor::SelectedItem() const
 
 namespace {
 
-TCollectionEditorHook& CollectionEditorHook()
-{
-    static TCollectionEditorHook hook;
-    return hook;
-}
+IDesignFrontEnd* FrontEnd = nullptr;
 
 }  // namespace
 
-TCollectionEditorHook SetCollectionEditorHook(TCollectionEditorHook Hook)
+TDesignFrontEndScope::TDesignFrontEndScope(IDesignFrontEnd& AFrontEnd) : FPrevious(std::exchange(FrontEnd, &AFrontEnd)) {}
+
+TDesignFrontEndScope::~TDesignFrontEndScope()
 {
-    std::swap(CollectionEditorHook(), Hook);
-    return Hook;
+    FrontEnd = FPrevious;
 }
 
 void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
                           const String& PropertyName)
 {
-    TCollectionEditorHook hook = CollectionEditorHook();  // a copy: the hook may replace itself
-    if (!hook) return;
+    if (!FrontEnd) return;
     TCollectionEditor editor(ADesigner, AOwner, ACollection, PropertyName);
-    hook(editor);
+    FrontEnd->EditCollection(editor);
 }
 
 // ---- Component editors ------------------------------------------------------------------
@@ -659,35 +656,20 @@ void TDefaultEditor::EditProperty(const TIntf<IProperty>& Prop, bool&)
 
 // ---- What the host creates --------------------------------------------------------------
 
-TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo)
+void RegisterDefaultPropertyEditors()
 {
-    if (TClass registered = FindRegisteredPropertyEditor(ComponentClass, PropInfo)) return registered;
-    if (PropInfo == GetPropInfo(TComponent::StaticClass(), u"Name")) return TComponentNameProperty::StaticClass();
-    PTypeInfo type = PropInfo->PropType;
-    if (type == TypeInfoTColor()) return TColorProperty::StaticClass();
-    switch (type->Kind) {
-    case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-        return TIntegerProperty::StaticClass();
-    case TTypeKind::tkEnumeration:
-        return TEnumProperty::StaticClass();
-    case TTypeKind::tkSet:
-        return TSetProperty::StaticClass();
-    case TTypeKind::tkFloat:
-        return TFloatProperty::StaticClass();
-    case TTypeKind::tkUString:
-        return TStringProperty::StaticClass();
-    case TTypeKind::tkMethod:
-        return TMethodProperty::StaticClass();
-    case TTypeKind::tkClass:
-        if (type->ClassType && type->ClassType->InheritsFrom(TCollection::StaticClass()))
-            return TCollectionProperty::StaticClass();
-        if (type->ClassType && type->ClassType->InheritsFrom(TComponent::StaticClass()))
-            return TComponentProperty::StaticClass();
-        return TClassProperty::StaticClass();
-    default:
-        return nullptr;  // characters, binary data: not shown in the inspector
-    }
+    const std::pair<TTypeKind, TClass> byKind[] = {
+        {TTypeKind::tkInteger, TIntegerProperty::StaticClass()},  {TTypeKind::tkInt64, TIntegerProperty::StaticClass()},
+        {TTypeKind::tkEnumeration, TEnumProperty::StaticClass()}, {TTypeKind::tkSet, TSetProperty::StaticClass()},
+        {TTypeKind::tkFloat, TFloatProperty::StaticClass()},      {TTypeKind::tkUString, TStringProperty::StaticClass()},
+        {TTypeKind::tkMethod, TMethodProperty::StaticClass()},    {TTypeKind::tkClass, TClassProperty::StaticClass()},
+    };
+    for (const auto& [kind, editor] : byKind) RegisterPropertyEditor(TypeInfoOfKind(kind), nullptr, u"", editor);
+    // Later than the kinds, so that these win over them.
+    RegisterPropertyEditor(TCollection::StaticClass()->ClassTypeInfo(), nullptr, u"", TCollectionProperty::StaticClass());
+    RegisterPropertyEditor(TComponent::StaticClass()->ClassTypeInfo(), nullptr, u"", TComponentProperty::StaticClass());
+    RegisterPropertyEditor(TypeInfoTColor(), nullptr, u"", TColorProperty::StaticClass());
+    RegisterPropertyEditor(TypeInfoString(), TComponent::StaticClass(), u"Name", TComponentNameProperty::StaticClass());
 }
 
 namespace {

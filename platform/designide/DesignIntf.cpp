@@ -4,8 +4,10 @@
 #include "rtl/Package.h"
 #include "rtl/SysUtils.h"
 
-#include <algorithm>
+#include <array>
 #include <climits>
+#include <iterator>
+#include <utility>
 
 void TDesigner::Modified()
 {
@@ -15,10 +17,28 @@ void TDesigner::Modified()
 
 namespace {
 
+struct TRegistry {
+    std::vector<TEditorRegistration> List;
+    void* Module = nullptr;  // who the registrations being made belong to
+    bool DefaultsMade = false;
+};
+
+TRegistry& TheRegistry()
+{
+    static TRegistry registry;
+    return registry;
+}
+
+// The list, with the host's defaults registered before anything else.
 std::vector<TEditorRegistration>& Registry()
 {
-    static std::vector<TEditorRegistration> list;
-    return list;
+    TRegistry& registry = TheRegistry();
+    if (!registry.DefaultsMade) {
+        registry.DefaultsMade = true;
+        TRegistrationScope host(nullptr);
+        RegisterDefaultPropertyEditors();
+    }
+    return registry.List;
 }
 
 void CheckEditorClass(TClass EditorClass, TClass Base, const char* operation)
@@ -41,26 +61,48 @@ int Distance(TClass cls, TClass ancestor)
 
 bool TypeMatches(PTypeInfo registered, PTypeInfo property)
 {
-    if (registered == property) return true;
+    if (registered == property || registered == TypeInfoOfKind(property->Kind)) return true;
     return registered->Kind == TTypeKind::tkClass && property->Kind == TTypeKind::tkClass &&
-           property->ClassType != nullptr && property->ClassType->InheritsFrom(registered->ClassType);
+           registered->ClassType != nullptr && property->ClassType != nullptr &&
+           property->ClassType->InheritsFrom(registered->ClassType);
 }
 
 }  // namespace
+
+PTypeInfo TypeInfoOfKind(TTypeKind Kind)
+{
+    static const char16_t* const names[] = {
+        u"(any unknown)", u"(any integer)", u"(any char)",  u"(any enumeration)", u"(any float)", u"(any set)",
+        u"(any class)",   u"(any method)",  u"(any Int64)", u"(any string)",      u"(any binary)",
+    };
+    static const auto kinds = [] {
+        std::array<TTypeInfo, std::size(names)> list;
+        for (size_t i = 0; i < list.size(); ++i) list[i] = {TTypeKind(i), names[i]};
+        return list;
+    }();
+    return &kinds.at(size_t(Kind));
+}
+
+TRegistrationScope::TRegistrationScope(void* Module) : FPrevious(std::exchange(TheRegistry().Module, Module)) {}
+
+TRegistrationScope::~TRegistrationScope()
+{
+    TheRegistry().Module = FPrevious;
+}
 
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
                             TClass EditorClass)
 {
     if (PropertyType == nullptr) throw EPropertyError(u"RegisterPropertyEditor: no property type given");
     CheckEditorClass(EditorClass, TPropertyEditor::StaticClass(), "RegisterPropertyEditor");
-    Registry().push_back({false, PropertyType, ComponentClass, PropertyName, EditorClass, FindHInstance(EditorClass)});
+    Registry().push_back({false, PropertyType, ComponentClass, PropertyName, EditorClass, TheRegistry().Module});
 }
 
 void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass)
 {
     if (ComponentClass == nullptr) throw EPropertyError(u"RegisterComponentEditor: no component class given");
     CheckEditorClass(EditorClass, TComponentEditor::StaticClass(), "RegisterComponentEditor");
-    Registry().push_back({true, nullptr, ComponentClass, String(), EditorClass, FindHInstance(EditorClass)});
+    Registry().push_back({true, nullptr, ComponentClass, String(), EditorClass, TheRegistry().Module});
 }
 
 std::vector<TEditorRegistration> EditorRegistrations()
@@ -68,13 +110,20 @@ std::vector<TEditorRegistration> EditorRegistrations()
     return Registry();
 }
 
-void UnregisterModuleEditors(void* Module)
+std::vector<TEditorRegistration> EditorRegistrationsOf(void* Module)
 {
-    auto& list = Registry();
-    std::erase_if(list, [Module](const TEditorRegistration& r) { return r.Module == Module; });
+    std::vector<TEditorRegistration> made;
+    for (const TEditorRegistration& r : Registry())
+        if (r.Module == Module) made.push_back(r);
+    return made;
 }
 
-TClass FindRegisteredPropertyEditor(TClass ComponentClass, const TPropInfo* PropInfo)
+void UnregisterModuleEditors(void* Module)
+{
+    std::erase_if(Registry(), [Module](const TEditorRegistration& r) { return r.Module == Module; });
+}
+
+TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo)
 {
     const TEditorRegistration* best = nullptr;
     bool bestNamed = false;

@@ -105,17 +105,41 @@ private:
     bool FModified = false;
 };
 
-// PropertyType: the type information of the property type. ComponentClass: the class
-// whose properties are meant (nullptr: every class, after all others). PropertyName: the
-// empty text means every property of that type on that class. EditorClass: a TPropertyEditor class. The registration remembers
-// the module of EditorClass; unloading that module removes it.
+// How editors are found. The host keeps one list of registrations, made by
+// RegisterPropertyEditor and RegisterComponentEditor; its own default editors come first,
+// registered by the host through the same calls, so that every lookup takes one path and a
+// later registration overrides a default. A registration belongs to the module whose
+// registration call made it, whatever module its classes come from: the host's own have
+// no module, a package's are made while the loader holds a TRegistrationScope for it.
+// Unloading a package, or a load that fails half-way, removes exactly its registrations.
+
+// PropertyType: the type information of the property type (TypeInfoOfKind for every type
+// of a kind). ComponentClass: the class whose properties are meant (nullptr: every class,
+// after all others). PropertyName: the empty text means every property of that type on
+// that class. EditorClass: a TPropertyEditor class.
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
                             TClass EditorClass);
 // EditorClass: a TComponentEditor class, created for components of ComponentClass.
 void RegisterComponentEditor(TClass ComponentClass, TClass EditorClass);
 
+// Type information that stands, in a registration, for every type of Kind.
+PTypeInfo TypeInfoOfKind(TTypeKind Kind);
+
+// Registrations made while a scope lives belong to Module (the load address of the package
+// being loaded); after it, to whichever owner came before.
+class TRegistrationScope {
+public:
+    explicit TRegistrationScope(void* Module);
+    ~TRegistrationScope();
+    TRegistrationScope(const TRegistrationScope&) = delete;
+    TRegistrationScope& operator=(const TRegistrationScope&) = delete;
+
+private:
+    void* FPrevious;
+};
+
 // One registration as the host keeps it. A component editor's has no property type and
-// no property name. Module is the load address of the module that holds EditorClass.
+// no property name. Module is the module that made it; nullptr for the host's own.
 struct TEditorRegistration {
     bool ComponentEditor = false;
     PTypeInfo PropertyType = nullptr;
@@ -125,18 +149,20 @@ struct TEditorRegistration {
     void* Module = nullptr;
 };
 
-// The registrations in the order they were made.
+// Every registration in the order made, the host's own first.
 std::vector<TEditorRegistration> EditorRegistrations();
-// Removes every registration whose editor class lives in Module (a package that goes away).
+// The registrations that Module made, in order.
+std::vector<TEditorRegistration> EditorRegistrationsOf(void* Module);
+// Removes every registration that Module made (a package that goes away).
 void UnregisterModuleEditors(void* Module);
 
-// The registered editor class that fits the property PropInfo of an instance of
-// ComponentClass best, or nullptr. Among the registrations whose type is the property's
-// (for class types: the property's class or an ancestor) and whose component class is
-// ComponentClass or an ancestor, a registration naming the property (compared without
-// regard to case) wins over one with the empty name, then the nearest component class,
-// then the later registration.
-TClass FindRegisteredPropertyEditor(TClass ComponentClass, const TPropInfo* PropInfo);
+// The editor class for the property PropInfo of an instance of ComponentClass, or nullptr
+// for a property that the inspector does not show. Among the registrations whose type is
+// the property's (its kind's; for class types: the property's class or an ancestor) and
+// whose component class is ComponentClass or an ancestor, a registration naming the
+// property (compared without regard to case) wins over one with the empty name, then the
+// nearest component class, then the later registration.
+TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo);
 // The registered component editor class for ComponentClass (nearest class, then the later
 // registration), or nullptr.
 TClass FindRegisteredComponentEditor(TClass ComponentClass);

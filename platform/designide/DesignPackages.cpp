@@ -1,6 +1,7 @@
 #include "designide/DesignPackages.h"
 
 #include "designide/DesignIntf.h"
+#include "designide/ElfFile.h"
 #include "rtl/SysUtils.h"
 
 #include <dlfcn.h>
@@ -67,7 +68,71 @@ String CurrentExceptionMessage()
     }
 }
 
-// The module opened, with the exports every package has; closed again unless released.
+// The exports that every package has; a Register per unit is optional.
+const char* const PackageExports[] = {"PACKAGEINFO", "ModuleEntryPoint", "Initialize", "Finalize",
+                                      "GetPackageInfoTable"};
+
+// Takes the package information record apart (its layout is in DesignPackages.h), every
+// read checked against the record's size.
+class TInfoReader {
+public:
+    explicit TInfoReader(std::string_view bytes) : FBytes(bytes) {}
+
+    uint64_t Number(size_t width)
+    {
+        Need(width);
+        uint64_t value = 0;
+        for (size_t i = 0; i < width; ++i) value |= uint64_t(uint8_t(FBytes[FAt + i])) << (8 * i);
+        FAt += width;
+        return value;
+    }
+    String Text()
+    {
+        size_t length = Number(2);
+        Need(length);
+        String text = Utf8ToString(FBytes.substr(FAt, length));
+        FAt += length;
+        return text;
+    }
+    String Utf16Text()
+    {
+        size_t length = Number(2);
+        String text;
+        for (size_t i = 0; i < length; ++i) text += char16_t(Number(2));
+        return text;
+    }
+    bool AtEnd() const { return FAt == FBytes.size(); }
+
+private:
+    void Need(size_t count) const
+    {
+        if (count > FBytes.size() - FAt) throw EReadError(u"its package information is malformed (it ends too soon)");
+    }
+    std::string_view FBytes;
+    size_t FAt = 0;
+};
+
+TPackageIdentity DecodePackageInfo(std::string_view bytes)
+{
+    TInfoReader reader(bytes);
+    for (char c : std::string_view(PackageInfoMagic))
+        if (reader.Number(1) != uint8_t(c)) throw EReadError(u"its package information is malformed (unknown format)");
+    TPackageIdentity id;
+    id.Flags = uint32_t(reader.Number(4));
+    id.Name = reader.Text();
+    id.Description = reader.Utf16Text();
+    id.Version = reader.Text();
+    for (uint64_t n = reader.Number(2); n > 0; --n) id.Requires.push_back(reader.Text());
+    for (uint64_t n = reader.Number(2); n > 0; --n) {
+        uint8_t flags = uint8_t(reader.Number(1));
+        id.Contains.push_back({reader.Text(), flags});
+    }
+    if (!reader.AtEnd()) throw EReadError(u"its package information is malformed (bytes after its end)");
+    if (id.Name.empty()) throw EReadError(u"its package information is malformed (no package name)");
+    return id;
+}
+
+// The module opened by the system's loader, closed again unless released.
 class TOpenModule {
 public:
     explicit TOpenModule(const std::string& fileName)
@@ -78,14 +143,12 @@ public:
         dlerror();
         FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!FHandle) throw EPackageError(u"Can't load package " + FileText(fileName) + u": " + LastDlError());
-        Info = static_cast<const TPackageInfoRecord*>(dlsym(FHandle, "PACKAGEINFO"));
         Entry = reinterpret_cast<TEntryPoint>(dlsym(FHandle, "ModuleEntryPoint"));
         Initialize = reinterpret_cast<TProcedure>(dlsym(FHandle, "Initialize"));
         Finalize = reinterpret_cast<TProcedure>(dlsym(FHandle, "Finalize"));
-        if (!Info || !Entry || !Initialize || !Finalize || !dlsym(FHandle, "GetPackageInfoTable")) {
+        if (!Entry || !Initialize || !Finalize) {
             dlclose(FHandle);
-            throw EPackageError(u"Can't load package " + FileText(fileName) +
-                                u": the file is not a package (it has no package information or entry points)");
+            throw EPackageError(u"Can't load package " + FileText(fileName) + u": the loader finds no entry points in it");
         }
     }
     ~TOpenModule()
@@ -98,20 +161,6 @@ public:
     void* Symbol(const std::string& name) const { return dlsym(FHandle, name.c_str()); }
     void* Release() { return std::exchange(FHandle, nullptr); }
 
-    TPackageIdentity Identity() const
-    {
-        TPackageIdentity id;
-        id.Name = Utf8ToString(Info->Name ? Info->Name : "");
-        id.Description = Info->Description ? String(Info->Description) : String();
-        id.Flags = Info->Flags;
-        for (int i = 0; i < Info->RequiresCount; ++i) id.Requires.push_back(Utf8ToString(Info->Requires[i]));
-        for (int i = 0; i < Info->ContainsCount; ++i)
-            id.Contains.push_back({Utf8ToString(Info->Contains[i].Name), Info->Contains[i].Flags});
-        id.Version = Utf8ToString(Info->Version ? Info->Version : "");
-        return id;
-    }
-
-    const TPackageInfoRecord* Info = nullptr;
     TEntryPoint Entry = nullptr;
     TProcedure Initialize = nullptr;
     TProcedure Finalize = nullptr;
@@ -148,24 +197,37 @@ void CheckLoadable(const TPackageIdentity& id, const String& file)
 
 TPackageIdentity ReadPackageIdentity(const std::string& FileName)
 {
-    return TOpenModule(FileName).Identity();
+    try {
+        TElfFile file(FileName);
+        for (const char* name : PackageExports)
+            if (!file.FindExport(name))
+                throw EReadError(u"the file is not a package (it has no package information or entry points)");
+        const TElfSymbol& info = *file.FindExport("PACKAGEINFO");
+        return DecodePackageInfo(file.Bytes(info.Address, info.Size));
+    } catch (const EFilerError& e) {
+        throw EPackageError(u"Can't load package " + FileText(FileName) + u": " + e.Message());
+    }
 }
 
 TDesignPackage* LoadDesignPackage(const std::string& FileName)
 {
-    TOpenModule module(FileName);
     auto package = std::make_unique<TDesignPackage>();
     package->FFileName = FileName;
-    package->FIdentity = module.Identity();
-    package->FInstance = FindHInstance(module.Info);
+    package->FIdentity = ReadPackageIdentity(FileName);
     const String file = FileText(FileName);
     CheckLoadable(package->FIdentity, file);
 
+    TOpenModule module(FileName);
+    package->FInstance = FindHInstance(reinterpret_cast<const void*>(module.Entry));
+    // Whatever the package registers, in its initialisations or its Register procedures,
+    // is the package's, and goes with it.
+    TRegistrationScope scope(package->FInstance);
     module.Entry(DLL_PROCESS_ATTACH);
     try {
         module.Initialize();
     } catch (...) {
         String message = CurrentExceptionMessage();
+        UnregisterModuleEditors(package->FInstance);
         module.Entry(DLL_PROCESS_DETACH);
         throw EPackageError(u"Package " + file + u" failed to initialise: " + message);
     }

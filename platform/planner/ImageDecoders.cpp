@@ -1,5 +1,7 @@
 #include "planner/ImageDecoders.h"
 
+#include "rtl/SysUtils.h"
+
 #include <bit>
 #include <cstring>
 
@@ -25,13 +27,18 @@ TRGBAImage NewRGBAImage(int64_t width, int64_t height)
     return image;
 }
 
+String MaxPictureFileSizeText()
+{
+    return IntToStr(int64_t(MaxPictureFileSize >> 20)) + u" MiB, the most a form file can store";
+}
+
 TRGBAImage DecodePicture(const uint8_t* data, size_t size)
 {
     auto startsWith = [&](const char* magic, size_t length) {
         return size >= length && std::memcmp(data, magic, length) == 0;
     };
     if (size == 0) throw EInvalidGraphic(u"the file is empty");
-    if (size > MaxPictureFileSize) throw EInvalidGraphic(u"the file is larger than 64 MiB");
+    if (size > MaxPictureFileSize) throw EInvalidGraphic(u"the file is larger than " + MaxPictureFileSizeText());
     auto decode = [&](const char16_t* kind, TRGBAImage (*decoder)(const uint8_t*, size_t)) {
         try {
             return decoder(data, size);

@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-// Caps checked against a file's header before anything large is allocated.
-constexpr size_t MaxPictureFileSize = size_t(64) << 20;
+// Caps checked against a file's header before anything large is allocated. A form file
+// stores a picture's bytes as hexadecimal text, a little over two characters a byte with its
+// line breaks and indentation: a picture of at most 24 MiB leaves the form room under the
+// form-file cap (MaxFormFileSize, 64 MiB), so that a form that holds it can be opened again.
+constexpr size_t MaxPictureFileSize = size_t(24) << 20;
+// "24 MiB", as messages give the cap.
+String MaxPictureFileSizeText();
 constexpr int64_t MaxPictureSide = 16384;
 constexpr int64_t MaxPicturePixels = 32'000'000;
 

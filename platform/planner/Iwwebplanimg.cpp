@@ -22,7 +22,7 @@ String SystemError(int error)
 
 [[noreturn]] void CannotOpen(const String& fileName, const String& reason)
 {
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\": " + reason);
 }
 
 struct TFile {
@@ -43,7 +43,7 @@ TBytes ReadPictureFile(const String& fileName)
     if (fstat(file.Handle, &info) != 0) CannotOpen(fileName, SystemError(errno));
     if (!S_ISREG(info.st_mode)) CannotOpen(fileName, u"It is not a regular file.");
     if (uint64_t(info.st_size) > MaxPictureFileSize)
-        throw EInvalidGraphic(u"Cannot load picture \"" + fileName + u"\": the file is larger than 64 MiB");
+        throw EInvalidGraphic(u"Cannot load picture \"" + fileName + u"\": the file is larger than " + MaxPictureFileSizeText());
 
     TBytes bytes(size_t(info.st_size));
     size_t done = 0;

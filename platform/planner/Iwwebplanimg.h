@@ -11,7 +11,7 @@ class TIPicture : public TPersistent {
 public:
     TIPicture() = default;
     bool Empty() const { return FData.empty(); }
-    // Reads a regular file of at most 64 MiB (a FIFO or device is refused, never waited on)
+    // Reads a regular file of at most MaxPictureFileSize (a FIFO or device is refused, never waited on)
     // and decodes it by its first bytes. EFOpenError when the file can't be read,
     // EInvalidGraphic when it is no picture that can be shown; both name the file.
     void LoadFromFile(const String& FileName);

@@ -191,6 +191,11 @@ void TComponent::RemoveFreeNotification(TComponent* component)
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
 }
 
+bool IsComponentClass(TClass cls)
+{
+    return cls != nullptr && cls->InheritsFrom(TComponent::StaticClass());
+}
+
 TComponent* CreateComponent(TClass cls, TComponent* AOwner)
 {
     if (!cls->InheritsFrom(TComponent::StaticClass()))
@@ -456,6 +461,11 @@ TClass GetClass(StringView name)
     for (TClass c : ClassList())
         if (SameText(c->ClassName(), name)) return c;
     return nullptr;
+}
+
+std::vector<TClass> RegisteredClasses()
+{
+    return ClassList();
 }
 
 TClass FindClass(StringView name)

@@ -95,6 +95,9 @@ private:
     uint32_t FState = 0;
 };
 
+// Whether Cls is TComponent or derives from it (false for nullptr).
+bool IsComponentClass(TClass cls);
+
 // Makes an instance of a component class with an owner, as the platform's virtual
 // constructor does.
 TComponent* CreateComponent(TClass cls, TComponent* AOwner);
@@ -201,4 +204,6 @@ private:
 void RegisterClass(TClass cls);
 void UnRegisterClass(TClass cls);
 TClass GetClass(StringView name);   // nullptr when unknown
+// The classes in the class list, in the order they were registered.
+std::vector<TClass> RegisteredClasses();
 TClass FindClass(StringView name);  // raises EClassNotFound "Class TX not found"

@@ -3,6 +3,8 @@
 #include "vcl/Forms.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -46,6 +48,12 @@ PTypeInfo TypeInfoKeyPressEvent()
 PTypeInfo TypeInfoTAnchors()
 {
     static const TTypeInfo info = SetTypeInfo(u"TAnchors", AnchorKindType());
+    return &info;
+}
+
+PTypeInfo TypeInfoTAlignment()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
     return &info;
 }
 
@@ -133,26 +141,35 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (resized && FRaster) {
-        FRaster->SetSize(FWidth, FHeight);
-        Invalidate();
-    }
+    if (resized && FRaster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
+namespace {
+
+// Points come from outside (a pointer, a command line) and may lie anywhere: a sum beyond
+// the int range stops at its end, far outside every control either way.
+int ClampedCoordinate(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 TPoint TControl::ClientToForm(TPoint P) const
 {
+    int64_t x = P.X, y = P.Y;
     for (const TControl* c = this; c->FParent != nullptr; c = c->FParent) {
-        P.X += c->FLeft;
-        P.Y += c->FTop;
+        x += c->FLeft;
+        y += c->FTop;
     }
-    return P;
+    return {ClampedCoordinate(x), ClampedCoordinate(y)};
 }
 
 TPoint TControl::FormToClient(TPoint P) const
 {
     TPoint origin = ClientToForm({0, 0});
-    return {P.X - origin.X, P.Y - origin.Y};
+    return {ClampedCoordinate(int64_t(P.X) - origin.X), ClampedCoordinate(int64_t(P.Y) - origin.Y)};
 }
 
 void TControl::SetText(const String& Value)
@@ -299,8 +316,14 @@ void TControl::Repaint()
 
 void TControl::CreateRaster()
 {
-    FRaster = std::make_unique<TBitmap>(FWidth, FHeight);
+    FRaster = std::make_unique<TBitmap>();
     FNeedsPaint = true;
+}
+
+TBitmap* TControl::SizedRaster() const
+{
+    if (FRaster && (FRaster->Width() != FWidth || FRaster->Height() != FHeight)) FRaster->SetSize(FWidth, FHeight);
+    return FRaster.get();
 }
 
 void TControl::InvalidateTree()

@@ -44,6 +44,10 @@ using TAnchors = uint8_t;
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return TAnchors(1u << kind); }
 PTypeInfo TypeInfoTAnchors();
 
+// How a control's text lies across its width.
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+PTypeInfo TypeInfoTAlignment();
+
 // The platform's modal results.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
@@ -156,8 +160,11 @@ public:
     void Repaint();
     bool NeedsPaint() const { return FNeedsPaint; }
     // The raster that the control paints on, for controls that paint themselves (paint
-    // boxes, grids); nullptr for controls that a front end draws natively.
-    const TBitmap* Raster() const { return FRaster.get(); }
+    // boxes, grids), at the control's size; nullptr for controls that a front end draws
+    // natively. It takes a new size only when it is next used, so that setting Width and
+    // then Height (as the form reader does) makes one raster, and a control never shown
+    // none.
+    const TBitmap* Raster() const { return SizedRaster(); }
 
     // Input entry points: what a window system reports. They fire the control's events
     // and run its own reaction; a disabled control ignores them. Exceptions from handlers
@@ -187,7 +194,7 @@ protected:
     virtual void Paint() {}
     // Gives the control a raster of its size, for controls that paint themselves.
     void CreateRaster();
-    TCanvas* RasterCanvas() const { return FRaster ? FRaster->Canvas() : nullptr; }
+    TCanvas* RasterCanvas() const { return FRaster ? SizedRaster()->Canvas() : nullptr; }
     void NotifyView(TControlChange Change);
     // Marks this control and everything inside it for painting (it has become visible).
     virtual void InvalidateTree();
@@ -197,6 +204,7 @@ protected:
 private:
     friend class TWinControl;
     friend class TCustomForm;
+    TBitmap* SizedRaster() const;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);

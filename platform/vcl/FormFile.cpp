@@ -3,8 +3,10 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,21 +17,25 @@ String LineText(int line)
     return u"Line " + IntToStr(line) + u": ";
 }
 
-bool IsIdentStart(unsigned char c)
-{
-    // Bytes above 127 belong to identifiers written in UTF-8 or a code page.
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
+enum : uint8_t { IdentStart = 1, Digit = 2, Space = 4, Hex = 8 };
 
-bool IsIdentChar(unsigned char c)
-{
-    return IsIdentStart(c) || (c >= '0' && c <= '9');
-}
+// What each byte can be, looked up once per byte in the reader's loops.
+constexpr std::array<uint8_t, 256> CharClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        // Bytes above 127 belong to identifiers written in UTF-8 or a code page.
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80) classes[c] |= IdentStart;
+        if (c >= '0' && c <= '9') classes[c] |= Digit | Hex;
+        if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) classes[c] |= Hex;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') classes[c] |= Space;
+    }
+    return classes;
+}();
 
-bool IsSpace(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
+bool IsIdentStart(unsigned char c) { return CharClasses[c] & IdentStart; }
+bool IsIdentChar(unsigned char c) { return CharClasses[c] & (IdentStart | Digit); }
+bool IsDigit(unsigned char c) { return CharClasses[c] & Digit; }
+bool IsSpace(unsigned char c) { return CharClasses[c] & Space; }
 
 int HexDigit(unsigned char c)
 {
@@ -37,6 +43,47 @@ int HexDigit(unsigned char c)
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// Control characters and characters that show nothing (byte order mark, zero-width and
+// direction marks, lone surrogates), which a message gives by their code instead.
+bool IsInvisible(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xD800 && c <= 0xDFFF);
+}
+
+// Text for a message: readable characters as they are, the others as #$FEFF.
+String Readable(StringView text)
+{
+    String out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) {
+            out += c;
+            out += text[++i];
+        } else if (IsInvisible(c)) {
+            out += u"#$" + IntToHex(c, 4);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsKeyword(std::string_view ident, std::string_view keyword)
+{
+    if (ident.size() != keyword.size()) return false;
+    for (size_t i = 0; i < ident.size(); ++i)
+        if ((ident[i] | 0x20) != keyword[i]) return false;
+    return true;
+}
+
+bool IsObjectKeyword(std::string_view ident)
+{
+    return IsKeyword(ident, "object") || IsKeyword(ident, "inherited") || IsKeyword(ident, "inline");
 }
 
 template <class Node>
@@ -47,28 +94,79 @@ Node* FindByName(std::vector<Node>& list, StringView name)
     return nullptr;
 }
 
+// The elements of Stack from Base on, moved into a vector of their own that is no larger
+// than they need; Stack is left as it was before them.
+template <class T>
+std::vector<T> TakeFrom(std::vector<T>& stack, size_t base)
+{
+    std::vector<T> taken(std::make_move_iterator(stack.begin() + ptrdiff_t(base)), std::make_move_iterator(stack.end()));
+    stack.erase(stack.begin() + ptrdiff_t(base), stack.end());
+    return taken;
+}
+
+struct TNumber {
+    bool Real = false;
+    int64_t Integer = 0;
+    long double Float = 0;
+};
+
+}  // namespace
+
 // ---- Reader ---------------------------------------------------------------------------
 
+// Reads a whole file into its tree, checking every value; then, for a value's own text
+// (checked already), decodes what it holds when asked.
 class TFormParser {
 public:
     TFormParser(std::string_view text, bool utf8) : FText(text), FUtf8(utf8) {}
 
-    TFormFile Parse()
+    void Parse(TFormFile& file)
     {
-        TFormFile file;
         file.Utf8 = FUtf8;
         size_t eol = FText.find('\n');
         if (eol != std::string_view::npos) file.LineBreak = eol > 0 && FText[eol - 1] == '\r' ? "\r\n" : "\n";
         else if (FText.find('\r') != std::string_view::npos) file.LineBreak = "\r";
-        if (FText.substr(0, 3) == "\xEF\xBB\xBF") FPos = 3;
-        std::string leading(FText.substr(0, FPos));
-        leading += SkipSpace();
-        std::string keyword = PeekIdent();
-        if (!IsObjectKeyword(keyword)) Fail(u"expected 'object', 'inherited' or 'inline'");
-        ParseObject(file.Root, std::move(leading));
+        if (FText.starts_with("\xEF\xBB\xBF")) FPos = 3;
+        SkipSpace();
+        if (!IsObjectKeyword(PeekIdent())) Fail(u"expected 'object', 'inherited' or 'inline'");
+        ParseObject(file.Root, FText.substr(0, FPos));
         file.Trailing = SkipSpace();
         if (FPos < FText.size()) Fail(u"expected the end of the text after the last 'end'");
-        return file;
+    }
+
+    String DecodeString()
+    {
+        String s;
+        ScanString(&s);
+        return s;
+    }
+    TNumber DecodeNumber() { return ScanNumber(); }
+    std::vector<String> DecodeSet()
+    {
+        std::vector<String> elements;
+        ScanSet(&elements);
+        return elements;
+    }
+    std::vector<TFormValue> DecodeList()
+    {
+        std::vector<TFormValue> values;
+        ScanList(&values);
+        return values;
+    }
+    TBytes DecodeBinary()
+    {
+        TBytes bytes;
+        bytes.reserve(FText.size() / 2);
+        ScanBinary(&bytes);
+        return bytes;
+    }
+    String Decode(std::string_view bytes) const
+    {
+        if (FUtf8) return Utf8ToString(bytes);
+        String out;
+        out.reserve(bytes.size());
+        for (unsigned char c : bytes) out += char16_t(c);
+        return out;
     }
 
 private:
@@ -81,60 +179,45 @@ private:
     }
 
     // Advances over white space, counting lines (CR LF, LF or a lone CR end one).
-    std::string SkipSpace()
+    std::string_view SkipSpace()
     {
         size_t start = FPos;
-        while (!AtEnd() && IsSpace(Peek())) {
-            if (Peek() == '\n' || (Peek() == '\r' && Peek(1) != '\n')) ++FLine;
+        const size_t size = FText.size();
+        while (FPos < size) {
+            unsigned char c = static_cast<unsigned char>(FText[FPos]);
+            if (!IsSpace(c)) break;
+            if (c == '\n' || (c == '\r' && (FPos + 1 == size || FText[FPos + 1] != '\n'))) ++FLine;
             ++FPos;
         }
-        return std::string(FText.substr(start, FPos - start));
+        return FText.substr(start, FPos - start);
     }
 
-    std::string PeekIdent() const
+    std::string_view PeekIdent() const
     {
         size_t end = FPos;
         if (end < FText.size() && IsIdentStart(static_cast<unsigned char>(FText[end])))
             while (end < FText.size() && IsIdentChar(static_cast<unsigned char>(FText[end]))) ++end;
-        return std::string(FText.substr(FPos, end - FPos));
+        return FText.substr(FPos, end - FPos);
     }
 
-    String Decode(std::string_view bytes) const
+    std::string_view ReadIdent(const char16_t* what)
     {
-        if (FUtf8) return Utf8ToString(bytes);
-        String out;
-        out.reserve(bytes.size());
-        for (unsigned char c : bytes) out += char16_t(c);
-        return out;
-    }
-
-    std::string ReadIdent(const char16_t* what)
-    {
-        std::string ident = PeekIdent();
+        std::string_view ident = PeekIdent();
         if (ident.empty()) Fail(String(u"expected ") + what);
         FPos += ident.size();
         return ident;
     }
 
     // Identifiers joined by dots: "Font.Name", "Frame1.Button1".
-    std::string ReadDottedIdent(const char16_t* what)
+    std::string_view ReadDottedIdent(const char16_t* what)
     {
-        std::string ident = ReadIdent(what);
+        size_t start = FPos;
+        ReadIdent(what);
         while (Peek() == '.' && IsIdentStart(Peek(1))) {
             ++FPos;
-            ident += '.';
-            ident += ReadIdent(what);
+            ReadIdent(what);
         }
-        return ident;
-    }
-
-    static bool IsKeyword(const std::string& ident, const char* keyword)
-    {
-        return SameText(AsciiToString(ident), AsciiToString(keyword));
-    }
-    static bool IsObjectKeyword(const std::string& ident)
-    {
-        return IsKeyword(ident, "object") || IsKeyword(ident, "inherited") || IsKeyword(ident, "inline");
+        return FText.substr(start, FPos - start);
     }
 
     void Enter()
@@ -143,20 +226,19 @@ private:
     }
     void Leave() { --FDepth; }
 
-    void ParseObject(TFormObject& object, std::string leading)
+    void ParseObject(TFormObject& object, std::string_view leading)
     {
         Enter();
-        if (++FObjects > MaxFormObjects) Fail(u"more than " + IntToStr(MaxFormObjects) + u" objects");
-        object.Leading = std::move(leading);
+        object.Leading = leading;
         object.Line = FLine;
         size_t headStart = FPos;
-        std::string keyword = ReadIdent(u"'object'");
+        std::string_view keyword = ReadIdent(u"'object'");
         object.Kind = IsKeyword(keyword, "object")      ? TFormObjectKind::okObject
                       : IsKeyword(keyword, "inherited") ? TFormObjectKind::okInherited
                                                         : TFormObjectKind::okInline;
         if (!IsSpace(Peek())) Fail(u"expected a name after '" + AsciiToString(keyword) + u"'");
         SkipSpace();
-        std::string first = ReadDottedIdent(u"a component name");
+        std::string_view first = ReadDottedIdent(u"a component name");
         size_t afterFirst = FPos;
         int lineAfterFirst = FLine;
         SkipSpace();
@@ -178,9 +260,9 @@ private:
             ++FPos;
             SkipSpace();
             size_t digits = FPos;
-            while (Peek() >= '0' && Peek() <= '9') ++FPos;
+            while (IsDigit(Peek())) ++FPos;
             if (FPos == digits || FPos - digits > 9) Fail(u"expected a child order index after '['");
-            object.Index = std::stoi(std::string(FText.substr(digits, FPos - digits)));
+            std::from_chars(FText.data() + digits, FText.data() + FPos, object.Index);
             SkipSpace();
             if (Peek() != ']') Fail(u"expected ']'");
             ++FPos;
@@ -190,94 +272,113 @@ private:
             FPos = headEnd;
             FLine = lineAfterHead;
         }
-        object.Head = std::string(FText.substr(headStart, headEnd - headStart));
+        object.Head = FText.substr(headStart, headEnd - headStart);
 
+        size_t base = FProperties.size();
         bool childrenStarted = false;
         for (;;) {
-            std::string space = SkipSpace();
+            std::string_view space = SkipSpace();
             if (AtEnd()) Fail(u"expected 'end'");
-            std::string ident = PeekIdent();
+            std::string_view ident = PeekIdent();
             if (IsKeyword(ident, "end")) {
-                object.EndLeading = std::move(space);
+                object.EndLeading = space;
                 object.End = ident;
                 FPos += ident.size();
                 break;
             }
             if (IsObjectKeyword(ident)) {
+                if (!childrenStarted) object.Properties = TakeFrom(FProperties, base);
                 childrenStarted = true;
                 auto child = std::make_unique<TFormObject>();
-                ParseObject(*child, std::move(space));
+                ParseObject(*child, space);
                 object.Children.push_back(std::move(child));
                 continue;
             }
             if (childrenStarted || ident.empty()) Fail(u"expected 'end'");
-            object.Properties.push_back(ParseProperty(std::move(space)));
+            ParseProperty(space);
         }
+        if (!childrenStarted) object.Properties = TakeFrom(FProperties, base);
+        object.Children.shrink_to_fit();
         Leave();
     }
 
-    TFormProperty ParseProperty(std::string leading)
+    // Reads one property onto FProperties, where its object or item collects it.
+    void ParseProperty(std::string_view leading)
     {
         TFormProperty prop;
-        prop.Leading = std::move(leading);
+        prop.Leading = leading;
         prop.Line = FLine;
         size_t start = FPos;
         prop.Name = Decode(ReadDottedIdent(u"a property name"));
         SkipSpace();
-        if (Peek() != '=') Fail(u"expected '=' after " + prop.Name);
+        if (Peek() != '=') Fail(u"expected '=' after " + Readable(prop.Name));
         ++FPos;
-        prop.Head = std::string(FText.substr(start, FPos - start));
+        prop.Head = FText.substr(start, FPos - start);
         prop.Gap = SkipSpace();
-        prop.Value = ParseValue();
-        return prop;
+        ParseValue(prop.Value);
+        FProperties.push_back(std::move(prop));
     }
 
-    TFormValue ParseValue()
+    bool AtNumber() const
+    {
+        unsigned char c = Peek();
+        return IsDigit(c) || c == '$' || ((c == '-' || c == '+') && (IsDigit(Peek(1)) || Peek(1) == '$'));
+    }
+
+    void ParseValue(TFormValue& value)
     {
         Enter();
         size_t start = FPos;
-        TFormValue value;
+        value.FUtf8 = FUtf8;
         unsigned char c = Peek();
-        if (c == '\'' || c == '#') ParseString(value);
-        else if ((c >= '0' && c <= '9') || c == '$' || ((c == '-' || c == '+') && ((Peek(1) >= '0' && Peek(1) <= '9') || Peek(1) == '$')))
-            ParseNumber(value);
-        else if (c == '[') ParseSet(value);
-        else if (c == '(') ParseList(value);
-        else if (c == '<') ParseCollection(value);
-        else if (c == '{') ParseBinary(value);
-        else if (IsIdentStart(c)) {
-            std::string ident = PeekIdent();
+        if (c == '\'' || c == '#') {
+            value.Kind = TFormValueKind::vaString;
+            ScanString(nullptr);
+        } else if (AtNumber()) {
+            value.Kind = ScanNumber().Real ? TFormValueKind::vaFloat : TFormValueKind::vaInteger;
+        } else if (c == '[') {
+            value.Kind = TFormValueKind::vaSet;
+            ScanSet(nullptr);
+        } else if (c == '(') {
+            value.Kind = TFormValueKind::vaList;
+            ScanList(nullptr);
+        } else if (c == '<') {
+            ParseCollection(value);
+        } else if (c == '{') {
+            value.Kind = TFormValueKind::vaBinary;
+            ScanBinary(nullptr);
+        } else if (IsIdentStart(c)) {
+            std::string_view ident = PeekIdent();
             if (IsKeyword(ident, "end") || IsObjectKeyword(ident)) Fail(u"expected a value");
             value.Kind = TFormValueKind::vaIdent;
-            value.Str = Decode(ReadDottedIdent(u"a value"));
+            ReadDottedIdent(u"a value");
         } else {
             Fail(u"expected a value");
         }
-        value.Text = std::string(FText.substr(start, FPos - start));
+        value.Text = FText.substr(start, FPos - start);
         Leave();
-        return value;
     }
 
     // 'quoted' parts ('' is a quote), #13 and #$0D characters, and " + " joining pieces
-    // across lines.
-    void ParseString(TFormValue& value)
+    // across lines; decoded into Out when it is given.
+    void ScanString(String* out)
     {
-        value.Kind = TFormValueKind::vaString;
         std::string quoted;  // quoted bytes are decoded together: a multi-byte character may be split
         auto flush = [&] {
-            value.Str += Decode(quoted);
+            if (out && !quoted.empty()) *out += Decode(quoted);
             quoted.clear();
         };
         for (;;) {
             if (Peek() == '\'') {
                 ++FPos;
                 for (;;) {
-                    if (AtEnd() || Peek() == '\r' || Peek() == '\n') Fail(u"unterminated string");
-                    if (Peek() == '\'') {
-                        if (Peek(1) != '\'') break;
-                        ++FPos;
-                    }
-                    quoted += FText[FPos++];
+                    size_t run = FPos;
+                    while (FPos < FText.size() && FText[FPos] != '\'' && FText[FPos] != '\r' && FText[FPos] != '\n') ++FPos;
+                    if (out) quoted.append(FText.substr(run, FPos - run));
+                    if (AtEnd() || Peek() != '\'') Fail(u"unterminated string");
+                    if (Peek(1) != '\'') break;
+                    if (out) quoted += '\'';
+                    FPos += 2;
                 }
                 ++FPos;
             } else if (Peek() == '#') {
@@ -288,7 +389,7 @@ private:
                 bool hex = Peek() == '$';
                 if (hex) ++FPos;
                 for (;;) {
-                    int d = hex ? HexDigit(Peek()) : (Peek() >= '0' && Peek() <= '9' ? Peek() - '0' : -1);
+                    int d = hex ? HexDigit(Peek()) : (IsDigit(Peek()) ? Peek() - '0' : -1);
                     if (d < 0) break;
                     code = code * (hex ? 16 : 10) + char32_t(d);
                     if (code > 0x10FFFF) Fail(u"character code out of range");
@@ -296,7 +397,7 @@ private:
                     ++digits;
                 }
                 if (digits == 0) Fail(u"expected a character code after '#'");
-                AppendCodePoint(value.Str, code);
+                if (out) AppendCodePoint(*out, code);
             } else {
                 // The string may go on after a '+', on this line or the next.
                 size_t save = FPos;
@@ -315,8 +416,9 @@ private:
         flush();
     }
 
-    void ParseNumber(TFormValue& value)
+    TNumber ScanNumber()
     {
+        TNumber number;
         size_t start = FPos;
         bool negative = false;
         if (Peek() == '-' || Peek() == '+') {
@@ -333,50 +435,41 @@ private:
             }
             if (digits == 0) Fail(u"expected hexadecimal digits after '$'");
             if (v > uint64_t(INT64_MAX)) Fail(u"integer out of range");
-            value.Kind = TFormValueKind::vaInteger;
-            value.Integer = negative ? -int64_t(v) : int64_t(v);
-            return;
+            number.Integer = negative ? -int64_t(v) : int64_t(v);
+            return number;
         }
         size_t digitsStart = FPos;
-        while (Peek() >= '0' && Peek() <= '9') ++FPos;
+        while (IsDigit(Peek())) ++FPos;
         if (FPos == digitsStart) Fail(u"expected a number");
-        bool real = false;
-        if (Peek() == '.' && Peek(1) >= '0' && Peek(1) <= '9') {
-            real = true;
+        if (Peek() == '.' && IsDigit(Peek(1))) {
+            number.Real = true;
             ++FPos;
-            while (Peek() >= '0' && Peek() <= '9') ++FPos;
+            while (IsDigit(Peek())) ++FPos;
         }
-        if ((Peek() == 'e' || Peek() == 'E') &&
-            ((Peek(1) >= '0' && Peek(1) <= '9') || ((Peek(1) == '-' || Peek(1) == '+') && Peek(2) >= '0' && Peek(2) <= '9'))) {
-            real = true;
+        if ((Peek() == 'e' || Peek() == 'E') && (IsDigit(Peek(1)) || ((Peek(1) == '-' || Peek(1) == '+') && IsDigit(Peek(2))))) {
+            number.Real = true;
             FPos += 2;
-            while (Peek() >= '0' && Peek() <= '9') ++FPos;
+            while (IsDigit(Peek())) ++FPos;
         }
-        std::string_view number = FText.substr(start, FPos - start);
-        if (number.front() == '+') number.remove_prefix(1);
-        if (real) {
+        std::string_view text = FText.substr(start, FPos - start);
+        if (text.front() == '+') text.remove_prefix(1);
+        if (number.Real) {
             // A suffix says which real type wrote it (single, currency, date).
             if (Peek() == 's' || Peek() == 'S' || Peek() == 'c' || Peek() == 'C' || Peek() == 'd' || Peek() == 'D')
                 if (!IsIdentChar(Peek(1))) ++FPos;
-            long double v = 0;
-            auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-            if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(v))
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
-            value.Kind = TFormValueKind::vaFloat;
-            value.Float = v;
         } else {
-            int64_t v = 0;
-            auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-            if (ec != std::errc() || end != number.data() + number.size()) Fail(u"integer out of range");
-            value.Kind = TFormValueKind::vaInteger;
-            value.Integer = v;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Integer);
+            if (ec != std::errc() || end != text.data() + text.size()) Fail(u"integer out of range");
         }
         if (IsIdentChar(Peek())) Fail(u"expected a number");
+        return number;
     }
 
-    void ParseSet(TFormValue& value)
+    void ScanSet(std::vector<String>* out)
     {
-        value.Kind = TFormValueKind::vaSet;
         ++FPos;
         SkipSpace();
         if (Peek() == ']') {
@@ -386,13 +479,15 @@ private:
         for (;;) {
             SkipSpace();
             // Sets of small integers hold numbers.
-            if (Peek() >= '0' && Peek() <= '9') {
+            std::string_view element;
+            if (IsDigit(Peek())) {
                 size_t start = FPos;
-                while (Peek() >= '0' && Peek() <= '9') ++FPos;
-                value.Elements.push_back(Decode(FText.substr(start, FPos - start)));
+                while (IsDigit(Peek())) ++FPos;
+                element = FText.substr(start, FPos - start);
             } else {
-                value.Elements.push_back(Decode(ReadIdent(u"a set element")));
+                element = ReadIdent(u"a set element");
             }
+            if (out) out->push_back(Decode(element));
             SkipSpace();
             if (Peek() == ']') break;
             if (Peek() != ',') Fail(u"expected ',' or ']'");
@@ -401,15 +496,16 @@ private:
         ++FPos;
     }
 
-    void ParseList(TFormValue& value)
+    void ScanList(std::vector<TFormValue>* out)
     {
-        value.Kind = TFormValueKind::vaList;
         ++FPos;
         for (;;) {
             SkipSpace();
             if (AtEnd()) Fail(u"expected ')'");
             if (Peek() == ')') break;
-            value.List.push_back(ParseValue());
+            TFormValue value;
+            ParseValue(value);
+            if (out) out->push_back(std::move(value));
         }
         ++FPos;
     }
@@ -418,59 +514,71 @@ private:
     {
         value.Kind = TFormValueKind::vaCollection;
         ++FPos;
+        size_t itemBase = FItems.size();
         for (;;) {
-            std::string space = SkipSpace();
+            std::string_view space = SkipSpace();
             if (Peek() == '>') {
-                value.CloseLeading = std::move(space);
+                value.CloseLeading = space;
                 break;
             }
-            std::string ident = PeekIdent();
+            std::string_view ident = PeekIdent();
             if (!IsKeyword(ident, "item")) Fail(u"expected 'item' or '>'");
             Enter();
             TFormItem item;
-            item.Leading = std::move(space);
+            item.Leading = space;
             item.Line = FLine;
             FPos += ident.size();
             item.Head = ident;
+            size_t base = FProperties.size();
             for (;;) {
-                std::string inner = SkipSpace();
+                std::string_view inner = SkipSpace();
                 if (AtEnd()) Fail(u"expected 'end'");
-                std::string name = PeekIdent();
+                std::string_view name = PeekIdent();
                 if (IsKeyword(name, "end")) {
-                    item.EndLeading = std::move(inner);
+                    item.EndLeading = inner;
                     item.End = name;
                     FPos += name.size();
                     break;
                 }
                 if (name.empty()) Fail(u"expected 'end'");
-                item.Properties.push_back(ParseProperty(std::move(inner)));
+                ParseProperty(inner);
             }
+            item.Properties = TakeFrom(FProperties, base);
             Leave();
-            value.Items.push_back(std::move(item));
+            FItems.push_back(std::move(item));
         }
+        value.Items = TakeFrom(FItems, itemBase);
         ++FPos;
     }
 
-    void ParseBinary(TFormValue& value)
+    // Hexadecimal digits in pairs, white space between them anywhere.
+    void ScanBinary(TBytes* out)
     {
-        value.Kind = TFormValueKind::vaBinary;
         ++FPos;
-        int high = -1;
-        for (;;) {
-            SkipSpace();
-            if (AtEnd()) Fail(u"expected '}'");
-            if (Peek() == '}') break;
-            int d = HexDigit(Peek());
-            if (d < 0) Fail(u"expected hexadecimal digits or '}'");
-            ++FPos;
-            if (high < 0) {
-                high = d;
+        const char* text = FText.data();
+        const size_t size = FText.size();
+        size_t digits = 0;
+        unsigned high = 0;
+        for (;; ++FPos) {
+            if (FPos == size) Fail(u"expected '}'");
+            unsigned char c = static_cast<unsigned char>(text[FPos]);
+            uint8_t cls = CharClasses[c];
+            if (cls & Hex) {
+                if (out) {
+                    unsigned d = unsigned(HexDigit(c));
+                    if (digits % 2 == 0) high = d;
+                    else out->push_back(uint8_t(high << 4 | d));
+                }
+                ++digits;
+            } else if (cls & Space) {
+                if (c == '\n' || (c == '\r' && (FPos + 1 == size || text[FPos + 1] != '\n'))) ++FLine;
+            } else if (c == '}') {
+                break;
             } else {
-                value.Bytes.push_back(uint8_t(high * 16 + d));
-                high = -1;
+                Fail(u"expected hexadecimal digits or '}'");
             }
         }
-        if (high >= 0) Fail(u"odd number of hexadecimal digits in binary data");
+        if (digits % 2 != 0) Fail(u"odd number of hexadecimal digits in binary data");
         ++FPos;
     }
 
@@ -479,10 +587,94 @@ private:
     size_t FPos = 0;
     int FLine = 1;
     int FDepth = 0;
-    int FObjects = 0;
+    // The properties and items read so far of the objects and items still open; each takes
+    // its own when it ends, so that it holds them without room to spare.
+    std::vector<TFormProperty> FProperties;
+    std::vector<TFormItem> FItems;
 };
 
+// ---- Values ---------------------------------------------------------------------------
+
+struct TFormValue::TMade {
+    int64_t Integer = 0;
+    long double Float = 0;
+    String Str;
+    std::vector<String> Elements;
+    std::vector<TFormValue> List;
+    TBytes Bytes;
+};
+
+int64_t TFormValue::Integer() const
+{
+    if (Kind != TFormValueKind::vaInteger) return 0;
+    return FMade ? FMade->Integer : TFormParser(Text, FUtf8).DecodeNumber().Integer;
+}
+
+long double TFormValue::Float() const
+{
+    if (Kind != TFormValueKind::vaFloat) return 0;
+    return FMade ? FMade->Float : TFormParser(Text, FUtf8).DecodeNumber().Float;
+}
+
+String TFormValue::Str() const
+{
+    if (FMade) return FMade->Str;
+    if (Kind == TFormValueKind::vaString) return TFormParser(Text, FUtf8).DecodeString();
+    if (Kind == TFormValueKind::vaIdent) return TFormParser(Text, FUtf8).Decode(Text);
+    return {};
+}
+
+std::vector<String> TFormValue::Elements() const
+{
+    if (FMade) return FMade->Elements;
+    return Kind == TFormValueKind::vaSet ? TFormParser(Text, FUtf8).DecodeSet() : std::vector<String>{};
+}
+
+std::vector<TFormValue> TFormValue::List() const
+{
+    if (FMade) return FMade->List;
+    return Kind == TFormValueKind::vaList ? TFormParser(Text, FUtf8).DecodeList() : std::vector<TFormValue>{};
+}
+
+TBytes TFormValue::Bytes() const
+{
+    if (FMade) return FMade->Bytes;
+    return Kind == TFormValueKind::vaBinary ? TFormParser(Text, FUtf8).DecodeBinary() : TBytes{};
+}
+
+void TFormValue::Detach()
+{
+    if (Kind == TFormValueKind::vaCollection) {
+        CloseLeading = {};
+        for (TFormItem& item : Items) {
+            item.Leading.reset();
+            item.Head = {};
+            item.EndLeading.reset();
+            item.End = {};
+            for (TFormProperty& prop : item.Properties) {
+                prop.Leading.reset();
+                prop.Head = {};
+                prop.Gap = {};
+                prop.Value.Detach();
+            }
+        }
+    } else if (!FMade) {
+        auto made = std::make_shared<TMade>();
+        made->Integer = Integer();
+        made->Float = Float();
+        made->Str = Str();
+        made->Elements = Elements();
+        made->List = List();
+        for (TFormValue& element : made->List) element.Detach();
+        made->Bytes = Bytes();
+        FMade = std::move(made);
+    }
+    Text = {};
+}
+
 // ---- Writer ---------------------------------------------------------------------------
+
+namespace {
 
 // Whether Next, written right after Out with nothing between, would read as part of Out's
 // last token. Identifiers, numbers and keywords run on into a name; a character code
@@ -512,7 +704,7 @@ constexpr size_t LineLength = 64;
 int IndentOf(const TFormLayoutText& leading, int fallback)
 {
     if (!leading || leading->find_first_of("\r\n") == std::string::npos) return fallback;
-    const std::string& s = *leading;
+    std::string_view s = *leading;
     size_t n = 0;
     while (n < s.size() && (s[s.size() - 1 - n] == ' ' || s[s.size() - 1 - n] == '\t')) ++n;
     return int(n);
@@ -524,10 +716,11 @@ public:
 
     void Object(std::string& out, const TFormObject& object, int indent)
     {
-        out += Head(object);
+        std::string made;
+        out += Head(object, made);
         for (const TFormProperty& prop : object.Properties) Property(out, prop, indent + 2);
         for (const auto& child : object.Children) {
-            int childIndent = Leading(out, child->Leading, indent + 2, Head(*child));
+            int childIndent = Leading(out, child->Leading, indent + 2, Head(*child, made));
             Object(out, *child, childIndent);
         }
         End(out, object.EndLeading, object.End, indent);
@@ -536,21 +729,23 @@ public:
     void Value(std::string& out, const TFormValue& value, int indent)
     {
         switch (value.Kind) {
-        case TFormValueKind::vaInteger: out += std::to_string(value.Integer); break;
-        case TFormValueKind::vaFloat: Float(out, value.Float); break;
-        case TFormValueKind::vaString: Str(out, value.Str, indent); break;
-        case TFormValueKind::vaIdent: out += Encode(value.Str); break;
-        case TFormValueKind::vaSet:
+        case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
+        case TFormValueKind::vaFloat: Float(out, value.Float()); break;
+        case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
+        case TFormValueKind::vaIdent: out += Encode(value.Str()); break;
+        case TFormValueKind::vaSet: {
             out += '[';
-            for (size_t i = 0; i < value.Elements.size(); ++i) {
+            std::vector<String> elements = value.Elements();
+            for (size_t i = 0; i < elements.size(); ++i) {
                 if (i > 0) out += ", ";
-                out += Encode(value.Elements[i]);
+                out += Encode(elements[i]);
             }
             out += ']';
             break;
+        }
         case TFormValueKind::vaList:
             out += '(';
-            for (const TFormValue& item : value.List) {
+            for (const TFormValue& item : value.List()) {
                 NewLine(out, indent + 2);
                 Value(out, item, indent + 2);
             }
@@ -560,12 +755,13 @@ public:
         case TFormValueKind::vaBinary: {
             static constexpr char digits[] = "0123456789ABCDEF";
             // Less than a line's worth stays on the property's line.
-            bool multiLine = value.Bytes.size() >= LineLength / 2;
+            TBytes bytes = value.Bytes();
+            bool multiLine = bytes.size() >= LineLength / 2;
             out += '{';
-            for (size_t i = 0; i < value.Bytes.size(); ++i) {
+            for (size_t i = 0; i < bytes.size(); ++i) {
                 if (multiLine && i % (LineLength / 2) == 0) NewLine(out, indent + 2);
-                out += digits[value.Bytes[i] >> 4];
-                out += digits[value.Bytes[i] & 15];
+                out += digits[bytes[i] >> 4];
+                out += digits[bytes[i] & 15];
             }
             out += '}';
             break;
@@ -590,21 +786,22 @@ private:
         return out;
     }
 
-    std::string Head(const TFormObject& object) const
+    // The object's head as read, or one made from its fields in Made.
+    std::string_view Head(const TFormObject& object, std::string& made) const
     {
         if (!object.Head.empty()) return object.Head;
-        std::string head = object.Kind == TFormObjectKind::okObject      ? "object "
-                           : object.Kind == TFormObjectKind::okInherited ? "inherited "
-                                                                         : "inline ";
-        if (!object.Name.empty()) head += Encode(object.Name) + ": ";
-        head += Encode(object.ClassName);
-        if (object.Index >= 0) head += " [" + std::to_string(object.Index) + "]";
-        return head;
+        made = object.Kind == TFormObjectKind::okObject      ? "object "
+               : object.Kind == TFormObjectKind::okInherited ? "inherited "
+                                                             : "inline ";
+        if (!object.Name.empty()) made += Encode(object.Name) + ": ";
+        made += Encode(object.ClassName);
+        if (object.Index >= 0) made += " [" + std::to_string(object.Index) + "]";
+        return made;
     }
 
-    void End(std::string& out, const TFormLayoutText& leading, const std::string& end, int indent)
+    void End(std::string& out, const TFormLayoutText& leading, std::string_view end, int indent)
     {
-        std::string keyword = end.empty() ? std::string("end") : end;
+        std::string_view keyword = end.empty() ? std::string_view("end") : end;
         Leading(out, leading, indent, keyword);
         out += keyword;
     }
@@ -625,12 +822,14 @@ private:
 
     void Property(std::string& out, const TFormProperty& prop, int fallback)
     {
-        std::string head = prop.Head.empty() ? Encode(prop.Name) + " =" : prop.Head;
+        std::string made;
+        std::string_view head = prop.Head;
+        if (head.empty()) head = made = Encode(prop.Name) + " =";
         int indent = Leading(out, prop.Leading, fallback, head);
         out += head;
         if (prop.Value.Kind == TFormValueKind::vaCollection) {
             // Items keep their own text, so a collection is always written from them.
-            out += prop.Value.Text.empty() ? std::string(" ") : prop.Gap;
+            out += prop.Value.Text.empty() ? std::string_view(" ") : prop.Gap;
             Collection(out, prop.Value, indent);
         } else if (!prop.Value.Text.empty()) {
             out += prop.Gap;
@@ -645,7 +844,7 @@ private:
     {
         out += '<';
         for (const TFormItem& item : value.Items) {
-            std::string head = item.Head.empty() ? std::string("item") : item.Head;
+            std::string_view head = item.Head.empty() ? std::string_view("item") : item.Head;
             int itemIndent = Leading(out, item.Leading, indent + 2, head);
             out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
@@ -762,70 +961,38 @@ TFormObject* TFormObject::FindChild(StringView name)
 void TFormProperty::SetValue(TFormValue value)
 {
     Value = std::move(value);
-    Value.Text.clear();
+    // The items of a collection keep their own text: it is written from them.
+    if (Value.Kind == TFormValueKind::vaCollection) Value.Text = {};
+    else Value.Detach();
 }
 
-TFormValue TFormValue::FromInteger(int64_t value)
+TFormValue TFormValue::Made(TFormValueKind kind, TMade made)
 {
     TFormValue v;
-    v.Kind = TFormValueKind::vaInteger;
-    v.Integer = value;
+    v.Kind = kind;
+    v.FMade = std::make_shared<const TMade>(std::move(made));
     return v;
 }
 
-TFormValue TFormValue::FromFloat(long double value)
-{
-    TFormValue v;
-    v.Kind = TFormValueKind::vaFloat;
-    v.Float = value;
-    return v;
-}
-
-TFormValue TFormValue::FromString(String value)
-{
-    TFormValue v;
-    v.Kind = TFormValueKind::vaString;
-    v.Str = std::move(value);
-    return v;
-}
-
-TFormValue TFormValue::FromIdent(String ident)
-{
-    TFormValue v;
-    v.Kind = TFormValueKind::vaIdent;
-    v.Str = std::move(ident);
-    return v;
-}
-
+TFormValue TFormValue::FromInteger(int64_t value) { return Made(TFormValueKind::vaInteger, {.Integer = value}); }
+TFormValue TFormValue::FromFloat(long double value) { return Made(TFormValueKind::vaFloat, {.Float = value}); }
+TFormValue TFormValue::FromString(String value) { return Made(TFormValueKind::vaString, {.Str = std::move(value)}); }
+TFormValue TFormValue::FromIdent(String ident) { return Made(TFormValueKind::vaIdent, {.Str = std::move(ident)}); }
 TFormValue TFormValue::FromSet(std::vector<String> elements)
 {
-    TFormValue v;
-    v.Kind = TFormValueKind::vaSet;
-    v.Elements = std::move(elements);
-    return v;
+    return Made(TFormValueKind::vaSet, {.Elements = std::move(elements)});
 }
-
 TFormValue TFormValue::FromList(std::vector<TFormValue> values)
 {
-    TFormValue v;
-    v.Kind = TFormValueKind::vaList;
-    v.List = std::move(values);
-    return v;
+    return Made(TFormValueKind::vaList, {.List = std::move(values)});
 }
+TFormValue TFormValue::FromBinary(TBytes bytes) { return Made(TFormValueKind::vaBinary, {.Bytes = std::move(bytes)}); }
 
 TFormValue TFormValue::FromCollection(std::vector<TFormItem> items)
 {
     TFormValue v;
     v.Kind = TFormValueKind::vaCollection;
     v.Items = std::move(items);
-    return v;
-}
-
-TFormValue TFormValue::FromBinary(TBytes bytes)
-{
-    TFormValue v;
-    v.Kind = TFormValueKind::vaBinary;
-    v.Bytes = std::move(bytes);
     return v;
 }
 
@@ -839,17 +1006,19 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
 {
     if (a.Kind != b.Kind) return false;
     switch (a.Kind) {
-    case TFormValueKind::vaInteger: return a.Integer == b.Integer;
-    case TFormValueKind::vaFloat: return a.Float == b.Float;
+    case TFormValueKind::vaInteger: return a.Integer() == b.Integer();
+    case TFormValueKind::vaFloat: return a.Float() == b.Float();
     case TFormValueKind::vaString:
-    case TFormValueKind::vaIdent: return a.Str == b.Str;
-    case TFormValueKind::vaSet: return a.Elements == b.Elements;
-    case TFormValueKind::vaList:
-        return std::equal(a.List.begin(), a.List.end(), b.List.begin(), b.List.end(), SameValue);
+    case TFormValueKind::vaIdent: return a.Str() == b.Str();
+    case TFormValueKind::vaSet: return a.Elements() == b.Elements();
+    case TFormValueKind::vaList: {
+        std::vector<TFormValue> x = a.List(), y = b.List();
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), SameValue);
+    }
     case TFormValueKind::vaCollection:
         return std::equal(a.Items.begin(), a.Items.end(), b.Items.begin(), b.Items.end(),
                           [](const TFormItem& x, const TFormItem& y) { return SameProperties(x.Properties, y.Properties); });
-    case TFormValueKind::vaBinary: return a.Bytes == b.Bytes;
+    case TFormValueKind::vaBinary: return a.Bytes() == b.Bytes();
     }
     return false;
 }
@@ -878,13 +1047,22 @@ TFormFile TFormFile::Parse(std::string_view text)
     if (text.size() > MaxFormFileSize)
         throw EReadError(u"Form text of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
-    bool utf8 = text.substr(0, 3) == "\xEF\xBB\xBF" || IsValidUtf8(text);
-    return TFormParser(text, utf8).Parse();
+    auto source = std::make_shared<const std::string>(text);
+    // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
+    std::string_view rest(*source);
+    rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
+    bool utf8 = source->starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
+    TFormFile file;
+    TFormParser(*source, utf8).Parse(file);
+    file.FSource = std::move(source);
+    return file;
 }
 
 std::string TFormFile::Text() const
 {
-    std::string out = Root.Leading.value_or("");
+    std::string out;
+    out.reserve(FSource ? FSource->size() : 0);
+    out += Root.Leading.value_or("");
     TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading, 0));
     out += Trailing;
     return out;

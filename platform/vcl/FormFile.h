@@ -3,6 +3,10 @@
 // a value whose original text was dropped (because an editor changed it) is written in the
 // format's canonical layout at the place of the old one, at the same indentation.
 //
+// The file's text is kept once, by the TFormFile; the nodes read from it refer to spans of
+// it (and live no longer than their file, or a copy of it). Values are checked when the
+// text is read but decoded only when asked for, so a tree costs little more than its text.
+//
 // Quoted text is kept as bytes in whatever encoding the file has (UTF-8 with or without a
 // byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode.
 #pragma once
@@ -20,7 +24,6 @@
 // with EReadError before they can exhaust memory or the stack.
 constexpr size_t MaxFormFileSize = size_t(64) << 20;
 constexpr int MaxFormNesting = 128;  // objects, collections and lists inside each other
-constexpr int MaxFormObjects = 20000;  // objects in one file (the largest real forms hold a few hundred)
 
 enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
 
@@ -28,15 +31,15 @@ struct TFormProperty;
 
 // The bytes before a part as read, possibly none ("'x'C = 1" has none before C); absent for a
 // part made anew or moved, which then starts a line of its own at the canonical indentation.
-using TFormLayoutText = std::optional<std::string>;
+using TFormLayoutText = std::optional<std::string_view>;
 
 // One "item … end" of a collection value.
 struct TFormItem {
     TFormLayoutText Leading;  // the line break and indentation before "item"
-    std::string Head;         // "item" as read, in its case; empty: written as "item"
+    std::string_view Head;    // "item" as read, in its case; empty: written as "item"
     std::vector<TFormProperty> Properties;
     TFormLayoutText EndLeading;  // before "end"
-    std::string End;             // "end" as read; empty: written as "end"
+    std::string_view End;        // "end" as read; empty: written as "end"
     int Line = 0;
 
     TFormProperty* FindProperty(StringView name);
@@ -48,16 +51,17 @@ struct TFormValue {
     // The value's bytes as read; empty for a value made in code or changed, which is then
     // written in the canonical layout. Collections are written from their items instead, so
     // that an item keeps its own text.
-    std::string Text;
-
-    int64_t Integer = 0;            // vaInteger
-    long double Float = 0;          // vaFloat
-    String Str;                     // vaString: the decoded text; vaIdent: the identifier (may be dotted)
-    std::vector<String> Elements;   // vaSet
-    std::vector<TFormValue> List;   // vaList
+    std::string_view Text;
     std::vector<TFormItem> Items;   // vaCollection
-    std::string CloseLeading;       // vaCollection: the bytes before '>'
-    TBytes Bytes;                   // vaBinary
+    std::string_view CloseLeading;  // vaCollection: the bytes before '>'
+
+    // The decoded value, of the kind that Kind says.
+    int64_t Integer() const;              // vaInteger
+    long double Float() const;            // vaFloat
+    String Str() const;                   // vaString: the decoded text; vaIdent: the identifier (may be dotted)
+    std::vector<String> Elements() const;  // vaSet
+    std::vector<TFormValue> List() const;  // vaList
+    TBytes Bytes() const;                  // vaBinary
 
     static TFormValue FromInteger(int64_t value);
     static TFormValue FromFloat(long double value);
@@ -67,13 +71,24 @@ struct TFormValue {
     static TFormValue FromList(std::vector<TFormValue> values);
     static TFormValue FromCollection(std::vector<TFormItem> items);
     static TFormValue FromBinary(TBytes bytes);
+
+    // The value decoded once, so that it refers to no file's text any more and may outlive
+    // its file: Text is then empty, and a collection's items are laid out anew.
+    void Detach();
+
+private:
+    friend class TFormParser;
+    struct TMade;  // a value made in code or detached from its text
+    static TFormValue Made(TFormValueKind kind, TMade made);
+    std::shared_ptr<const TMade> FMade;  // shared by copies, never changed
+    bool FUtf8 = true;                    // how the quoted bytes of Text decode
 };
 
 // "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").
 struct TFormProperty {
     TFormLayoutText Leading;  // the line break and indentation before the name
-    std::string Head;         // the name up to and including '=', as read; empty: "Name ="
-    std::string Gap;          // the bytes between '=' and the value, as read
+    std::string_view Head;    // the name up to and including '=', as read; empty: "Name ="
+    std::string_view Gap;     // the bytes between '=' and the value, as read
     String Name;
     TFormValue Value;
     int Line = 0;
@@ -86,7 +101,7 @@ enum class TFormObjectKind { okObject, okInherited, okInline };
 
 struct TFormObject {
     TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
-    std::string Head;         // "object Name: TClass [n]" as read; empty: written from the fields
+    std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
     TFormObjectKind Kind = TFormObjectKind::okObject;
     String Name;       // may be empty ("object TClass")
     String ClassName;
@@ -94,7 +109,7 @@ struct TFormObject {
     std::vector<TFormProperty> Properties;
     std::vector<std::unique_ptr<TFormObject>> Children;
     TFormLayoutText EndLeading;  // before "end"
-    std::string End;             // "end" as read; empty: written as "end"
+    std::string_view End;        // "end" as read; empty: written as "end"
     int Line = 0;
 
     TFormProperty* FindProperty(StringView name);
@@ -104,16 +119,19 @@ struct TFormObject {
 
 struct TFormFile {
     TFormObject Root;
-    std::string Trailing;            // the bytes after the root's "end"
+    std::string_view Trailing;       // the bytes after the root's "end"
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
     // throughout; otherwise one byte is one character (the code page isn't in the file).
     bool Utf8 = true;
 
     // Raises EReadError "Line 12: expected 'end'" for malformed text; nothing is returned
-    // half-made.
+    // half-made. Characters a person can't see are shown by their code ("#$FEFF").
     static TFormFile Parse(std::string_view text);
     std::string Text() const;
+
+private:
+    std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of
 };
 
 // The same objects and properties with the same values, whatever their layout.

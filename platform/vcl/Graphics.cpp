@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <utility>
 
 // ---- Type information -----------------------------------------------------------------
 
@@ -129,7 +130,7 @@ String ColorToString(TColor color)
 {
     String ident;
     if (ColorToIdent(color, ident)) return ident;
-    return u"$" + IntToHex(color, 8);
+    return u'$' + IntToHex(color, 8);
 }
 
 TColor StringToColor(StringView text)
@@ -171,8 +172,22 @@ bool CharsetToIdent(int charset, String& ident)
 
 // ---- Pen, brush, font -----------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TPen, TPersistent)
-QEV_DEFINE_CLASS(TBrush, TPersistent)
+namespace {
+
+PTypeInfo BrushStyleType()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TBrushStyle", {u"bsSolid", u"bsClear"});
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TPen, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TPen::Color, &TPen::SetColor, int64_t(clBlack)),
+                  Property(u"Width", TypeInfoInteger(), &TPen::Width, &TPen::SetWidth, int64_t(1))})
+QEV_DEFINE_CLASS(TBrush, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TBrush::Color, &TBrush::SetColor, int64_t(clWhite)),
+                  Property(u"Style", BrushStyleType(), &TBrush::Style, &TBrush::SetStyle, int64_t(TBrushStyle::bsSolid))})
 QEV_DEFINE_CLASS(TFont, TPersistent,
                  {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset, int64_t(1)),
                   Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
@@ -235,6 +250,7 @@ void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
     if (!target) return;
     int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
+    target->Changed({left, top, right, bottom});
     auto& pixels = target->Pixels();
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) f(pixels[size_t(y) * size_t(target->Width()) + size_t(x)], x, y);
@@ -242,8 +258,15 @@ void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
 
 void Fill(TBitmap* target, const TRect& rect, TColor color)
 {
+    if (!target) return;
+    int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+    int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
+    if (left >= right) return;
+    target->Changed({left, top, right, bottom});
     uint32_t value = Resolved(color);
-    ForEachPixel(target, rect, [value](uint32_t& pixel, int, int) { pixel = value; });
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(target->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(target->Width()) + size_t(left)),
+                    right - left, value);
 }
 
 // One pixel as the pen draws it.
@@ -265,21 +288,31 @@ void TCanvas::LineTo(int X, int Y)
 {
     // Bresenham from the pen position, leaving out the end point. A wider pen paints a
     // square around each point; every covered pixel is painted once, so pmNot inverts it once.
+    // A one-pixel pen never visits a pixel twice, so it paints as it goes.
     std::vector<TPoint> points;
     int x = FPenPos.X, y = FPenPos.Y;
     int dx = std::abs(X - x), dy = -std::abs(Y - y);
     int sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
     int err = dx + dy;
     int w = FPen.Width(), offset = (w - 1) / 2;
+    const int width = FTarget ? FTarget->Width() : 0, height = FTarget ? FTarget->Height() : 0;
+    if (FTarget)
+        FTarget->Changed({std::min(x, X) - offset, std::min(y, Y) - offset, std::max(x, X) - offset + w,
+                          std::max(y, Y) - offset + w});
     while (x != X || y != Y) {
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+        if (w == 1) {
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                PenPixel(FTarget->Pixels()[size_t(y) * size_t(width) + size_t(x)], &FPen);
+        } else {
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+        }
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
     FPenPos = {X, Y};
-    if (!FTarget) return;
+    if (!FTarget || points.empty()) return;
     std::sort(points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     for (TPoint p : points)
@@ -298,6 +331,7 @@ void TCanvas::SetPixels(int X, int Y, TColor color)
     // The colour field writes 40,000 of these per paint: one bounds check, one store.
     if (!FTarget || X < 0 || Y < 0 || X >= FTarget->Width() || Y >= FTarget->Height()) return;
     FTarget->Pixels()[size_t(Y) * size_t(FTarget->Width()) + size_t(X)] = Resolved(color);
+    FTarget->Changed({X, Y, X + 1, Y + 1});
 }
 
 void TCanvas::FillRect(const TRect& rect)
@@ -336,7 +370,7 @@ void TCanvas::DrawText(const TRect& clip, int X, int Y, const String& text)
 {
     if (!FTarget) return;
     TColor color = Resolved(FFont.Color());
-    FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height());
+    FTarget->Changed(FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height()));
     uint32_t style = FFont.Style();
     if ((style & (uint32_t(TFontStyle::fsUnderline) | uint32_t(TFontStyle::fsStrikeOut))) == 0) return;
     int width = FontTextWidth(FFont, text), baseline = Y + FontAscent(FFont);
@@ -415,13 +449,44 @@ void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if (width == FWidth && height == FHeight) return;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), uint32_t(clWhite));
+    const size_t kept = size_t(std::min(width, FWidth));
     for (int y = 0; y < std::min(height, FHeight); ++y)
-        for (int x = 0; x < std::min(width, FWidth); ++x)
-            pixels[size_t(y) * size_t(width) + size_t(x)] = FPixels[size_t(y) * size_t(FWidth) + size_t(x)];
+        std::copy_n(FPixels.begin() + ptrdiff_t(size_t(y) * size_t(FWidth)), kept,
+                    pixels.begin() + ptrdiff_t(size_t(y) * size_t(width)));
     FPixels = std::move(pixels);
     FWidth = width;
     FHeight = height;
+    FChanges.clear();
+    Changed({0, 0, FWidth, FHeight});
+}
+
+void TBitmap::Changed(const TRect& rect)
+{
+    // A handful is enough for a marker's old and new place and a few swatches.
+    constexpr size_t MaxChanges = 8;
+    TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, FWidth), std::min(rect.Bottom, FHeight)};
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    auto merge = [](TRect& into, const TRect& more) {
+        into = {std::min(into.Left, more.Left), std::min(into.Top, more.Top), std::max(into.Right, more.Right),
+                std::max(into.Bottom, more.Bottom)};
+    };
+    for (TRect& change : FChanges)
+        if (r.Left <= change.Right && change.Left <= r.Right && r.Top <= change.Bottom && change.Top <= r.Bottom) {
+            merge(change, r);
+            return;
+        }
+    FChanges.push_back(r);
+    if (FChanges.size() > MaxChanges) {
+        for (const TRect& change : FChanges) merge(FChanges.front(), change);
+        FChanges.resize(1);
+    }
+}
+
+std::vector<TRect> TBitmap::TakeChanges()
+{
+    return std::exchange(FChanges, {});
 }
 
 void TBitmap::SaveToPNG(const std::string& fileName) const
@@ -452,6 +517,7 @@ void TBitmap::Assign(TPersistent* Source)
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FPixels = bitmap->FPixels;
+        FChanges = {{0, 0, FWidth, FHeight}};
         return;
     }
     TPersistent::Assign(Source);

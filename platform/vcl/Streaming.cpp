@@ -1,39 +1,15 @@
 #include "vcl/Streaming.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/ComponentReader.h"
+#include "vcl/ComponentWriter.h"
 #include "vcl/Graphics.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-String LineText(int line)
-{
-    return u"Line " + IntToStr(line) + u": ";
-}
-
-std::vector<StringView> SplitDots(StringView path)
-{
-    std::vector<StringView> parts;
-    size_t start = 0;
-    for (size_t dot; (dot = path.find(u'.', start)) != StringView::npos; start = dot + 1)
-        parts.push_back(path.substr(start, dot - start));
-    parts.push_back(path.substr(start));
-    return parts;
-}
-
-bool IsComponentClass(TClass cls)
-{
-    return cls != nullptr && cls->InheritsFrom(TComponent::StaticClass());
-}
 
 // ---- Integer constants ----------------------------------------------------------------
 
@@ -57,578 +33,7 @@ const TIntegerConsts* FindIntegerConsts(PTypeInfo type)
     return nullptr;
 }
 
-// ---- Reading --------------------------------------------------------------------------
-
-String NoProperty(StringView name)
-{
-    return u"Property " + String(name) + u" does not exist";
-}
-
-int64_t OrdinalValue(PTypeInfo type, const TFormValue& value)
-{
-    if (value.Kind == TFormValueKind::vaIdent) {
-        int v = 0;
-        const TIntegerConsts* consts = FindIntegerConsts(type);
-        if (consts && consts->IdentToInt(value.Str, v)) return v;
-        throw EPropertyError(value.Str + u" is not a value of " + type->Name);
-    }
-    if (type->Kind == TTypeKind::tkChar && value.Kind == TFormValueKind::vaString && value.Str.size() == 1)
-        return value.Str[0];
-    if (value.Kind != TFormValueKind::vaInteger) throw EPropertyError(u"Invalid property value: expected an integer");
-    int64_t v = value.Integer;
-    if (v >= type->MinValue && v <= type->MaxValue) return v;
-    // "$FFFFFFFF" is the 32-bit pattern of −1 for a full 32-bit integer.
-    if (type->MinValue == MinInt && type->MaxValue == MaxInt && v > MaxInt && v <= 0xFFFFFFFFLL) return int32_t(uint32_t(v));
-    throw EPropertyError(IntToStr(v) + u" is out of the range " + IntToStr(type->MinValue) + u" … " +
-                         IntToStr(type->MaxValue) + u" of " + type->Name);
-}
-
-int64_t SetValue(PTypeInfo type, const TFormValue& value)
-{
-    if (value.Kind != TFormValueKind::vaSet) throw EPropertyError(u"Invalid property value: expected a set");
-    uint64_t bits = 0;
-    for (const String& element : value.Elements) {
-        int64_t bit = -1;
-        if (!element.empty() && element[0] >= u'0' && element[0] <= u'9') {
-            int32_t n = 0;
-            if (TryStrToInt(element, n)) bit = n;
-        } else if (type->CompType) {
-            bit = GetEnumValue(type->CompType, element);
-        }
-        if (bit < 0 || bit >= 64 || (type->CompType && type->CompType->Kind == TTypeKind::tkEnumeration &&
-                                     bit >= int64_t(type->CompType->EnumNames.size())))
-            throw EPropertyError(element + u" is not an element of " + type->Name);
-        bits |= uint64_t(1) << bit;
-    }
-    return int64_t(bits);
-}
-
-// Reads a tree into components. Strict for form resources (every problem raises
-// EReadError), lenient for the designer's documents (problems are listed and the tree
-// keeps what couldn't be applied).
-class TComponentReader {
-public:
-    struct TRead {
-        TComponent* Component;
-        TFormObject* Node;
-    };
-
-    TComponentReader(TComponent* root, bool strict) : FRoot(root), FStrict(strict) {}
-
-    std::vector<TRead> Read;
-    std::vector<String> Problems;
-
-    void ReadRoot(TFormObject& node)
-    {
-        Start(FRoot, node);
-        ReadProperties(FRoot, FRoot->Name(), node.Properties, FRoot);
-        ReadChildren(node, FRoot, FRoot);
-    }
-
-    // Resolves the references and tells every component that it is loaded.
-    void Finish()
-    {
-        for (const TFixup& fixup : FFixups) {
-            try {
-                TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
-                if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
-                SetObjectProp(fixup.Instance, fixup.Prop, target);
-            } catch (const Exception& e) {
-                Problem(fixup.Line, u"Error reading " + fixup.Where + u": " + e.Message());
-            }
-        }
-        FFixups.clear();
-        for (const TRead& r : Read) {
-            if (FStrict) {
-                r.Component->Loaded();
-                continue;
-            }
-            try {
-                r.Component->Loaded();
-            } catch (const Exception& e) {
-                Problem(r.Node->Line, r.Component->Name() + u": " + e.Message());
-            }
-        }
-    }
-
-private:
-    struct TFixup {
-        TObject* Instance;
-        const TPropInfo* Prop;
-        String Target;
-        TComponent* LookupRoot;
-        int Line;
-        String Where;
-        std::vector<TCollection*> Collections;  // the collections whose items hold Instance
-    };
-
-    void Problem(int line, const String& what)
-    {
-        if (FStrict) throw EReadError(LineText(line) + what);
-        Problems.push_back(LineText(line) + what);
-    }
-
-    void Start(TComponent* component, TFormObject& node)
-    {
-        component->SetLoadingState(true);
-        Read.push_back({component, &node});
-        FReadSet.insert(component);
-    }
-
-    void ReadChildren(TFormObject& node, TComponent* parent, TComponent* owner)
-    {
-        for (auto& child : node.Children) ReadChild(*child, parent, owner);
-    }
-
-    static bool ClassIs(const TComponent* component, StringView className)
-    {
-        for (TClass c = component->ClassType(); c != nullptr; c = c->ClassParent())
-            if (SameText(c->ClassName(), className)) return true;
-        return false;
-    }
-
-    void ReadChild(TFormObject& node, TComponent* parent, TComponent* owner)
-    {
-        TComponent* component = owner->FindComponent(node.Name);
-        if (component) {
-            // An object of the same file had the name already.
-            if (FReadSet.count(component)) {
-                Problem(node.Line, u"A component named " + node.Name + u" already exists");
-                return;
-            }
-            if (!ClassIs(component, node.ClassName)) {
-                Problem(node.Line, u"Component " + node.Name + u" is a " + component->ClassName() + u", not a " +
-                                       node.ClassName);
-                return;
-            }
-        } else {
-            component = Create(node, owner);
-            if (!component) return;
-        }
-        Start(component, node);
-        try {
-            component->SetParentComponent(parent);
-        } catch (const Exception& e) {
-            Problem(node.Line, node.Name + u": " + e.Message());
-        }
-        ReadProperties(component, component->Name(), node.Properties, owner);
-        ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
-    }
-
-    TComponent* Create(const TFormObject& node, TComponent* owner)
-    {
-        TClass cls = GetClass(node.ClassName);
-        if (!cls) {
-            Problem(node.Line, u"Class " + node.ClassName + u" not found");
-            return nullptr;
-        }
-        if (!IsComponentClass(cls)) {
-            Problem(node.Line, u"Class " + node.ClassName + u" is not a component class");
-            return nullptr;
-        }
-        TComponent* component = nullptr;
-        try {
-            component = static_cast<TComponent*>(cls->NewInstance());
-            component->SetName(node.Name);
-            owner->InsertComponent(component);
-        } catch (const Exception& e) {
-            delete component;
-            Problem(node.Line, e.Message());
-            return nullptr;
-        }
-        if (owner == FRoot) BindField(component);
-        return component;
-    }
-
-    // A form's published field of the child's name holds the child.
-    void BindField(TComponent* component)
-    {
-        const TPropInfo* field = GetPropInfo(FRoot->ClassType(), component->Name());
-        if (field && field->Set && field->PropType->Kind == TTypeKind::tkClass && field->PropType->ClassType &&
-            component->InheritsFrom(field->PropType->ClassType))
-            SetObjectProp(FRoot, field, component);
-    }
-
-    void ReadProperties(TObject* instance, const String& where, const std::vector<TFormProperty>& properties,
-                        TComponent* lookupRoot)
-    {
-        for (const TFormProperty& prop : properties) {
-            String name = where.empty() ? prop.Name : where + u"." + prop.Name;
-            try {
-                ReadProperty(instance, prop, name, lookupRoot);
-            } catch (const Exception& e) {
-                Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
-            }
-        }
-    }
-
-    void ReadProperty(TObject* instance, const TFormProperty& prop, const String& where, TComponent* lookupRoot)
-    {
-        std::vector<StringView> parts = SplitDots(prop.Name);
-        TObject* object = instance;
-        for (size_t i = 0; i + 1 < parts.size(); ++i) {
-            const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
-            if (!p) throw EPropertyError(NoProperty(parts[i]));
-            TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
-            if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
-            object = sub;
-        }
-        if (auto* list = Is<TStringList>(object); list && parts.size() > 1 && SameText(parts.back(), u"Strings")) {
-            ReadStrings(list, prop.Value);
-            return;
-        }
-        const TPropInfo* p = GetPropInfo(object->ClassType(), parts.back());
-        if (!p) throw EPropertyError(NoProperty(parts.back()));
-        ReadValue(object, p, prop.Value, where, prop.Line, lookupRoot);
-    }
-
-    static void ReadStrings(TStringList* list, const TFormValue& value)
-    {
-        if (value.Kind != TFormValueKind::vaList) throw EPropertyError(u"Invalid property value: expected a list of strings");
-        TStringList read;
-        for (const TFormValue& item : value.List) {
-            if (item.Kind != TFormValueKind::vaString) throw EPropertyError(u"Invalid property value: expected a list of strings");
-            read.Add(item.Str);
-        }
-        list->Assign(&read);
-    }
-
-    void ReadValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
-                   TComponent* lookupRoot)
-    {
-        PTypeInfo type = p->PropType;
-        auto need = [&](TFormValueKind kind, const char* what) {
-            if (value.Kind != kind) throw EPropertyError(u"Invalid property value: expected " + AsciiToString(what));
-        };
-        switch (type->Kind) {
-        case TTypeKind::tkInteger:
-        case TTypeKind::tkInt64:
-        case TTypeKind::tkChar:
-            SetOrdProp(object, p, OrdinalValue(type, value));
-            break;
-        case TTypeKind::tkEnumeration: {
-            need(TFormValueKind::vaIdent, "an identifier");
-            int64_t v = GetEnumValue(type, value.Str);
-            if (v < 0) throw EPropertyError(value.Str + u" is not a value of " + type->Name);
-            SetOrdProp(object, p, v);
-            break;
-        }
-        case TTypeKind::tkSet: SetOrdProp(object, p, SetValue(type, value)); break;
-        case TTypeKind::tkFloat:
-            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer);
-            else {
-                need(TFormValueKind::vaFloat, "a number");
-                SetFloatProp(object, p, value.Float);
-            }
-            break;
-        case TTypeKind::tkUString:
-            need(TFormValueKind::vaString, "a string");
-            SetStrProp(object, p, value.Str);
-            break;
-        case TTypeKind::tkMethod:
-            need(TFormValueKind::vaIdent, "a method name");
-            if (FStrict) SetMethodProp(object, p, FRoot, value.Str);
-            else if (!p->Set) throw EPropertyError(u"Property " + p->Name + u" is read-only");
-            else p->Set(object, TMethodValue{value.Str, {}});  // design time binds no handler
-            break;
-        case TTypeKind::tkBinary:
-            need(TFormValueKind::vaBinary, "binary data");
-            if (!p->Set) throw EPropertyError(u"Property " + p->Name + u" is read-only");
-            p->Set(object, value.Bytes);
-            break;
-        case TTypeKind::tkClass: ReadObjectValue(object, p, value, where, line, lookupRoot); break;
-        default: throw EPropertyError(u"Property " + p->Name + u" can't be read from a form file");
-        }
-    }
-
-    void ReadObjectValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
-                         TComponent* lookupRoot)
-    {
-        if (IsComponentClass(p->PropType->ClassType)) {
-            if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected a component name");
-            if (SameText(value.Str, u"nil")) SetObjectProp(object, p, nullptr);
-            else FFixups.push_back({object, p, value.Str, lookupRoot, line, where, FCollections});
-            return;
-        }
-        TObject* current = GetObjectProp(object, p);
-        if (auto* collection = Is<TCollection>(current)) {
-            if (value.Kind != TFormValueKind::vaCollection) throw EPropertyError(u"Invalid property value: expected a collection");
-            // References still to be resolved inside the old items go with them.
-            std::erase_if(FFixups, [&](const TFixup& f) {
-                return std::find(f.Collections.begin(), f.Collections.end(), collection) != f.Collections.end();
-            });
-            collection->Clear();
-            FCollections.push_back(collection);
-            for (size_t i = 0; i < value.Items.size(); ++i) {
-                TCollectionItem* item = collection->Add();
-                ReadProperties(item, where + u"[" + IntToStr(int64_t(i)) + u"]", value.Items[i].Properties, lookupRoot);
-            }
-            FCollections.pop_back();
-            return;
-        }
-        if (auto* list = Is<TStringList>(current)) {
-            ReadStrings(list, value);
-            return;
-        }
-        throw EPropertyError(u"Property " + p->Name + u" is an object: its properties are set one by one (" + p->Name +
-                             u".Name = …)");
-    }
-
-    // "Button1", "Frame1.Button1" or "Form1.Button1", looked up from the reading's lookup
-    // root (an inline frame) and then from the form.
-    TComponent* Resolve(const String& name, TComponent* lookupRoot) const
-    {
-        std::vector<StringView> parts = SplitDots(name);
-        auto walk = [&](TComponent* from, size_t first) {
-            for (size_t i = first; from && i < parts.size(); ++i) from = from->FindComponent(parts[i]);
-            return from;
-        };
-        if (parts.size() == 1 && SameText(parts[0], FRoot->Name())) return FRoot;
-        if (TComponent* c = walk(lookupRoot, 0)) return c;
-        if (TComponent* c = walk(FRoot, 0)) return c;
-        if (parts.size() > 1 && SameText(parts[0], FRoot->Name())) return walk(FRoot, 1);
-        return nullptr;
-    }
-
-    TComponent* FRoot;
-    bool FStrict;
-    std::vector<TFixup> FFixups;
-    std::vector<TCollection*> FCollections;
-    std::set<const TComponent*> FReadSet;
-};
-
-// ---- Writing --------------------------------------------------------------------------
-
-// A property's value as the writer would store it: nothing when it is at its default.
-struct TEntry {
-    String Path;  // "Caption", "Font.Name", "Lines.Strings"
-    std::optional<TFormValue> Value;
-    std::string Text;  // Value in the canonical layout, for comparing
-    bool IsCollection = false;
-    std::vector<std::vector<TEntry>> Items;  // a collection's items, each with its entries
-};
-using TEntries = std::vector<TEntry>;
-
-constexpr int MaxSubObjectDepth = 8;
-
-String ComponentReference(const TComponent* component, const TComponent* root)
-{
-    if (component == root || component->Owner() == root || !component->Owner() || component->Owner()->Name().empty())
-        return component->Name();
-    return component->Owner()->Name() + u"." + component->Name();
-}
-
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
-
-void AddEntry(TEntries& out, String path, std::optional<TFormValue> value)
-{
-    TEntry e;
-    e.Path = std::move(path);
-    if (value) e.Text = FormValueText(*value, 0, "\n");
-    e.Value = std::move(value);
-    out.push_back(std::move(e));
-}
-
-std::vector<TFormProperty> StoredProperties(const TEntries& entries)
-{
-    std::vector<TFormProperty> props;
-    for (const TEntry& e : entries) {
-        if (!e.Value) continue;
-        TFormProperty p;
-        p.Name = e.Path;
-        p.Value = *e.Value;
-        props.push_back(std::move(p));
-    }
-    return props;
-}
-
-TFormValue OrdinalFormValue(PTypeInfo type, int64_t v)
-{
-    if (type->Kind == TTypeKind::tkEnumeration) {
-        String name = GetEnumName(type, v);
-        return name.empty() ? TFormValue::FromInteger(v) : TFormValue::FromIdent(name);
-    }
-    if (type->Kind == TTypeKind::tkSet) {
-        std::vector<String> elements;
-        for (int bit = 0; bit < 64; ++bit) {
-            if (!(uint64_t(v) >> bit & 1)) continue;
-            String name = type->CompType ? GetEnumName(type->CompType, bit) : String();
-            elements.push_back(name.empty() ? IntToStr(bit) : name);
-        }
-        return TFormValue::FromSet(std::move(elements));
-    }
-    String ident;
-    const TIntegerConsts* consts = FindIntegerConsts(type);
-    if (consts && v >= MinInt && v <= MaxInt && consts->IntToIdent(int(v), ident)) return TFormValue::FromIdent(ident);
-    return TFormValue::FromInteger(v);
-}
-
-void CollectProperty(const TObject* object, const TPropInfo* p, const String& path, const TComponent* root, int depth,
-                     TEntries& out)
-{
-    TValue v;
-    try {
-        v = p->Get(object);
-    } catch (const Exception&) {
-        return;  // a property that can't be read now isn't written
-    }
-    PTypeInfo type = p->PropType;
-    switch (type->Kind) {
-    case TTypeKind::tkClass: {
-        TObject* sub = std::holds_alternative<TObject*>(v) ? std::get<TObject*>(v) : nullptr;
-        if (IsComponentClass(type->ClassType) || Is<TComponent>(sub)) {
-            if (!p->Set) return;
-            auto* target = static_cast<TComponent*>(sub);
-            // A form's published field holds its own child; the child's object says so.
-            if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
-            if (!target || target->Name().empty()) AddEntry(out, path, std::nullopt);
-            else AddEntry(out, path, TFormValue::FromIdent(ComponentReference(target, root)));
-        } else if (auto* collection = Is<TCollection>(sub)) {
-            TEntry e;
-            e.Path = path;
-            e.IsCollection = true;
-            std::vector<TFormItem> items;
-            for (int i = 0; i < collection->Count(); ++i) {
-                TEntries itemEntries;
-                Collect(collection->Items(i), String(), root, depth + 1, itemEntries);
-                TFormItem item;
-                item.Properties = StoredProperties(itemEntries);
-                items.push_back(std::move(item));
-                e.Items.push_back(std::move(itemEntries));
-            }
-            if (!items.empty()) {
-                e.Value = TFormValue::FromCollection(std::move(items));
-                e.Text = FormValueText(*e.Value, 0, "\n");
-            }
-            out.push_back(std::move(e));
-        } else if (auto* list = Is<TStringList>(sub)) {
-            std::vector<TFormValue> lines;
-            for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
-            AddEntry(out, path + u".Strings",
-                     lines.empty() ? std::nullopt : std::optional(TFormValue::FromList(std::move(lines))));
-        } else if (sub && depth < MaxSubObjectDepth) {
-            Collect(sub, path + u".", root, depth + 1, out);
-        }
-        return;
-    }
-    case TTypeKind::tkMethod: {
-        if (!p->Set) return;
-        const auto* m = std::get_if<TMethodValue>(&v);
-        AddEntry(out, path, m && !m->Name.empty() ? std::optional(TFormValue::FromIdent(m->Name)) : std::nullopt);
-        return;
-    }
-    default: break;
-    }
-    if (!p->Set) return;
-    if (IsOrdinalKind(type->Kind)) {
-        const auto* n = std::get_if<int64_t>(&v);
-        if (!n) return;
-        AddEntry(out, path, p->Default && *p->Default == *n ? std::nullopt : std::optional(OrdinalFormValue(type, *n)));
-    } else if (type->Kind == TTypeKind::tkFloat) {
-        const auto* r = std::get_if<long double>(&v);
-        if (!r) return;
-        AddEntry(out, path, *r == 0 ? std::nullopt : std::optional(TFormValue::FromFloat(*r)));
-    } else if (type->Kind == TTypeKind::tkUString) {
-        const auto* s = std::get_if<String>(&v);
-        if (!s) return;
-        AddEntry(out, path, s->empty() ? std::nullopt : std::optional(TFormValue::FromString(*s)));
-    } else if (type->Kind == TTypeKind::tkBinary) {
-        const auto* b = std::get_if<TBytes>(&v);
-        if (!b) return;
-        AddEntry(out, path, b->empty() ? std::nullopt : std::optional(TFormValue::FromBinary(*b)));
-    }
-}
-
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
-{
-    bool component = Is<TComponent>(const_cast<TObject*>(object)) != nullptr;
-    for (const TPropInfo* p : GetPropInfos(object->ClassType())) {
-        if (component && SameText(p->Name, u"Name")) continue;  // the object's head holds it
-        if (!p->Stored) continue;
-        CollectProperty(object, p, prefix + p->Name, root, depth, out);
-    }
-}
-
-TEntries CollectComponent(const TComponent* component, const TComponent* root)
-{
-    TEntries entries;
-    Collect(component, String(), root, 0, entries);
-    return entries;
-}
-
-// The component a child is written inside: its parent when the root owns that, else the root.
-const TComponent* WrittenParent(const TComponent* component, const TComponent* root)
-{
-    const TComponent* parent = component->GetParentComponent();
-    return parent && parent != component && (parent == root || parent->Owner() == root) ? parent : root;
-}
-
-using TBuilt = std::vector<std::pair<TComponent*, TFormObject*>>;
-
-// An object for Component and, inside it, those of Candidates that are written in it; Built
-// lists each component with its object.
-std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root,
-                                         const std::vector<TComponent*>& candidates, TBuilt& built)
-{
-    auto node = std::make_unique<TFormObject>();
-    node->Name = component->Name();
-    node->ClassName = component->ClassName();
-    node->Properties = StoredProperties(CollectComponent(component, root));
-    built.emplace_back(component, node.get());
-    auto isBuilt = [&](const TComponent* c) {
-        return std::any_of(built.begin(), built.end(), [&](const auto& b) { return b.first == c; });
-    };
-    for (TComponent* c : candidates)
-        if (WrittenParent(c, root) == component && !isBuilt(c)) node->Children.push_back(BuildObject(c, root, candidates, built));
-    return node;
-}
-
-// Brings property nodes from the entries Before up to the entries Now: changed values are
-// rewritten, values back at their default removed, newly set ones inserted after the
-// property that precedes them in the class.
-void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntries& before)
-{
-    auto find = [](const TEntries& entries, StringView path) -> const TEntry* {
-        for (const TEntry& e : entries)
-            if (SameText(e.Path, path)) return &e;
-        return nullptr;
-    };
-    auto nodeIndex = [&](StringView path) -> ptrdiff_t {
-        for (size_t i = 0; i < props.size(); ++i)
-            if (SameText(props[i].Name, path)) return ptrdiff_t(i);
-        return -1;
-    };
-    ptrdiff_t last = -1;
-    for (const TEntry& e : now) {
-        const TEntry* old = find(before, e.Path);
-        ptrdiff_t at = nodeIndex(e.Path);
-        if (at >= 0) last = at;
-        if (old && old->Text == e.Text && old->Value.has_value() == e.Value.has_value()) continue;
-        if (at >= 0 && e.IsCollection && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
-            e.Items.size() == old->Items.size() && props[size_t(at)].Value.Items.size() == e.Items.size()) {
-            // The same items: each keeps its text but for what changed in it.
-            for (size_t i = 0; i < e.Items.size(); ++i)
-                Reflect(props[size_t(at)].Value.Items[i].Properties, e.Items[i], old->Items[i]);
-            continue;
-        }
-        if (!e.Value) {
-            if (at >= 0) {
-                props.erase(props.begin() + at);
-                last = at - 1;
-            }
-            continue;
-        }
-        if (at >= 0) {
-            props[size_t(at)].SetValue(*e.Value);
-            continue;
-        }
-        TFormProperty p;
-        p.Name = e.Path;
-        p.Value = *e.Value;
-        props.insert(props.begin() + (last + 1), std::move(p));
-        ++last;
-    }
-}
+// ---- The document's tree --------------------------------------------------------------
 
 // Forgets where each part of an object stood, so that it is indented anew where it goes.
 void DropLayout(std::vector<TFormProperty>& props)
@@ -640,7 +45,7 @@ void DropLayout(std::vector<TFormProperty>& props)
             item.EndLeading.reset();
             DropLayout(item.Properties);
         }
-        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading.clear();
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading = {};
     }
 }
 
@@ -679,49 +84,6 @@ void MoveObject(TFormObject& tree, TFormObject* node, TFormObject* newParent)
     newParent->Children.push_back(std::move(moved));
 }
 
-// ---- Files ----------------------------------------------------------------------------
-
-String FileError(const char16_t* what, const std::string& fileName, const String& reason)
-{
-    return String(what) + u" \"" + Utf8ToString(fileName) + u"\": " + reason;
-}
-
-String ErrnoText(int error)
-{
-    return Utf8ToString(std::strerror(error));
-}
-
-std::string ReadFormFileBytes(const std::string& fileName)
-{
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
-    struct stat st {};
-    std::string text;
-    String failure;
-    if (::fstat(fd, &st) != 0) failure = ErrnoText(errno);
-    else if (!S_ISREG(st.st_mode)) failure = u"not a regular file";
-    else if (uint64_t(st.st_size) > MaxFormFileSize)
-        failure = u"larger than the limit of " + IntToStr(int64_t(MaxFormFileSize)) + u" bytes";
-    else {
-        text.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failure = ErrnoText(errno);
-                break;
-            }
-            if (n == 0) break;
-            done += size_t(n);
-        }
-        text.resize(done);
-    }
-    ::close(fd);
-    if (!failure.empty()) throw EFOpenError(FileError(u"Cannot open file", fileName, failure));
-    return text;
-}
-
 }  // namespace
 
 // ---- Public operations ----------------------------------------------------------------
@@ -731,6 +93,18 @@ void RegisterIntegerConsts(PTypeInfo type, TIdentToInt identToInt, TIntToIdent i
     auto& list = IntegerConstsList();
     std::erase_if(list, [&](const TIntegerConsts& c) { return c.Type == type; });
     list.push_back({type, identToInt, intToIdent});
+}
+
+bool IdentToIntegerConst(PTypeInfo type, StringView ident, int& value)
+{
+    const TIntegerConsts* consts = FindIntegerConsts(type);
+    return consts && consts->IdentToInt(ident, value);
+}
+
+bool IntegerConstToIdent(PTypeInfo type, int value, String& ident)
+{
+    const TIntegerConsts* consts = FindIntegerConsts(type);
+    return consts && consts->IntToIdent(value, ident);
 }
 
 void ReadComponentResource(TComponent* Root, std::string_view text)
@@ -752,9 +126,8 @@ void ReadComponentResource(TComponent* Root, std::string_view text)
     } catch (const Exception& e) {
         throw EReadError(LineText(node.Line) + e.Message());
     }
-    TComponentReader reader(Root, true);
-    reader.ReadRoot(node);
-    reader.Finish();
+    TStrictReadPolicy policy;
+    ReadComponents(Root, node, policy);
 }
 
 std::string WriteComponentResource(TComponent* Root)
@@ -827,7 +200,10 @@ TFormDocument::~TFormDocument()
 
 std::unique_ptr<TFormDocument> TFormDocument::Open(const std::string& fileName)
 {
-    return FromText(ReadFormFileBytes(fileName), fileName);
+    TFileStamp stamp;
+    std::unique_ptr<TFormDocument> document = FromText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
+    document->FStamp = stamp;
+    return document;
 }
 
 std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, std::string fileName)
@@ -862,11 +238,10 @@ void TFormDocument::Load(std::string_view text)
     } catch (const Exception& e) {
         FProblems.push_back(LineText(node.Line) + e.Message());
     }
-    TComponentReader reader(FRoot, false);
-    reader.ReadRoot(node);
-    reader.Finish();
-    FProblems.insert(FProblems.end(), reader.Problems.begin(), reader.Problems.end());
-    for (const auto& r : reader.Read) FState->Map(r.Component, r.Node, FRoot);
+    TLenientReadPolicy policy;
+    std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
+    FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
+    for (const TReadComponent& r : read) FState->Map(r.Component, r.Node, FRoot);
 }
 
 const TFormObject* TFormDocument::NodeOf(const TComponent* component) const
@@ -914,7 +289,7 @@ std::string TFormDocument::Text()
     for (auto& m : state.Mapped) {
         if (m.Component != FRoot && !SameText(m.Node->Name, m.Component->Name())) {
             m.Node->Name = m.Component->Name();
-            m.Node->Head.clear();
+            m.Node->Head = {};
         }
         TEntries now = CollectComponent(m.Component, FRoot);
         Reflect(m.Node->Properties, now, m.Snapshot);
@@ -939,70 +314,28 @@ std::string TFormDocument::Text()
     return FTree.Text();
 }
 
-void TFormDocument::Save()
+bool TFormDocument::Save()
 {
     if (FFileName.empty()) throw EFCreateError(u"Cannot save a form that has no file name");
-    SaveFileAtomically(FFileName, Text());
+    return WriteTo(FFileName, FStamp ? &*FStamp : nullptr);
 }
 
-void TFormDocument::SaveAs(const std::string& fileName)
+bool TFormDocument::SaveAs(const std::string& fileName)
 {
-    SaveFileAtomically(fileName, Text());
+    bool written = WriteTo(fileName, nullptr);
     FFileName = fileName;
+    return written;
 }
 
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes)
+bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)
 {
-    namespace fs = std::filesystem;
-    // Saving through a link writes the file it points to and keeps the link.
-    fs::path target = fileName;
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw EFCreateError(FileError(u"Cannot create file", fileName, ErrnoText(errno)));
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    };
-    // The new file gets the old one's permissions, or the usual ones for a new file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) fail(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);  // the rename itself reaches the disk
-        ::close(dir);
-    }
+    std::string text = Text();
+    // What the reader would refuse is never written: the file could not be opened again.
+    if (text.size() > MaxFormFileSize)
+        throw EWriteError(u"Cannot write file \"" + Utf8ToString(fileName) + u"\": the form would take " +
+                          IntToStr(int64_t(text.size())) + u" bytes, more than the limit of " +
+                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes of a form file");
+    TSaveResult saved = SaveFileSafely(fileName, text, asRead);
+    FStamp = saved.Stamp;
+    return saved.Written;
 }

@@ -1,27 +1,16 @@
-// Components from form files and back, driven by the published-property tables.
-//
-// Reading creates each object by its class name (the class list of rtl/Classes.h) with the
-// root as owner (inside an inline frame: the frame), names it, places it in the object that
-// holds it in the file through TComponent::SetParentComponent, sets its properties and
-// reads its children; component references are resolved once the whole form is read, and
-// Loaded() is called on every component read, in reading order. A child named like a
-// published class-typed property of the root that accepts it (a form's published field) is
-// stored into that property. An object whose name the owner already has (an "inherited"
-// one, or one the root's constructor made) is read into the existing component.
-//
-// Values map onto property kinds as follows: integers (or identifiers of the integer
-// constants registered below) to integer properties, identifiers to enumerations, sets to
-// sets, numbers to reals, strings to strings, identifiers to component references ("nil"
-// clears) and to events (the published method of that name of the root), "X.Strings = ( … )"
-// to a TStringList property X, "< item … end >" to a TCollection property, "{ … }" to
-// binary properties; "Font.Name" reaches a sub-object through its published properties.
+// Components from form files and back: form resources (strict reading, canonical writing)
+// and form documents (lenient reading, writing anew only what changed). The reading itself
+// is vcl/ComponentReader.h, what is written of a component vcl/ComponentWriter.h.
 #pragma once
 
 #include "rtl/Classes.h"
+#include "rtl/SafeFile.h"
+#include "vcl/ComponentReader.h"
 #include "vcl/FormFile.h"
 #include "vcl/Forms.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +21,10 @@
 using TIdentToInt = bool (*)(StringView ident, int& value);
 using TIntToIdent = bool (*)(int value, String& ident);
 void RegisterIntegerConsts(PTypeInfo type, TIdentToInt identToInt, TIntToIdent intToIdent);
+// The value of Ident, or the identifier of Value, for a type registered here; false, with the
+// result untouched, when the type has no constants or none of that name or value.
+bool IdentToIntegerConst(PTypeInfo type, StringView ident, int& value);
+bool IntegerConstToIdent(PTypeInfo type, int value, String& ident);
 
 // Fills an existing Root from a form resource (a form class calls this from its
 // constructor): Root's own properties and events come from the resource's root object, its
@@ -61,10 +54,11 @@ private:
 };
 
 // A form file opened for the designer: the tree as read plus the components made from it.
-// Lenient where the resource reader is strict: an object of an unknown class, a property
-// the class doesn't publish and a value that doesn't fit stay in the tree unapplied (see
-// Problems) and are written back as they were; events keep the method's name without
-// binding (design time runs no handlers). Only malformed text refuses the file.
+// Lenient where the resource reader is strict (TLenientReadPolicy): every object is a
+// component, an object of an unknown class a TUnknownControl or TUnknownComponent that keeps
+// its properties as text; a property the class doesn't publish and a value that doesn't fit
+// stay in the tree unapplied (see Problems) and are written back as they were; events keep
+// the method's name without binding. Only malformed text refuses the file.
 //
 // Saving writes anew exactly what changed since reading: properties whose value text
 // differs (removed when now at their default), properties newly set off their default,
@@ -92,23 +86,23 @@ public:
 
     // The file's text for the components as they are now.
     std::string Text();
-    // Writes Text to FileName through a temporary file in the same folder, flushed to disk
-    // and renamed over the old one; on any failure the old file is intact and
-    // EFCreateError or EWriteError names the file.
-    void Save();
-    void SaveAs(const std::string& fileName);
+    // Writes Text to FileName as SaveFileSafely does; false when the file held it already.
+    // Save refuses (EFileChanged) a file that is no longer what was read or last saved;
+    // SaveAs writes whatever the file is now. A text larger than MaxFormFileSize, which
+    // could not be opened again, raises EWriteError and writes nothing.
+    bool Save();
+    bool SaveAs(const std::string& fileName);
 
 private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
+    bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
     std::vector<String> FProblems;
+    std::optional<TFileStamp> FStamp;  // the file as read or last saved
 };
-
-// Writes Bytes to FileName atomically as TFormDocument::Save does.
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes);

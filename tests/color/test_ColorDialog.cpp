@@ -416,14 +416,14 @@ TEST(ColorDialogCustomColors, ListsGivenToTheForm)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TStringList given;
-        for (int i = 0; i < c.Given; ++i) given.Add(u"$" + IntToHex(i, 8));
+        for (int i = 0; i < c.Given; ++i) given.Add(u'$' + IntToHex(i, 8));
         auto* form = CreateForm<TIWQEVPLANColorForm>(Application(), c.Given < 0 ? nullptr : &given);
         TStringList* slots = form->CustomColors();
         ASSERT_NE(slots, nullptr);
         EXPECT_EQ(slots == &given, c.Given >= 0);
         ASSERT_EQ(slots->Count(), c.Expected);
         for (int i = 0; i < slots->Count(); ++i)
-            EXPECT_EQ(slots->Strings(i), i < c.Given ? u"$" + IntToHex(i, 8) : String()) << i;
+            EXPECT_EQ(slots->Strings(i), i < c.Given ? u'$' + IntToHex(i, 8) : String()) << i;
         form->Free();
         EXPECT_EQ(given.Count(), c.Given < 0 ? 0 : c.Expected);  // the caller's list outlives the form
     }

@@ -233,7 +233,7 @@ TEST_F(ColorDialogPalettes, AddWritesTheCurrentSlotAndReplacesIt)
 
 TEST_F(ColorDialogPalettes, SelectingASlotLoadsThePicker)
 {
-    const String slot = u"$" + IntToHex(RGB(32, 64, 128), 8);
+    const String slot = u'$' + IntToHex(RGB(32, 64, 128), 8);
     ASSERT_EQ(slot, u"$00804020");
     Slots.Put(20, slot);
     long double hue, sat, bright;

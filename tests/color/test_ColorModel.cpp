@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace {
 
 using Form = TIWQEVPLANColorForm;
@@ -155,6 +158,59 @@ TEST(ColorModel, FieldMappings)
     // Steps of the scale itself land on the field's frame.
     EXPECT_EQ(Form::HueToX(200), 201);
     EXPECT_EQ(Form::SatToY(200), 0);
+}
+
+// The model gives a colour for every input: a hue with no fractional part to take is hue 0.
+TEST(ColorModel, HSBtoRGBNeverRaises)
+{
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    for (long double hue : {nan, inf, -inf, 1e30L, -1e30L, 0x1p63L, -0x1p64L})
+        for (long double sat : {0.995L, 0.5L, 0.0L})
+            EXPECT_EQ(Form::HSBtoRGB(hue, sat, 0.75L), Form::HSBtoRGB(0, sat, 0.75L)) << double(hue) << "," << double(sat);
+    for (long double wild : {nan, inf, -inf, 1e30L, -1e30L}) {
+        EXPECT_NO_THROW(Form::HSBtoRGB(0.3L, wild, 0.75L)) << double(wild);
+        EXPECT_NO_THROW(Form::HSBtoRGB(0.3L, 0.5L, wild)) << double(wild);
+    }
+}
+
+// The field as the dialog paints it, pixel for pixel against the model, at brightness
+// values that put channels on both sides of every half; the frame stays as it was.
+TEST(ColorModel, FieldIsTheModelPixelForPixel)
+{
+    constexpr uint32_t untouched = 0x00ABCDEF;
+    const int size = HueRange + 2;
+    for (long double bright : {0.75L, 0.0L, 1.0L, 0.5L, 1.0L / 3, 199.0L / 200, 37.0L / 200, 0.1L}) {
+        TBitmap field(size, size);
+        std::fill(field.Pixels().begin(), field.Pixels().end(), untouched);
+        Form::DrawHueSatField(field, bright);
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                bool inside = x >= 1 && x <= HueRange && y >= 1 && y <= SatRange;
+                uint32_t expected = inside ? uint32_t(Form::HSBtoRGB((long double)Form::XToHue(x) / HueRange,
+                                                                     (long double)Form::YToSat(y) / SatRange, bright))
+                                           : untouched;
+                if (field.Pixels()[size_t(y) * size + x] != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "brightness " << double(bright) << ", pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0) << "brightness " << double(bright);
+    }
+}
+
+// A raster smaller than the field gets the part that lies on it.
+TEST(ColorModel, FieldOnASmallerRasterIsClipped)
+{
+    for (auto [w, h] : {std::pair{50, 30}, {1, 1}, {0, 0}, {202, 10}, {7, 202}}) {
+        TBitmap field(w, h);
+        Form::DrawHueSatField(field, 0.75L);
+        for (int y = 1; y < h && y <= SatRange; ++y)
+            for (int x = 1; x < w && x <= HueRange; ++x)
+                ASSERT_EQ(field.Pixels()[size_t(y) * w + x],
+                          uint32_t(Form::HSBtoRGB((long double)Form::XToHue(x) / HueRange,
+                                                  (long double)Form::YToSat(y) / SatRange, 0.75L)))
+                    << w << "x" << h << " at " << x << "," << y;
+    }
 }
 
 }  // namespace

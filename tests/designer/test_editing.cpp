@@ -24,14 +24,15 @@ TEST_F(EditingTest, TheEditMenuNamesEachStepItWouldUndoOrRedo)
 {
     EXPECT_FALSE(Window->UndoAction()->isEnabled());
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo");
+    const int shownLeft = Window->Surface()->ComponentRect(Planner()).left();
     Type("Header.Color", "clWebRed");
     Type("Left", "40");  // a move by the inspector
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Left");
-    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), 40);
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), shownLeft + 24);
 
     Window->Undo();
     EXPECT_EQ(Planner()->Left(), 16);
-    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), 16);
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), shownLeft);
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Header.Color");
     EXPECT_EQ(Window->RedoAction()->text(), "&Redo Set Left");
     Window->Undo();
@@ -42,6 +43,21 @@ TEST_F(EditingTest, TheEditMenuNamesEachStepItWouldUndoOrRedo)
     EXPECT_EQ(Planner()->Left(), 40);
     EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Left");
+}
+
+TEST_F(EditingTest, AMoveOnTheSurfaceIsAStepNamedAfterTheComponent)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Window->Surface()->setFocus();
+    QTest::keyClick(Window->Surface(), Qt::Key_Right);
+    ASSERT_EQ(Planner()->Left(), 17);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Move Planner1");
+    EXPECT_TRUE(Window->isWindowModified());
+    QTest::keyClick(Window->Surface(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Planner()->Left(), 16);
+    EXPECT_EQ(Window->RedoAction()->text(), "&Redo Move Planner1");
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()});
 }
 
 TEST_F(EditingTest, ACollectionEditorsAddIsAStepOfItsOwn)
@@ -135,8 +151,8 @@ TEST_F(EditingTest, PastedNamesAreFreeAndReferencesAmongThemFollow)
     TFormFile result = TFormFile::Parse(PasteComponentsText(form, clipboard, pasted));
     EXPECT_EQ(pasted, (std::vector<String>{u"A2", u"B1", u"C7"}));
     ASSERT_EQ(result.Root.Children.size(), 5u);
-    EXPECT_EQ(result.Root.Children[2]->FindProperty(u"DataSet")->Value.Str, u"B1");
-    EXPECT_EQ(result.Root.Children[4]->FindProperty(u"DataSet")->Value.Str, u"A2");
+    EXPECT_EQ(result.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"B1");
+    EXPECT_EQ(result.Root.Children[4]->FindProperty(u"DataSet")->Value.Str(), u"A2");
 
     const std::string notForms[] = {"", "hello", "object X: TForm\n"};
     for (const std::string& text : notForms) {

@@ -143,6 +143,7 @@ void* ThisModule()
 class Editors : public ::testing::Test {
 protected:
     void TearDown() override { UnregisterModuleEditors(ThisModule()); }
+    TRegistrationScope scope{ThisModule()};  // what a test registers is this module's
 
     // The editor of Name on the widget, or nothing when the inspector shows no such property.
     TIntf<IProperty> Prop(StringView name, TWidget* widget = nullptr)
@@ -245,6 +246,29 @@ TEST_F(Editors, HostDefaultsByTypeAndWhatTheInspectorShows)
         {u"Style", u"TClassProperty"},      {u"Lines", u"TCollectionProperty"},
     };  // Count is read-only and not an object: not shown
     EXPECT_EQ(editors, expected);
+}
+
+TEST_F(Editors, TheHostsDefaultsAreRegistrationsThatALaterOneOverrides)
+{
+    const std::vector<TEditorRegistration> all = EditorRegistrations();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().Module, nullptr);  // the host's own come first
+    EXPECT_EQ(EditorRegistrationsOf(nullptr).size(), all.size());
+
+    TClass widget = TWidget::StaticClass();
+    const TPropInfo* size = GetPropInfo(widget, u"Size");
+    const TPropInfo* small = GetPropInfo(widget, u"Small");
+    RegisterPropertyEditor(TypeInfoInteger(), nullptr, u"", TLaterEditor::StaticClass());
+    RegisterPropertyEditor(TypeInfoOfKind(TTypeKind::tkSet), nullptr, u"", TLaterEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, size), TLaterEditor::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, small), TIntegerProperty::StaticClass());  // another integer type
+    EXPECT_EQ(GetPropertyEditorClass(widget, GetPropInfo(widget, u"Aligns")), TLaterEditor::StaticClass());
+    EXPECT_EQ(EditorRegistrationsOf(ThisModule()).size(), 2u);
+
+    UnregisterModuleEditors(ThisModule());
+    EXPECT_EQ(GetPropertyEditorClass(widget, size), TIntegerProperty::StaticClass());
+    EXPECT_EQ(GetPropertyEditorClass(widget, GetPropInfo(widget, u"Aligns")), TSetProperty::StaticClass());
+    EXPECT_EQ(EditorRegistrations().size(), all.size());
 }
 
 TEST_F(Editors, ValueTextsReadAndWriteThroughTheEditors)
@@ -397,7 +421,7 @@ TEST_F(Editors, DefaultEditorOffersPropertiesUntilTheFlagIsCleared)
 TEST_F(Editors, CollectionPropertyOpensTheHostsCollectionEditor)
 {
     std::vector<String> shown;
-    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& e) {
+    auto frontEnd = std::make_unique<THeadlessDesignFrontEnd>([&](TCollectionEditor& e) {
         shown.push_back(e.Caption());
         e.Add();
         e.Add();
@@ -416,7 +440,7 @@ TEST_F(Editors, CollectionPropertyOpensTheHostsCollectionEditor)
     TIntf<IProperty> lines = Prop(u"Lines");
     EXPECT_EQ(lines->GetAttributes(), Attr(paDialog) | Attr(paReadOnly));
     lines->Edit();
-    SetCollectionEditorHook(previous);
+    frontEnd.reset();
     EXPECT_EQ(shown, (std::vector<String>{u"Editing Widget1.Lines", u"0 - TLine", u"1 - TLine"}));
     EXPECT_EQ(w->Lines()->Count(), 2);
     EXPECT_TRUE(designer.IsModified());

@@ -1,9 +1,13 @@
-#include "designide/DesignIntf.h"
+#include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
 #include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -13,11 +17,29 @@ std::string Stub(const char* variant)
     return std::string(QEV_BINARY_DIR "/tests/designide/qevstub_") + variant + ".bpl";
 }
 
-size_t RegistrationsOf(void* module)
+// A class of the host with a property that the stub package registers an editor for.
+class THostLabel : public TComponent {
+    QEV_DECLARE_CLASS(THostLabel)
+public:
+    using TComponent::TComponent;
+    String Hint;
+};
+QEV_DEFINE_CLASS(THostLabel, TComponent, {Property(u"Hint", TypeInfoString(), &THostLabel::Hint)})
+
+String EditorOf(TClass cls, StringView property)
 {
-    size_t n = 0;
-    for (const TEditorRegistration& r : EditorRegistrations()) n += r.Module == module;
-    return n;
+    TClass editor = GetPropertyEditorClass(cls, GetPropInfo(cls, property));
+    return editor ? editor->ClassName() : u"-";
+}
+
+// Whether the system's loader has run a stub's constructors since the last Forget.
+bool Constructed()
+{
+    return std::getenv("QEVSTUB_CONSTRUCTED") != nullptr;
+}
+void ForgetConstruction()
+{
+    unsetenv("QEVSTUB_CONSTRUCTED");
 }
 
 // The message of the EPackageError that Load raises.
@@ -31,8 +53,9 @@ std::string LoadError(const std::string& file)
     return "loaded";
 }
 
-TEST(Packages, IdentityIsReadWithoutInitialising)
+TEST(Packages, IdentityIsReadFromTheFileWithoutRunningIt)
 {
+    ForgetConstruction();
     TPackageIdentity id = ReadPackageIdentity(Stub("good"));
     EXPECT_EQ(id.Name, u"qevstub_good");
     EXPECT_EQ(id.Description, u"Stub package for the loader's tests");
@@ -42,16 +65,34 @@ TEST(Packages, IdentityIsReadWithoutInitialising)
     EXPECT_EQ(id.Contains[1].Name, u"StubUnit");
     EXPECT_EQ(id.Contains[0].Flags, 0x03);
     EXPECT_EQ(id.Version, u"2.0.0.1");
+    EXPECT_FALSE(Constructed());
     EXPECT_EQ(GetClass(u"TStubComponent"), nullptr);
 }
 
-TEST(Packages, LoadInitialisesAndRegistersUnloadTakesItAllBack)
+// The stub registers one editor class of its own and two of the host's (one of them for
+// a type of its own), and overrides the host's default editor of string properties
+// named Hint. All of it is the package's, and goes when it goes.
+TEST(Packages, RegistrationsBelongToThePackageThatMadeThemAndGoWithIt)
 {
-    size_t modules = LibModuleList().size();
+    const size_t modules = LibModuleList().size();
+    const std::vector<TEditorRegistration> host = EditorRegistrations();
+    ASSERT_FALSE(host.empty());
+    EXPECT_EQ(EditorRegistrationsOf(nullptr).size(), host.size());  // the host's own defaults
+    EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStringProperty");
     for (int round = 0; round < 2; ++round) {  // loading again after an unload works the same
+        SCOPED_TRACE(round);
+        ForgetConstruction();
         TDesignPackage* p = LoadDesignPackage(Stub("good"));
-        EXPECT_NE(GetClass(u"TStubComponent"), nullptr);
-        EXPECT_EQ(RegistrationsOf(p->Instance()), 1u);
+        EXPECT_TRUE(Constructed());
+        TClass stub = GetClass(u"TStubComponent");
+        ASSERT_NE(stub, nullptr);
+        std::vector<String> editors;
+        for (const TEditorRegistration& r : EditorRegistrationsOf(p->Instance())) editors.push_back(r.EditorClass->ClassName());
+        EXPECT_EQ(editors, (std::vector<String>{u"TStubProperty", u"TStringProperty", u"TDefaultEditor", u"TStubProperty"}));
+        EXPECT_EQ(EditorRegistrations().size(), host.size() + editors.size());
+        EXPECT_EQ(EditorOf(stub, u"Caption"), u"TStringProperty");
+        EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStubProperty");  // a default overridden
+        EXPECT_EQ(FindRegisteredComponentEditor(stub), TDefaultEditor::StaticClass());
         EXPECT_EQ(LibModuleList().size(), modules + 1);
         EXPECT_EQ(LibModuleList().front()->Instance, p->Instance());
         EXPECT_EQ(LoadedDesignPackages(), std::vector<TDesignPackage*>{p});
@@ -60,7 +101,12 @@ TEST(Packages, LoadInitialisesAndRegistersUnloadTakesItAllBack)
         void* instance = p->Instance();
         UnloadDesignPackage(p);
         EXPECT_EQ(GetClass(u"TStubComponent"), nullptr);
-        EXPECT_EQ(RegistrationsOf(instance), 0u);
+        EXPECT_TRUE(EditorRegistrationsOf(instance).empty());
+        EXPECT_EQ(EditorRegistrations().size(), host.size());
+        // Looking up walks every registration; none may point into the unloaded module.
+        EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStringProperty");
+        EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Name"), u"TComponentNameProperty");
+        EXPECT_EQ(FindRegisteredComponentEditor(THostLabel::StaticClass()), nullptr);
         EXPECT_EQ(LibModuleList().size(), modules);
         EXPECT_TRUE(LoadedDesignPackages().empty());
     }
@@ -68,27 +114,48 @@ TEST(Packages, LoadInitialisesAndRegistersUnloadTakesItAllBack)
 
 TEST(Packages, RefusedPackagesLeaveTheHostAsItWas)
 {
-    std::string text = QEV_BINARY_DIR "/tests/designide/not_a_package.bpl";
+    const std::string dir = QEV_BINARY_DIR "/tests/designide/refused";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string text = dir + "/form.bpl", truncated = dir + "/truncated.bpl", fifo = dir + "/fifo.bpl";
     std::ofstream(text) << "object Form1: TForm\nend\n";
+    std::filesystem::copy_file(Stub("good"), truncated);
+    std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) / 2);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string rtl = QEV_BINARY_DIR "/lib/libqevrtl.so";
     struct Case {
         std::string file;
         std::string message;
+        bool identity;  // its identity reads
+        bool runs;      // the module was loaded before the failure
     } cases[] = {
-        {Stub("missing"), "Can't load package " + Stub("missing") +
-                              ": package qevstub_missing requires nosuchpackage160.bpl, which the host does not provide"},
-        {Stub("failreg"), "Package " + Stub("failreg") + " failed to register its editors: stub registration failed"},
-        {QEV_BINARY_DIR "/lib/libqevrtl.so", "Can't load package " QEV_BINARY_DIR "/lib/libqevrtl.so: the file is not a "
-                                             "package (it has no package information or entry points)"},
-        {text, "Can't load package " + text + ": "},  // followed by the loader's own words
-        {"/no/such/file.bpl", "Can't load package /no/such/file.bpl: /no/such/file.bpl: cannot open shared object file"},
+        {Stub("missing"), "package qevstub_missing requires nosuchpackage160.bpl, which the host does not provide", true,
+         false},
+        {Stub("failreg"), "failed to register its editors: stub registration failed", true, true},
+        {Stub("malformed"), "its package information is malformed (it ends too soon)", false, false},
+        {rtl, "the file is not a package (it has no package information or entry points)", false, false},
+        {text, "not an ELF file", false, false},
+        {truncated, "the file is truncated or damaged", false, false},
+        {fifo, "not a regular file", false, false},
+        {dir, "not a regular file", false, false},
+        {"/no/such/file.bpl", "No such file or directory", false, false},
     };
-    size_t registrations = EditorRegistrations().size();
-    size_t modules = LibModuleList().size();
+    const size_t registrations = EditorRegistrations().size();
+    const size_t modules = LibModuleList().size();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ForgetConstruction();
         std::string message = LoadError(c.file);
-        EXPECT_EQ(message.substr(0, c.message.size()), c.message);
-        EXPECT_EQ(EditorRegistrations().size(), registrations) << c.file;
-        EXPECT_EQ(LibModuleList().size(), modules) << c.file;
+        std::string prefix = (c.runs ? "Package " : "Can't load package ") + c.file + (c.runs ? " " : ": ");
+        EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(Constructed(), c.runs);
+        if (!c.identity) {
+            EXPECT_THROW(ReadPackageIdentity(c.file), EPackageError);
+        }
+        EXPECT_EQ(EditorRegistrations().size(), registrations);
+        EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStringProperty");
+        EXPECT_EQ(LibModuleList().size(), modules);
         EXPECT_TRUE(LoadedDesignPackages().empty());
         EXPECT_EQ(GetClass(u"TStubComponent"), nullptr);
     }

@@ -50,7 +50,7 @@ protected:
     TRun Run(const std::vector<std::string>& Args)
     {
         std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : Args) command += " " + Quote(a);
+        for (const std::string& a : Args) command += ' ' + Quote(a);
         const std::string errFile = (Dir / "stderr.txt").string();
         command += " 2>" + Quote(errFile);
         TRun run;
@@ -163,6 +163,24 @@ TEST_F(PickCommand, CancelAndClosingLeaveTheFileAlone)
         EXPECT_EQ(run.Out.find("Saved"), std::string::npos);
         EXPECT_EQ(ReadFile(Form), Original);
     }
+}
+
+// The list is as long as a script makes it, and a point far outside the field (at the end
+// of the int range) is a click beside it, which changes nothing.
+TEST_F(PickCommand, TakesAnyNumberOfActionsAndPointsFarOutside)
+{
+    std::vector<std::string> actions = {"field", "10", "2147483647", "field", "-2147483648", "-2147483648", "state"};
+    while (actions.size() < 2 * 2000) {
+        actions.push_back("hue");
+        actions.push_back(std::to_string(actions.size() % 360));
+    }
+    actions.push_back("state");
+    TRun run = Pick(actions);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\nmarker=1,200\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.rfind("hue=" + actions[actions.size() - 2] + "\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("result=cancel\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadFile(Form), Original);
 }
 
 // Mistakes in the list are refused before the dialog opens; those the dialog finds (a cell

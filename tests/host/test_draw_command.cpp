@@ -27,7 +27,7 @@ protected:
     int Run(const std::vector<std::string>& args)
     {
         std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " draw";
-        for (const std::string& a : args) command += " " + ShellQuote(a);
+        for (const std::string& a : args) command += ' ' + ShellQuote(a);
         return RunShell(command + " 2>" + ShellQuote((dir / "stderr.txt").string())).status;
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,7 +51,7 @@ protected:
     Result Run(const std::vector<std::string>& args)
     {
         std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
-        for (const std::string& a : args) command += " " + ShellQuote(a);
+        for (const std::string& a : args) command += ' ' + ShellQuote(a);
         std::string errFile = (dir / "stderr.txt").string();
         ShellResult run = RunShell(command + " 2>" + ShellQuote(errFile));
         return {run.status, run.out, ReadFile(errFile)};
@@ -68,7 +70,12 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
     } cases[] = {
         {{}, 1, "Usage: qevplan COMMAND [ARGUMENTS]"},
         {{"frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
-        {{"get", "x.dfm"}, 1, "Usage: qevplan get FORM COMP.PROP"},
+        {{"get", "x.dfm"}, 1, "qevplan: get needs 2 arguments, 1 given\nUsage: qevplan get FORM COMP.PROP\n"},
+        {{"set", "x.dfm", "A.B", "1", "2"}, 1, "qevplan: set takes 3 arguments, 4 given\n"},
+        {{"inspect", "x.dfm", "A", "B"}, 1, "qevplan: inspect takes at most 2 arguments, 3 given\n"},
+        {{"pick", "x.dfm"}, 1, "qevplan: pick needs at least 2 arguments, 1 given\n"},
+        {{"help", "frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
+        {{"help", "get", "set"}, 1, "qevplan: help takes one command name, 2 given"},
         {{"get", "/no/such/form.dfm", "A.B"}, 1, "/no/such/form.dfm"},
         {{"package-info", "/no/such/package.bpl"}, 1, "Can't load package /no/such/package.bpl"},
     };
@@ -81,6 +88,35 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "--help"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
+}
+
+// Help as git and cmake users expect it: on standard output, with status 0, opening no file.
+TEST_F(Qevplan, HelpAndVersion)
+{
+    const std::string setUsage = "Usage: qevplan set FORM COMP.PROP VALUE\n      Sets the property";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"help"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
+        {{"-h"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
+        {{"help", "set"}, setUsage},
+        {{"set", "--help"}, setUsage},
+        {{"set", "-h", "x"}, setUsage},
+        {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP]\n"},
+        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION]...\n"},
+        {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE...\n"},
+        {{"--version"}, "qevplan 1.0.0\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0];
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_FALSE(fs::exists("--help"));
+    EXPECT_EQ(Run({"--version"}).out, "qevplan 1.0.0\n");
+    EXPECT_NE(Run({"help"}).out.find("\n  help [COMMAND]\n"), std::string::npos);
 }
 
 TEST_F(Qevplan, PackageInfoPrintsTheIdentity)
@@ -137,6 +173,11 @@ TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[2 % c.args.size()];
     }
+    // A property without a value list offers nothing, and says so.
+    Result none = Run({"values", form, "Planner1.Width"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "qevplan: Planner1.Width has no list of values (its editor is TIntegerProperty)\n");
     // Path, type, the editor the host chose, its attributes, the value text.
     const std::string header = StringToUtf8(IWColorToString(16711680));
     const char* const planner[] = {
@@ -194,7 +235,8 @@ TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
     struct Case {
         std::string path, value, err;
     } cases[] = {
-        {"Planner1.Width", "wide", "'wide' is not a valid integer value"},
+        {"Planner1.Width", "wide", "Cannot set Planner1.Width to 'wide': 'wide' is not a valid integer value"},
+        {"Planner1.Header.Visible", "Maybe", "Cannot set Planner1.Header.Visible to 'Maybe': Invalid property value"},
         {"Planner1.Header.Color", "clWebNoSuch", "'clWebNoSuch' is not a valid integer value"},
         {"Planner1.Nope", "1", "Planner1 has no property Nope"},
         {"Nobody.Width", "1", "has no component named Nobody"},
@@ -236,11 +278,21 @@ TEST_F(Qevplan, EditRunsTheComponentEditorAndTheCollectionEditor)
     EXPECT_EQ(r.out, "Source1: no property editor was opened\n");
     EXPECT_EQ(ReadFile(form), before);
 
-    for (std::vector<std::string> args : {std::vector<std::string>{"edit", form, "Source1", "add"},
-                                          std::vector<std::string>{"edit", form, "Planner1", "shuffle"}}) {
+    const struct {
+        std::vector<std::string> actions;
+        std::string err;
+    } mistakes[] = {
+        {{"Source1", "add"}, "qevplan: No collection editor was opened for Source1, so there is nothing to add"},
+        {{"Planner1", "shuffle"}, "qevplan: Unknown collection editor action 'shuffle'"},
+        {{"Planner1", "add", "delete"}, "qevplan: Collection editor action 'delete' needs the number N of an item"},
+        {{"Planner1", "select", "x"}, "qevplan: Collection editor action 'select': 'x' is not a valid integer value"},
+    };
+    for (const auto& m : mistakes) {
+        std::vector<std::string> args = {"edit", form};
+        args.insert(args.end(), m.actions.begin(), m.actions.end());
         r = Run(args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("qevplan: "), std::string::npos);
+        EXPECT_NE(r.err.find(m.err), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(form), before);
     }
 }
@@ -249,11 +301,13 @@ TEST_F(Qevplan, PictureLoadsAndClearsThroughThePictureEditor)
 {
     const std::string bmp = (dir / "room.bmp").string();
     samples::WriteFile(bmp, samples::SolidBmp(3, 2, {200, 100, 50}));
+    // The second load brings the same picture: the file already holds it and is not written.
     for (std::vector<std::string> load : {std::vector<std::string>{"picture", form, "Planner1.Background", bmp},
                                           std::vector<std::string>{"picture", form, "Planner1.Background", "--load", bmp}}) {
+        const bool first = load.size() == 4;
         Result r = Run(load);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\nSaved " + form + "\n");
+        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\n" + (first ? "Saved " + form + "\n" : std::string()));
         EXPECT_EQ(Run({"get", form, "Planner1.Background"}).out, "(TPicture)\n");
         EXPECT_NE(ReadFile(form).find("Background.Data = {"), std::string::npos);
     }
@@ -297,4 +351,64 @@ TEST_F(Qevplan, FieldNamesComeFromTheDatabaseBesideTheForm)
     Result r = Run({"values", QEV_SOURCE_DIR "/examples/planner.dfm", "ItemSource1.SubjectField"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Color\nEndTime\nId\nNotes\nRoom\nStartTime\nSubject\n");
+}
+
+// Saving follows careful editors. A run that changes nothing writes nothing: the file keeps
+// its inode (its hard links) and time stamp, and no "Saved" is printed.
+TEST_F(Qevplan, ACommandThatChangesNothingWritesNothing)
+{
+    // The header colour stored by its name, as the colour dialog's OK stores it.
+    ASSERT_EQ(Run({"set", form, "Planner1.Header.Color", "clWebBlue"}).status, 0);
+    const std::string text = ReadFile(form);
+    struct stat before {};
+    ASSERT_EQ(::stat(form.c_str(), &before), 0);
+    const std::vector<std::string> commands[] = {
+        {"set", form, "Planner1.Header.Caption", "Week plan"},
+        {"picture", form, "Planner1.Background", "--clear"},
+        {"picture", form, "Planner1.Background", "--clear"},
+        {"pick", form, "Planner1.Header.Color", "ok"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        Result r = Run(command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+        struct stat after {};
+        ASSERT_EQ(::stat(form.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(ReadFile(form), text);
+    }
+}
+
+// Read-only is the file's mode, for the superuser too.
+TEST_F(Qevplan, AReadOnlyFormIsRefusedAndLeftAlone)
+{
+    ASSERT_EQ(::chmod(form.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(form.c_str(), &before), 0);
+    Result r = Run({"set", form, "Planner1.Header.Caption", "Day plan"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("qevplan: Cannot write file \"" + form + "\": the file is read-only"), std::string::npos) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(form.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFile(form), original);
+}
+
+// Each run locks the form for its read-change-write: of two runs at once, both changes stay.
+TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
+{
+    const std::string set = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " set " + ShellQuote(form);
+    for (int i = 1; i <= 200; ++i) {
+        const std::string n = std::to_string(i);
+        ShellResult r = RunShell(set + " Planner1.Header.Caption c" + n + " >/dev/null & a=$!; " + set +
+                                 " Planner1.Left " + n + " >/dev/null & b=$!; wait $a && wait $b");
+        ASSERT_EQ(r.status, 0) << "pair " << i;
+        const std::string text = ReadFile(form);
+        ASSERT_NE(text.find("Header.Caption = 'c" + n + "'\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
+        ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
+    }
 }

@@ -1,15 +1,19 @@
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
+#include "designide/ElfFile.h"
 #include "iwcolor/Iwcolor.h"
 #include "planner/Iwdbwebplanner.h"
 #include "planner/Iwwebplanimg.h"
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
+#include "vcl/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <set>
 
 namespace {
 
@@ -79,6 +83,15 @@ TEST(PackageIdentity, NameFlagsRequiredPackagesUnitsAndVersion)
     EXPECT_EQ(id.Version, u"1.0.0.0");
 }
 
+TEST(PackageExports, TheModuleEntryPointsAndNothingElse)
+{
+    TElfFile file(PackageFile);
+    std::set<std::string> exported;
+    for (const TElfSymbol& symbol : file.Exports()) exported.insert(symbol.Name);
+    EXPECT_EQ(exported, (std::set<std::string>{"PACKAGEINFO", "ModuleEntryPoint", "Initialize", "Finalize",
+                                               "GetPackageInfoTable", "IWWebPlannerDEReg_Register"}));
+}
+
 TEST_F(Package, UnitTableEndsWithTheOwnUnitsInOrder)
 {
     auto table = reinterpret_cast<const TPackageInfoTable* (*)()>(PackageSymbol("GetPackageInfoTable"))();
@@ -121,7 +134,8 @@ TEST_F(Package, RegisterMakesExactlyTheFifteenRegistrationsInOrder)
         {false, color, TPlannerHeader::StaticClass(), u"", u"TIWQEVPLANColorEditor"},
         {false, color, TPlannerItem::StaticClass(), u"", u"TIWQEVPLANColorEditor"},
     };
-    std::vector<TEditorRegistration> made = EditorRegistrations();
+    std::vector<TEditorRegistration> made = EditorRegistrationsOf(package->Instance());
+    EXPECT_EQ(EditorRegistrations().size(), EditorRegistrationsOf(nullptr).size() + made.size());  // host's + package's
     ASSERT_EQ(made.size(), std::size(expected));
     for (size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -130,7 +144,6 @@ TEST_F(Package, RegisterMakesExactlyTheFifteenRegistrationsInOrder)
         EXPECT_EQ(made[i].ComponentClass, expected[i].cls);
         EXPECT_EQ(made[i].PropertyName, expected[i].name);
         EXPECT_EQ(made[i].EditorClass->ClassName(), expected[i].editor);
-        EXPECT_EQ(made[i].Module, package->Instance());
     }
 }
 
@@ -196,7 +209,7 @@ TEST_F(Package, FieldNameAndPictureEditorsServeOnlyTheirProperties)
 
 // Stands in for the user at the colour dialog: notes the custom colour slots it was given,
 // stores a colour in the first and cancels.
-class TSlotDriver : public TModalDriver {
+class TSlotDriver : public THeadlessDriver {
 public:
     TModalResult RunModal(TCustomForm* Form) override
     {
@@ -216,7 +229,6 @@ public:
 TEST_F(Package, CustomColoursLastAsLongAsTheLoadAndUnitsActOncePerLoad)
 {
     TSlotDriver driver;
-    TModalDriver* previous = Application()->SetModalDriver(&driver);
     auto editHeaderColor = [] {
         TPlannerHeader header;
         TDesigner designer;
@@ -232,7 +244,6 @@ TEST_F(Package, CustomColoursLastAsLongAsTheLoadAndUnitsActOncePerLoad)
     UnloadDesignPackage(package);
     package = LoadDesignPackage(PackageFile);
     editHeaderColor();  // a new, empty list
-    Application()->SetModalDriver(previous);
 
     EXPECT_EQ(driver.FirstSlots, (std::vector<String>{u"", u"$000000FF", u"$000000FF", u""}));
     EXPECT_EQ(driver.Counts, (std::vector<int>{28, 28, 28, 28}));

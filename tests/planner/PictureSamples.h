@@ -214,7 +214,8 @@ inline Bytes SolidBmp(int width, int height, Rgb color)
     bmp.Height = height;
     const int stride = (width * 3 + 3) / 4 * 4;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) bmp.Pixels.insert(bmp.Pixels.end(), {color[2], color[1], color[0]});
+        for (int x = 0; x < width; ++x)
+            for (int channel : {2, 1, 0}) bmp.Pixels.push_back(color[channel]);
         bmp.Pixels.resize(size_t((y + 1) * stride), 0);
     }
     return bmp.Encode();

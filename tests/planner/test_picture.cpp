@@ -1,6 +1,7 @@
 #include "planner/Iwwebplanimg.h"
 
 #include "planner/PictureSamples.h"
+#include "vcl/FormFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -362,7 +363,15 @@ TEST_F(PictureTest, OnlyRegularFilesOfBoundedSizeAreRead)
 
     const String big = Write("big.bmp", SolidBmp(1, 1, Red));
     ASSERT_EQ(truncate((Dir / "big.bmp").c_str(), off_t(MaxPictureFileSize) + 1), 0);
-    ExpectRefused<EInvalidGraphic>(picture, big, "larger than 64 MiB");
+    ExpectRefused<EInvalidGraphic>(picture, big, "larger than 24 MiB, the most a form file can store");
+}
+
+TEST_F(PictureTest, APictureAsLargeAsAPictureMayBeFitsInAFormFile)
+{
+    // Background.Data of a planner inside a panel of a form, as hexadecimal text.
+    TFormValue data = TFormValue::FromBinary(TBytes(MaxPictureFileSize, 0xFF));
+    size_t text = FormValueText(data, 6, "\r\n").size();
+    EXPECT_LT(text + (size_t(1) << 20), MaxFormFileSize) << text;
 }
 
 TEST_F(PictureTest, AssignCopiesOrEmpties)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -173,6 +175,36 @@ TEST(ControlTree, ParentsHoldChildrenAndFreeThem)
     delete page;  // frees its page and the label with it
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(form.ControlCount(), 0);
+}
+
+TEST(ControlTree, PointsConvertBetweenControlAndFormAndStopAtTheIntRange)
+{
+    TForm form;
+    auto* panel = new TWinControl(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 20, 300, 200);
+    auto* box = new TPaintBox(&form);
+    box->SetParent(panel);
+    box->SetBounds(5, -7, 100, 100);
+    // The box's client origin is at (15, 13) on the form.
+    struct TCase {
+        TPoint Client, Form;
+    } roundTrips[] = {
+        {{0, 0}, {15, 13}},
+        {{-15, 40}, {0, 53}},
+        {{INT_MAX - 15, INT_MIN}, {INT_MAX, INT_MIN + 13}},
+    };
+    for (const TCase& c : roundTrips) {
+        SCOPED_TRACE(std::to_string(c.Client.X) + "," + std::to_string(c.Client.Y));
+        EXPECT_EQ(box->ClientToForm(c.Client), c.Form);
+        EXPECT_EQ(box->FormToClient(c.Form), c.Client);
+    }
+    // Beyond the int range a point stops at its end, both ways.
+    EXPECT_EQ(box->ClientToForm({10, INT_MAX}), (TPoint{25, INT_MAX}));
+    EXPECT_EQ(box->ClientToForm({INT_MAX, INT_MIN}), (TPoint{INT_MAX, INT_MIN + 13}));
+    EXPECT_EQ(box->FormToClient({INT_MIN, INT_MIN}), (TPoint{INT_MIN, INT_MIN}));
+    box->SetBounds(-15, 7, 100, 100);  // the client origin moves to (-5, 27)
+    EXPECT_EQ(box->FormToClient({INT_MAX, 0}), (TPoint{INT_MAX, -27}));
 }
 
 TEST(ControlTree, TabOrderIsThePlaceAmongTheParentsChildren)

@@ -1,9 +1,11 @@
 #include "vcl/FormFile.h"
 
 #include "rtl/SysUtils.h"
+#include "CorpusFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,24 +51,24 @@ struct ValueCase {
 std::string Decoded(const TFormValue& v)
 {
     switch (v.Kind) {
-    case TFormValueKind::vaInteger: return std::to_string(v.Integer);
-    case TFormValueKind::vaFloat: return std::to_string(double(v.Float));
-    case TFormValueKind::vaString: return StringToUtf8(v.Str);
-    case TFormValueKind::vaIdent: return StringToUtf8(v.Str);
+    case TFormValueKind::vaInteger: return std::to_string(v.Integer());
+    case TFormValueKind::vaFloat: return std::to_string(double(v.Float()));
+    case TFormValueKind::vaString: return StringToUtf8(v.Str());
+    case TFormValueKind::vaIdent: return StringToUtf8(v.Str());
     case TFormValueKind::vaSet: {
         std::string s;
-        for (const String& e : v.Elements) s += (s.empty() ? "" : ",") + StringToUtf8(e);
+        for (const String& e : v.Elements()) s += (s.empty() ? "" : ",") + StringToUtf8(e);
         return "[" + s + "]";
     }
     case TFormValueKind::vaList: {
         std::string s;
-        for (const TFormValue& item : v.List) s += (s.empty() ? "" : "|") + Decoded(item);
+        for (const TFormValue& item : v.List()) s += (s.empty() ? "" : "|") + Decoded(item);
         return s;
     }
     case TFormValueKind::vaCollection: return std::to_string(v.Items.size()) + " items";
     case TFormValueKind::vaBinary: {
         std::string s;
-        for (uint8_t b : v.Bytes) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
+        for (uint8_t b : v.Bytes()) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
         return s;
     }
     }
@@ -176,9 +178,6 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
     };
     std::string deep;
     for (int i = 0; i <= MaxFormNesting; ++i) deep += "object A" + std::to_string(i) + ": TA\n";
-    std::string many = "object F: TF\n";
-    for (int i = 0; i < MaxFormObjects; ++i) many += "object A: TA\nend\n";
-    many += "end\n";
     const ErrorCase cases[] = {
         {"", u"Line 1: expected 'object', 'inherited' or 'inline'"},
         {"form Form1: TForm1\nend", u"Line 1: expected 'object', 'inherited' or 'inline'"},
@@ -207,7 +206,11 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
         {"object Form1: TForm1\n  // Left = 1\nend", u"Line 2: expected 'end'"},
         {"object Form1: TForm1\n  Left = 1 // pixels\nend", u"Line 2: expected 'end'"},
         {deep, u"Line 129: nesting deeper than 128 levels"},
-        {many, u"Line 40000: more than 20000 objects"},
+        // What a person can't see is shown by its code.
+        {"object Form1: TForm1\n  \xEF\xBB\xBFLeft 1\nend", u"Line 2: expected '=' after #$FEFFLeft"},
+        {"object Form1: TForm1\n  A\xE2\x80\x8B\xC2\x85 1\nend", u"Line 2: expected '=' after A#$200B#$0085"},
+        {"object Form1: TForm1\n  \x80\xE9t\xE9 1\nend", u"Line 2: expected '=' after #$0080\u00E9t\u00E9"},
+        {"object Form1: TForm1\n  Caf\xC3\xA9\xF0\x9F\x98\x80 1\nend", u"Line 2: expected '=' after Caf\u00E9\U0001F600"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -218,6 +221,20 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
             EXPECT_EQ(e.Message(), c.message);
         }
     }
+}
+
+TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
+{
+    constexpr int count = 30000;
+    std::string text = "object F: TF\n  C = <" + Repeat("\n    item\n    end", count) + ">\n";
+    for (int i = 0; i < count; ++i) text += "  object A" + std::to_string(i) + ": TA\n  end\n";
+    text += "end\n";
+    TFormFile file = TFormFile::Parse(text);
+    EXPECT_EQ(file.Root.Children.size(), size_t(count));
+    EXPECT_EQ(file.Root.Children.back()->Name, u"A29999");
+    EXPECT_EQ(file.Root.Children.back()->Line, 4 * count + 1);
+    EXPECT_EQ(ValueOf(file).Items.size(), size_t(count));
+    EXPECT_EQ(file.Text(), text);
 }
 
 TEST(FormFile, RefusesTextLargerThanTheLimitBeforeReadingIt)
@@ -245,7 +262,7 @@ TEST(FormFile, KeepsTheBytesOfAnyEncodingAndDecodesWhatItCan)
         std::string text = c.prefix + "object Form1: TForm1\r\n  Caption = '" + c.quoted + "'\r\nend\r\n";
         TFormFile file = TFormFile::Parse(text);
         EXPECT_EQ(file.Utf8, c.utf8);
-        EXPECT_EQ(ValueOf(file).Str, c.decoded);
+        EXPECT_EQ(ValueOf(file).Str(), c.decoded);
         EXPECT_EQ(file.Text(), text);
     }
 }
@@ -325,35 +342,23 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
               "end");
 }
 
-// Every form file of the real-world corpus reads and writes back byte for byte.
-class FormFileCorpus : public testing::TestWithParam<std::string> {};
-
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> files;
-    std::filesystem::path dir = std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        auto ext = entry.path().extension();
-        if (ext == ".dfm" || ext == ".lfm") files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) files.push_back("");  // no corpus here: one skipped case says so
-    return files;
-}
-
 // Drops every kept text, so that the writer lays out everything anew.
 void DropText(std::vector<TFormProperty>& props);
 void DropText(TFormValue& v)
 {
-    v.Text.clear();
-    v.CloseLeading.clear();
-    for (TFormValue& item : v.List) DropText(item);
+    if (v.Kind == TFormValueKind::vaList) {
+        std::vector<TFormValue> list = v.List();
+        for (TFormValue& item : list) DropText(item);
+        v = TFormValue::FromList(std::move(list));
+        return;
+    }
+    v.Detach();
+    v.CloseLeading = {};
     for (TFormItem& item : v.Items) {
         item.Leading.reset();
-        item.Head.clear();
+        item.Head = {};
         item.EndLeading.reset();
-        item.End.clear();
+        item.End = {};
         DropText(item.Properties);
     }
 }
@@ -361,17 +366,17 @@ void DropText(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
         p.Leading.reset();
-        p.Head.clear();
-        p.Gap.clear();
+        p.Head = {};
+        p.Gap = {};
         DropText(p.Value);
     }
 }
 void DropText(TFormObject& object)
 {
     object.Leading.reset();
-    object.Head.clear();
+    object.Head = {};
     object.EndLeading.reset();
-    object.End.clear();
+    object.End = {};
     DropText(object.Properties);
     for (auto& child : object.Children) DropText(*child);
 }
@@ -473,22 +478,19 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
     }
 }
 
-TEST_P(FormFileCorpus, RoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
+// Every form file of the real-world corpus reads and writes back byte for byte.
+TEST(FormFileCorpus, EveryFileRoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
-    std::string text = ReadBytes(GetParam());
-    TFormFile file = TFormFile::Parse(text);
-    EXPECT_EQ(file.Text(), text);
-    TFormFile canonical = TFormFile::Parse(text);
-    DropText(canonical.Root);
-    TFormFile again = TFormFile::Parse(canonical.Text());
-    EXPECT_TRUE(SameFormObjects(again.Root, file.Root));
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        std::string text = ReadBytes(path);
+        TFormFile file = TFormFile::Parse(text);
+        EXPECT_EQ(file.Text(), text);
+        TFormFile canonical = TFormFile::Parse(text);
+        DropText(canonical.Root);
+        TFormFile again = TFormFile::Parse(canonical.Text());
+        EXPECT_TRUE(SameFormObjects(again.Root, file.Root));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Corpus, FormFileCorpus, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).filename().string();
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name.empty() ? std::string("none") : name + "_" + std::to_string(info.index);
-                         });

@@ -1,7 +1,10 @@
 #include "vcl/Streaming.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/UnknownClasses.h"
+#include "CorpusFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -448,15 +451,18 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(edit->FParent, panel);
     EXPECT_EQ(panel->FOnClick.MethodName, u"PanelClick");  // named, not bound
     EXPECT_FALSE(panel->FOnClick);
-    EXPECT_EQ(root->FindComponent(u"Grid"), nullptr);
-    EXPECT_EQ(root->FindComponent(u"GridColumn"), nullptr);
+    // An object of an unknown class is a component all the same, and so is what is inside it.
+    TComponent* grid = root->FindComponent(u"Grid");
+    ASSERT_NE(Is<TUnknownComponent>(grid), nullptr);
+    EXPECT_EQ(grid->ClassName(), u"TThirdPartyGrid");
+    EXPECT_EQ(Control(root, u"GridColumn")->FParent, grid);
     EXPECT_EQ(doc->NodeOf(panel), doc->Tree().Root.Children[0].get());
     // The stand-in is a form: a form's properties apply.
     EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
     EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName, u"FormCreate");
     const std::vector<String> problems = {
         u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
-        u"Line 23: Class TThirdPartyGrid not found",
+        u"Line 23: Class TThirdPartyGrid not found: Grid keeps its properties as text",
     };
     EXPECT_EQ(doc->Problems(), problems);
     EXPECT_EQ(doc->Text(), documentText);
@@ -602,6 +608,25 @@ TEST_F(FormFiles, SaveReplacesTheFileAndKeepsItsPermissions)
     EXPECT_EQ(ReadBytes(file), expected);
 }
 
+TEST_F(FormFiles, AFormTooLargeToOpenAgainIsNeverWritten)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    // As hexadecimal text, these bytes take twice their size and more.
+    Control(doc->Root(), u"Panel")->FData = TBytes(MaxFormFileSize / 2, 0xAB);
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message().rfind(u"Cannot write file \"" + Utf8ToString(file.string()) + u"\": the form would take ", 0),
+                  0u)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(ReadBytes(file), documentText);
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
 {
     fs::path file = FDir / "form.dfm";
@@ -654,6 +679,34 @@ TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
     ExpectOnly(file);
 }
 
+// The designer keeps a form open for long: Save notices that another program wrote the file
+// meanwhile and refuses, Save As writes it all the same, and its own saves are no change.
+TEST_F(FormFiles, SaveRefusesAFileChangedSinceItWasOpened)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    EXPECT_FALSE(doc->Save());  // nothing changed, nothing written
+    const std::string theirs = documentText + "\r\n";
+    WriteBytes(file, theirs);
+    Control(doc->Root(), u"Edit")->FLeft = 9;
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + Utf8ToString(file.string()) +
+                                   u"\": it was changed on disk since it was read");
+    }
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_TRUE(doc->SaveAs(file.string()));
+    std::string expected = documentText;
+    expected.replace(expected.find("Left = 8"), 8, "Left = 9");
+    EXPECT_EQ(ReadBytes(file), expected);
+    Control(doc->Root(), u"Edit")->FLeft = 10;
+    EXPECT_TRUE(doc->Save());
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, OpenRefusesWhatIsNotAReadableFormFile)
 {
     fs::path fifo = FDir / "pipe.dfm";
@@ -683,31 +736,41 @@ TEST_F(FormFiles, OpenRefusesWhatIsNotAReadableFormFile)
 
 // ---- The corpus as documents ----------------------------------------------------------
 
-class StreamingCorpus : public testing::TestWithParam<std::string> {};
-
-std::vector<std::string> CorpusFiles()
+size_t CountObjects(const TFormObject& object)
 {
-    std::vector<std::string> files;
-    fs::path dir = fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) files.push_back("");
-    return files;
+    size_t count = 1;
+    for (const auto& child : object.Children) count += CountObjects(*child);
+    return count;
 }
 
-TEST_P(StreamingCorpus, OpensAsADocumentAndSavesUnchanged)
+// The root and what it owns, and what those own (an inline frame's components).
+void CollectOwned(TComponent* owner, std::vector<TComponent*>& out)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
-    auto doc = TFormDocument::Open(GetParam());
-    EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        out.push_back(owner->Components(i));
+        CollectOwned(owner->Components(i), out);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, StreamingCorpus, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = fs::path(info.param).filename().string();
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name.empty() ? std::string("none") : name + "_" + std::to_string(info.index);
-                         });
+TEST(StreamingCorpus, EveryFileOpensAsADocumentWithEveryObjectAComponentAndSavesUnchanged)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        auto doc = TFormDocument::Open(path);
+        std::vector<TComponent*> components{doc->Root()};
+        CollectOwned(doc->Root(), components);
+        EXPECT_EQ(components.size(), CountObjects(doc->Tree().Root));
+        for (TComponent* c : components) {
+            const TFormObject* node = doc->NodeOf(c);
+            ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
+            EXPECT_EQ(c->ClassName(), node->ClassName);
+            if (c != doc->Root() && !c->Name().empty()) {
+                EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+            }
+        }
+        EXPECT_EQ(doc->Text(), ReadBytes(path));
+    }
+}

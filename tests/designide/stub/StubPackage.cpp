@@ -1,8 +1,13 @@
 // A small package for the loader's tests, built in variants: STUB_NAME, STUB_REQUIRES
-// (a required package's file name) and STUB_FAIL_REGISTER (Register fails half-way).
+// (a required package's file name), STUB_FAIL_REGISTER (Register fails half-way) and
+// STUB_MALFORMED_INFO (package information that ends too soon). Like a real package it
+// registers the host's own editor classes as well as one of its own, and overrides one of
+// the host's defaults.
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
 #include "rtl/SysUtils.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -11,13 +16,21 @@ class TStubProperty : public TStringProperty {
 };
 QEV_DEFINE_CLASS(TStubProperty, TStringProperty)
 
+// A type of the package's own, served by a host editor class.
+PTypeInfo TypeInfoStubText()
+{
+    static const TTypeInfo info{TTypeKind::tkUString, u"TStubText"};
+    return &info;
+}
+
 // Registered while the unit is initialised, so a test sees Initialize and Finalize.
 class TStubComponent : public TComponent {
     QEV_DECLARE_CLASS(TStubComponent)
 public:
     using TComponent::TComponent;
+    String Caption;
 };
-QEV_DEFINE_CLASS(TStubComponent, TComponent)
+QEV_DEFINE_CLASS(TStubComponent, TComponent, {Property(u"Caption", TypeInfoStubText(), &TStubComponent::Caption)})
 
 int InitCount = 0;
 
@@ -31,22 +44,39 @@ void StubUnitFinalization()
     if (++InitCount == 0) UnRegisterClass(TStubComponent::StaticClass());
 }
 
-const char* const Requires[] = {"rtl160.bpl", STUB_REQUIRES};
-const TPackageUnitRecord Contains[] = {{STUB_NAME, 0x03}, {"StubUnit", 0x00}};
+// Shows a test whether the system's loader has run the module's constructors.
+[[gnu::constructor]] void Constructed()
+{
+    setenv("QEVSTUB_CONSTRUCTED", STUB_NAME, 1);
+}
+
 const TPackageUnitEntry Units[] = {{"StubUnit", StubUnitInitialization, StubUnitFinalization}};
 const TPackageInfoTable UnitTable{1, Units};
 
 }  // namespace
 
-extern "C" const TPackageInfoRecord PACKAGEINFO{
-    pfDesignOnly, 2, Requires, 2, Contains, STUB_NAME, u"Stub package for the loader's tests", "2.0.0.1"};
+#ifdef STUB_MALFORMED_INFO
+// The name claims more bytes than the record has.
+QEV_PACKAGE_EXPORT const uint8_t PACKAGEINFO[] = {'Q', 'E', 'V', 'P', 'K', 'G', 'I', '1', 2, 0, 0, 0, 0xFF, 0x7F, 'x'};
+#else
+namespace {
+constexpr std::string_view Requires[] = {"rtl160.bpl", STUB_REQUIRES};
+constexpr TPackageUnitSource Contains[] = {{0x03, STUB_NAME}, {0x00, "StubUnit"}};
+constexpr TPackageInfoSource Identity{
+    pfDesignOnly, STUB_NAME, u"Stub package for the loader's tests", "2.0.0.1", Requires, Contains};
+}  // namespace
+QEV_PACKAGE_INFO(Identity)
+#endif
 
 QEV_PACKAGE_EXPORTS(UnitTable)
 
-extern "C" void StubUnit_Register()
+QEV_PACKAGE_EXPORT void StubUnit_Register()
 {
     RegisterPropertyEditor(TypeInfoString(), TStubComponent::StaticClass(), u"", TStubProperty::StaticClass());
+    RegisterPropertyEditor(TypeInfoStubText(), TStubComponent::StaticClass(), u"", TStringProperty::StaticClass());
+    RegisterComponentEditor(TStubComponent::StaticClass(), TDefaultEditor::StaticClass());
 #ifdef STUB_FAIL_REGISTER
     throw EPropertyError(u"stub registration failed");
 #endif
+    RegisterPropertyEditor(TypeInfoString(), nullptr, u"Hint", TStubProperty::StaticClass());
 }

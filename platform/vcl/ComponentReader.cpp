@@ -1,0 +1,401 @@
+#include "vcl/ComponentReader.h"
+
+#include "rtl/SysUtils.h"
+#include "vcl/Controls.h"
+#include "vcl/Streaming.h"
+#include "vcl/UnknownClasses.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+std::vector<StringView> SplitDots(StringView path)
+{
+    std::vector<StringView> parts;
+    size_t start = 0;
+    for (size_t dot; (dot = path.find(u'.', start)) != StringView::npos; start = dot + 1)
+        parts.push_back(path.substr(start, dot - start));
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+String NoProperty(StringView name)
+{
+    return u"Property " + String(name) + u" does not exist";
+}
+
+int64_t OrdinalValue(PTypeInfo type, const TFormValue& value)
+{
+    if (value.Kind == TFormValueKind::vaIdent) {
+        int v = 0;
+        if (IdentToIntegerConst(type, value.Str(), v)) return v;
+        throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
+    }
+    if (type->Kind == TTypeKind::tkChar && value.Kind == TFormValueKind::vaString && value.Str().size() == 1)
+        return value.Str()[0];
+    if (value.Kind != TFormValueKind::vaInteger) throw EPropertyError(u"Invalid property value: expected an integer");
+    int64_t v = value.Integer();
+    if (v >= type->MinValue && v <= type->MaxValue) return v;
+    // "$FFFFFFFF" is the 32-bit pattern of −1 for a full 32-bit integer.
+    if (type->MinValue == MinInt && type->MaxValue == MaxInt && v > MaxInt && v <= 0xFFFFFFFFLL) return int32_t(uint32_t(v));
+    throw EPropertyError(IntToStr(v) + u" is out of the range " + IntToStr(type->MinValue) + u" … " +
+                         IntToStr(type->MaxValue) + u" of " + type->Name);
+}
+
+int64_t SetValue(PTypeInfo type, const TFormValue& value)
+{
+    if (value.Kind != TFormValueKind::vaSet) throw EPropertyError(u"Invalid property value: expected a set");
+    uint64_t bits = 0;
+    for (const String& element : value.Elements()) {
+        int64_t bit = -1;
+        if (!element.empty() && element[0] >= u'0' && element[0] <= u'9') {
+            int32_t n = 0;
+            if (TryStrToInt(element, n)) bit = n;
+        } else if (type->CompType) {
+            bit = GetEnumValue(type->CompType, element);
+        }
+        if (bit < 0 || bit >= 64 || (type->CompType && type->CompType->Kind == TTypeKind::tkEnumeration &&
+                                     bit >= int64_t(type->CompType->EnumNames.size())))
+            throw EPropertyError(element + u" is not an element of " + type->Name);
+        bits |= uint64_t(1) << bit;
+    }
+    return int64_t(bits);
+}
+
+class TComponentReader {
+public:
+    TComponentReader(TComponent* root, TReadPolicy& policy) : FRoot(root), FPolicy(policy) {}
+
+    std::vector<TReadComponent> Read;
+
+    void ReadRoot(TFormObject& node)
+    {
+        Start(FRoot, node);
+        ReadProperties(FRoot, FRoot->Name(), node.Properties, FRoot);
+        ReadChildren(node, FRoot, FRoot);
+    }
+
+    // Resolves the references and tells every component that it is loaded.
+    void Finish()
+    {
+        for (const TFixup& fixup : FFixups) {
+            try {
+                TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
+                if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
+                SetObjectProp(fixup.Instance, fixup.Prop, target);
+            } catch (const Exception& e) {
+                Problem(fixup.Line, u"Error reading " + fixup.Where + u": " + e.Message());
+            }
+        }
+        FFixups.clear();
+        for (const TReadComponent& r : Read) {
+            try {
+                r.Component->Loaded();
+            } catch (const Exception& e) {
+                Problem(r.Node->Line, r.Component->Name() + u": " + e.Message());
+            }
+        }
+    }
+
+private:
+    struct TFixup {
+        TObject* Instance;
+        const TPropInfo* Prop;
+        String Target;
+        TComponent* LookupRoot;
+        int Line;
+        String Where;
+        std::vector<TCollection*> Collections;  // the collections whose items hold Instance
+    };
+
+    void Problem(int line, const String& what) { FPolicy.Problem(line, what); }
+
+    void Start(TComponent* component, TFormObject& node)
+    {
+        component->SetLoadingState(true);
+        Read.push_back({component, &node});
+        FReadSet.insert(component);
+    }
+
+    void ReadChildren(TFormObject& node, TComponent* parent, TComponent* owner)
+    {
+        for (auto& child : node.Children) ReadChild(*child, parent, owner);
+    }
+
+    static bool ClassIs(const TComponent* component, StringView className)
+    {
+        for (TClass c = component->ClassType(); c != nullptr; c = c->ClassParent())
+            if (SameText(c->ClassName(), className)) return true;
+        return false;
+    }
+
+    void ReadChild(TFormObject& node, TComponent* parent, TComponent* owner)
+    {
+        TComponent* component = owner->FindComponent(node.Name);
+        if (component) {
+            // An object of the same file had the name already.
+            if (FReadSet.count(component)) {
+                Problem(node.Line, u"A component named " + node.Name + u" already exists");
+                return;
+            }
+            if (!ClassIs(component, node.ClassName)) {
+                Problem(node.Line, u"Component " + node.Name + u" is a " + component->ClassName() + u", not a " +
+                                       node.ClassName);
+                return;
+            }
+        } else {
+            component = Create(node, owner);
+            if (!component) return;
+        }
+        Start(component, node);
+        try {
+            component->SetParentComponent(parent);
+        } catch (const Exception& e) {
+            Problem(node.Line, node.Name + u": " + e.Message());
+        }
+        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties, owner);
+        else ReadProperties(component, component->Name(), node.Properties, owner);
+        ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
+    }
+
+    TComponent* Create(const TFormObject& node, TComponent* owner)
+    {
+        TClass cls = GetClass(node.ClassName);
+        if (cls && !IsComponentClass(cls)) {
+            Problem(node.Line, u"Class " + node.ClassName + u" is not a component class");
+            return nullptr;
+        }
+        TComponent* component = cls ? nullptr : FPolicy.ClassNotFound(node);
+        if (!cls && !component) return nullptr;
+        try {
+            if (!component) component = static_cast<TComponent*>(cls->NewInstance());
+            component->SetName(node.Name);
+            owner->InsertComponent(component);
+        } catch (const Exception& e) {
+            delete component;
+            Problem(node.Line, e.Message());
+            return nullptr;
+        }
+        if (owner == FRoot) BindField(component);
+        return component;
+    }
+
+    // A form's published field of the child's name holds the child.
+    void BindField(TComponent* component)
+    {
+        const TPropInfo* field = GetPropInfo(FRoot->ClassType(), component->Name());
+        if (field && field->Set && field->PropType->Kind == TTypeKind::tkClass && field->PropType->ClassType &&
+            component->InheritsFrom(field->PropType->ClassType))
+            SetObjectProp(FRoot, field, component);
+    }
+
+    void ReadProperties(TObject* instance, const String& where, const std::vector<TFormProperty>& properties,
+                        TComponent* lookupRoot)
+    {
+        for (const TFormProperty& prop : properties) {
+            String name = where.empty() ? prop.Name : where + u"." + prop.Name;
+            try {
+                ReadProperty(instance, prop, name, lookupRoot);
+            } catch (const Exception& e) {
+                Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
+            }
+        }
+    }
+
+    // An object of an unknown class has its properties already but for its bounds.
+    void ReadBounds(TComponent* component, const std::vector<TFormProperty>& properties, TComponent* lookupRoot)
+    {
+        if (!Is<TControl>(component)) return;
+        for (const TFormProperty& prop : properties) {
+            if (!IsBoundsProperty(prop.Name)) continue;
+            String name = component->Name() + u"." + prop.Name;
+            try {
+                ReadProperty(component, prop, name, lookupRoot);
+            } catch (const Exception& e) {
+                Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
+            }
+        }
+    }
+
+    void ReadProperty(TObject* instance, const TFormProperty& prop, const String& where, TComponent* lookupRoot)
+    {
+        std::vector<StringView> parts = SplitDots(prop.Name);
+        TObject* object = instance;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
+            if (!p) throw EPropertyError(NoProperty(parts[i]));
+            TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
+            if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
+            object = sub;
+        }
+        if (auto* list = Is<TStringList>(object); list && parts.size() > 1 && SameText(parts.back(), u"Strings")) {
+            ReadStrings(list, prop.Value);
+            return;
+        }
+        const TPropInfo* p = GetPropInfo(object->ClassType(), parts.back());
+        if (!p) throw EPropertyError(NoProperty(parts.back()));
+        ReadValue(object, p, prop.Value, where, prop.Line, lookupRoot);
+    }
+
+    static void ReadStrings(TStringList* list, const TFormValue& value)
+    {
+        if (value.Kind != TFormValueKind::vaList) throw EPropertyError(u"Invalid property value: expected a list of strings");
+        TStringList read;
+        for (const TFormValue& item : value.List()) {
+            if (item.Kind != TFormValueKind::vaString) throw EPropertyError(u"Invalid property value: expected a list of strings");
+            read.Add(item.Str());
+        }
+        list->Assign(&read);
+    }
+
+    void ReadValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
+                   TComponent* lookupRoot)
+    {
+        PTypeInfo type = p->PropType;
+        auto need = [&](TFormValueKind kind, const char* what) {
+            if (value.Kind != kind) throw EPropertyError(u"Invalid property value: expected " + AsciiToString(what));
+        };
+        switch (type->Kind) {
+        case TTypeKind::tkInteger:
+        case TTypeKind::tkInt64:
+        case TTypeKind::tkChar:
+            SetOrdProp(object, p, OrdinalValue(type, value));
+            break;
+        case TTypeKind::tkEnumeration: {
+            need(TFormValueKind::vaIdent, "an identifier");
+            int64_t v = GetEnumValue(type, value.Str());
+            if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
+            SetOrdProp(object, p, v);
+            break;
+        }
+        case TTypeKind::tkSet: SetOrdProp(object, p, SetValue(type, value)); break;
+        case TTypeKind::tkFloat:
+            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
+            else {
+                need(TFormValueKind::vaFloat, "a number");
+                SetFloatProp(object, p, value.Float());
+            }
+            break;
+        case TTypeKind::tkUString:
+            need(TFormValueKind::vaString, "a string");
+            SetStrProp(object, p, value.Str());
+            break;
+        case TTypeKind::tkMethod:
+            need(TFormValueKind::vaIdent, "a method name");
+            FPolicy.SetEvent(object, p, FRoot, value.Str());
+            break;
+        case TTypeKind::tkBinary:
+            need(TFormValueKind::vaBinary, "binary data");
+            if (!p->Set) throw EPropertyError(u"Property " + p->Name + u" is read-only");
+            p->Set(object, value.Bytes());
+            break;
+        case TTypeKind::tkClass: ReadObjectValue(object, p, value, where, line, lookupRoot); break;
+        default: throw EPropertyError(u"Property " + p->Name + u" can't be read from a form file");
+        }
+    }
+
+    void ReadObjectValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
+                         TComponent* lookupRoot)
+    {
+        if (IsComponentClass(p->PropType->ClassType)) {
+            if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected a component name");
+            if (SameText(value.Str(), u"nil")) SetObjectProp(object, p, nullptr);
+            else FFixups.push_back({object, p, value.Str(), lookupRoot, line, where, FCollections});
+            return;
+        }
+        TObject* current = GetObjectProp(object, p);
+        if (auto* collection = Is<TCollection>(current)) {
+            if (value.Kind != TFormValueKind::vaCollection) throw EPropertyError(u"Invalid property value: expected a collection");
+            // References still to be resolved inside the old items go with them.
+            std::erase_if(FFixups, [&](const TFixup& f) {
+                return std::find(f.Collections.begin(), f.Collections.end(), collection) != f.Collections.end();
+            });
+            collection->Clear();
+            FCollections.push_back(collection);
+            for (size_t i = 0; i < value.Items.size(); ++i) {
+                TCollectionItem* item = collection->Add();
+                ReadProperties(item, where + u"[" + IntToStr(int64_t(i)) + u"]", value.Items[i].Properties, lookupRoot);
+            }
+            FCollections.pop_back();
+            return;
+        }
+        if (auto* list = Is<TStringList>(current)) {
+            ReadStrings(list, value);
+            return;
+        }
+        throw EPropertyError(u"Property " + p->Name + u" is an object: its properties are set one by one (" + p->Name +
+                             u".Name = …)");
+    }
+
+    // "Button1", "Frame1.Button1" or "Form1.Button1", looked up from the reading's lookup
+    // root (an inline frame) and then from the form.
+    TComponent* Resolve(const String& name, TComponent* lookupRoot) const
+    {
+        std::vector<StringView> parts = SplitDots(name);
+        auto walk = [&](TComponent* from, size_t first) {
+            for (size_t i = first; from && i < parts.size(); ++i) from = from->FindComponent(parts[i]);
+            return from;
+        };
+        if (parts.size() == 1 && SameText(parts[0], FRoot->Name())) return FRoot;
+        if (TComponent* c = walk(lookupRoot, 0)) return c;
+        if (TComponent* c = walk(FRoot, 0)) return c;
+        if (parts.size() > 1 && SameText(parts[0], FRoot->Name())) return walk(FRoot, 1);
+        return nullptr;
+    }
+
+    TComponent* FRoot;
+    TReadPolicy& FPolicy;
+    std::vector<TFixup> FFixups;
+    std::vector<TCollection*> FCollections;
+    std::set<const TComponent*> FReadSet;
+};
+
+}  // namespace
+
+String LineText(int line)
+{
+    return u"Line " + IntToStr(line) + u": ";
+}
+
+void TStrictReadPolicy::Problem(int line, const String& what)
+{
+    throw EReadError(LineText(line) + what);
+}
+
+TComponent* TStrictReadPolicy::ClassNotFound(const TFormObject& node)
+{
+    Problem(node.Line, u"Class " + node.ClassName + u" not found");
+    return nullptr;
+}
+
+void TStrictReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method)
+{
+    SetMethodProp(object, prop, root, method);
+}
+
+void TLenientReadPolicy::Problem(int line, const String& what)
+{
+    Problems.push_back(LineText(line) + what);
+}
+
+TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
+{
+    Problem(node.Line, u"Class " + node.ClassName + u" not found: " + (node.Name.empty() ? node.ClassName : node.Name) +
+                           u" keeps its properties as text");
+    return CreateUnknownComponent(node);
+}
+
+void TLenientReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TComponent*, const String& method)
+{
+    if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
+    prop->Set(object, TMethodValue{method, {}});
+}
+
+std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy)
+{
+    TComponentReader reader(Root, Policy);
+    reader.ReadRoot(Node);
+    reader.Finish();
+    return std::move(reader.Read);
+}

@@ -1,0 +1,73 @@
+// Reads a form file's tree into components, driven by the published-property tables.
+//
+// Each object is created by its class name (the class list of rtl/Classes.h) with the root
+// as owner (inside an inline frame: the frame), named, placed in the object that holds it in
+// the file through TComponent::SetParentComponent, given its properties, and its children
+// are read; component references are resolved once the whole form is read, and Loaded() is
+// called on every component read, in reading order. A child named like a published
+// class-typed property of the root that accepts it (a form's published field) is stored into
+// that property. An object whose name the owner already has (an "inherited" one, or one the
+// root's constructor made) is read into the existing component.
+//
+// Values map onto property kinds as follows: integers (or identifiers of the integer
+// constants of vcl/Streaming.h) to integer properties, identifiers to enumerations, sets to
+// sets, numbers to reals, strings to strings, identifiers to component references ("nil"
+// clears) and to events, "X.Strings = ( … )" to a TStringList property X, "< item … end >"
+// to a TCollection property, "{ … }" to binary properties; "Font.Name" reaches a sub-object
+// through its published properties.
+//
+// How lenient the reader is, is not its own choice: its caller passes a policy that decides
+// what happens to a class the list lacks, to a value that can't be applied and to events.
+#pragma once
+
+#include "rtl/Classes.h"
+#include "vcl/FormFile.h"
+
+#include <vector>
+
+class TReadPolicy {
+public:
+    virtual ~TReadPolicy() = default;
+    // Something at Line that can't be applied ("Error reading Panel1.Foo: …"); what it
+    // concerns stays in the tree as it is.
+    virtual void Problem(int line, const String& what) = 0;
+    // An object of a class that the class list doesn't have: a new, unnamed and unowned
+    // component to read it into, or nullptr to leave it (and what is inside it) out.
+    virtual TComponent* ClassNotFound(const TFormObject& node) = 0;
+    // "OnClick = Button1Click": what the event property is given.
+    virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
+};
+
+// For form resources, which are part of the program: every problem raises EReadError
+// naming the line, and events are bound to the root's published methods.
+class TStrictReadPolicy : public TReadPolicy {
+public:
+    void Problem(int line, const String& what) override;
+    TComponent* ClassNotFound(const TFormObject& node) override;
+    void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
+};
+
+// For a person's form files: problems are listed, an object of an unknown class becomes a
+// TUnknownControl or TUnknownComponent (vcl/UnknownClasses.h), and events keep the method's
+// name unbound (design time runs no handlers).
+class TLenientReadPolicy : public TReadPolicy {
+public:
+    void Problem(int line, const String& what) override;
+    TComponent* ClassNotFound(const TFormObject& node) override;
+    void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
+
+    // One "Line N: …" text each, in reading order.
+    std::vector<String> Problems;
+};
+
+struct TReadComponent {
+    TComponent* Component;
+    TFormObject* Node;
+};
+
+// Reads Node into Root (Root's own name is the caller's business): Root's properties, its
+// children, the references, then Loaded(). Returns the components read, Root first.
+std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
+
+// "Line 12: ", as problems start.
+String LineText(int line);

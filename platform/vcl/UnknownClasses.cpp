@@ -1,0 +1,177 @@
+#include "vcl/UnknownClasses.h"
+
+#include "rtl/SysUtils.h"
+
+namespace {
+
+// The properties of the known ancestors that an unknown class doesn't have: the file's
+// text holds whatever the object has, so they are hidden from the inspector, the reader and
+// the writer (read-only, not stored) but for Name and, of a control, the bounds.
+std::vector<TPropInfo> HiddenProperties(TClass ancestor, bool keepBounds)
+{
+    std::vector<TPropInfo> hidden;
+    for (const TPropInfo* p : GetPropInfos(ancestor)) {
+        if (SameText(p->Name, u"Name") || (keepBounds && IsBoundsProperty(p->Name))) continue;
+        TPropInfo shadow;
+        shadow.Name = p->Name;
+        shadow.PropType = TypeInfoString();
+        shadow.Get = [](const TObject*) { return TValue(String()); };
+        shadow.Stored = false;
+        hidden.push_back(std::move(shadow));
+    }
+    return hidden;
+}
+
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
+        line += ' ';
+    }
+    return line;
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoKeptText()
+{
+    static const TTypeInfo info{TTypeKind::tkUString, u"TKeptText"};
+    return &info;
+}
+
+// ---- TKeptProperties ------------------------------------------------------------------
+
+TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
+    : FProperties(std::move(properties))
+{
+    std::vector<TPropInfo> published;
+    for (size_t i = 0; i < FProperties.size(); ++i) {
+        TPropInfo p;
+        p.Name = FProperties[i].Name;
+        p.PropType = TypeInfoKeptText();
+        p.Get = [i](const TObject* o) { return TValue(KeptPropertiesOf(o)->Text(i)); };
+        p.Set = [i](TObject* o, const TValue& v) { KeptPropertiesOf(o)->SetText(i, std::get<String>(v)); };
+        published.push_back(std::move(p));
+    }
+    FClass = std::make_unique<TClassInfo>(std::move(className), base, nullptr, std::move(published));
+}
+
+TKeptProperties::~TKeptProperties() = default;
+
+String TKeptProperties::Text(size_t index) const
+{
+    return Utf8ToString(OneLine(FormValueText(FProperties.at(index).Value, 0, "\n")));
+}
+
+void TKeptProperties::SetText(size_t index, StringView text)
+{
+    TKeptProperty& kept = FProperties.at(index);
+    String invalid = u"'" + String(text) + u"' is not a value of a form file";
+    // The value is read as the reader reads it, inside an object of its own.
+    std::string form = "object A: TA\n  " + StringToUtf8(kept.Name) + " = " + StringToUtf8(text) + "\nend\n";
+    TFormFile file;
+    try {
+        file = TFormFile::Parse(form);
+    } catch (const EReadError&) {
+        throw EPropertyError(invalid);
+    }
+    if (file.Root.Properties.size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
+    TFormValue value = std::move(file.Root.Properties[0].Value);
+    value.Detach();  // written anew in the file's layout, and no longer of the text read here
+    kept.Value = std::move(value);
+}
+
+// ---- The classes ----------------------------------------------------------------------
+
+TClass TUnknownControl::StaticClass()
+{
+    static const TClassInfo info(u"TUnknownControl", TWinControl::StaticClass(), nullptr,
+                                 HiddenProperties(TWinControl::StaticClass(), true));
+    return &info;
+}
+
+TUnknownControl::TUnknownControl(String className, std::vector<TKeptProperty> properties)
+    : FKept(std::move(className), StaticClass(), std::move(properties))
+{
+}
+
+TComponent* TUnknownControl::GetParentComponent() const
+{
+    return Parent() ? Parent() : FHolder;
+}
+
+void TUnknownControl::SetParentComponent(TComponent* Value)
+{
+    if (Value == nullptr || Is<TWinControl>(Value)) {
+        SetComponentReference(FHolder, static_cast<TComponent*>(nullptr));
+        TWinControl::SetParentComponent(Value);
+        return;
+    }
+    SetParent(nullptr);
+    SetComponentReference(FHolder, Value);
+}
+
+void TUnknownControl::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
+}
+
+TClass TUnknownComponent::StaticClass()
+{
+    static const TClassInfo info(u"TUnknownComponent", TComponent::StaticClass(), nullptr,
+                                 HiddenProperties(TComponent::StaticClass(), false));
+    return &info;
+}
+
+TUnknownComponent::TUnknownComponent(String className, std::vector<TKeptProperty> properties)
+    : FKept(std::move(className), StaticClass(), std::move(properties))
+{
+}
+
+void TUnknownComponent::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
+}
+
+// ---- Helpers --------------------------------------------------------------------------
+
+const TKeptProperties* KeptPropertiesOf(const TObject* object)
+{
+    return KeptPropertiesOf(const_cast<TObject*>(object));
+}
+
+TKeptProperties* KeptPropertiesOf(TObject* object)
+{
+    if (auto* control = Is<TUnknownControl>(object)) return &control->Kept();
+    if (auto* component = Is<TUnknownComponent>(object)) return &component->Kept();
+    return nullptr;
+}
+
+bool IsBoundsProperty(StringView name)
+{
+    return SameText(name, u"Left") || SameText(name, u"Top") || SameText(name, u"Width") || SameText(name, u"Height");
+}
+
+bool HasBounds(const TFormObject& node)
+{
+    for (const TFormProperty& p : node.Properties)
+        if (SameText(p.Name, u"Width") || SameText(p.Name, u"Height")) return true;
+    return false;
+}
+
+TComponent* CreateUnknownComponent(const TFormObject& node)
+{
+    bool control = HasBounds(node);
+    std::vector<TKeptProperty> kept;
+    for (const TFormProperty& p : node.Properties)
+        if (!control || !IsBoundsProperty(p.Name)) kept.push_back({p.Name, p.Value});
+    if (control) return new TUnknownControl(node.ClassName, std::move(kept));
+    return new TUnknownComponent(node.ClassName, std::move(kept));
+}

@@ -1,0 +1,98 @@
+// Objects of classes that the class list doesn't know (a third-party control, a class of the
+// program a form belongs to), as a person's form file holds them. Such an object is a
+// component like any other: it has its name, its place among its parent's children and, for
+// a control, its bounds; everything else the file says of it is kept as the file gives it,
+// so that it is written back byte for byte until a person edits it.
+//
+// An object that the file gives a Width or a Height is a TUnknownControl, a TWinControl, so
+// that the known controls inside it have their parent; any other is a TUnknownComponent.
+// ClassName() of either is the file's class name. Each kept property is published with the
+// type TKeptText: the inspector lists it, shows its value text on one line and sets it from
+// text that reads as a form value.
+#pragma once
+
+#include "vcl/Controls.h"
+#include "vcl/FormFile.h"
+
+#include <memory>
+#include <vector>
+
+// A property of an object of an unknown class as the file gives it; Name may be dotted.
+struct TKeptProperty {
+    String Name;
+    TFormValue Value;
+};
+
+PTypeInfo TypeInfoKeptText();
+
+// The file's class name and the kept properties of one object, with the class that
+// publishes them.
+class TKeptProperties {
+public:
+    TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties);
+    ~TKeptProperties();
+    TKeptProperties(const TKeptProperties&) = delete;
+    TKeptProperties& operator=(const TKeptProperties&) = delete;
+
+    TClass Class() const { return FClass.get(); }
+    const std::vector<TKeptProperty>& Properties() const { return FProperties; }
+    // The value in the format's layout, on one line.
+    String Text(size_t index) const;
+    // Replaces the value by Text read as a form value; EPropertyError when it isn't one.
+    void SetText(size_t index, StringView text);
+
+private:
+    std::vector<TKeptProperty> FProperties;
+    std::unique_ptr<TClassInfo> FClass;
+};
+
+class TUnknownControl : public TWinControl {
+public:
+    TUnknownControl(String className, std::vector<TKeptProperty> properties);
+    static TClass StaticClass();
+    TClass ClassType() const override { return FKept.Class(); }
+    const TKeptProperties& Kept() const { return FKept; }
+    TKeptProperties& Kept() { return FKept; }
+
+    // Inside a control its parent is that control; inside an unknown component, that one.
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* Value) override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TKeptProperties FKept;
+    TComponent* FHolder = nullptr;  // a parent that isn't a control
+};
+
+class TUnknownComponent : public TComponent {
+public:
+    TUnknownComponent(String className, std::vector<TKeptProperty> properties);
+    static TClass StaticClass();
+    TClass ClassType() const override { return FKept.Class(); }
+    const TKeptProperties& Kept() const { return FKept; }
+    TKeptProperties& Kept() { return FKept; }
+
+    TComponent* GetParentComponent() const override { return FHolder; }
+    void SetParentComponent(TComponent* Value) override { SetComponentReference(FHolder, Value); }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TKeptProperties FKept;
+    TComponent* FHolder = nullptr;
+};
+
+// The kept properties of an object of an unknown class, else nullptr.
+const TKeptProperties* KeptPropertiesOf(const TObject* object);
+TKeptProperties* KeptPropertiesOf(TObject* object);
+
+// Whether the file gives the object bounds, which makes it a TUnknownControl.
+bool HasBounds(const TFormObject& node);
+// Whether a property of a TUnknownControl is one of its bounds (Left, Top, Width, Height).
+bool IsBoundsProperty(StringView name);
+// A new object of the unknown class of Node, named and owned by no one yet: its kept
+// properties are all of Node's but the bounds of a control, which the reader sets.
+TComponent* CreateUnknownComponent(const TFormObject& node);

@@ -1,0 +1,161 @@
+// The command line on form files: objects of classes it doesn't know, collection edits.
+#include "host/ShellRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string formText =
+    "object MainForm: TMainForm\r\n"
+    "  Caption = 'Main'\r\n"
+    "  OnCloseQuery = FormCloseQuery\r\n"
+    "  object pnlLeft: TThirdPartyPanel\r\n"
+    "    Left = 0\r\n"
+    "    Width = 185\r\n"
+    "    BevelOuter = bvNone\r\n"
+    "    object Planner1: TKAVWebPlanner\r\n"
+    "      Width = 100\r\n"
+    "      Height = 50\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object tmrRefresh: TThirdPartyTimer\r\n"
+    "    Interval = 500\r\n"
+    "    OnTimer = tmrRefreshTimer\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FormCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(QEV_BINARY_DIR) / "tests" / "host" / testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        form = (dir / "main.dfm").string();
+        std::ofstream(form, std::ios::binary) << formText;
+    }
+    std::string Copy(const fs::path& file)
+    {
+        fs::copy_file(file, dir / file.filename());
+        return (dir / file.filename()).string();
+    }
+
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+    Result Run(std::vector<std::string> args)
+    {
+        std::string command = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+        for (const std::string& a : args) command += " " + ShellQuote(a);
+        fs::path err = dir / "stderr.txt";
+        ShellResult r = RunShell(command + " 2>" + ShellQuote(err.string()));
+        return {r.status, r.out, ReadFile(err)};
+    }
+
+    fs::path dir;
+    std::string form;
+};
+
+}  // namespace
+
+TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
+{
+    Result all = Run({"inspect", form});
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* line : {"MainForm.Caption\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tMain\n",
+                             "pnlLeft.Width\tInteger\t", "pnlLeft.BevelOuter\tTKeptText\tTStringProperty\t",
+                             "Planner1.Height\tInteger\t", "tmrRefresh.Interval\tTKeptText\tTStringProperty\t",
+                             "tmrRefresh.OnTimer\tTKeptText\tTStringProperty\t"})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+    EXPECT_EQ(all.out.find("pnlLeft.Font"), std::string::npos);  // nothing the file can't tell
+    // One line says what is kept as it is; --verbose lists each.
+    EXPECT_EQ(all.err, "qevplan: " + form + ": 3 objects or properties kept as the file gives them (unknown classes, "
+                                            "properties or values); --verbose lists them\n");
+    Result verbose = Run({"get", form, "pnlLeft.BevelOuter", "--verbose"});
+    EXPECT_EQ(verbose.out, "bvNone\n");
+    EXPECT_EQ(verbose.err, "qevplan: " + form + ": Line 3: Error reading MainForm.OnCloseQuery: Property "
+                                                "OnCloseQuery does not exist\n"
+                           "qevplan: " + form + ": Line 4: Class TThirdPartyPanel not found: pnlLeft keeps its "
+                                                "properties as text\n"
+                           "qevplan: " + form + ": Line 13: Class TThirdPartyTimer not found: tmrRefresh keeps its "
+                                                "properties as text\n");
+
+    struct Case {
+        const char* path;
+        std::string out;
+    } cases[] = {{"pnlLeft.Width", "185\n"}, {"tmrRefresh.Interval", "500\n"}, {"MainForm.Caption", "Main\n"}};
+    for (const Case& c : cases) {
+        Result r = Run({"get", form, c.path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.path;
+    }
+}
+
+TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
+{
+    Result r = Run({"set", form, "tmrRefresh.Interval", "1000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = formText;
+    expected.replace(expected.find("Interval = 500"), 14, "Interval = 1000");
+    EXPECT_EQ(ReadFile(form), expected);
+    r = Run({"set", form, "pnlLeft.Width", "200"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expected.replace(expected.find("Width = 185"), 11, "Width = 200");
+    EXPECT_EQ(ReadFile(form), expected);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"get", form, "pnlMissing.Width"}, "qevplan: The form MainForm has no component named pnlMissing\n"},
+        {{"get", form, "pnlLeft.Color"},
+         "qevplan: pnlLeft is of the unknown class TThirdPartyPanel: it has the properties the file gives it, and no "
+         "Color\n"},
+        {{"set", form, "tmrRefresh.Interval", "'open"}, "qevplan: Cannot set tmrRefresh.Interval to ''open': ''open' is not a value of a form file\n"},
+    };
+    for (const Case& c : cases) {
+        Result e = Run(c.args);
+        EXPECT_EQ(e.status, 1);
+        EXPECT_NE(e.err.find(c.err), std::string::npos) << e.err;
+    }
+    EXPECT_EQ(ReadFile(form), expected);
+}
+
+TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
+{
+    const std::string planner = Copy(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");
+    const std::string original = ReadFile(planner);
+    // The untouched items keep their numbers (Color = 15794160), the new one comes last.
+    const std::string lastItemEnd = "        Color = 16777164\r\n      end";
+    Result r = Run({"edit", planner, "Planner1", "add"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = original;
+    size_t at = expected.find(lastItemEnd);
+    ASSERT_NE(at, std::string::npos);
+    expected.insert(at + lastItemEnd.size(), "\r\n      item\r\n        StartTime = 540\r\n        EndTime = 600\r\n      end");
+    EXPECT_EQ(ReadFile(planner), expected);
+
+    // A removed item takes its lines with it, and only those.
+    r = Run({"edit", planner, "Planner1.Items", "delete", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t from = expected.find("      item\r\n        Subject = 'Design review'");
+    size_t to = expected.find("      item\r\n", from + 1);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    expected.erase(from, to - from);
+    EXPECT_EQ(ReadFile(planner), expected);
+}

@@ -1,0 +1,150 @@
+#include "vcl/UnknownClasses.h"
+
+#include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string formText =
+    "object Form1: TForm\r\n"
+    "  Caption = 'F'\r\n"
+    "  object Panel1: TThirdPartyPanel\r\n"
+    "    Left = 8\r\n"
+    "    Top = 16\r\n"
+    "    Width = 200\r\n"
+    "    Height = 100\r\n"
+    "    Color = clBtnFace\r\n"
+    "    Font.Style = [fsBold]\r\n"
+    "    Items.Strings = (\r\n"
+    "      'a'\r\n"
+    "      'b')\r\n"
+    "    OnResize = Panel1Resize\r\n"
+    "    object Button1: TButton\r\n"
+    "      Left = 4\r\n"
+    "      Top = 4\r\n"
+    "      Width = 75\r\n"
+    "      Height = 25\r\n"
+    "      Caption = 'OK'\r\n"
+    "    end\r\n"
+    "    object Timer1: TThirdPartyTimer\r\n"
+    "      Interval = 100\r\n"
+    "      object Action1: TThirdPartyAction\r\n"
+    "        Caption = 'Act'\r\n"
+    "      end\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+class UnknownClasses : public testing::Test {
+protected:
+    void SetUp() override { RegisterVclClasses(); }
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+const TPropInfo* Published(const TObject* object, StringView name)
+{
+    const TPropInfo* p = GetPropInfo(object->ClassType(), name);
+    EXPECT_TRUE(p && p->Set) << StringToUtf8(name);
+    return p;
+}
+
+}  // namespace
+
+TEST_F(UnknownClasses, AreComponentsWithTheirBoundsTheirChildrenAndTheFilesText)
+{
+    auto doc = TFormDocument::FromText(formText, "form.dfm");
+    TComponent* root = doc->Root();
+    auto* panel = Is<TUnknownControl>(root->FindComponent(u"Panel1"));
+    auto* button = Is<TButton>(root->FindComponent(u"Button1"));
+    auto* timer = Is<TUnknownComponent>(root->FindComponent(u"Timer1"));
+    auto* action = Is<TUnknownComponent>(root->FindComponent(u"Action1"));
+    ASSERT_TRUE(panel && button && timer && action);
+    EXPECT_EQ(panel->ClassName(), u"TThirdPartyPanel");
+    EXPECT_EQ(timer->ClassName(), u"TThirdPartyTimer");
+    EXPECT_TRUE(panel->InheritsFrom(TWinControl::StaticClass()));
+    EXPECT_EQ(panel->BoundsRect(), Rect(8, 16, 208, 116));
+    EXPECT_EQ(panel->Parent(), root);
+    EXPECT_EQ(button->Parent(), panel);
+    EXPECT_EQ(timer->GetParentComponent(), panel);
+    EXPECT_EQ(action->GetParentComponent(), timer);
+    EXPECT_EQ(doc->NodeOf(action), doc->Tree().Root.Children[0]->Children[1]->Children[0].get());
+
+    // What the inspector can set: the name, the bounds and the kept properties, nothing of
+    // the known ancestors that the file can't tell.
+    std::vector<String> settable;
+    for (const TPropInfo* p : GetPropInfos(panel->ClassType()))
+        if (p->Set && GetPropInfo(panel->ClassType(), p->Name) == p) settable.push_back(p->Name);
+    const std::vector<String> expected = {u"Name", u"Left", u"Top", u"Width", u"Height",
+                                          u"Color", u"Font.Style", u"Items.Strings", u"OnResize"};
+    EXPECT_EQ(settable, expected);
+    EXPECT_EQ(GetStrProp(panel, Published(panel, u"Items.Strings")), u"( 'a' 'b')");
+    EXPECT_EQ(GetStrProp(timer, Published(timer, u"Interval")), u"100");
+
+    EXPECT_EQ(doc->Text(), formText);
+}
+
+TEST_F(UnknownClasses, AnEditRewritesOnlyWhatItChanged)
+{
+    struct EditCase {
+        const char* what;
+        const char16_t* component;
+        const char16_t* property;  // nullptr: the panel's bounds move
+        const char16_t* text;
+        std::string from, to;  // the change in the file
+    };
+    const EditCase cases[] = {
+        {"a kept identifier", u"Panel1", u"Color", u"clRed", "Color = clBtnFace", "Color = clRed"},
+        {"a kept set", u"Panel1", u"Font.Style", u"[fsBold, fsItalic]", "[fsBold]", "[fsBold, fsItalic]"},
+        {"a kept list", u"Panel1", u"Items.Strings", u"('c')", "(\r\n      'a'\r\n      'b')", "(\r\n      'c')"},
+        {"a nested object's", u"Action1", u"Caption", u"'Do it'", "'Act'", "'Do it'"},
+        {"the bounds", u"Panel1", nullptr, nullptr, "Left = 8", "Left = 30"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = TFormDocument::FromText(formText, "form.dfm");
+        TComponent* component = doc->Root()->FindComponent(c.component);
+        if (c.property) SetStrProp(component, Published(component, c.property), c.text);
+        else As<TControl>(component)->SetLeft(30);
+        EXPECT_EQ(doc->Text(), Replaced(formText, c.from, c.to));
+    }
+}
+
+TEST_F(UnknownClasses, TextThatIsNoFormValueIsRefusedAndTheValueKept)
+{
+    auto doc = TFormDocument::FromText(formText, "form.dfm");
+    TComponent* panel = doc->Root()->FindComponent(u"Panel1");
+    const TPropInfo* color = Published(panel, u"Color");
+    for (const char16_t* text : {u"", u"'unterminated", u"1 2", u"x\r\n  object B: TB\r\n  end"}) {
+        SCOPED_TRACE(StringToUtf8(text));
+        try {
+            SetStrProp(panel, color, text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EPropertyError& e) {
+            EXPECT_NE(e.Message().find(u"is not a value of a form file"), String::npos);
+        }
+        EXPECT_EQ(GetStrProp(panel, color), u"clBtnFace");
+    }
+    EXPECT_EQ(doc->Text(), formText);
+}
+
+TEST_F(UnknownClasses, ResourcesStillRefuseThem)
+{
+    TForm form;
+    try {
+        ReadComponentResource(&form, formText);
+        ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), u"Line 3: Class TThirdPartyPanel not found");
+    }
+}
