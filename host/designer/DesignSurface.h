@@ -24,6 +24,8 @@ public:
     // Draws every component afresh from its properties.
     void Refresh();
     void SetSelection(const TDesignerSelections& selection);
+    // What the surface marks with grips.
+    const TDesignerSelections& Selection() const { return FSelection; }
 
     // Where a component is drawn, whole; an empty rectangle for one that isn't.
     QRect ComponentRect(const TComponent* component) const;
