@@ -27,6 +27,8 @@ public:
     void UserAction(const std::function<void()>& action);
     // Reads every control afresh and shows the rasters as they are now.
     void SyncAll();
+    // Shows what was drawn on the rasters since they were last shown, and the focus.
+    void ShowChanges();
 
     void ControlChanged(TControl* control, TControlChange change) override;
 
@@ -52,6 +54,7 @@ private:
     std::map<const QWidget*, TControl*> FControls;
     bool FSyncing = false;
     bool FPaintQueued = false;
+    bool FActing = false;  // a user's action is running: its end paints what it invalidated
 };
 
 // The widget library's front end in Qt: modal forms in TFormWindow, exceptions from

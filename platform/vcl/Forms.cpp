@@ -1,9 +1,13 @@
 #include "vcl/Forms.h"
 
+#include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
+#include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Streaming.h"
 
@@ -29,7 +33,12 @@ void RegisterVclClasses()
 {
     for (TClass cls : {TForm::StaticClass(), TLabel::StaticClass(), TEdit::StaticClass(), TButton::StaticClass(),
                        TTrackBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
-                       TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass()})
+                       TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
+                       TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(),
+                       TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
+                       TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
+                       TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
+                       TSplitter::StaticClass()})
         RegisterClass(cls);
 }
 
