@@ -104,7 +104,7 @@ TEST_F(Qevplan, HelpAndVersion)
         {{"set", "--help"}, setUsage},
         {{"set", "-h", "x"}, setUsage},
         {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP]\n"},
-        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION]...\n"},
+        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION... | --actions FILE]\n"},
         {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE...\n"},
         {{"--version"}, "qevplan 1.0.0\n"},
     };
