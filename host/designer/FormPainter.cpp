@@ -294,7 +294,11 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
             bottom = std::max(bottom, planner->Top() + std::clamp(planner->Height(), 1, MaxPlannerSide));
         } else if (IsNonVisual(component, Root)) {
             TPoint at{};
-            placed.push_back(DesignerPosition(component, Document, at));
+            bool positioned = DesignerPosition(component, Document, at);
+            // Inside a control of another library without a place: an item of that control.
+            TComponent* parent = component->GetParentComponent();
+            if (!positioned && parent && parent != Root) continue;
+            placed.push_back(positioned);
             icons.push_back(component);
             iconPlaces.push_back(at);
             if (placed.back()) {

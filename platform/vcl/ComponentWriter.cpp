@@ -240,8 +240,8 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
         if (at >= 0) last = at;
         if (old && old->Text == e.Text && old->Value.has_value() == e.Value.has_value()) continue;
         if (at >= 0 && e.IsCollection && e.Value && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
-            props[size_t(at)].Value.Items.size() == old->Items.size()) {
-            ReflectItems(props[size_t(at)].Value.Items, e.Items, old->Items);
+            props[size_t(at)].Value.Items().size() == old->Items.size()) {
+            ReflectItems(props[size_t(at)].Value.Items(), e.Items, old->Items);
             continue;
         }
         if (!e.Value) {

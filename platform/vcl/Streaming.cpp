@@ -40,12 +40,12 @@ void DropLayout(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
         p.Leading.reset();
-        for (TFormItem& item : p.Value.Items) {
+        for (TFormItem& item : p.Value.Items()) {
             item.Leading.reset();
             item.EndLeading.reset();
             DropLayout(item.Properties);
         }
-        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading = {};
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading() = {};
     }
 }
 

@@ -1,3 +1,4 @@
+#include "CorpusFiles.h"
 #include "DesignerTestApp.h"
 #include "MainWindowFixture.h"
 
@@ -271,17 +272,10 @@ TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
 
 // ---- A real form ----------------------------------------------------------------------
 
-fs::path CorpusForm(const char* name)
-{
-    const char* env = std::getenv("QEV_CORPUS_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    return dir / name;
-}
-
 TEST_F(DesignSurfaceTest, ACorpusFormShowsEachOfItsComponentsWhereTheFileSays)
 {
-    fs::path file = CorpusForm("cnpack__cnwizards__Tool__CnFixStart__CnFixStartUnit.dfm");
-    if (!fs::exists(file)) GTEST_SKIP() << "no form file corpus (QEV_CORPUS_DIR, else ../shared/corpus/dfm)";
+    fs::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnFixStart__CnFixStartUnit.dfm";
+    if (!fs::exists(file)) GTEST_SKIP() << NoCorpusMessage();
     fs::copy_file(file, Folder / "fix.dfm");
     Window->OpenForm((Folder / "fix.dfm").string());
     TComponent* root = Window->Form().Root();
