@@ -209,6 +209,7 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
     const int width = Raster.Width();
     const int columnsOnRaster = std::min(HueRange, width - HueToX(0));
     if (columnsOnRaster <= 0) return;
+    Raster.Changed({HueToX(0), SatToY(SatRange - 1), HueToX(HueRange - 1) + 1, SatToY(0) + 1});
     const int32_t full = Channel(Brightness);
     for (int n = SatRange - 1; n >= 0; --n) {
         const int y = SatToY(n);

@@ -10,8 +10,10 @@ packages=(
   libturbojpeg0-dev libgif-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   qt6-base-dev
-  clang libclang-rt-14-dev
-  xvfb xauth
+  clang libclang-rt-14-dev   # the clang build and the libFuzzer targets
+  python3                    # bench/report.py, fuzz/make_picture_seeds.py
+  xvfb xauth                 # the designer's tests under a virtual display
+  fpc                        # the Free Pascal peer of the form file benchmark
 )
 
 missing=()

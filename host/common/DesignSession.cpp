@@ -95,11 +95,12 @@ TComponent* TDesignSession::Root() const
     return FForm ? FForm->Root() : nullptr;
 }
 
-void TDesignSession::SaveForm()
+bool TDesignSession::SaveForm()
 {
     if (!FForm) throw EInvalidOperation(u"No form is open");
-    FForm->Save();
+    bool written = FForm->Save();
     FDesigner.SetModified(false);
+    return written;
 }
 
 namespace {

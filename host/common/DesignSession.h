@@ -40,8 +40,9 @@ public:
     TComponent* Root() const;
     TDesigner& Designer() { return FDesigner; }
     bool Modified() const { return FDesigner.IsModified(); }
-    // Writes the form back (atomically) and clears the modified flag.
-    void SaveForm();
+    // Writes the form back (as TFormDocument::Save) and clears the modified flag; false
+    // when the file held the form's text already and was left alone.
+    bool SaveForm();
 
     // The root, then each component it owns followed by those that one owns (an inline
     // frame's): every object of the form file.

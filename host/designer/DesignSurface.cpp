@@ -1,8 +1,11 @@
 #include "designer/DesignSurface.h"
 
-#include "designer/PlannerPainter.h"
+#include "designer/ErrorReport.h"
 #include "designer/QtBridge.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,23 +13,86 @@
 
 namespace {
 
-constexpr int Margin = 16, BoxWidth = 132, BoxHeight = 40, BoxGap = 12;
+constexpr int GripSize = 6;
+constexpr int DragThreshold = 3;  // pixels the mouse travels before a press becomes a drag
+
+QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+bool Contains(const TDesignerSelections& selection, const TPersistent* object)
+{
+    return std::find(selection.begin(), selection.end(), object) != selection.end();
+}
+
+// Controls that hold the controls placed on them from the palette.
+TWinControl* AsContainer(TComponent* component, TComponent* root)
+{
+    if (component == root) return Is<TWinControl>(component);
+    if (auto* pages = Is<TPageControl>(component)) return pages->ActivePage();
+    if (Is<TPanel>(component) || Is<TGroupBox>(component) || Is<TScrollBox>(component) || Is<TTabSheet>(component))
+        return static_cast<TWinControl*>(component);
+    return nullptr;
+}
+
+String UniqueName(TComponent* root, TClass cls)
+{
+    String base = cls->ClassName();
+    if (base.size() > 1 && (base[0] == u'T' || base[0] == u't')) base.erase(0, 1);
+    for (int n = 1;; ++n) {
+        String name = base + IntToStr(n);
+        if (!root->FindComponent(name) && !SameText(root->Name(), name)) return name;
+    }
+}
 
 }  // namespace
+
+bool ComponentBounds(const TComponent* component, TRect& bounds)
+{
+    if (auto* control = dynamic_cast<const TControl*>(component)) {
+        if (Is<TCustomForm>(const_cast<TControl*>(control)) && !control->Parent()) return false;
+        bounds = control->BoundsRect();
+        return true;
+    }
+    if (auto* planner = dynamic_cast<const TKAVCustomWebPlanner*>(component)) {
+        bounds = Rect(planner->Left(), planner->Top(), planner->Left() + planner->Width(), planner->Top() + planner->Height());
+        return true;
+    }
+    return false;
+}
+
+void SetComponentBounds(TComponent* component, const TRect& bounds)
+{
+    if (auto* control = Is<TControl>(component)) {
+        control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    } else if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
+        planner->SetLeft(bounds.Left);
+        planner->SetTop(bounds.Top);
+        planner->SetWidth(bounds.Width());
+        planner->SetHeight(bounds.Height());
+    }
+}
 
 TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DesignSurface"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(clBtnFace));
+    palette.setColor(QPalette::Window, ToQColor(clAppWorkSpace));
     setPalette(palette);
 }
 
-void TDesignSurface::SetRoot(TComponent* root)
+void TDesignSurface::SetDocument(const TFormDocument* document)
 {
-    FRoot = root;
+    FDocument = document;
+    FRoot = document ? document->Root() : nullptr;
     FSelection.clear();
+    FDrag = TDrag::None;
+    FPressed = nullptr;
+    FStartBounds.clear();
     Refresh();
 }
 
@@ -36,107 +102,292 @@ void TDesignSurface::SetSelection(const TDesignerSelections& selection)
     update();
 }
 
+void TDesignSurface::SetPendingClass(TClass cls)
+{
+    if (cls == FPendingClass) return;
+    FPendingClass = cls;
+    setCursor(cls ? Qt::CrossCursor : Qt::ArrowCursor);
+    emit PendingClassChanged(cls);
+}
+
 void TDesignSurface::Refresh()
 {
-    FShown.clear();
-    FExtent = QSize(Margin * 2, Margin * 2);
-    if (!FRoot) {
-        updateGeometry();
-        update();
-        return;
-    }
-    int right = Margin;
-    std::vector<TComponent*> boxes;
-    for (int i = 0; i < FRoot->ComponentCount(); ++i) {
-        TComponent* component = FRoot->Components(i);
-        if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-            std::unique_ptr<TBitmap> raster = PaintPlanner(planner);
-            QRect place(planner->Left(), planner->Top(), raster->Width(), raster->Height());
-            FShown.push_back({component, place, ToQImage(*raster)});
-            right = std::max(right, place.right() + 1);
-            FExtent = FExtent.expandedTo(QSize(place.right() + 1 + Margin, place.bottom() + 1 + Margin));
-        } else {
-            boxes.push_back(component);
-        }
-    }
-    int x = right + Margin * 2, y = Margin;
-    for (TComponent* component : boxes) {
-        QRect place(x, y, BoxWidth, BoxHeight);
-        FShown.push_back({component, place, QImage()});
-        FExtent = FExtent.expandedTo(QSize(place.right() + 1 + Margin, place.bottom() + 1 + Margin));
-        y += BoxHeight + BoxGap;
+    if (FRoot) {
+        FPicture = PaintForm(FRoot, FDocument);
+        FImage = ToQImage(*FPicture.Raster);
+    } else {
+        FPicture = {};
+        FImage = QImage();
     }
     updateGeometry();
-    resize(FExtent.expandedTo(size()));
+    resize(sizeHint().expandedTo(QSize(1, 1)));
     update();
 }
 
 QSize TDesignSurface::sizeHint() const
 {
-    return FExtent;
+    return FImage.isNull() ? QSize(2 * FormMargin, 2 * FormMargin) : FImage.size();
 }
 
 QRect TDesignSurface::ComponentRect(const TComponent* component) const
 {
-    for (const TShown& shown : FShown)
-        if (shown.Component == component) return shown.Place;
-    return {};
+    const TFormPlace* place = FPicture.PlaceOf(component);
+    return place ? ToQRect(place->Bounds) : QRect();
 }
 
 QImage TDesignSurface::ComponentImage(const TComponent* component) const
 {
-    for (const TShown& shown : FShown)
-        if (shown.Component == component) return shown.Image;
-    return {};
+    QRect r = ComponentRect(component);
+    return r.isEmpty() ? QImage() : FImage.copy(r);
+}
+
+QPoint TDesignSurface::ClientOrigin() const
+{
+    return QPoint(FPicture.Client.Left, FPicture.Client.Top);
 }
 
 TComponent* TDesignSurface::ComponentAt(QPoint point) const
 {
     // The one drawn last is on top.
-    for (auto it = FShown.rbegin(); it != FShown.rend(); ++it)
-        if (it->Place.contains(point)) return it->Component;
+    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it)
+        if (ToQRect(it->Shown).contains(point)) return it->Component;
     return nullptr;
+}
+
+std::vector<TComponent*> TDesignSurface::MovableSelection() const
+{
+    std::vector<TComponent*> movable;
+    for (TPersistent* object : FSelection) {
+        auto* component = Is<TComponent>(object);
+        TRect bounds;
+        if (!component || !ComponentBounds(component, bounds)) continue;
+        bool inside = false;
+        for (auto* c = Is<TControl>(component); c && c->Parent(); c = c->Parent())
+            if (Contains(FSelection, c->Parent())) inside = true;
+        if (!inside) movable.push_back(component);
+    }
+    return movable;
+}
+
+std::vector<QRect> TDesignSurface::Grips(const QRect& r) const
+{
+    int l = r.left(), t = r.top(), rt = r.right() + 1, b = r.bottom() + 1, cx = (l + rt) / 2, cy = (t + b) / 2;
+    std::vector<QRect> grips;
+    for (QPoint p : {QPoint(l, t), QPoint(cx, t), QPoint(rt, t), QPoint(rt, cy), QPoint(rt, b), QPoint(cx, b), QPoint(l, b),
+                     QPoint(l, cy)})
+        grips.push_back(QRect(p - QPoint(GripSize / 2, GripSize / 2), QSize(GripSize, GripSize)));
+    return grips;
+}
+
+int TDesignSurface::GripAt(QPoint point) const
+{
+    std::vector<TComponent*> movable = MovableSelection();
+    if (FSelection.size() != 1 || movable.size() != 1) return -1;
+    std::vector<QRect> grips = Grips(ComponentRect(movable[0]));
+    for (size_t i = 0; i < grips.size(); ++i)
+        if (grips[i].adjusted(-1, -1, 1, 1).contains(point)) return int(i);
+    return -1;
 }
 
 void TDesignSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // The form's grid of dots, as form designers show it.
-    painter.setPen(QColor(128, 128, 128));
-    for (int y = 0; y < height(); y += 8)
-        for (int x = 0; x < width(); x += 8) painter.drawPoint(x, y);
-    for (const TShown& shown : FShown) {
-        if (!shown.Image.isNull()) {
-            painter.drawImage(shown.Place.topLeft(), shown.Image);
-            continue;
-        }
-        painter.setPen(QColor(64, 64, 64));
-        painter.setBrush(QColor(255, 255, 255));
-        painter.drawRect(shown.Place.adjusted(0, 0, -1, -1));
-        QString text = ToQString(shown.Component->Name()) + u'\n' + ToQString(shown.Component->ClassName());
-        painter.drawText(shown.Place.adjusted(4, 2, -4, -2), Qt::AlignCenter, text);
-    }
-    // Grab handles at the corners of what is selected.
+    if (!FImage.isNull()) painter.drawImage(0, 0, FImage);
+    // Grips around one selected component; grey corners on each of several.
+    bool single = FSelection.size() == 1;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0));
     for (TPersistent* selected : FSelection) {
         auto* component = Is<TComponent>(selected);
         QRect r = component ? ComponentRect(component) : QRect();
         if (r.isEmpty()) continue;
-        for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-            painter.drawRect(QRect(corner - QPoint(2, 2), QSize(5, 5)));
+        std::vector<QRect> grips = Grips(r);
+        painter.setBrush(single ? QColor(0, 0, 0) : QColor(128, 128, 128));
+        for (size_t i = 0; i < grips.size(); ++i)
+            if (single || i % 2 == 0) painter.drawRect(grips[i]);
+    }
+    if (FDrag == TDrag::Band) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+        painter.drawRect(QRect(FPress, FPoint).normalized());
     }
 }
 
 void TDesignSurface::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton || !FRoot) return;
+    setFocus(Qt::MouseFocusReason);
+    QPoint point = event->position().toPoint();
+    if (FPendingClass) return Place(point);
+    FPress = FPoint = point;
+    FToggle = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    FStartBounds.clear();
+    FGrip = FToggle ? -1 : GripAt(point);
+    FPressed = ComponentAt(point);
+    if (FGrip >= 0) {
+        FDrag = TDrag::Size;
+    } else if (!FPressed || FPressed == FRoot) {
+        FDrag = TDrag::Band;
+        return;
+    } else if (FToggle) {
+        FDrag = TDrag::None;
+        emit ComponentClicked(FPressed, true);
+        return;
+    } else {
+        if (!Contains(FSelection, FPressed)) emit ComponentClicked(FPressed, false);
+        FDrag = TDrag::Pending;
+    }
+    for (TComponent* component : MovableSelection()) {
+        TRect bounds;
+        if (ComponentBounds(component, bounds)) FStartBounds[component] = bounds;
+    }
+}
+
+void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FDrag == TDrag::None) return;
+    FPoint = event->position().toPoint();
+    if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
+    if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
+    update();
+}
+
+void TDesignSurface::ApplyDrag(QPoint delta)
+{
+    for (auto& [component, start] : FStartBounds) {
+        TRect r = start;
+        if (FDrag == TDrag::Move) {
+            r = Rect(r.Left + delta.x(), r.Top + delta.y(), r.Right + delta.x(), r.Bottom + delta.y());
+        } else {
+            // Grips 0 … 7 clockwise from the top-left corner: which edges each one moves.
+            bool left = FGrip == 0 || FGrip == 6 || FGrip == 7, right = FGrip >= 2 && FGrip <= 4;
+            bool top = FGrip <= 2, bottom = FGrip >= 4 && FGrip <= 6;
+            if (left) r.Left = std::min(r.Left + delta.x(), r.Right - 1);
+            if (right) r.Right = std::max(r.Right + delta.x(), r.Left + 1);
+            if (top) r.Top = std::min(r.Top + delta.y(), r.Bottom - 1);
+            if (bottom) r.Bottom = std::max(r.Bottom + delta.y(), r.Top + 1);
+        }
+        SetComponentBounds(component, r);
+    }
+    Refresh();
+}
+
+void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton) return;
-    bool toggle = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
-    emit ComponentClicked(ComponentAt(event->position().toPoint()), toggle);
+    TDrag drag = std::exchange(FDrag, TDrag::None);
+    QPoint point = event->position().toPoint();
+    if (drag == TDrag::Band) {
+        QRect band = QRect(FPress, point).normalized();
+        if (band.width() < DragThreshold && band.height() < DragThreshold) {
+            emit ComponentClicked(ComponentAt(point), FToggle);
+        } else {
+            // What the band touches among the form's own components.
+            TDesignerSelections touched;
+            for (const TFormPlace& place : FPicture.Places) {
+                TComponent* parent = place.Component->GetParentComponent();
+                if (place.Component == FRoot || (parent && parent != FRoot)) continue;
+                if (ToQRect(place.Shown).intersects(band)) touched.push_back(place.Component);
+            }
+            emit ComponentsSelected(touched, FToggle);
+        }
+        update();
+        return;
+    }
+    if (drag == TDrag::Move || drag == TDrag::Size) {
+        std::vector<TComponent*> changed;
+        for (auto& [component, start] : FStartBounds) {
+            TRect now;
+            if (ComponentBounds(component, now) &&
+                (now.Left != start.Left || now.Top != start.Top || now.Right != start.Right || now.Bottom != start.Bottom))
+                changed.push_back(component);
+        }
+        FStartBounds.clear();
+        if (!changed.empty()) Changed(drag == TDrag::Move ? u"Move" : u"Size", changed);
+    }
+    FStartBounds.clear();
 }
 
 void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
     if (TComponent* component = ComponentAt(event->position().toPoint())) emit ComponentDoubleClicked(component);
+}
+
+void TDesignSurface::keyPressEvent(QKeyEvent* event)
+{
+    int dx = 0, dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Escape:
+        if (FPendingClass) SetPendingClass(nullptr);
+        else if (FDrag == TDrag::Move || FDrag == TDrag::Size) {
+            // Puts everything back where the drag found it.
+            for (auto& [component, start] : FStartBounds) SetComponentBounds(component, start);
+            FDrag = TDrag::None;
+            FStartBounds.clear();
+            Refresh();
+        }
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    if (FDrag != TDrag::None) return;
+    bool size = (event->modifiers() & Qt::ShiftModifier) != 0;
+    std::vector<TComponent*> components = MovableSelection();
+    if (components.empty()) return;
+    for (TComponent* component : components) {
+        TRect r;
+        ComponentBounds(component, r);
+        if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
+        else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+        SetComponentBounds(component, r);
+    }
+    Refresh();
+    Changed(size ? u"Size" : u"Move", components);
+}
+
+void TDesignSurface::Place(QPoint point)
+{
+    TClass cls = FPendingClass;
+    SetPendingClass(nullptr);
+    // The innermost container under the click holds the new control.
+    TWinControl* container = nullptr;
+    QPoint origin;
+    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend() && !container; ++it) {
+        if (!ToQRect(it->Shown).contains(point)) continue;
+        container = AsContainer(it->Component, FRoot);
+        if (container == FRoot) origin = ClientOrigin();
+        else if (container) origin = ComponentRect(container).topLeft();
+    }
+    TComponent* component = nullptr;
+    try {
+        component = CreateComponent(cls, FRoot);
+        component->SetName(UniqueName(FRoot, cls));
+        if (FRoot->IsDesigning()) component->SetDesigning(true);
+        QPoint at = point - (container ? origin : ClientOrigin());
+        if (auto* control = Is<TControl>(component)) {
+            if (!container) throw EInvalidOperation(u"A " + cls->ClassName() + u" goes on the form or inside a panel, group box, scroll box or page");
+            control->SetParent(container);
+            control->SetBounds(at.x(), at.y(), control->Width(), control->Height());
+        } else {
+            TRect bounds;
+            if (ComponentBounds(component, bounds))
+                SetComponentBounds(component, Rect(at.x(), at.y(), at.x() + bounds.Width(), at.y() + bounds.Height()));
+        }
+    } catch (const std::exception& e) {
+        delete component;
+        ReportException(this, e);
+        return;
+    }
+    Refresh();
+    Changed(u"Add", {component});
+    emit ComponentClicked(component, false);
+}
+
+void TDesignSurface::Changed(const String& verb, const std::vector<TComponent*>& components)
+{
+    String step = verb + u" " + (components.size() == 1 ? components[0]->Name() : IntToStr(int(components.size())) + u" components");
+    emit ComponentsChanged(ToQString(step));
 }

@@ -1,12 +1,18 @@
-// The design surface: the form's components where a user sees them. Planners are drawn
-// from their properties at their place on the form; components without a place on the
-// form (data sets, item sources) appear as named boxes in a column beside them.
+// The design surface: the form as it will look (see FormPainter), and the mouse and keys
+// of a form designer on it. A click selects a component (Ctrl or Shift: adds or removes
+// it), a drag on the form draws a rubber band that selects what it touches, a drag on a
+// component moves the selection, a drag on a grip of a single selected component resizes
+// it; the arrow keys move the selection by a pixel, with Shift they resize it. With a
+// class picked from the palette, a click makes a component of it there.
 #pragma once
 
+#include "designer/FormPainter.h"
 #include "designide/DesignEditors.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <map>
 
 class TDesignSurface : public QWidget {
     Q_OBJECT
@@ -14,38 +20,78 @@ public:
     explicit TDesignSurface(QWidget* parent = nullptr);
 
     // The form to show; nullptr for none.
-    void SetRoot(TComponent* root);
+    void SetDocument(const TFormDocument* document);
     // Draws every component afresh from its properties.
     void Refresh();
     void SetSelection(const TDesignerSelections& selection);
+    // What the surface marks with grips.
+    const TDesignerSelections& Selection() const { return FSelection; }
 
-    // Where a component is drawn; an empty rectangle for one that isn't.
+    // Where a component is drawn, whole; an empty rectangle for one that isn't.
     QRect ComponentRect(const TComponent* component) const;
+    // The topmost component shown at the point (the form on its frame), or nullptr.
     TComponent* ComponentAt(QPoint point) const;
-    // The picture of a planner as last drawn (for a person, a test or a screenshot).
+    // The surface's pixels where the component is drawn.
     QImage ComponentImage(const TComponent* component) const;
+    // Where the form's client area begins: the form's Left and Top count from here.
+    QPoint ClientOrigin() const;
+    const QImage& Image() const { return FImage; }
+
+    // The class that the next click on the surface makes a component of (nullptr: none).
+    void SetPendingClass(TClass cls);
+    TClass PendingClass() const { return FPendingClass; }
 
     QSize sizeHint() const override;
 
 signals:
     // A click: select Component alone, or add or remove it (Ctrl or Shift held).
     void ComponentClicked(TComponent* component, bool toggle);
+    // A rubber band drawn over these components (with Ctrl or Shift: to add to the selection).
+    void ComponentsSelected(const TDesignerSelections& components, bool add);
     // A double-click: run the component's editor.
     void ComponentDoubleClicked(TComponent* component);
+    // The components were moved, resized or added; StepName says what, for the undo step:
+    // "Move Button1", "Size Button1", "Move 3 components", "Add Button1".
+    void ComponentsChanged(const QString& stepName);
+    void PendingClassChanged(TClass cls);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct TShown {
-        TComponent* Component;
-        QRect Place;
-        QImage Image;  // empty for a named box
-    };
+    enum class TDrag { None, Pending, Move, Size, Band };
+    // The components a move or a resize acts on: selected, with a place of their own on
+    // the form, and not inside another one of them.
+    std::vector<TComponent*> MovableSelection() const;
+    // Which of the eight grips of the one selected component is at the point: 0 … 7
+    // clockwise from the top-left corner, −1 for none.
+    int GripAt(QPoint point) const;
+    std::vector<QRect> Grips(const QRect& rect) const;
+    void ApplyDrag(QPoint delta);
+    void Place(QPoint point);
+    void Changed(const String& verb, const std::vector<TComponent*>& components);
+
+    const TFormDocument* FDocument = nullptr;
     TComponent* FRoot = nullptr;
-    std::vector<TShown> FShown;
+    TFormPicture FPicture;
+    QImage FImage;
     TDesignerSelections FSelection;
-    QSize FExtent;
+    TClass FPendingClass = nullptr;
+
+    TDrag FDrag = TDrag::None;
+    QPoint FPress, FPoint;
+    bool FToggle = false;
+    TComponent* FPressed = nullptr;
+    int FGrip = -1;
+    std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
+
+// A component's place in the coordinates its Left and Top are given in; false for one
+// without a place of its own (the form, non-visual components).
+bool ComponentBounds(const TComponent* component, TRect& bounds);
+void SetComponentBounds(TComponent* component, const TRect& bounds);

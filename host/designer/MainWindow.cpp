@@ -1,5 +1,6 @@
 #include "designer/MainWindow.h"
 
+#include "designer/ComponentPalette.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
 #include "designer/ItemsEditorWindow.h"
@@ -39,8 +40,6 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
-    FPreviousOpenHandler = SetOpenDialogHandler(RunQtFileDialog);
-    FPreviousCollectionHook = SetCollectionEditorHook([this](TCollectionEditor& editor) { ShowItemsEditor(editor); });
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -57,6 +56,11 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     componentsDock->setWidget(FComponentList);
     addDockWidget(Qt::LeftDockWidgetArea, componentsDock);
 
+    auto* paletteDock = new QDockWidget(QStringLiteral("Palette"), this);
+    paletteDock->setObjectName(QStringLiteral("PaletteDock"));
+    paletteDock->setWidget(new TComponentPalette(FSurface));
+    addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
+
     FInspector = new TObjectInspector;
     auto* inspectorDock = new QDockWidget(QStringLiteral("Object Inspector"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
@@ -68,6 +72,13 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
     connect(FSurface, &TDesignSurface::ComponentDoubleClicked, this, [this](TComponent* component) { EditComponent(component); });
+    connect(FSurface, &TDesignSurface::ComponentsSelected, this, [this](const TDesignerSelections& components, bool add) {
+        TDesignerSelections selection = add ? FSelection : TDesignerSelections();
+        for (TPersistent* c : components)
+            if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
+        Select(selection);
+    });
+    connect(FSurface, &TDesignSurface::ComponentsChanged, this, [this](const QString&) { FForm.Designer().Modified(); });
     connect(FComponentList, &QListWidget::itemSelectionChanged, this, [this] {
         if (FFillingList) return;
         TDesignerSelections selection;
@@ -88,8 +99,6 @@ TMainWindow::~TMainWindow()
     FForm.OnChanged = nullptr;
     FForm.OnReplacing = nullptr;
     FForm.Close();
-    SetCollectionEditorHook(FPreviousCollectionHook);
-    SetOpenDialogHandler(FPreviousOpenHandler);
     try {
         FSession.Close();
     } catch (const std::exception& e) {
@@ -223,7 +232,7 @@ void TMainWindow::FormReplacing()
     delete FItemsEditor;
     FInspector->Clear();
     FSelection.clear();
-    FSurface->SetRoot(nullptr);
+    FSurface->SetDocument(nullptr);
     FFillingList = true;
     FComponentList->clear();
     FFillingList = false;
@@ -236,7 +245,7 @@ void TMainWindow::FormChanged()
     if (FNewComponents && root) {
         // Show them, with what was selected before (by name: these are other objects).
         FNewComponents = false;
-        FSurface->SetRoot(root);
+        FSurface->SetDocument(FForm.Document());
         FillComponentList();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
@@ -280,7 +289,7 @@ void TMainWindow::UpdateTitle()
     FRedoAction->setEnabled(FForm.CanRedo());
 }
 
-void TMainWindow::ShowItemsEditor(TCollectionEditor& editor)
+void TMainWindow::EditCollection(TCollectionEditor& editor)
 {
     if (FItemsEditor && FItemsEditor->Collection() == editor.Collection()) {
         FItemsEditor->raise();

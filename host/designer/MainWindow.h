@@ -18,7 +18,7 @@ class QListWidget;
 class TDesignSurface;
 class TObjectInspector;
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public QMainWindow, private IDesignFrontEnd {
     Q_OBJECT
 public:
     // Raises EPackageError when the package can't be loaded.
@@ -56,7 +56,8 @@ private:
     void FormReplacing();
     void FillComponentList();
     void UpdateTitle();
-    void ShowItemsEditor(TCollectionEditor& editor);
+    // The design host's collection editor, in the items editor window.
+    void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     // Asks before unsaved changes are lost; false when the user keeps them.
     bool ConfirmDiscard();
@@ -64,9 +65,8 @@ private:
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
     TDesignedForm FForm;
-    TQtModalDriver FDriver;
-    TOpenDialogHandler FPreviousOpenHandler;
-    TCollectionEditorHook FPreviousCollectionHook;
+    TQtModalDriver FDriver;  // the widget library's front end
+    TDesignFrontEndScope FDesignFrontEnd{*this};
 
     TDesignerSelections FSelection;
     std::vector<String> FSelectedNames;  // kept across an undo, which makes new components

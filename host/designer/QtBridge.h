@@ -21,5 +21,9 @@ inline String FromQString(const QString& text)
 // A colour number as the screen shows it (system colours resolved).
 QColor ToQColor(TColor color);
 
-// The raster as an image of the same size ($00BBGGRR becomes Qt's 0xffRRGGBB).
+// The raster's own memory as an image, no pixel copied: $00BBGGRR in memory is the bytes
+// red, green, blue and an unused one, Qt's RGBX layout. Valid while the raster keeps its
+// size; drawn onto a surface without alpha (a window) it shows as it is.
+QImage ToQImageView(const TBitmap& bitmap);
+// The raster as an image of its own, for keeping.
 QImage ToQImage(const TBitmap& bitmap);

@@ -1,6 +1,7 @@
 #include "designer/QtModalDriver.h"
 
 #include "designer/ErrorReport.h"
+#include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -73,18 +74,27 @@ public:
         setFocusPolicy(Is<TWinControl>(control) ? Qt::StrongFocus : Qt::NoFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    // The whole raster is new (painted, resized).
     void Refresh()
     {
-        if (const TBitmap* raster = FControl->Raster()) FImage = ToQImage(*raster);
+        RasterChanges();  // all of them are in the whole
         update();
+    }
+    // Only what was drawn on the raster since it was last shown.
+    void ShowChanges()
+    {
+        for (const TRect& r : RasterChanges()) update(r.Left, r.Top, r.Width(), r.Height());
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        painter.drawImage(0, 0, FImage);
+        const TBitmap* raster = FControl->Raster();
+        const QImage image = raster ? ToQImageView(*raster) : QImage();
+        // Where the widget is larger than its raster, the window shows through.
+        for (const QRect& beyond : event->region() - QRegion(image.rect())) painter.fillRect(beyond, palette().window());
+        for (const QRect& area : event->region() & QRegion(image.rect())) painter.drawImage(area.topLeft(), image, area);
     }
     void mousePressEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
     void mouseMoveEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
@@ -100,9 +110,15 @@ protected:
     }
 
 private:
+    std::vector<TRect> RasterChanges()
+    {
+        // The view changes nothing the control drew; what it takes is only its own record.
+        auto* raster = const_cast<TBitmap*>(FControl->Raster());
+        return raster ? raster->TakeChanges() : std::vector<TRect>{};
+    }
+
     TFormWindow* FWindow;
     TControl* FControl;
-    QImage FImage;
 };
 
 QFont ToQFont(const TFont* font)
@@ -358,6 +374,13 @@ void TFormWindow::SyncAll()
     SyncFocus();
 }
 
+void TFormWindow::ShowChanges()
+{
+    for (auto& [control, widget] : FWidgets)
+        if (auto* raster = dynamic_cast<TRasterWidget*>(widget)) raster->ShowChanges();
+    SyncFocus();
+}
+
 void TFormWindow::SyncFocus()
 {
     QWidget* widget = WidgetOf(FForm->ActiveControl());
@@ -386,8 +409,13 @@ void TFormWindow::FocusChanged(QWidget* now)
 
 void TFormWindow::UserAction(const std::function<void()>& action)
 {
+    // The model reports every change of a property as it happens and the action's end
+    // paints what it invalidated; what remains is what handlers drew outside a paint.
+    bool wasActing = FActing;
+    FActing = true;
     Application()->RunUserAction(action);
-    SyncAll();
+    FActing = wasActing;
+    ShowChanges();
     FinishIfDone();
 }
 
@@ -404,14 +432,15 @@ void TFormWindow::ControlChanged(TControl* control, TControlChange change)
         Sync(control);
         break;
     case TControlChange::ccInvalidated:
-        // Painted when the application next processes messages: after the input being
-        // handled, or right after the event loop gets back here.
-        if (!FPaintQueued) {
+        // Painted when the application next processes messages: at the end of the input
+        // being handled, or, for a change that no input of this window made, right after
+        // the event loop gets back here.
+        if (!FActing && !FPaintQueued) {
             FPaintQueued = true;
             QTimer::singleShot(0, this, [this] {
                 FPaintQueued = false;
                 Application()->ProcessMessages();
-                SyncAll();
+                ShowChanges();
             });
         }
         break;
@@ -462,13 +491,6 @@ void TFormWindow::reject()
 
 // ---- TQtModalDriver -----------------------------------------------------------------------
 
-TQtModalDriver::TQtModalDriver() : FPrevious(Application()->SetModalDriver(this)) {}
-
-TQtModalDriver::~TQtModalDriver()
-{
-    Application()->SetModalDriver(FPrevious);
-}
-
 TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 {
     TFormWindow window(form, QApplication::activeWindow());
@@ -482,4 +504,9 @@ TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 void TQtModalDriver::ShowException(const String& message)
 {
     ShowErrorMessage(QApplication::activeWindow(), message);
+}
+
+bool TQtModalDriver::ExecuteOpenDialog(TOpenDialog& dialog)
+{
+    return RunQtFileDialog(dialog);
 }

@@ -27,6 +27,8 @@ public:
     void UserAction(const std::function<void()>& action);
     // Reads every control afresh and shows the rasters as they are now.
     void SyncAll();
+    // Shows what was drawn on the rasters since they were last shown, and the focus.
+    void ShowChanges();
 
     void ControlChanged(TControl* control, TControlChange change) override;
 
@@ -52,22 +54,23 @@ private:
     std::map<const QWidget*, TControl*> FControls;
     bool FSyncing = false;
     bool FPaintQueued = false;
+    bool FActing = false;  // a user's action is running: its end paints what it invalidated
 };
 
-// Shows modal forms in TFormWindow; exceptions from handlers in a message box.
-class TQtModalDriver : public TModalDriver {
+// The widget library's front end in Qt: modal forms in TFormWindow, exceptions from
+// handlers in a message box, open dialogs as Qt's file dialog. Installed for its lifetime.
+class TQtModalDriver : public IVclFrontEnd {
 public:
-    // Installs itself as the application's driver; the destructor puts back the one before.
-    TQtModalDriver();
-    ~TQtModalDriver() override;
+    TQtModalDriver() = default;
     TQtModalDriver(const TQtModalDriver&) = delete;
     TQtModalDriver& operator=(const TQtModalDriver&) = delete;
 
     TModalResult RunModal(TCustomForm* form) override;
     void ShowException(const String& message) override;
+    bool ExecuteOpenDialog(TOpenDialog& dialog) override;
 
 private:
-    TModalDriver* FPrevious;
+    TVclFrontEndScope FScope{*this};
 };
 
 // Qt's key as the platform's virtual key code; 0 for keys the model has no use for.

@@ -66,7 +66,10 @@ QTreeWidgetItem* ShowColourRow(TMainWindow& window)
 
 void WriteMainWindowScreenshot(TMainWindow& window, const QString& file)
 {
-    ShowColourRow(window);
+    // A form without the colour property (one without a planner) is shown as it opened.
+    window.show();
+    Settle();
+    if (window.Inspector()->FindRow(ColourPath)) ShowColourRow(window);
     QStringList written;
     Save(window.grab(), file, written);
 }

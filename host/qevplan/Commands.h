@@ -40,5 +40,6 @@ extern bool VerboseProblems;
 TDesignSession& OpenFormSession(const std::string& FormFile);
 // Writes UTF-16 text to standard output, followed by a line break.
 void PrintLine(StringView Text);
-// Saves the session's form when an editor changed it, and says so on standard output.
+// Saves the session's form when an editor changed it and its text differs from the file's,
+// and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);

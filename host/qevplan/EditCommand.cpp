@@ -38,20 +38,16 @@ int Run(const TCommandArgs& Args)
     const String target = Utf8ToString(Args[1]);
     const TCommandArgs actions(Args.begin() + 2, Args.end());
     bool opened = false;
-    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& editor) {
-        opened = true;
-        DriveCollectionEditor(editor, actions);
-    });
-    try {
+    {
+        THeadlessDesignFrontEnd frontEnd([&](TCollectionEditor& editor) {
+            opened = true;
+            DriveCollectionEditor(editor, actions);
+        });
         if (target.find(u'.') == String::npos)
             GetComponentEditor(session.FindComponent(target), &session.Designer())->Edit();
         else
             session.FindProperty(target)->Edit();
-    } catch (...) {
-        SetCollectionEditorHook(previous);
-        throw;
     }
-    SetCollectionEditorHook(previous);
     if (!opened && !actions.empty())
         throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
                                 Utf8ToString(actions[0]));

@@ -209,10 +209,7 @@ int Run(const TCommandArgs& Args)
     if (!driver.Shown) throw EInvalidOperation(path + u": no dialog was shown");
     PrintLine(u"selected=" + selected);
     PrintLine(driver.Result == mrOk ? u"result=ok" : u"result=cancel");
-    if (driver.Result == mrOk) {
-        session.SaveForm();
-        std::cout << "Saved " << Args[0] << '\n';
-    }
+    if (driver.Result == mrOk) SaveFormIfModified(session, Args[0]);
     return 0;
 }
 

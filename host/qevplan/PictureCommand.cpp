@@ -3,26 +3,9 @@
 #include "planner/Iwwebplanimg.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Dialogs.h"
+#include "vcl/HeadlessDriver.h"
 
 namespace {
-
-// Answers every open dialog with one file, for as long as it lives.
-class TDialogAnswer {
-public:
-    explicit TDialogAnswer(String fileName)
-        : FPrevious(SetOpenDialogHandler([fileName](TOpenDialog& dialog) {
-              dialog.SetFileName(fileName);
-              return true;
-          }))
-    {
-    }
-    ~TDialogAnswer() { SetOpenDialogHandler(std::move(FPrevious)); }
-    TDialogAnswer(const TDialogAnswer&) = delete;
-    TDialogAnswer& operator=(const TDialogAnswer&) = delete;
-
-private:
-    TOpenDialogHandler FPrevious;
-};
 
 int Run(const TCommandArgs& Args)
 {
@@ -44,7 +27,12 @@ int Run(const TCommandArgs& Args)
     if (clear) {
         prop->SetValue(u"");
     } else {
-        TDialogAnswer answer(Utf8ToString(file));
+        // The user at the open dialog picks the file.
+        THeadlessDriver frontEnd;
+        frontEnd.AnswerOpenDialogs([&file](TOpenDialog& dialog) {
+            dialog.SetFileName(Utf8ToString(file));
+            return true;
+        });
         prop->Edit();
     }
     PrintLine(path + u" = " + prop->GetValue());

@@ -1,10 +1,12 @@
 // qevplan: the design host on the command line.
 #include "Commands.h"
 
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,9 @@ TDesignSession& Session()
 
 TDesignSession& OpenFormSession(const std::string& FormFile)
 {
+    // Held until the program ends: another run's read-change-write of the form waits for ours.
+    static std::optional<TFileLock> lock;
+    lock.emplace(FormFile);
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
@@ -133,8 +138,7 @@ void PrintLine(StringView Text)
 
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
-    if (!session.Modified()) return;
-    session.SaveForm();
+    if (!session.Modified() || !session.SaveForm()) return;
     std::cout << "Saved " << FormFile << '\n';
 }
 

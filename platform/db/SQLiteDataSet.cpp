@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 QEV_DEFINE_CLASS(TSQLiteDataSet, TDataSet,
                  {Property(u"DatabaseName", TypeInfoString(), &TSQLiteDataSet::DatabaseName,
@@ -32,9 +33,76 @@ struct TStatement {
     throw EDatabaseError(u"Database \"" + path + u"\": " + reason);
 }
 
-String ErrorOf(sqlite3* db, int rc)
+// What went wrong, in the words of what a person can do about it where SQLite's own words
+// ("attempt to write a readonly database", "database is locked") would mislead.
+String ErrorOf(sqlite3* db, int rc, const std::string& file)
 {
-    return Utf8ToString(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    switch (rc) {
+    case SQLITE_READONLY_ROLLBACK:
+        return Utf8ToString("a program stopped in the middle of writing it and left its rollback journal " + file +
+                            "-journal; open the database once with write access (for example with sqlite3) so "
+                            "that SQLite rolls the unfinished change back");
+    case SQLITE_READONLY_RECOVERY:
+    case SQLITE_READONLY_CANTINIT:
+        return Utf8ToString("its write-ahead log " + file +
+                            "-wal needs a recovery that only a program with write access can make; open the "
+                            "database once with write access (for example with sqlite3)");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"another program holds it locked while it writes; try again when that program has finished";
+    default: return Utf8ToString(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    }
+}
+
+// A "file:" URI naming an absolute path: every byte but the unreserved ones and '/' is
+// escaped, so that '?', '#' and '%' in a name stay part of it.
+std::string FileUri(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// True when the file's header says that it is a database in write-ahead-log mode.
+bool IsWalDatabase(const std::string& file)
+{
+    unsigned char header[20] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    return in && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
+bool Exists(const std::string& file)
+{
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0;
+}
+
+// How to open the database read-only without creating a file beside it. A database in WAL
+// mode that has no log beside it is in use by no program and holds all its data: read it
+// as immutable, which needs neither a log nor its index (a read-only connection would
+// otherwise create both and leave them). Everything else is opened read-only, taking
+// SQLite's locks, so that a log, a journal or another program's writing is respected.
+std::string OpeningUri(const std::string& file)
+{
+    if (!IsWalDatabase(file)) return FileUri(file) + "?mode=ro";
+    if (!Exists(file + "-wal")) return FileUri(file) + "?mode=ro&immutable=1";
+    if (!Exists(file + "-shm"))
+        Fail(Utf8ToString(file), Utf8ToString("its write-ahead log " + file + "-wal lies there without its index " +
+                                              file + "-shm, which reading would create; open the database once "
+                                              "with write access (for example with sqlite3) so that SQLite "
+                                              "takes the log in"));
+    return FileUri(file) + "?mode=ro";
 }
 
 // A table name as one SQL identifier, whatever it holds.
@@ -74,6 +142,8 @@ void TSQLiteDataSet::GetFieldNames(TStringList* List)
 {
     if (FDatabaseName.empty())
         throw EDatabaseError(u"Data set " + Name() + u" has no DatabaseName");
+    if (FDatabaseName.find(u'\0') != String::npos)
+        throw EDatabaseError(u"Data set " + Name() + u": the DatabaseName holds a NUL character");
     const String path = DatabasePath();
     if (FSQL.empty() && FTableName.empty()) Fail(path, u"neither SQL nor TableName is set");
 
@@ -94,8 +164,11 @@ void TSQLiteDataSet::GetFieldNames(TStringList* List)
     if (!S_ISREG(info.st_mode)) Fail(path, u"not a regular file");
 
     TConnection db;
-    int rc = sqlite3_open_v2(file.c_str(), &db.Handle, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) Fail(path, ErrorOf(db.Handle, rc));
+    int rc = sqlite3_open_v2(OpeningUri(file).c_str(), &db.Handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) Fail(path, ErrorOf(db.Handle, rc, file));
+    sqlite3_extended_result_codes(db.Handle, 1);
+    // A writer holds its lock for moments; wait that long before saying it is there.
+    sqlite3_busy_timeout(db.Handle, 1000);
     sqlite3_db_config(db.Handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.Handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
@@ -103,7 +176,7 @@ void TSQLiteDataSet::GetFieldNames(TStringList* List)
     const char* tail = nullptr;
     const char* end = query.data() + query.size();
     rc = sqlite3_prepare_v2(db.Handle, query.data(), int(query.size()), &statement.Handle, &tail);
-    if (rc != SQLITE_OK) Fail(path, ErrorOf(db.Handle, rc));
+    if (rc != SQLITE_OK) Fail(path, ErrorOf(db.Handle, rc, file));
     if (statement.Handle == nullptr) Fail(path, u"the SQL holds no statement");
     if (tail != nullptr && tail < end && !HoldsNoStatement(db.Handle, tail, end))
         Fail(path, u"the SQL holds more than one statement");

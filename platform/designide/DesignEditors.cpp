@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -583,27 +584,23 @@ TCollectionItem* TCollectionEditor::SelectedItem() const
 
 namespace {
 
-TCollectionEditorHook& CollectionEditorHook()
-{
-    static TCollectionEditorHook hook;
-    return hook;
-}
+IDesignFrontEnd* FrontEnd = nullptr;
 
 }  // namespace
 
-TCollectionEditorHook SetCollectionEditorHook(TCollectionEditorHook Hook)
+TDesignFrontEndScope::TDesignFrontEndScope(IDesignFrontEnd& AFrontEnd) : FPrevious(std::exchange(FrontEnd, &AFrontEnd)) {}
+
+TDesignFrontEndScope::~TDesignFrontEndScope()
 {
-    std::swap(CollectionEditorHook(), Hook);
-    return Hook;
+    FrontEnd = FPrevious;
 }
 
 void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
                           const String& PropertyName)
 {
-    TCollectionEditorHook hook = CollectionEditorHook();  // a copy: the hook may replace itself
-    if (!hook) return;
+    if (!FrontEnd) return;
     TCollectionEditor editor(ADesigner, AOwner, ACollection, PropertyName);
-    hook(editor);
+    FrontEnd->EditCollection(editor);
 }
 
 // ---- Component editors ------------------------------------------------------------------

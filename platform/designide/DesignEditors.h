@@ -175,7 +175,7 @@ public:
 };
 
 // The host's collection editor: the items of one collection, which the user can add to,
-// delete from and select. A front end shows it through the hook below.
+// delete from and select. A front end shows it (IDesignFrontEnd below).
 class TCollectionEditor {
 public:
     TCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection, String APropertyName);
@@ -204,11 +204,46 @@ private:
     int FSelected = -1;
 };
 
-// Called synchronously with the editor of the collection that the user asked to edit.
-// Without a hook (a headless host without a front end) editing a collection does nothing.
-using TCollectionEditorHook = std::function<void(TCollectionEditor& Editor)>;
-// Installs Hook and returns the one it replaces.
-TCollectionEditorHook SetCollectionEditorHook(TCollectionEditorHook Hook);
+// What a front end supplies to the design host: the collection editor's window. One object
+// implements it and a TDesignFrontEndScope installs it.
+class IDesignFrontEnd {
+public:
+    // Shows Editor, the collection that the user asked to edit, until the user is done.
+    virtual void EditCollection(TCollectionEditor& Editor) = 0;
+
+protected:
+    ~IDesignFrontEnd() = default;
+};
+
+// Installs a front end for its own lifetime; its end puts back the one it replaced. Without
+// one (a headless host), editing a collection does nothing.
+class TDesignFrontEndScope {
+public:
+    explicit TDesignFrontEndScope(IDesignFrontEnd& FrontEnd);
+    ~TDesignFrontEndScope();
+    TDesignFrontEndScope(const TDesignFrontEndScope&) = delete;
+    TDesignFrontEndScope& operator=(const TDesignFrontEndScope&) = delete;
+
+private:
+    IDesignFrontEnd* FPrevious;
+};
+
+// The front end of the command line and tests, which act on the collection editor
+// themselves: a function. Constructing one installs it for its lifetime.
+class THeadlessDesignFrontEnd : public IDesignFrontEnd {
+public:
+    explicit THeadlessDesignFrontEnd(std::function<void(TCollectionEditor& Editor)> AEditCollection)
+        : FEditCollection(std::move(AEditCollection))
+    {
+    }
+    void EditCollection(TCollectionEditor& Editor) override { FEditCollection(Editor); }
+
+private:
+    std::function<void(TCollectionEditor& Editor)> FEditCollection;
+    TDesignFrontEndScope FScope{*this};
+};
+
+// Makes the collection editor and hands it to the installed front end.
 void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
                           const String& PropertyName);
 

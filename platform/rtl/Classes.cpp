@@ -500,6 +500,11 @@ TClass GetClass(StringView name)
     return nullptr;
 }
 
+std::vector<TClass> RegisteredClasses()
+{
+    return ClassList();
+}
+
 TClass FindClass(StringView name)
 {
     if (TClass c = GetClass(name)) return c;

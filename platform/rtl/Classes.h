@@ -209,4 +209,6 @@ private:
 void RegisterClass(TClass cls);
 void UnRegisterClass(TClass cls);
 TClass GetClass(StringView name);   // nullptr when unknown
+// The classes in the class list, in the order they were registered.
+std::vector<TClass> RegisteredClasses();
 TClass FindClass(StringView name);  // raises EClassNotFound "Class TX not found"

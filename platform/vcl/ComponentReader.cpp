@@ -319,9 +319,9 @@ private:
             });
             collection->Clear();
             FCollections.push_back(collection);
-            for (size_t i = 0; i < value.Items.size(); ++i) {
+            for (size_t i = 0; i < value.Items().size(); ++i) {
                 TCollectionItem* item = collection->Add();
-                ReadProperties(item, where + u"[" + IntToStr(int64_t(i)) + u"]", value.Items[i].Properties, lookupRoot);
+                ReadProperties(item, where + u"[" + IntToStr(int64_t(i)) + u"]", value.Items()[i].Properties, lookupRoot);
             }
             FCollections.pop_back();
             return;

@@ -241,7 +241,7 @@ struct TReflect {
                 last = at;
                 TFormProperty& prop = props[size_t(at)];
                 if (e.IsCollection && prop.Value.Kind == TFormValueKind::vaCollection) {
-                    bool c = Items(prop.Value.Items, e, mode, apply);
+                    bool c = Items(prop.Value.Items(), e, mode, apply);
                     if (c && !apply) return true;
                     changed |= c;
                     continue;

@@ -51,6 +51,12 @@ PTypeInfo TypeInfoTAnchors()
     return &info;
 }
 
+PTypeInfo TypeInfoTAlignment()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
+    return &info;
+}
+
 PTypeInfo TypeInfoTModalResult()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"TModalResult", MinInt, MaxInt};

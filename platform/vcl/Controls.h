@@ -44,6 +44,10 @@ using TAnchors = uint8_t;
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return TAnchors(1u << kind); }
 PTypeInfo TypeInfoTAnchors();
 
+// How a control's text lies across its width.
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+PTypeInfo TypeInfoTAlignment();
+
 // The platform's modal results.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,

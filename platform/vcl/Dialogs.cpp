@@ -1,20 +1,6 @@
 #include "vcl/Dialogs.h"
 
-namespace {
-
-TOpenDialogHandler& OpenDialogHandler()
-{
-    static TOpenDialogHandler handler;
-    return handler;
-}
-
-}  // namespace
-
-TOpenDialogHandler SetOpenDialogHandler(TOpenDialogHandler Handler)
-{
-    std::swap(OpenDialogHandler(), Handler);
-    return Handler;
-}
+#include "vcl/Forms.h"
 
 QEV_DEFINE_CLASS(TOpenDialog, TComponent,
                  {Property(u"Filter", TypeInfoString(), &TOpenDialog::Filter, &TOpenDialog::SetFilter),
@@ -26,7 +12,5 @@ QEV_DEFINE_CLASS(TOpenDialog, TComponent,
 
 bool TOpenDialog::Execute()
 {
-    // A copy, so that a handler may replace itself while it runs.
-    TOpenDialogHandler handler = OpenDialogHandler();
-    return handler ? handler(*this) : false;
+    return Application()->FrontEnd().ExecuteOpenDialog(*this);
 }

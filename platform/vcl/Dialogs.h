@@ -1,19 +1,9 @@
-// The common file dialogs. How a dialog reaches the user is up to the program: the Qt
-// designer shows a real file dialog, the command line and tests answer it themselves.
+// The common file dialogs. How a dialog reaches the user is up to the front end
+// (IVclFrontEnd in Forms.h): the Qt designer shows a real file dialog, the command line and
+// tests answer it themselves, and without a front end every dialog is cancelled.
 #pragma once
 
 #include "rtl/Classes.h"
-
-#include <functional>
-
-class TOpenDialog;
-
-// Shows Dialog to the user; true when a file was chosen, whose name the handler has put in
-// Dialog's FileName.
-using TOpenDialogHandler = std::function<bool(TOpenDialog& Dialog)>;
-// Installs Handler and returns the one it replaces. With no handler (the default) every
-// dialog is cancelled: a program without a user interface has no one to ask.
-TOpenDialogHandler SetOpenDialogHandler(TOpenDialogHandler Handler);
 
 class TOpenDialog : public TComponent {
     QEV_DECLARE_CLASS(TOpenDialog)
@@ -34,7 +24,7 @@ public:
     const String& Title() const { return FTitle; }
     void SetTitle(const String& value) { FTitle = value; }
 
-    // Runs the dialog modally through the installed handler.
+    // Runs the dialog modally through the installed front end.
     virtual bool Execute();
 
 private:

@@ -230,9 +230,10 @@ std::string FontFileName(const TFont& font)
     return Faces().Get(font).File;
 }
 
-void FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color, const TRect& clip,
-                  std::vector<uint32_t>& pixels, int width, int height)
+TRect FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color, const TRect& clip,
+                   std::vector<uint32_t>& pixels, int width, int height)
 {
+    TRect touched{MaxInt, MaxInt, MinInt, MinInt};
     TLoadedFace& loaded = Faces().Get(font);
     int left = std::max(clip.Left, 0), top = std::max(clip.Top, 0);
     int right = std::min(clip.Right, width), bottom = std::min(clip.Bottom, height);
@@ -242,6 +243,9 @@ void FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color
         // The glyph's rows and columns that lie inside the clip.
         int firstRow = std::max(0, top - y0), lastRow = std::min(glyph.Rows, bottom - y0);
         int firstCol = std::max(0, left - x0), lastCol = std::min(glyph.Width, right - x0);
+        if (firstRow < lastRow && firstCol < lastCol)
+            touched = {std::min(touched.Left, x0 + firstCol), std::min(touched.Top, y0 + firstRow),
+                       std::max(touched.Right, x0 + lastCol), std::max(touched.Bottom, y0 + lastRow)};
         for (int row = firstRow; row < lastRow; ++row) {
             const uint8_t* coverage = glyph.Coverage.data() + size_t(row) * size_t(glyph.Width);
             uint32_t* line = pixels.data() + size_t(y0 + row) * size_t(width);
@@ -249,6 +253,7 @@ void FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color
                 if (coverage[col] != 0) line[x0 + col] = Blend(line[x0 + col], uint32_t(color), coverage[col]);
         }
     });
+    return touched.Left < touched.Right ? touched : TRect{};
 }
 
 int FontAscent(const TFont& font)

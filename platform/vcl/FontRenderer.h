@@ -9,8 +9,9 @@ int FontTextWidth(const TFont& font, StringView text);
 // The height of a line of the font in pixels (ascent plus descent).
 int FontTextHeight(const TFont& font);
 // Draws the text with the top left of its line at (X, Y) in Color (an explicit colour),
-// antialiased, touching only pixels inside Clip and the raster.
-void FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color, const TRect& clip,
+// antialiased, touching only pixels inside Clip and the raster. Returns the rectangle that
+// holds every pixel it touched (empty when none).
+TRect FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color, const TRect& clip,
                   std::vector<uint32_t>& pixels, int width, int height);
 // The file of the face that text in this font is drawn with.
 std::string FontFileName(const TFont& font);

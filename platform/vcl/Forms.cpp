@@ -1,13 +1,19 @@
 #include "vcl/Forms.h"
 
+#include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
+#include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/ToolBars.h"
 #include "vcl/Streaming.h"
 
 #include <algorithm>
+#include <utility>
 
 PTypeInfo TypeInfoTFormBorderStyle()
 {
@@ -28,7 +34,12 @@ void RegisterVclClasses()
 {
     for (TClass cls : {TForm::StaticClass(), TLabel::StaticClass(), TEdit::StaticClass(), TButton::StaticClass(),
                        TTrackBar::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
-                       TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass()})
+                       TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
+                       TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(),
+                       TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
+                       TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
+                       TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()})
         RegisterClass(cls);
 }
 
@@ -133,7 +144,7 @@ TModalResult TCustomForm::ShowModal()
     TModalResult result;
     try {
         Show();
-        result = Application()->ModalDriver()->RunModal(this);
+        result = Application()->FrontEnd().RunModal(this);
     } catch (...) {
         FModal = false;
         SetVisible(false);
@@ -308,21 +319,27 @@ void TCustomForm::DispatchKeyUp(uint16_t Key, TShiftState Shift)
 
 QEV_DEFINE_CLASS(TApplication, TComponent)
 
-TApplication::TApplication() : FDefaultDriver(new THeadlessDriver(THeadlessDriver::TDefault{})), FDriver(FDefaultDriver.get()) {}
+TApplication::TApplication()
+    : FDefaultFrontEnd(new THeadlessDriver(THeadlessDriver::TDefault{})), FFrontEnd(FDefaultFrontEnd.get())
+{
+}
 
 TApplication::~TApplication() = default;
 
-TModalDriver* TApplication::SetModalDriver(TModalDriver* Driver)
+TVclFrontEndScope::TVclFrontEndScope(IVclFrontEnd& FrontEnd)
+    : FPrevious(std::exchange(Application()->FFrontEnd, &FrontEnd))
 {
-    TModalDriver* previous = FDriver;
-    FDriver = Driver ? Driver : FDefaultDriver.get();
-    return previous;
+}
+
+TVclFrontEndScope::~TVclFrontEndScope()
+{
+    Application()->FFrontEnd = FPrevious;
 }
 
 void TApplication::HandleException(const std::exception& E)
 {
     if (OnException) OnException(this, E);
-    else FDriver->ShowException(ExceptionMessage(E));
+    else FFrontEnd->ShowException(ExceptionMessage(E));
 }
 
 void TApplication::RunUserAction(const std::function<void()>& Action)

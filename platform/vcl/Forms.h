@@ -1,4 +1,4 @@
-// Forms, the application object and its modal driver.
+// Forms, the application object and the front end that shows them.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -140,21 +140,44 @@ void RegisterVclClasses();
 
 // ---- The application ------------------------------------------------------------------
 
-// Shows modal forms. The application's default is the headless driver; the Qt designer
-// installs one that shows real windows.
-class TModalDriver {
+class TOpenDialog;
+class THeadlessDriver;
+
+// What a front end supplies to the widget library: the display of modal forms, the report
+// of exceptions that event handlers raised, and the common dialogs. One object implements
+// it and a TVclFrontEndScope installs it. Without one, the application's default is the
+// headless driver, which cancels every modal form and dialog.
+class IVclFrontEnd {
 public:
-    virtual ~TModalDriver() = default;
     // Shows Form (already visible) until its ModalResult is set, and returns the result;
     // a display that ends without one ends with mrCancel.
     virtual TModalResult RunModal(TCustomForm* Form) = 0;
     // Tells the user of an exception that an event handler raised.
     virtual void ShowException(const String& Message) = 0;
+    // Shows an open dialog; true when a file was chosen, whose name it has put in Dialog's
+    // FileName.
+    virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
+
+protected:
+    ~IVclFrontEnd() = default;
+};
+
+// Installs a front end for its own lifetime; its end puts back the one it replaced.
+// Scopes nest and must end in the reverse order of their beginning.
+class TVclFrontEndScope {
+public:
+    explicit TVclFrontEndScope(IVclFrontEnd& FrontEnd);
+    ~TVclFrontEndScope();
+    TVclFrontEndScope(const TVclFrontEndScope&) = delete;
+    TVclFrontEndScope& operator=(const TVclFrontEndScope&) = delete;
+
+private:
+    IVclFrontEnd* FPrevious;
 };
 
 using TExceptionEvent = TEvent<void(TObject* Sender, const std::exception& E)>;
 
-// The application object: owner of dialogs, keeper of the modal driver, reporter of the
+// The application object: owner of dialogs, keeper of the front end, reporter of the
 // exceptions that event handlers raise, and painter of what was invalidated.
 class TApplication : public TComponent {
     QEV_DECLARE_CLASS(TApplication)
@@ -162,13 +185,11 @@ public:
     TApplication();
     ~TApplication() override;
 
-    TModalDriver* ModalDriver() const { return FDriver; }
-    // Installs a driver (nullptr: the default one) and returns the one it replaces. The
-    // application does not own it.
-    TModalDriver* SetModalDriver(TModalDriver* Driver);
+    // The installed front end (see TVclFrontEndScope).
+    IVclFrontEnd& FrontEnd() const { return *FFrontEnd; }
 
     // Reports an exception raised by an event handler: to OnException when assigned,
-    // otherwise to the modal driver.
+    // otherwise to the front end.
     void HandleException(const std::exception& E);
     // Runs what a user action started: an exception goes to HandleException, then the
     // application processes messages. Every front end dispatches input through it.
@@ -182,8 +203,9 @@ public:
 
 private:
     friend class TCustomForm;
-    std::unique_ptr<TModalDriver> FDefaultDriver;
-    TModalDriver* FDriver;
+    friend class TVclFrontEndScope;
+    std::unique_ptr<THeadlessDriver> FDefaultFrontEnd;
+    IVclFrontEnd* FFrontEnd;
     std::vector<TCustomForm*> FShownForms;
 };
 

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <utility>
 
 // ---- Type information -----------------------------------------------------------------
 
@@ -171,8 +172,22 @@ bool CharsetToIdent(int charset, String& ident)
 
 // ---- Pen, brush, font -----------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TPen, TPersistent)
-QEV_DEFINE_CLASS(TBrush, TPersistent)
+namespace {
+
+PTypeInfo BrushStyleType()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TBrushStyle", {u"bsSolid", u"bsClear"});
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TPen, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TPen::Color, &TPen::SetColor, int64_t(clBlack)),
+                  Property(u"Width", TypeInfoInteger(), &TPen::Width, &TPen::SetWidth, int64_t(1))})
+QEV_DEFINE_CLASS(TBrush, TPersistent,
+                 {Property(u"Color", TypeInfoTColor(), &TBrush::Color, &TBrush::SetColor, int64_t(clWhite)),
+                  Property(u"Style", BrushStyleType(), &TBrush::Style, &TBrush::SetStyle, int64_t(TBrushStyle::bsSolid))})
 QEV_DEFINE_CLASS(TFont, TPersistent,
                  {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset, int64_t(1)),
                   Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
@@ -235,6 +250,7 @@ void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
     if (!target) return;
     int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
+    target->Changed({left, top, right, bottom});
     auto& pixels = target->Pixels();
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) f(pixels[size_t(y) * size_t(target->Width()) + size_t(x)], x, y);
@@ -246,6 +262,7 @@ void Fill(TBitmap* target, const TRect& rect, TColor color)
     int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     int right = std::min(rect.Right, target->Width()), bottom = std::min(rect.Bottom, target->Height());
     if (left >= right) return;
+    target->Changed({left, top, right, bottom});
     uint32_t value = Resolved(color);
     for (int y = top; y < bottom; ++y)
         std::fill_n(target->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(target->Width()) + size_t(left)),
@@ -279,6 +296,9 @@ void TCanvas::LineTo(int X, int Y)
     int err = dx + dy;
     int w = FPen.Width(), offset = (w - 1) / 2;
     const int width = FTarget ? FTarget->Width() : 0, height = FTarget ? FTarget->Height() : 0;
+    if (FTarget)
+        FTarget->Changed({std::min(x, X) - offset, std::min(y, Y) - offset, std::max(x, X) - offset + w,
+                          std::max(y, Y) - offset + w});
     while (x != X || y != Y) {
         if (w == 1) {
             if (x >= 0 && y >= 0 && x < width && y < height)
@@ -311,6 +331,7 @@ void TCanvas::SetPixels(int X, int Y, TColor color)
     // The colour field writes 40,000 of these per paint: one bounds check, one store.
     if (!FTarget || X < 0 || Y < 0 || X >= FTarget->Width() || Y >= FTarget->Height()) return;
     FTarget->Pixels()[size_t(Y) * size_t(FTarget->Width()) + size_t(X)] = Resolved(color);
+    FTarget->Changed({X, Y, X + 1, Y + 1});
 }
 
 void TCanvas::FillRect(const TRect& rect)
@@ -349,7 +370,7 @@ void TCanvas::DrawText(const TRect& clip, int X, int Y, const String& text)
 {
     if (!FTarget) return;
     TColor color = Resolved(FFont.Color());
-    FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height());
+    FTarget->Changed(FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height()));
     uint32_t style = FFont.Style();
     if ((style & (uint32_t(TFontStyle::fsUnderline) | uint32_t(TFontStyle::fsStrikeOut))) == 0) return;
     int width = FontTextWidth(FFont, text), baseline = Y + FontAscent(FFont);
@@ -437,6 +458,35 @@ void TBitmap::SetSize(int width, int height)
     FPixels = std::move(pixels);
     FWidth = width;
     FHeight = height;
+    FChanges.clear();
+    Changed({0, 0, FWidth, FHeight});
+}
+
+void TBitmap::Changed(const TRect& rect)
+{
+    // A handful is enough for a marker's old and new place and a few swatches.
+    constexpr size_t MaxChanges = 8;
+    TRect r{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, FWidth), std::min(rect.Bottom, FHeight)};
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    auto merge = [](TRect& into, const TRect& more) {
+        into = {std::min(into.Left, more.Left), std::min(into.Top, more.Top), std::max(into.Right, more.Right),
+                std::max(into.Bottom, more.Bottom)};
+    };
+    for (TRect& change : FChanges)
+        if (r.Left <= change.Right && change.Left <= r.Right && r.Top <= change.Bottom && change.Top <= r.Bottom) {
+            merge(change, r);
+            return;
+        }
+    FChanges.push_back(r);
+    if (FChanges.size() > MaxChanges) {
+        for (const TRect& change : FChanges) merge(FChanges.front(), change);
+        FChanges.resize(1);
+    }
+}
+
+std::vector<TRect> TBitmap::TakeChanges()
+{
+    return std::exchange(FChanges, {});
 }
 
 void TBitmap::SaveToPNG(const std::string& fileName) const
@@ -467,6 +517,7 @@ void TBitmap::Assign(TPersistent* Source)
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FPixels = bitmap->FPixels;
+        FChanges = {{0, 0, FWidth, FHeight}};
         return;
     }
     TPersistent::Assign(Source);

@@ -189,10 +189,18 @@ public:
     void SaveToPNG(const std::string& fileName) const;
     void Assign(TPersistent* Source) override;
 
+    // What changed since TakeChanges was last called, as a few rectangles on the raster, so
+    // that a view shows just those. The canvas records everything it draws; code that
+    // writes Pixels() directly records what it wrote with Changed. Overlapping rectangles
+    // merge, and many become their bounding box.
+    void Changed(const TRect& rect);
+    std::vector<TRect> TakeChanges();
+
 private:
     int FWidth = 0, FHeight = 0;
     std::vector<uint32_t> FPixels;
     TCanvas* FCanvas;
+    std::vector<TRect> FChanges;
 };
 
 QEV_EXCEPTION(EInvalidGraphic, Exception)

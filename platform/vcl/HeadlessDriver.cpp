@@ -167,13 +167,10 @@ void THeadlessUser::CloseForm()
 THeadlessDriver::THeadlessDriver(TScript Script)
 {
     if (Script) FScripts.push_back(std::move(Script));
-    FPrevious = Application()->SetModalDriver(this);
+    FScope.emplace(*this);
 }
 
-THeadlessDriver::~THeadlessDriver()
-{
-    if (FInstalled && Application()->ModalDriver() == this) Application()->SetModalDriver(FPrevious);
-}
+THeadlessDriver::~THeadlessDriver() = default;
 
 TModalResult THeadlessDriver::RunModal(TCustomForm* Form)
 {

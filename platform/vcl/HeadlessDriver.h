@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 
 #include <deque>
+#include <optional>
 
 class TEdit;
 class TButton;
@@ -69,35 +70,41 @@ private:
     TShiftState FButtons = 0;
 };
 
-// The modal driver for tests and the command line: each ShowModal runs the next script
-// with a user at the form; a script that ends without a modal result cancels, as does a
-// ShowModal with no script left. Exceptions that handlers raised are collected.
-// Constructing one installs it as the application's driver; destroying it puts back the
-// driver it replaced.
-class THeadlessDriver : public TModalDriver {
+// The front end for tests and the command line: each ShowModal runs the next script with
+// a user at the form; a script that ends without a modal result cancels, as does a
+// ShowModal with no script left. Exceptions that handlers raised are collected. Open
+// dialogs get the answer given to AnswerOpenDialogs, else are cancelled. Constructing one
+// installs it (through a TVclFrontEndScope) for its lifetime.
+class THeadlessDriver : public IVclFrontEnd {
 public:
     using TScript = std::function<void(THeadlessUser& User)>;
+    // Acts as the user at an open dialog: true when it chose a file (put in the dialog's
+    // FileName).
+    using TOpenDialogAnswer = std::function<bool(TOpenDialog& Dialog)>;
 
     explicit THeadlessDriver(TScript Script = {});
-    ~THeadlessDriver() override;
+    virtual ~THeadlessDriver();
     THeadlessDriver(const THeadlessDriver&) = delete;
     THeadlessDriver& operator=(const THeadlessDriver&) = delete;
 
     // A script for a later ShowModal.
     void AddScript(TScript Script) { FScripts.push_back(std::move(Script)); }
+    // How every later open dialog is answered.
+    void AnswerOpenDialogs(TOpenDialogAnswer Answer) { FOpenDialogAnswer = std::move(Answer); }
     // The messages of the exceptions reported while it was installed, oldest first.
     const std::vector<String>& Messages() const { return FMessages; }
 
     TModalResult RunModal(TCustomForm* Form) override;
     void ShowException(const String& Message) override { FMessages.push_back(Message); }
+    bool ExecuteOpenDialog(TOpenDialog& Dialog) override { return FOpenDialogAnswer && FOpenDialogAnswer(Dialog); }
 
 private:
     friend class TApplication;
     struct TDefault {};
-    // The application's own default driver, which installs nothing.
-    explicit THeadlessDriver(TDefault) : FInstalled(false) {}
+    // The application's own default front end, which installs nothing.
+    explicit THeadlessDriver(TDefault) {}
     std::deque<TScript> FScripts;
+    TOpenDialogAnswer FOpenDialogAnswer;
     std::vector<String> FMessages;
-    bool FInstalled = true;
-    TModalDriver* FPrevious = nullptr;
+    std::optional<TVclFrontEndScope> FScope;
 };

@@ -6,15 +6,10 @@
 #include "vcl/Graphics.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,12 +42,12 @@ void DropLayout(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
         p.Leading.reset();
-        for (TFormItem& item : p.Value.Items) {
+        for (TFormItem& item : p.Value.Items()) {
             item.Leading.reset();
             item.EndLeading.reset();
             DropLayout(item.Properties);
         }
-        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading = {};
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading() = {};
     }
 }
 
@@ -85,50 +80,8 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
-// ---- Files ----------------------------------------------------------------------------
-
-String FileError(const char16_t* what, const std::string& fileName, const String& reason)
-{
-    return String(what) + u" \"" + Utf8ToString(fileName) + u"\": " + reason;
-}
-
-String ErrnoText(int error)
-{
-    return Utf8ToString(std::strerror(error));
-}
-
-std::string ReadFormFileBytes(const std::string& fileName)
-{
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
-    struct stat st {};
-    std::string text;
-    String failure;
-    if (::fstat(fd, &st) != 0) failure = ErrnoText(errno);
-    else if (!S_ISREG(st.st_mode)) failure = u"not a regular file";
-    else if (uint64_t(st.st_size) > MaxFormFileSize)
-        failure = u"larger than the limit of " + IntToStr(int64_t(MaxFormFileSize)) + u" bytes";
-    else {
-        text.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failure = ErrnoText(errno);
-                break;
-            }
-            if (n == 0) break;
-            done += size_t(n);
-        }
-        text.resize(done);
-    }
-    ::close(fd);
-    if (!failure.empty()) throw EFOpenError(FileError(u"Cannot open file", fileName, failure));
-    return text;
-}
-
 }  // namespace
+
 // ---- Public operations ----------------------------------------------------------------
 
 void RegisterIntegerConsts(PTypeInfo type, TIdentToInt identToInt, TIntToIdent intToIdent)
@@ -245,7 +198,10 @@ TFormDocument::~TFormDocument()
 
 std::unique_ptr<TFormDocument> TFormDocument::Open(const std::string& fileName)
 {
-    return FromText(ReadFormFileBytes(fileName), fileName);
+    TFileStamp stamp;
+    std::unique_ptr<TFormDocument> document = FromText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
+    document->FStamp = stamp;
+    return document;
 }
 
 std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, std::string fileName)
@@ -366,82 +322,28 @@ std::string TFormDocument::Text()
     return FTree.Text();
 }
 
-void TFormDocument::Save()
+bool TFormDocument::Save()
 {
     if (FFileName.empty()) throw EFCreateError(u"Cannot save a form that has no file name");
-    WriteTo(FFileName);
+    return WriteTo(FFileName, FStamp ? &*FStamp : nullptr);
 }
 
-void TFormDocument::SaveAs(const std::string& fileName)
+bool TFormDocument::SaveAs(const std::string& fileName)
 {
-    WriteTo(fileName);
+    bool written = WriteTo(fileName, nullptr);
     FFileName = fileName;
+    return written;
 }
 
-void TFormDocument::WriteTo(const std::string& fileName)
+bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)
 {
     std::string text = Text();
     // What the reader would refuse is never written: the file could not be opened again.
     if (text.size() > MaxFormFileSize)
-        throw EWriteError(FileError(u"Cannot write file", fileName,
-                                    u"the form would take " + IntToStr(int64_t(text.size())) +
-                                        u" bytes, more than the limit of " + IntToStr(int64_t(MaxFormFileSize)) +
-                                        u" bytes of a form file"));
-    SaveFileAtomically(fileName, text);
-}
-
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes)
-{
-    namespace fs = std::filesystem;
-    // Saving through a link writes the file it points to and keeps the link.
-    fs::path target = fileName;
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp = (folder / ('.' + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw EFCreateError(FileError(u"Cannot create file", fileName, ErrnoText(errno)));
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    };
-    // The new file gets the old one's permissions, or the usual ones for a new file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) fail(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throw EWriteError(FileError(u"Cannot write file", fileName, ErrnoText(error)));
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);  // the rename itself reaches the disk
-        ::close(dir);
-    }
+        throw EWriteError(u"Cannot write file \"" + Utf8ToString(fileName) + u"\": the form would take " +
+                          IntToStr(int64_t(text.size())) + u" bytes, more than the limit of " +
+                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes of a form file");
+    TSaveResult saved = SaveFileSafely(fileName, text, asRead);
+    FStamp = saved.Stamp;
+    return saved.Written;
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "rtl/Classes.h"
+#include "rtl/SafeFile.h"
 #include "vcl/ComponentReader.h"
 #include "vcl/FormFile.h"
 #include "vcl/Forms.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,25 +86,23 @@ public:
 
     // The file's text for the components as they are now.
     std::string Text();
-    // Writes Text to FileName through a temporary file in the same folder, flushed to disk
-    // and renamed over the old one; on any failure the old file is intact and
-    // EFCreateError or EWriteError names the file. A text larger than MaxFormFileSize, which
+    // Writes Text to FileName as SaveFileSafely does; false when the file held it already.
+    // Save refuses (EFileChanged) a file that is no longer what was read or last saved;
+    // SaveAs writes whatever the file is now. A text larger than MaxFormFileSize, which
     // could not be opened again, raises EWriteError and writes nothing.
-    void Save();
-    void SaveAs(const std::string& fileName);
+    bool Save();
+    bool SaveAs(const std::string& fileName);
 
 private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
-    void WriteTo(const std::string& fileName);  // the one path of Save and SaveAs
+    bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
     std::vector<String> FProblems;
+    std::optional<TFileStamp> FStamp;  // the file as read or last saved
 };
-
-// Writes Bytes to FileName atomically as TFormDocument::Save does.
-void SaveFileAtomically(const std::string& fileName, std::string_view bytes);

@@ -2,14 +2,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
@@ -29,6 +32,70 @@ std::vector<std::string> Names(const TStringList& list)
     for (const String& s : list) out.push_back(StringToUtf8(s));
     return out;
 }
+
+// The names of the files in a folder.
+std::set<std::string> FilesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Runs SQL on a database in this process and closes it again.
+void Execute(const fs::path& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Another process that runs SQL on a database and then either holds on to its connection,
+// its locks and any open transaction until it is destroyed, or ends at once without
+// closing anything, as a program that crashes does.
+class TOtherProcess {
+public:
+    enum TEnd { Holds, Crashes };
+
+    TOtherProcess(const fs::path& database, const char* sql, TEnd end)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        FPid = fork();
+        if (FPid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            sqlite3* db = nullptr;
+            char done = sqlite3_open(database.c_str(), &db) == SQLITE_OK &&
+                                sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                            ? '1'
+                            : '0';
+            if (write(ready[1], &done, 1) == 1 && end == Holds) (void)!read(release[0], &done, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        FRelease = release[1];
+        char done = '0';
+        Ran = read(ready[0], &done, 1) == 1 && done == '1';
+        close(ready[0]);
+        if (end == Crashes) Wait();
+    }
+    ~TOtherProcess() { Wait(); }
+
+    bool Ran = false;  // the SQL ran without an error
+
+private:
+    void Wait()
+    {
+        if (FRelease >= 0) close(FRelease);
+        FRelease = -1;
+        if (FPid > 0) waitpid(FPid, nullptr, 0);
+        FPid = -1;
+    }
+    pid_t FPid = -1;
+    int FRelease = -1;
+};
 
 // A folder of its own with a small database made by the sqlite3 tool.
 class SQLiteDataSetTest : public ::testing::Test {
@@ -121,6 +188,124 @@ TEST_F(SQLiteDataSetTest, QueryWithNulCharacterIsRefused)
     DataSet.SetTableName(String(u"Appointments\0x", 14));
     EXPECT_THROW(DataSet.GetFieldNames(&list), EDatabaseError);
     EXPECT_EQ(ReadBytes(Database), Original);
+}
+
+TEST_F(SQLiteDataSetTest, NulCharacterInTheDatabaseNameIsRefused)
+{
+    DataSet.SetDatabaseName(Utf8ToString(Database.string()) + String(u"\0.other", 7));
+    DataSet.SetTableName(u"Appointments");
+    TStringList list;
+    try {
+        DataSet.GetFieldNames(&list);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("the DatabaseName holds a NUL character"));
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+// A name is a file name, whatever characters it holds: nothing in it is read as a URI's
+// query or escape.
+TEST_F(SQLiteDataSetTest, NamesThatLookLikeURIsAreFileNames)
+{
+    DataSet.SetTableName(u"Appointments");
+    for (const char* name : {"we?ird #1%41 \xC3\xBC.db", "file:planner.db", "a.db?mode=rwc&immutable=0"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(Database, Dir / name);
+        const std::set<std::string> before = FilesIn(Dir);
+        DataSet.SetDatabaseName(Utf8ToString((Dir / name).string()));
+        TStringList list;
+        DataSet.GetFieldNames(&list);
+        EXPECT_EQ(list.Count(), 6);
+        EXPECT_EQ(FilesIn(Dir), before);
+    }
+}
+
+// A database in WAL mode reads without a log or its index being made beside it, also from
+// a folder and a file that the user may only read. (Run as root, the permissions are not
+// enforced; that nothing is created still shows.)
+TEST_F(SQLiteDataSetTest, WalDatabaseIsReadAndNothingIsCreated)
+{
+    Execute(Database, "PRAGMA journal_mode=WAL");
+    ASSERT_EQ(FilesIn(Dir), (std::set<std::string>{"make.sql", "planner.db"}));
+    const std::string original = ReadBytes(Database);
+    DataSet.SetTableName(u"Appointments");
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
+        if (readOnly) {
+            fs::permissions(Database, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        }
+        TStringList list;
+        DataSet.GetFieldNames(&list);
+        EXPECT_THAT(Names(list), ElementsAreArray({"Id", "StartTime", "EndTime", "Subject", "Notes", "Resource"}));
+        EXPECT_EQ(FilesIn(Dir), (std::set<std::string>{"make.sql", "planner.db"}));
+        EXPECT_EQ(ReadBytes(Database), original);
+    }
+    fs::permissions(Dir, fs::perms::owner_all);
+}
+
+// What other programs do with the database: their writing is respected, and what keeps the
+// data set from reading is said in a person's words; nothing is created or removed.
+TEST_F(SQLiteDataSetTest, DatabaseThatAnotherProgramUsesOrLeftHalfWritten)
+{
+    struct TCase {
+        const char* What;
+        const char* JournalMode;
+        const char* OtherSQL;
+        TOtherProcess::TEnd End;
+        const char16_t* TableName;
+        std::vector<std::string> Fields;  // empty: an error is expected
+        const char* Error;
+    } cases[] = {
+        {"WAL, another program in a write transaction", "PRAGMA journal_mode=WAL",
+         "BEGIN IMMEDIATE; INSERT INTO Appointments (Id) VALUES (7)", TOtherProcess::Holds, u"Appointments",
+         {"Id", "StartTime", "EndTime", "Subject", "Notes", "Resource"}, nullptr},
+        {"WAL, a table that only the log holds", "PRAGMA journal_mode=WAL", "CREATE TABLE Late (Room TEXT, Until TEXT)",
+         TOtherProcess::Crashes, u"Late", {"Room", "Until"}, nullptr},
+        {"journal, another program in a write transaction", "PRAGMA journal_mode=DELETE",
+         "BEGIN IMMEDIATE; INSERT INTO Appointments (Id) VALUES (7)", TOtherProcess::Holds, u"Appointments",
+         {"Id", "StartTime", "EndTime", "Subject", "Notes", "Resource"}, nullptr},
+        {"journal, another program holds the exclusive lock", "PRAGMA journal_mode=DELETE",
+         "BEGIN EXCLUSIVE; INSERT INTO Appointments (Id) VALUES (7)", TOtherProcess::Holds, u"Appointments", {},
+         "another program holds it locked while it writes"},
+        {"journal, a hot journal left by a crashed writer", "PRAGMA journal_mode=DELETE",
+         "PRAGMA cache_size=1; BEGIN; CREATE TABLE Big (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+         "FROM n WHERE i < 300) INSERT INTO Big SELECT randomblob(3000) FROM n",
+         TOtherProcess::Crashes, u"Appointments", {}, "a program stopped in the middle of writing it and left its "
+         "rollback journal"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.What);
+        const fs::path folder = Dir / ("case" + std::to_string(i));
+        fs::create_directory(folder);
+        const fs::path database = folder / "planner.db";
+        fs::copy_file(Database, database);
+        Execute(database, c.JournalMode);
+        TOtherProcess other(database, c.OtherSQL, c.End);
+        ASSERT_TRUE(other.Ran);
+        const std::set<std::string> files = FilesIn(folder);
+        const std::string bytes = ReadBytes(database);
+        DataSet.SetDatabaseName(Utf8ToString(database.string()));
+        DataSet.SetTableName(c.TableName);
+        TStringList list;
+        if (c.Error == nullptr) {
+            DataSet.GetFieldNames(&list);
+            EXPECT_THAT(Names(list), ElementsAreArray(c.Fields));
+        } else {
+            try {
+                DataSet.GetFieldNames(&list);
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& e) {
+                EXPECT_THAT(e.what(), HasSubstr(c.Error));
+                EXPECT_THAT(e.what(), HasSubstr(database.string()));
+            }
+        }
+        EXPECT_EQ(FilesIn(folder), files);
+        EXPECT_EQ(ReadBytes(database), bytes);
+    }
 }
 
 TEST_F(SQLiteDataSetTest, MissingFileIsReportedAndNotCreated)

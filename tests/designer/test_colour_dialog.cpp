@@ -5,6 +5,7 @@
 
 #include "designer/QtModalDriver.h"
 #include "iwcolor/Iwcolor.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Grids.h"
 
 #include <QLabel>
@@ -136,6 +137,50 @@ TEST_F(ColourDialogTest, ThePickerAndAWebColourChosenWithOKReachThePlannerAndThe
     Window->OpenForm(FormFile.string());
     EXPECT_EQ(Planner()->Header()->Color(), PickedWebColour.Value);
     EXPECT_EQ(Planner()->Background()->Data(), picture);
+}
+
+// Records the region of every paint a widget gets.
+class TPaintRecorder : public QObject {
+public:
+    explicit TPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A drag step repaints the marker's old and new place on the field, not the field, and the
+// window then shows the raster exactly.
+TEST_F(ColourDialogTest, ADragStepRepaintsOnlyWhereTheMarkerWasAndIs)
+{
+    bool ok = InDialog([&](TFormWindow& window) {
+        QWidget* field = Widget(window, "PaintBoxColor");
+        auto* model = As<TPaintBox>(window.Form()->FindComponent(u"PaintBoxColor"));
+        QTest::mousePress(field, Qt::LeftButton, {}, QPoint(51, 100));
+        QApplication::processEvents();
+        TPaintRecorder recorder(field);
+        QTest::mouseMove(field, QPoint(53, 101));
+        QApplication::processEvents();
+        QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(53, 101));
+        EXPECT_FALSE(recorder.Painted.isEmpty());
+        // The two crosses, arms of ten pixels around (51, 100) and (53, 101).
+        EXPECT_TRUE(QRect(41, 90, 23, 22).contains(recorder.Painted.boundingRect())) << recorder.Painted.boundingRect().x()
+            << "," << recorder.Painted.boundingRect().y() << " " << recorder.Painted.boundingRect().width() << "x"
+            << recorder.Painted.boundingRect().height();
+
+        QImage shown = field->grab().toImage();
+        const TBitmap& raster = *model->Raster();
+        int wrong = 0;
+        for (int y = 0; y < raster.Height(); ++y)
+            for (int x = 0; x < raster.Width(); ++x)
+                wrong += shown.pixelColor(x, y) != ToColour(TColor(raster.Pixels()[size_t(y) * raster.Width() + x]));
+        EXPECT_EQ(wrong, 0);
+    });
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(ColourDialogTest, EveryWayOutButOKChangesNothing)

@@ -24,7 +24,8 @@ TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
     EXPECT_EQ(names, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
                                   "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
     ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()});
-    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()), QRect(16, 16, 760, 500));
+    // Where the file puts it: Left and Top count from the form's client area.
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).translated(-Window->Surface()->ClientOrigin()), QRect(16, 16, 760, 500));
     EXPECT_EQ(SurfacePixel(400, 10), ExampleHeader);
     EXPECT_EQ(ValueText("Header.Color"), "clWebLightSteelBlue");
     EXPECT_TRUE(Window->windowTitle().startsWith("planner.dfm"));

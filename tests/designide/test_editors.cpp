@@ -421,7 +421,7 @@ TEST_F(Editors, DefaultEditorOffersPropertiesUntilTheFlagIsCleared)
 TEST_F(Editors, CollectionPropertyOpensTheHostsCollectionEditor)
 {
     std::vector<String> shown;
-    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& e) {
+    auto frontEnd = std::make_unique<THeadlessDesignFrontEnd>([&](TCollectionEditor& e) {
         shown.push_back(e.Caption());
         e.Add();
         e.Add();
@@ -440,7 +440,7 @@ TEST_F(Editors, CollectionPropertyOpensTheHostsCollectionEditor)
     TIntf<IProperty> lines = Prop(u"Lines");
     EXPECT_EQ(lines->GetAttributes(), Attr(paDialog) | Attr(paReadOnly));
     lines->Edit();
-    SetCollectionEditorHook(previous);
+    frontEnd.reset();
     EXPECT_EQ(shown, (std::vector<String>{u"Editing Widget1.Lines", u"0 - TLine", u"1 - TLine"}));
     EXPECT_EQ(w->Lines()->Count(), 2);
     EXPECT_TRUE(designer.IsModified());

@@ -1,4 +1,5 @@
 #include "host/ShellRun.h"
+#include "CorpusFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,9 @@ TEST(CheckForms, ReportsEachFileAndTheCounts)
 
 TEST(CheckForms, EveryCorpusFileReadsAndComesBackIdentical)
 {
-    fs::path corpus = fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no form file corpus beside the repository";
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(corpus))
-        if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") ++files;
-    ShellResult r = CheckForms({corpus.string()});
+    const size_t files = CorpusFiles().size();
+    if (files == 0) GTEST_SKIP() << NoCorpusMessage();
+    ShellResult r = CheckForms({CorpusDir().string()});
     EXPECT_EQ(r.status, 0) << r.out;
     std::string n = std::to_string(files);
     EXPECT_TRUE(r.out.ends_with("\n" + n + " read, " + n + " identical, 0 equivalent, 0 refused\n")) << r.out;

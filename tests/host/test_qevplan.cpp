@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -299,11 +301,13 @@ TEST_F(Qevplan, PictureLoadsAndClearsThroughThePictureEditor)
 {
     const std::string bmp = (dir / "room.bmp").string();
     samples::WriteFile(bmp, samples::SolidBmp(3, 2, {200, 100, 50}));
+    // The second load brings the same picture: the file already holds it and is not written.
     for (std::vector<std::string> load : {std::vector<std::string>{"picture", form, "Planner1.Background", bmp},
                                           std::vector<std::string>{"picture", form, "Planner1.Background", "--load", bmp}}) {
+        const bool first = load.size() == 4;
         Result r = Run(load);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\nSaved " + form + "\n");
+        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\n" + (first ? "Saved " + form + "\n" : std::string()));
         EXPECT_EQ(Run({"get", form, "Planner1.Background"}).out, "(TPicture)\n");
         EXPECT_NE(ReadFile(form).find("Background.Data = {"), std::string::npos);
     }
@@ -347,4 +351,64 @@ TEST_F(Qevplan, FieldNamesComeFromTheDatabaseBesideTheForm)
     Result r = Run({"values", QEV_SOURCE_DIR "/examples/planner.dfm", "ItemSource1.SubjectField"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Color\nEndTime\nId\nNotes\nRoom\nStartTime\nSubject\n");
+}
+
+// Saving follows careful editors. A run that changes nothing writes nothing: the file keeps
+// its inode (its hard links) and time stamp, and no "Saved" is printed.
+TEST_F(Qevplan, ACommandThatChangesNothingWritesNothing)
+{
+    // The header colour stored by its name, as the colour dialog's OK stores it.
+    ASSERT_EQ(Run({"set", form, "Planner1.Header.Color", "clWebBlue"}).status, 0);
+    const std::string text = ReadFile(form);
+    struct stat before {};
+    ASSERT_EQ(::stat(form.c_str(), &before), 0);
+    const std::vector<std::string> commands[] = {
+        {"set", form, "Planner1.Header.Caption", "Week plan"},
+        {"picture", form, "Planner1.Background", "--clear"},
+        {"picture", form, "Planner1.Background", "--clear"},
+        {"pick", form, "Planner1.Header.Color", "ok"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        Result r = Run(command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+        struct stat after {};
+        ASSERT_EQ(::stat(form.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(ReadFile(form), text);
+    }
+}
+
+// Read-only is the file's mode, for the superuser too.
+TEST_F(Qevplan, AReadOnlyFormIsRefusedAndLeftAlone)
+{
+    ASSERT_EQ(::chmod(form.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(form.c_str(), &before), 0);
+    Result r = Run({"set", form, "Planner1.Header.Caption", "Day plan"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("qevplan: Cannot write file \"" + form + "\": the file is read-only"), std::string::npos) << r.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(form.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(ReadFile(form), original);
+}
+
+// Each run locks the form for its read-change-write: of two runs at once, both changes stay.
+TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
+{
+    const std::string set = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " set " + ShellQuote(form);
+    for (int i = 1; i <= 200; ++i) {
+        const std::string n = std::to_string(i);
+        ShellResult r = RunShell(set + " Planner1.Header.Caption c" + n + " >/dev/null & a=$!; " + set +
+                                 " Planner1.Left " + n + " >/dev/null & b=$!; wait $a && wait $b");
+        ASSERT_EQ(r.status, 0) << "pair " << i;
+        const std::string text = ReadFile(form);
+        ASSERT_NE(text.find("Header.Caption = 'c" + n + "'\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
+        ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
+    }
 }

@@ -7,6 +7,7 @@
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
+#include "vcl/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST_F(Package, FieldNameAndPictureEditorsServeOnlyTheirProperties)
 
 // Stands in for the user at the colour dialog: notes the custom colour slots it was given,
 // stores a colour in the first and cancels.
-class TSlotDriver : public TModalDriver {
+class TSlotDriver : public THeadlessDriver {
 public:
     TModalResult RunModal(TCustomForm* Form) override
     {
@@ -228,7 +229,6 @@ public:
 TEST_F(Package, CustomColoursLastAsLongAsTheLoadAndUnitsActOncePerLoad)
 {
     TSlotDriver driver;
-    TModalDriver* previous = Application()->SetModalDriver(&driver);
     auto editHeaderColor = [] {
         TPlannerHeader header;
         TDesigner designer;
@@ -244,7 +244,6 @@ TEST_F(Package, CustomColoursLastAsLongAsTheLoadAndUnitsActOncePerLoad)
     UnloadDesignPackage(package);
     package = LoadDesignPackage(PackageFile);
     editHeaderColor();  // a new, empty list
-    Application()->SetModalDriver(previous);
 
     EXPECT_EQ(driver.FirstSlots, (std::vector<String>{u"", u"$000000FF", u"$000000FF", u""}));
     EXPECT_EQ(driver.Counts, (std::vector<int>{28, 28, 28, 28}));

@@ -5,6 +5,7 @@
 #include "planner/Iwwebplanner.h"
 #include "planner/PictureSamples.h"
 #include "vcl/ExtDlgs.h"
+#include "vcl/HeadlessDriver.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(PlannerEditorTest, DoubleClickOpensTheItemsCollectionOnce)
     planner->Items()->Add()->SetSubject(u"Stand-up");
 
     std::vector<String> opened;
-    TCollectionEditorHook previous = SetCollectionEditorHook([&](TCollectionEditor& e) {
+    THeadlessDesignFrontEnd frontEnd([&](TCollectionEditor& e) {
         opened.push_back(e.Caption());
         EXPECT_EQ(e.Collection(), planner->Items());
     });
@@ -135,7 +136,6 @@ TEST(PlannerEditorTest, DoubleClickOpensTheItemsCollectionOnce)
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(designer.Modifications, 0);
     EXPECT_EQ(planner->Items()->Count(), 1);
-    SetCollectionEditorHook(previous);
 }
 
 // ---- Field names ------------------------------------------------------------------------
@@ -201,7 +201,7 @@ protected:
         char pattern[] = "/tmp/qev_image_editor_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Dir = pattern;
-        Previous = SetOpenDialogHandler([this](TOpenDialog& dialog) {
+        FrontEnd.AnswerOpenDialogs([this](TOpenDialog& dialog) {
             ++Dialogs;
             Filter = dialog.Filter();
             PictureDialog = Is<TOpenPictureDialog>(&dialog) != nullptr;
@@ -211,11 +211,7 @@ protected:
         });
         Editor = MakeEditor<TKAVPlanImageProperty>(&Designer, &Planner, u"Background");
     }
-    void TearDown() override
-    {
-        SetOpenDialogHandler(Previous);
-        fs::remove_all(Dir);
-    }
+    void TearDown() override { fs::remove_all(Dir); }
     String Write(const std::string& name, const samples::Bytes& bytes)
     {
         samples::WriteFile((Dir / name).string(), bytes);
@@ -223,7 +219,7 @@ protected:
     }
 
     fs::path Dir;
-    TOpenDialogHandler Previous;
+    THeadlessDriver FrontEnd;
     TCountingDesigner Designer;
     TKAVWebPlanner Planner;
     TIntf<IProperty> Editor;

@@ -183,12 +183,13 @@ TEST_F(RepeatedEditorUse, EditorOperationsGiveTheSameResultsEveryTime)
     TDesigner designer(&form);
 
     int collectionEditorOpened = 0;
-    TCollectionEditorHook oldHook = SetCollectionEditorHook([&](TCollectionEditor& editor) {
+    THeadlessDesignFrontEnd designFrontEnd([&](TCollectionEditor& editor) {
         ++collectionEditorOpened;
         editor.Add();
         editor.Delete(editor.Count() - 1);
     });
-    TOpenDialogHandler oldHandler = SetOpenDialogHandler([&](TOpenDialog& dialog) {
+    THeadlessDriver vclFrontEnd;
+    vclFrontEnd.AnswerOpenDialogs([&](TOpenDialog& dialog) {
         dialog.SetFileName(Utf8ToString((Dir / "one.bmp").string()));
         return true;
     });
@@ -237,8 +238,6 @@ TEST_F(RepeatedEditorUse, EditorOperationsGiveTheSameResultsEveryTime)
         EXPECT_EQ(planner->Items()->Count(), 0);
         ASSERT_EQ(THostState(), loaded);
     }
-    SetOpenDialogHandler(oldHandler);
-    SetCollectionEditorHook(oldHook);
 }
 
 }  // namespace

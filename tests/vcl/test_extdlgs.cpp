@@ -1,8 +1,9 @@
 #include "vcl/ExtDlgs.h"
+#include "vcl/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
-TEST(OpenPictureDialogTest, ExecuteGoesThroughTheInstalledHandler)
+TEST(OpenPictureDialogTest, ExecuteGoesThroughTheInstalledFrontEnd)
 {
     TOpenPictureDialog dialog;
     dialog.SetFilter(u"Bitmaps (*.bmp)|*.bmp|");
@@ -10,22 +11,28 @@ TEST(OpenPictureDialogTest, ExecuteGoesThroughTheInstalledHandler)
     EXPECT_TRUE(dialog.FileName().empty());
 
     String seenFilter;
-    TOpenDialogHandler previous = SetOpenDialogHandler([&](TOpenDialog& d) {
-        seenFilter = d.Filter();
-        EXPECT_NE(Is<TOpenPictureDialog>(&d), nullptr);
-        d.SetFileName(u"/tmp/room.bmp");
-        return true;
-    });
-    EXPECT_FALSE(previous);
-    EXPECT_TRUE(dialog.Execute());
-    EXPECT_EQ(dialog.FileName(), u"/tmp/room.bmp");
-    EXPECT_EQ(seenFilter, u"Bitmaps (*.bmp)|*.bmp|");
+    {
+        THeadlessDriver frontEnd;
+        EXPECT_FALSE(dialog.Execute());  // no answer given: cancelled
+        frontEnd.AnswerOpenDialogs([&](TOpenDialog& d) {
+            seenFilter = d.Filter();
+            EXPECT_NE(Is<TOpenPictureDialog>(&d), nullptr);
+            d.SetFileName(u"/tmp/room.bmp");
+            return true;
+        });
+        EXPECT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName(), u"/tmp/room.bmp");
+        EXPECT_EQ(seenFilter, u"Bitmaps (*.bmp)|*.bmp|");
 
-    SetOpenDialogHandler([](TOpenDialog&) { return false; });
-    TOpenPictureDialog other;
-    EXPECT_FALSE(other.Execute());
-    EXPECT_TRUE(other.FileName().empty());
-
-    EXPECT_TRUE(SetOpenDialogHandler(nullptr));
-    EXPECT_FALSE(dialog.Execute());
+        TOpenPictureDialog other;
+        {
+            THeadlessDriver inner;  // a nested scope: its answer (none) holds while it lives
+            EXPECT_FALSE(other.Execute());
+            EXPECT_TRUE(other.FileName().empty());
+        }
+        EXPECT_TRUE(other.Execute());  // the outer one is back
+    }
+    dialog.SetFileName(u"");
+    EXPECT_FALSE(dialog.Execute());  // and after it the default
+    EXPECT_TRUE(dialog.FileName().empty());
 }

@@ -1,6 +1,7 @@
 #include "vcl/FormFile.h"
 
 #include "rtl/SysUtils.h"
+#include "CorpusFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ std::string Decoded(const TFormValue& v)
         for (const TFormValue& item : v.List()) s += (s.empty() ? "" : "|") + Decoded(item);
         return s;
     }
-    case TFormValueKind::vaCollection: return std::to_string(v.Items.size()) + " items";
+    case TFormValueKind::vaCollection: return std::to_string(v.Items().size()) + " items";
     case TFormValueKind::vaBinary: {
         std::string s;
         for (uint8_t b : v.Bytes()) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
@@ -232,7 +233,7 @@ TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
     EXPECT_EQ(file.Root.Children.size(), size_t(count));
     EXPECT_EQ(file.Root.Children.back()->Name, u"A29999");
     EXPECT_EQ(file.Root.Children.back()->Line, 4 * count + 1);
-    EXPECT_EQ(ValueOf(file).Items.size(), size_t(count));
+    EXPECT_EQ(ValueOf(file).Items().size(), size_t(count));
     EXPECT_EQ(file.Text(), text);
 }
 
@@ -341,25 +342,6 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
               "end");
 }
 
-// Every form file of the real-world corpus reads and writes back byte for byte.
-class FormFileCorpus : public testing::TestWithParam<std::string> {};
-
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> files;
-    const char* given = std::getenv("QEV_CORPUS_DIR");
-    std::filesystem::path dir = given ? std::filesystem::path(given)
-                                      : std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        auto ext = entry.path().extension();
-        if (ext == ".dfm" || ext == ".lfm") files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) files.push_back("");  // no corpus here: one skipped case says so
-    return files;
-}
-
 // Drops every kept text, so that the writer lays out everything anew.
 void DropText(std::vector<TFormProperty>& props);
 void DropText(TFormValue& v)
@@ -371,8 +353,8 @@ void DropText(TFormValue& v)
         return;
     }
     v.Detach();
-    v.CloseLeading = {};
-    for (TFormItem& item : v.Items) {
+    v.CloseLeading() = {};
+    for (TFormItem& item : v.Items()) {
         item.Leading.reset();
         item.Head = {};
         item.EndLeading.reset();
@@ -478,11 +460,11 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
          },
          "object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 'x'end>\r\nend\r\n",
-         [](TFormObject& o) { o.Properties[0].Value.Items[0].Properties.clear(); },
+         [](TFormObject& o) { o.Properties[0].Value.Items()[0].Properties.clear(); },
          "object A: TA\r\n  C = <item\r\n    end>\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 1 END>\r\nend\r\n",
          [](TFormObject& o) {
-             auto& items = o.Properties[0].Value.Items;
+             auto& items = o.Properties[0].Value.Items();
              items.insert(items.begin(), TFormItem{});
              items.push_back(TFormItem{});
          },
@@ -496,22 +478,19 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
     }
 }
 
-TEST_P(FormFileCorpus, RoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
+// Every form file of the real-world corpus reads and writes back byte for byte.
+TEST(FormFileCorpus, EveryFileRoundTripsByteForByteAndReadsBackFromTheCanonicalLayout)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus beside the repository";
-    std::string text = ReadBytes(GetParam());
-    TFormFile file = TFormFile::Parse(text);
-    EXPECT_EQ(file.Text(), text);
-    TFormFile canonical = TFormFile::Parse(text);
-    DropText(canonical.Root);
-    TFormFile again = TFormFile::Parse(canonical.Text());
-    EXPECT_TRUE(SameFormObjects(again.Root, file.Root));
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        std::string text = ReadBytes(path);
+        TFormFile file = TFormFile::Parse(text);
+        EXPECT_EQ(file.Text(), text);
+        TFormFile canonical = TFormFile::Parse(text);
+        DropText(canonical.Root);
+        TFormFile again = TFormFile::Parse(canonical.Text());
+        EXPECT_TRUE(SameFormObjects(again.Root, file.Root));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Corpus, FormFileCorpus, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).filename().string();
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name.empty() ? std::string("none") : name + "_" + std::to_string(info.index);
-                         });

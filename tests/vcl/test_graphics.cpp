@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -479,6 +480,75 @@ TEST(Font, PublishesWhatFormFilesSet)
 }
 
 // ---- PNG ------------------------------------------------------------------------------
+
+// Every drawing operation records where it drew, so that a view can show just that: each
+// changed pixel lies in a recorded rectangle, and the rectangles lie on the raster.
+TEST(Bitmap, DrawingRecordsWhatChanged)
+{
+    TBitmap source(4, 4);
+    source.Canvas()->Brush()->SetColor(clRed);
+    source.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    const struct {
+        const char* What;
+        std::function<void(TCanvas&)> Draw;
+    } cases[] = {
+        {"pixel", [](TCanvas& c) { c.SetPixels(3, 4, clRed); }},
+        {"fill", [](TCanvas& c) { c.FillRect(Rect(-3, -3, 4, 4)); }},
+        {"frame", [](TCanvas& c) { c.FrameRect(Rect(2, 2, 9, 7)); }},
+        {"rectangle", [](TCanvas& c) { c.Rectangle(5, 5, 30, 12); }},
+        {"line", [](TCanvas& c) { c.MoveTo(1, 18); c.LineTo(15, 2); }},
+        {"wide line", [](TCanvas& c) { c.Pen()->SetWidth(3); c.MoveTo(0, 0); c.LineTo(10, 0); }},
+        {"inverted cross", [](TCanvas& c) {
+             c.Pen()->SetMode(TPenMode::pmNot);
+             c.MoveTo(10, 0); c.LineTo(10, 21); c.MoveTo(0, 10); c.LineTo(21, 10);
+         }},
+        {"text", [](TCanvas& c) { c.Brush()->SetStyle(TBrushStyle::bsClear); c.TextOut(2, 3, u"Ag"); }},
+        {"text in a rectangle", [](TCanvas& c) { c.TextRect(Rect(4, 4, 12, 12), 2, 2, u"Wide text"); }},
+        {"draw", [&](TCanvas& c) { c.Draw(17, 17, source); }},
+        {"stretch", [&](TCanvas& c) { c.StretchDraw(Rect(1, 1, 9, 5), source); }},
+        {"off the raster", [](TCanvas& c) { c.FillRect(Rect(30, 30, 40, 40)); c.SetPixels(-1, 2, clRed); }},
+    };
+    for (const auto& c : cases) {
+        TBitmap bitmap(20, 20);
+        bitmap.Canvas()->Brush()->SetColor(clBlue);
+        bitmap.TakeChanges();  // the new raster as a whole
+        const std::vector<uint32_t> before = bitmap.Pixels();
+        c.Draw(*bitmap.Canvas());
+        const std::vector<TRect> changes = bitmap.TakeChanges();
+        for (const TRect& r : changes) {
+            EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= 20 && r.Bottom <= 20 && r.Left < r.Right && r.Top < r.Bottom)
+                << c.What;
+        }
+        int changed = 0, unrecorded = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                if (bitmap.Pixels()[size_t(y) * 20 + x] == before[size_t(y) * 20 + x]) continue;
+                ++changed;
+                unrecorded += std::none_of(changes.begin(), changes.end(), [&](const TRect& r) { return r.Contains({x, y}); });
+            }
+        EXPECT_EQ(unrecorded, 0) << c.What;
+        EXPECT_EQ(changed == 0, changes.empty()) << c.What;
+        EXPECT_TRUE(bitmap.TakeChanges().empty()) << c.What;
+    }
+}
+
+// Far-apart drawings stay apart up to a handful; more are gathered into rectangles that
+// hold them, so the record stays small however much is drawn.
+TEST(Bitmap, ManyChangesStayAFewRectangles)
+{
+    TBitmap bitmap(100, 10);
+    bitmap.TakeChanges();
+    for (int x = 0; x < 8; ++x) bitmap.Canvas()->SetPixels(10 * x, 5, clRed);
+    EXPECT_EQ(bitmap.TakeChanges().size(), 8u);
+    for (int x = 0; x < 20; ++x) bitmap.Canvas()->SetPixels(5 * x, x % 10, clRed);
+    const std::vector<TRect> changes = bitmap.TakeChanges();
+    EXPECT_LE(changes.size(), 8u);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [&](const TRect& r) { return r.Contains({5 * x, x % 10}); }))
+            << x;
+    bitmap.SetSize(50, 50);
+    EXPECT_EQ(bitmap.TakeChanges(), std::vector<TRect>{Rect(0, 0, 50, 50)});
+}
 
 TEST(Png, WritesTheRasterAsRgb)
 {

@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/UnknownClasses.h"
+#include "CorpusFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -678,6 +679,34 @@ TEST_F(FormFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
     ExpectOnly(file);
 }
 
+// The designer keeps a form open for long: Save notices that another program wrote the file
+// meanwhile and refuses, Save As writes it all the same, and its own saves are no change.
+TEST_F(FormFiles, SaveRefusesAFileChangedSinceItWasOpened)
+{
+    fs::path file = FDir / "form.dfm";
+    WriteBytes(file, documentText);
+    auto doc = TFormDocument::Open(file.string());
+    EXPECT_FALSE(doc->Save());  // nothing changed, nothing written
+    const std::string theirs = documentText + "\r\n";
+    WriteBytes(file, theirs);
+    Control(doc->Root(), u"Edit")->FLeft = 9;
+    try {
+        doc->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + Utf8ToString(file.string()) +
+                                   u"\": it was changed on disk since it was read");
+    }
+    EXPECT_EQ(ReadBytes(file), theirs);
+    EXPECT_TRUE(doc->SaveAs(file.string()));
+    std::string expected = documentText;
+    expected.replace(expected.find("Left = 8"), 8, "Left = 9");
+    EXPECT_EQ(ReadBytes(file), expected);
+    Control(doc->Root(), u"Edit")->FLeft = 10;
+    EXPECT_TRUE(doc->Save());
+    ExpectOnly(file);
+}
+
 TEST_F(FormFiles, OpenRefusesWhatIsNotAReadableFormFile)
 {
     fs::path fifo = FDir / "pipe.dfm";
@@ -707,21 +736,6 @@ TEST_F(FormFiles, OpenRefusesWhatIsNotAReadableFormFile)
 
 // ---- The corpus as documents ----------------------------------------------------------
 
-class StreamingCorpus : public testing::TestWithParam<std::string> {};
-
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> files;
-    const char* env = std::getenv("QEV_CORPUS_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) files.push_back("");
-    return files;
-}
-
 size_t CountObjects(const TFormObject& object)
 {
     size_t count = 1;
@@ -738,29 +752,25 @@ void CollectOwned(TComponent* owner, std::vector<TComponent*>& out)
     }
 }
 
-TEST_P(StreamingCorpus, OpensAsADocumentWithEveryObjectAComponentAndSavesUnchanged)
+TEST(StreamingCorpus, EveryFileOpensAsADocumentWithEveryObjectAComponentAndSavesUnchanged)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no form file corpus (QEV_CORPUS_DIR, else ../shared/corpus/dfm)";
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
     RegisterVclClasses();
-    auto doc = TFormDocument::Open(GetParam());
-    std::vector<TComponent*> components{doc->Root()};
-    CollectOwned(doc->Root(), components);
-    EXPECT_EQ(components.size(), CountObjects(doc->Tree().Root));
-    for (TComponent* c : components) {
-        const TFormObject* node = doc->NodeOf(c);
-        ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
-        EXPECT_EQ(c->ClassName(), node->ClassName);
-        if (c != doc->Root() && !c->Name().empty()) {
-            EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        auto doc = TFormDocument::Open(path);
+        std::vector<TComponent*> components{doc->Root()};
+        CollectOwned(doc->Root(), components);
+        EXPECT_EQ(components.size(), CountObjects(doc->Tree().Root));
+        for (TComponent* c : components) {
+            const TFormObject* node = doc->NodeOf(c);
+            ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
+            EXPECT_EQ(c->ClassName(), node->ClassName);
+            if (c != doc->Root() && !c->Name().empty()) {
+                EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
+            }
         }
+        EXPECT_EQ(doc->Text(), ReadBytes(path));
     }
-    EXPECT_EQ(doc->Text(), ReadBytes(GetParam()));
 }
-
-INSTANTIATE_TEST_SUITE_P(Corpus, StreamingCorpus, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = fs::path(info.param).filename().string();
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name.empty() ? std::string("none") : name + "_" + std::to_string(info.index);
-                         });

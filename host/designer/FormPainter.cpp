@@ -1,0 +1,367 @@
+#include "designer/FormPainter.h"
+
+#include "designer/PlannerPainter.h"
+#include "planner/ImageDecoders.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ControlDrawing.h"
+#include "vcl/GraphicControls.h"
+
+#include <algorithm>
+
+namespace {
+
+// A form file may give any size; the picture of one control or form stays within this.
+constexpr int MaxSide = 4096;
+constexpr int GridStep = 8;
+
+TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
+    return r;
+}
+
+TRect Offset(const TRect& r, TPoint by)
+{
+    return Rect(r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y);
+}
+
+// Copies the pixels of Source that lie on Target, Source's top-left corner at At.
+void CopyInto(TBitmap& target, const TBitmap& source, TPoint at)
+{
+    TRect area = Intersect(Rect(at.X, at.Y, at.X + source.Width(), at.Y + source.Height()), Rect(0, 0, target.Width(), target.Height()));
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const uint32_t* from = source.Pixels().data() + size_t(y - at.Y) * size_t(source.Width()) + size_t(area.Left - at.X);
+        std::copy(from, from + (area.Right - area.Left), target.Pixels().data() + size_t(y) * size_t(target.Width()) + size_t(area.Left));
+    }
+}
+
+// The reverse: the pixels of Source under Target's place At, so that what a control leaves
+// undrawn shows what lies beneath it.
+void CopyFrom(TBitmap& target, const TBitmap& source, TPoint at)
+{
+    TRect area = Intersect(Rect(at.X, at.Y, at.X + target.Width(), at.Y + target.Height()), Rect(0, 0, source.Width(), source.Height()));
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const uint32_t* from = source.Pixels().data() + size_t(y) * size_t(source.Width()) + size_t(area.Left);
+        std::copy(from, from + (area.Right - area.Left),
+                  target.Pixels().data() + size_t(y - at.Y) * size_t(target.Width()) + size_t(area.Left - at.X));
+    }
+}
+
+// An image scaled to Dest (nearest pixel), its alpha laid over what the raster holds.
+void BlendImage(TBitmap& bitmap, const TRGBAImage& image, const TRect& dest)
+{
+    if (image.Width <= 0 || image.Height <= 0 || dest.Width() <= 0 || dest.Height() <= 0) return;
+    TRect area = Intersect(dest, Rect(0, 0, bitmap.Width(), bitmap.Height()));
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        int sy = int(int64_t(y - dest.Top) * image.Height / dest.Height());
+        uint32_t* out = bitmap.Pixels().data() + size_t(y) * size_t(bitmap.Width());
+        for (int x = area.Left; x < area.Right; ++x) {
+            int sx = int(int64_t(x - dest.Left) * image.Width / dest.Width());
+            uint32_t s = image.Pixels[size_t(sy) * size_t(image.Width) + size_t(sx)], d = out[x];
+            uint32_t a = s >> 24, blended = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t c = (((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+                blended |= c << shift;
+            }
+            out[x] = blended;
+        }
+    }
+}
+
+// The graphic of an image's picture, when it is one that our decoders read (a bitmap, PNG,
+// JPEG or GIF); an icon or metafile stays undrawn, as does data that doesn't decode.
+bool DecodeImagePicture(const TImage& image, TRGBAImage& decoded)
+{
+    const TBytes& data = image.Picture()->Data();
+    if (data.empty() || size_t(data[0]) + 1 > data.size()) return false;
+    std::string className(data.begin() + 1, data.begin() + 1 + data[0]);
+    size_t at = 1 + size_t(data[0]);
+    if (className == "TBitmap") at += 4;  // the bitmap's own length comes first
+    if (at >= data.size()) return false;
+    try {
+        decoded = DecodePicture(data.data() + at, data.size() - at);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void DrawImagePicture(const TImage& image, TBitmap& bitmap)
+{
+    TRGBAImage decoded;
+    if (!DecodeImagePicture(image, decoded)) return;
+    int w = decoded.Width, h = decoded.Height;
+    int cw = image.Width(), ch = image.Height();
+    if (image.Stretch()) {
+        w = cw;
+        h = ch;
+        if (image.Proportional() && decoded.Width > 0 && decoded.Height > 0) {
+            double scale = std::min(double(cw) / decoded.Width, double(ch) / decoded.Height);
+            w = int(decoded.Width * scale);
+            h = int(decoded.Height * scale);
+        }
+    }
+    int left = image.Center() ? (cw - w) / 2 : 0, top = image.Center() ? (ch - h) / 2 : 0;
+    BlendImage(bitmap, decoded, Rect(left, top, left + w, top + h));
+}
+
+bool IsHiddenPage(const TControl* control)
+{
+    auto* sheet = dynamic_cast<const TTabSheet*>(control);
+    return sheet && sheet->PageControl() && sheet->PageControl()->ActivePage() != sheet;
+}
+
+class TPainter {
+public:
+    TFormPicture Picture;
+
+    // Paints the controls inside Parent onto Target, whose top-left corner is at Origin on
+    // the picture; Shown is the part of the picture that Parent lets show.
+    void PaintChildren(const TWinControl& parent, TBitmap& target, TPoint origin, TPoint atTarget, const TRect& shown)
+    {
+        // Controls without a window lie beneath those with one, as the platform draws them.
+        std::vector<TControl*> order;
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (!Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        for (TControl* control : order) {
+            if (IsHiddenPage(control)) continue;
+            TRect onTarget = Offset(control->BoundsRect(), atTarget);
+            TRect bounds = Offset(control->BoundsRect(), origin);
+            TRect visible = Intersect(bounds, shown);
+            Picture.Places.push_back({control, bounds, visible});
+            if (visible.Right <= visible.Left) continue;
+            TBitmap own(std::min(control->Width(), MaxSide), std::min(control->Height(), MaxSide));
+            CopyFrom(own, target, {onTarget.Left, onTarget.Top});
+            DrawControl(*control, *own.Canvas());
+            if (auto* image = Is<TImage>(control)) DrawImagePicture(*image, own);
+            if (auto* container = Is<TWinControl>(control))
+                PaintChildren(*container, own, {bounds.Left, bounds.Top}, {0, 0}, visible);
+            CopyInto(target, own, {onTarget.Left, onTarget.Top});
+        }
+    }
+};
+
+// Where the file puts a non-visual component on its form, if it does.
+bool DesignerPosition(const TComponent* component, const TFormDocument* document, TPoint& at)
+{
+    const TFormObject* node = document ? document->NodeOf(component) : nullptr;
+    const TFormProperty* left = node ? node->FindProperty(u"Left") : nullptr;
+    const TFormProperty* top = node ? node->FindProperty(u"Top") : nullptr;
+    if (!left || !top || left->Value.Kind != TFormValueKind::vaInteger || top->Value.Kind != TFormValueKind::vaInteger)
+        return false;
+    at.X = int(std::clamp<int64_t>(left->Value.Integer(), -MaxSide, MaxSide));
+    at.Y = int(std::clamp<int64_t>(top->Value.Integer(), -MaxSide, MaxSide));
+    return true;
+}
+
+// The letters on a component's icon: the capitals of its class name after the T.
+String IconLetters(const TComponent* component)
+{
+    String name = component->ClassName(), letters;
+    for (size_t i = 1; i < name.size() && letters.size() < 3; ++i)
+        if (name[i] >= u'A' && name[i] <= u'Z') letters += name[i];
+    return letters.empty() ? name.substr(0, 2) : letters;
+}
+
+void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, TFont* font)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(icon);
+    DrawRaisedBorder(canvas, icon);
+    canvas.Font()->Assign(font);
+    canvas.Font()->SetColor(clNavy);
+    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    DrawTextIn(canvas, icon, IconLetters(component), TAlignment::taCenter);
+    canvas.Font()->SetColor(clWindowText);
+    canvas.Font()->SetStyle(0);
+    String name = component->Name();
+    int width = canvas.TextWidth(name);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextOut(icon.Left + (icon.Width() - width) / 2, icon.Bottom + 1, name);
+}
+
+// The title bar's buttons: minimise, maximise and close, right to left from Right.
+void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height)
+{
+    int side = height - 4;
+    for (int i = 0; i < 3; ++i) {
+        int left = right - 2 - (i + 1) * (side + 2) - (i == 0 ? 0 : 2);
+        TRect button = Rect(left, top + 2, left + side + 2, top + 2 + side);
+        canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+        canvas.Brush()->SetColor(clBtnFace);
+        canvas.FillRect(button);
+        TRect in = DrawRaisedBorder(canvas, button);
+        canvas.Pen()->SetColor(clBtnText);
+        int cx = (in.Left + in.Right) / 2, cy = (in.Top + in.Bottom) / 2;
+        if (i == 0) {  // close: a cross
+            for (int d = -3; d <= 3; ++d) {
+                canvas.SetPixels(cx + d, cy + d, clBtnText);
+                canvas.SetPixels(cx + d, cy - d, clBtnText);
+            }
+        } else if (i == 1) {  // maximise: a window
+            canvas.Brush()->SetColor(clBtnText);
+            canvas.FrameRect(Rect(cx - 4, cy - 4, cx + 4, cy + 4));
+            canvas.MoveTo(cx - 4, cy - 3);
+            canvas.LineTo(cx + 4, cy - 3);
+        } else {  // minimise: a bar
+            canvas.MoveTo(cx - 3, cy + 3);
+            canvas.LineTo(cx + 3, cy + 3);
+        }
+    }
+}
+
+void DrawFrame(TCanvas& canvas, const TRect& frame, int border, int caption, const String& text, TFont* font)
+{
+    if (border > 0) {
+        canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+        canvas.Brush()->SetColor(clBtnFace);
+        canvas.FillRect(frame);
+        DrawRaisedBorder(canvas, frame);
+    }
+    if (caption <= 0) return;
+    TRect title = Rect(frame.Left + border, frame.Top + border, frame.Right - border, frame.Top + border + caption - 1);
+    // The title bar's colour runs from the active caption to its gradient end.
+    TColor from = ColorToRGB(clActiveCaption), to = ColorToRGB(clGradientActiveCaption);
+    int width = std::max(1, title.Width());
+    for (int x = title.Left; x < title.Right; ++x) {
+        int t = x - title.Left;
+        canvas.Pen()->SetColor(RGB(GetRValue(from) + (GetRValue(to) - GetRValue(from)) * t / width,
+                                   GetGValue(from) + (GetGValue(to) - GetGValue(from)) * t / width,
+                                   GetBValue(from) + (GetBValue(to) - GetBValue(from)) * t / width));
+        canvas.MoveTo(x, title.Top);
+        canvas.LineTo(x, title.Bottom);
+    }
+    canvas.Font()->Assign(font);
+    canvas.Font()->SetColor(clCaptionText);
+    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - 3 * title.Height(), title.Bottom), title.Left + 4,
+                    title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
+    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height());
+}
+
+void DrawGrid(TCanvas& canvas, const TRect& client)
+{
+    for (int y = client.Top; y < client.Bottom; y += GridStep)
+        for (int x = client.Left; x < client.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
+}
+
+}  // namespace
+
+const TFormPlace* TFormPicture::PlaceOf(const TComponent* component) const
+{
+    for (const TFormPlace& place : Places)
+        if (place.Component == component) return &place;
+    return nullptr;
+}
+
+bool IsNonVisual(const TComponent* Component, const TComponent* Root)
+{
+    if (Component == Root || dynamic_cast<const TControl*>(Component) || dynamic_cast<const TKAVCustomWebPlanner*>(Component))
+        return false;
+    const TComponent* parent = Component->GetParentComponent();
+    return parent == nullptr || parent == Root || dynamic_cast<const TControl*>(parent) != nullptr;
+}
+
+TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
+{
+    auto* form = Is<TWinControl>(Root);
+    auto* customForm = Is<TCustomForm>(Root);
+    int border = FormBorder, caption = FormCaptionHeight;
+    if (customForm && customForm->BorderStyle() == TFormBorderStyle::bsNone) border = caption = 0;
+    TFont defaultFont;
+    TFont* font = form ? form->Font() : &defaultFont;
+
+    // What the form holds, for a form that gives no size, and where its icons go.
+    int right = 0, bottom = 0;
+    std::vector<TComponent*> planners, icons;
+    std::vector<TPoint> iconPlaces;
+    std::vector<bool> placed;
+    for (int i = 0; form && i < form->ControlCount(); ++i) {
+        TRect r = form->Controls(i)->BoundsRect();
+        right = std::max(right, r.Right);
+        bottom = std::max(bottom, r.Bottom);
+    }
+    for (int i = 0; i < Root->ComponentCount(); ++i) {
+        TComponent* component = Root->Components(i);
+        if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
+            planners.push_back(component);
+            right = std::max(right, planner->Left() + std::clamp(planner->Width(), 1, MaxPlannerSide));
+            bottom = std::max(bottom, planner->Top() + std::clamp(planner->Height(), 1, MaxPlannerSide));
+        } else if (IsNonVisual(component, Root)) {
+            TPoint at{};
+            bool positioned = DesignerPosition(component, Document, at);
+            // Inside a control of another library without a place: an item of that control.
+            TComponent* parent = component->GetParentComponent();
+            if (!positioned && parent && parent != Root) continue;
+            placed.push_back(positioned);
+            icons.push_back(component);
+            iconPlaces.push_back(at);
+            if (placed.back()) {
+                right = std::max(right, at.X + ComponentIconSize);
+                bottom = std::max(bottom, at.Y + ComponentIconSize + 14);
+            }
+        }
+    }
+    const TFormObject* node = Document ? Document->NodeOf(Root) : nullptr;
+    auto given = [&](StringView name) { return node && node->FindProperty(name); };
+    // Icons without a place go in a column beside what the form holds.
+    int column = right + 2 * GridStep, next = GridStep;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        if (placed[i]) continue;
+        iconPlaces[i] = {column, next};
+        next += ComponentIconSize + 24;
+    }
+    if (std::find(placed.begin(), placed.end(), false) != placed.end()) {
+        right = std::max(right, column + ComponentIconSize + 24);
+        bottom = std::max(bottom, next);
+    }
+    int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
+    if (form && given(u"ClientWidth")) width = form->Width();
+    else if (form && given(u"Width")) width = form->Width() - 2 * border;
+    if (form && given(u"ClientHeight")) height = form->Height();
+    else if (form && given(u"Height")) height = form->Height() - 2 * border - caption;
+    width = std::clamp(width, 1, MaxSide);
+    height = std::clamp(height, 1, MaxSide);
+
+    TPainter painter;
+    TFormPicture& picture = painter.Picture;
+    picture.Frame = Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption);
+    picture.Client = Rect(FormMargin + border, FormMargin + border + caption, FormMargin + border + width,
+                          FormMargin + border + caption + height);
+    picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
+    TBitmap& raster = *picture.Raster;
+    TCanvas& canvas = *raster.Canvas();
+    canvas.Brush()->SetColor(clAppWorkSpace);
+    canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
+    DrawFrame(canvas, picture.Frame, border, caption, form ? form->Caption() : Root->Name(), font);
+
+    // The client area, with its grid, as one control whose children are the form's.
+    TBitmap client(width, height);
+    client.Canvas()->Brush()->SetColor(form ? form->Color() : clBtnFace);
+    client.Canvas()->FillRect(Rect(0, 0, width, height));
+    DrawGrid(*client.Canvas(), Rect(0, 0, width, height));
+    TPoint origin{picture.Client.Left, picture.Client.Top};
+    picture.Places.push_back({Root, picture.Frame, picture.Frame});
+    if (form) painter.PaintChildren(*form, client, origin, {0, 0}, picture.Client);
+    for (TComponent* component : planners) {
+        auto* planner = static_cast<TKAVCustomWebPlanner*>(component);
+        std::unique_ptr<TBitmap> drawn = PaintPlanner(planner);
+        TRect bounds = Rect(origin.X + planner->Left(), origin.Y + planner->Top(), origin.X + planner->Left() + drawn->Width(),
+                            origin.Y + planner->Top() + drawn->Height());
+        picture.Places.push_back({component, bounds, Intersect(bounds, picture.Client)});
+        CopyInto(client, *drawn, {planner->Left(), planner->Top()});
+    }
+    for (size_t i = 0; i < icons.size(); ++i) {
+        TRect icon = Rect(iconPlaces[i].X, iconPlaces[i].Y, iconPlaces[i].X + ComponentIconSize, iconPlaces[i].Y + ComponentIconSize);
+        DrawIcon(*client.Canvas(), icons[i], icon, font);
+        TRect bounds = Offset(icon, origin);
+        picture.Places.push_back({icons[i], bounds, Intersect(bounds, picture.Client)});
+    }
+    CopyInto(raster, client, origin);
+    return std::move(painter.Picture);
+}

@@ -1,0 +1,43 @@
+// The form as the design surface shows it, drawn on our canvas without a window: its
+// frame (border and title bar with the caption) around its client area, every control of
+// the form file at its place inside its parent and clipped to it, planners from their
+// properties, and the non-visual components as small icons with their names at their
+// designer position (Left and Top in the file).
+#pragma once
+
+#include "planner/Iwwebplanner.h"
+#include "vcl/Streaming.h"
+
+#include <memory>
+#include <vector>
+
+// The frame a form's Width and Height include and its ClientWidth and ClientHeight don't.
+constexpr int FormBorder = 4, FormCaptionHeight = 19;
+// The space around the frame, and the side of a non-visual component's icon.
+constexpr int FormMargin = 8, ComponentIconSize = 28;
+
+// One component on the picture, in picture pixels.
+struct TFormPlace {
+    TComponent* Component;
+    TRect Bounds;  // where it is, whole
+    TRect Shown;   // the part of it that its parents let show (empty when none)
+};
+
+struct TFormPicture {
+    std::unique_ptr<TBitmap> Raster;
+    TRect Frame;         // the form's window, frame included
+    TRect Client;        // its client area, where Left and Top count from
+    std::vector<TFormPlace> Places;  // in drawing order: a later one lies on top
+
+    // nullptr when the component is not on the picture.
+    const TFormPlace* PlaceOf(const TComponent* component) const;
+};
+
+// Draws Root and its components. Document (may be null) tells which sizes the file gives:
+// ClientWidth and ClientHeight are the client area; a Width and Height without them
+// include the frame; a form that gives neither is as large as what it holds.
+TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
+
+// Components that a form designer shows as icons: those that are neither controls nor
+// planners, placed on the form itself (not items of a menu or an action list).
+bool IsNonVisual(const TComponent* Component, const TComponent* Root);

@@ -1,0 +1,85 @@
+// Reading and saving a person's files as careful editors do: a save writes nothing when the
+// file already holds the text, refuses a read-only file and a file that changed on disk
+// since it was read, keeps what the old file was (owner, group, mode, ACL and extended
+// attributes, hard links, a symbolic link to it), and on any failure or kill leaves the old
+// file whole and no temporary file behind.
+#pragma once
+
+#include "rtl/SysUtils.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// A save refused because the file is no longer what was read (another program wrote,
+// replaced or removed it); saving under a name chosen anew does not check.
+QEV_EXCEPTION(EFileChanged, EWriteError)
+
+// What a file was when it was read or saved: its identity, size, modification time and a
+// hash of its content, so that a change is noticed even within the clock's resolution.
+struct TFileStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    size_t ContentHash = 0;
+
+    bool operator==(const TFileStamp& other) const;
+};
+
+// The whole of a regular file, and its stamp when asked. EFOpenError "Cannot open file
+// "NAME": reason" when it can't be read, isn't a regular file or is larger than MaxSize.
+std::string ReadFileStamped(const std::string& fileName, uint64_t maxSize, TFileStamp* stamp = nullptr);
+
+struct TSaveResult {
+    bool Written = false;  // false: the file held the text already and was left alone
+    TFileStamp Stamp;      // the file as it is now
+};
+
+// Makes Bytes the content of FileName (of the file a symbolic link points to).
+// - Nothing is written when the file holds Bytes already.
+// - AsRead, when given, is the file as it was read: a file since changed, replaced or
+//   removed raises EFileChanged.
+// - A read-only file (no write permission for its owner, whoever saves) and a file the
+//   caller may not write raise EFCreateError, whatever its folder allows.
+// - The text goes to an anonymous file in the same folder, given the old file's owner,
+//   group, extended attributes (ACLs included) and mode, flushed to disk and only then
+//   renamed over the old file. Where the new file can't be made what the old one was (it has
+//   other hard links; the platform refuses its owner or an attribute), the old file is
+//   rewritten in place instead, its space reserved first; replacing would split the links
+//   or hand the file to the person saving.
+// - On a failure (full disk, file-size limit, vanished folder …) the old file is whole and
+//   nothing is left beside it: EFCreateError or EWriteError names the file and the reason.
+TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, const TFileStamp* asRead = nullptr);
+
+// An advisory lock (flock) on an existing file, held for the object's life: programs that
+// take it for their read-change-write run one after the other. A save that replaced the file
+// while a program waited is noticed and the lock taken on the new file. EFOpenError when the
+// file can't be opened.
+class TFileLock {
+public:
+    explicit TFileLock(const std::string& fileName);
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
+namespace SafeFileDetail {
+
+// The calls through which a save changes the disk, for tests to make them fail.
+struct TSysCalls {
+    ssize_t (*PWrite)(int fd, const void* data, size_t size, off_t offset);
+    int (*FSync)(int fd);
+    int (*OpenAt)(int dir, const char* name, int flags, mode_t mode);
+    int (*LinkAt)(int fromDir, const char* from, int toDir, const char* to, int flags);
+    int (*RenameAt)(int fromDir, const char* from, int toDir, const char* to);
+};
+TSysCalls& SysCalls();
+
+}  // namespace SafeFileDetail

@@ -1,0 +1,73 @@
+// Check boxes, radio buttons, speed buttons and buttons with a glyph.
+#pragma once
+
+#include "vcl/StdCtrls.h"
+
+enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+PTypeInfo TypeInfoTCheckBoxState();
+
+// A box with a check mark and its caption. Checked and State are one state: Checked is
+// State == cbChecked; setting Checked False gives cbUnchecked. Alignment says on which side
+// of the box the caption is (taRightJustify: right of the box, the default).
+class TCheckBox : public TWinControl {
+    QEV_DECLARE_CLASS(TCheckBox)
+public:
+    explicit TCheckBox(TComponent* AOwner = nullptr);
+
+    bool Checked() const { return FState == TCheckBoxState::cbChecked; }
+    void SetChecked(bool Value) { SetState(Value ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
+    TCheckBoxState State() const { return FState; }
+    void SetState(TCheckBoxState Value);
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+
+private:
+    TCheckBoxState FState = TCheckBoxState::cbUnchecked;
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = TAlignment::taRightJustify;
+};
+
+// A round button and its caption; checking one unchecks the other radio buttons of its
+// parent (not while the form is read, which keeps what the file says).
+class TRadioButton : public TWinControl {
+    QEV_DECLARE_CLASS(TRadioButton)
+public:
+    explicit TRadioButton(TComponent* AOwner = nullptr);
+
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+
+private:
+    bool FChecked = false;
+    TAlignment FAlignment = TAlignment::taRightJustify;
+};
+
+// A button that takes no focus, drawn flat when Flat and pressed while Down.
+class TSpeedButton : public TControl {
+    QEV_DECLARE_CLASS(TSpeedButton)
+public:
+    explicit TSpeedButton(TComponent* AOwner = nullptr);
+
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+
+private:
+    bool FFlat = false;
+    bool FDown = false;
+    int FGroupIndex = 0;
+};
+
+// A push button that may show a picture beside its caption.
+class TBitBtn : public TButton {
+    QEV_DECLARE_CLASS(TBitBtn)
+public:
+    using TButton::TButton;
+};

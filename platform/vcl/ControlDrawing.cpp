@@ -1,0 +1,583 @@
+#include "vcl/ControlDrawing.h"
+
+#include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/GraphicControls.h"
+#include "vcl/Grids.h"
+#include "vcl/ListControls.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/ToolBars.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int CheckSize = 13;  // the box of a check box, the circle of a radio button
+
+void Line(TCanvas& canvas, int x1, int y1, int x2, int y2, TColor color)
+{
+    canvas.Pen()->SetColor(color);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+}
+
+void Fill(TCanvas& canvas, const TRect& rect, TColor color)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(color);
+    canvas.FillRect(rect);
+}
+
+TRect Inset(const TRect& r, int d)
+{
+    return Rect(r.Left + d, r.Top + d, r.Right - d, r.Bottom - d);
+}
+
+// The canvas font is the control's; disabled controls write in grey.
+void UseFont(TCanvas& canvas, const TControl& control)
+{
+    canvas.Font()->Assign(control.Font());
+    if (!control.Enabled()) canvas.Font()->SetColor(clGrayText);
+}
+
+// A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
+String Shown(const String& caption)
+{
+    String shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// A line of text starting at X, centred down Rect and clipped to it.
+void TextAt(TCanvas& canvas, const TRect& rect, int x, const String& text)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(rect, x, rect.Top + (rect.Height() - canvas.TextHeight(text)) / 2, text);
+}
+
+// Lines of text from the top of Rect, each Step high, clipped to it.
+void TextLines(TCanvas& canvas, const TRect& rect, const TStringList& lines, int step)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    int y = rect.Top;
+    for (const String& line : lines) {
+        if (y >= rect.Bottom) break;
+        canvas.TextRect(rect, rect.Left, y, line);
+        y += step;
+    }
+}
+
+// A downward triangle centred on (cx, cy), five pixels wide.
+void DownArrow(TCanvas& canvas, int cx, int cy, TColor color)
+{
+    for (int row = 0; row < 3; ++row) Line(canvas, cx - 2 + row, cy - 1 + row, cx + 3 - row, cy - 1 + row, color);
+}
+
+// A filled disc (or ring, when Fill is clNone) fitted in Rect.
+void Ellipse(TCanvas& canvas, const TRect& rect, TColor outline, TColor fill)
+{
+    double rx = rect.Width() / 2.0, ry = rect.Height() / 2.0;
+    if (rx <= 0 || ry <= 0) return;
+    double cx = rect.Left + rx, cy = rect.Top + ry;
+    for (int y = rect.Top; y < rect.Bottom; ++y) {
+        double dy = (y + 0.5 - cy) / ry;
+        if (std::abs(dy) > 1) continue;
+        double half = rx * std::sqrt(1 - dy * dy);
+        int x1 = int(std::lround(cx - half)), x2 = int(std::lround(cx + half));
+        if (x2 <= x1) continue;
+        if (fill != clNone) Line(canvas, x1, y, x2, y, fill);
+        canvas.SetPixels(x1, y, outline);
+        canvas.SetPixels(x2 - 1, y, outline);
+    }
+    for (int x = rect.Left; x < rect.Right; ++x) {
+        double dx = (x + 0.5 - cx) / rx;
+        if (std::abs(dx) > 1) continue;
+        double half = ry * std::sqrt(1 - dx * dx);
+        int y1 = int(std::lround(cy - half)), y2 = int(std::lround(cy + half));
+        if (y2 <= y1) continue;
+        canvas.SetPixels(x, y1, outline);
+        canvas.SetPixels(x, y2 - 1, outline);
+    }
+}
+
+// The caption beside a check box or radio button, which sits on the other side.
+TRect MarkAndCaption(TCanvas& canvas, const TControl& control, TAlignment alignment, TRect& caption)
+{
+    TRect r = control.ClientRect();
+    int top = (r.Height() - CheckSize) / 2;
+    bool markLeft = alignment == TAlignment::taRightJustify;
+    int left = markLeft ? 0 : r.Width() - CheckSize;
+    caption = markLeft ? Rect(CheckSize + 4, 0, r.Right, r.Bottom) : Rect(0, 0, r.Right - CheckSize - 4, r.Bottom);
+    UseFont(canvas, control);
+    return Rect(left, top, left + CheckSize, top + CheckSize);
+}
+
+void DrawCheckMark(TCanvas& canvas, const TRect& box, TColor color)
+{
+    // A tick of three-pixel-thick strokes: down to the right, then up to the right.
+    int x = box.Left + 3, y = box.Top + 5;
+    for (int i = 0; i < 7; ++i) {
+        int dy = i < 3 ? i : 4 - i;
+        Line(canvas, x + i, y + dy, x + i, y + dy + 3, color);
+    }
+}
+
+void DrawCheckBox(const TCheckBox& box, TCanvas& canvas)
+{
+    Fill(canvas, box.ClientRect(), box.Color());
+    TRect caption;
+    TRect mark = MarkAndCaption(canvas, box, box.Alignment(), caption);
+    TRect inside = DrawSunkenBorder(canvas, mark);
+    bool grayed = box.State() == TCheckBoxState::cbGrayed;
+    Fill(canvas, inside, grayed || !box.Enabled() ? clBtnFace : clWindow);
+    if (box.State() != TCheckBoxState::cbUnchecked) DrawCheckMark(canvas, mark, grayed ? clBtnShadow : clWindowText);
+    TextAt(canvas, caption, caption.Left, Shown(box.Caption()));
+}
+
+void DrawRadioButton(TCanvas& canvas, const TRect& mark, bool checked, bool enabled)
+{
+    Ellipse(canvas, mark, clBtnShadow, enabled ? clWindow : clBtnFace);
+    if (checked) Ellipse(canvas, Inset(mark, 4), clWindowText, clWindowText);
+}
+
+void DrawRadio(const TRadioButton& radio, TCanvas& canvas)
+{
+    Fill(canvas, radio.ClientRect(), radio.Color());
+    TRect caption;
+    TRect mark = MarkAndCaption(canvas, radio, radio.Alignment(), caption);
+    DrawRadioButton(canvas, mark, radio.Checked(), radio.Enabled());
+    TextAt(canvas, caption, caption.Left, Shown(radio.Caption()));
+}
+
+void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+{
+    TRect r = control.ClientRect();
+    Fill(canvas, r, clBtnFace);
+    if (isDefault) {
+        canvas.Brush()->SetColor(clWindowFrame);
+        canvas.FrameRect(r);
+        r = Inset(r, 1);
+    }
+    if (down) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    else if (!flat) r = DrawRaisedBorder(canvas, r);
+    UseFont(canvas, control);
+    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, Shown(control.Caption()),
+               TAlignment::taCenter);
+}
+
+// A white area in a sunken border; returns the area inside it.
+TRect DrawField(TCanvas& canvas, const TControl& control)
+{
+    TRect inside = DrawSunkenBorder(canvas, control.ClientRect());
+    Fill(canvas, inside, control.Enabled() ? control.Color() : clBtnFace);
+    UseFont(canvas, control);
+    return inside;
+}
+
+void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, combo);
+    int buttonWidth = std::min(17, inside.Width());
+    TRect button = Rect(inside.Right - buttonWidth, inside.Top, inside.Right, inside.Bottom);
+    Fill(canvas, button, clBtnFace);
+    DrawRaisedBorder(canvas, button);
+    DownArrow(canvas, button.Left + button.Width() / 2, button.Top + button.Height() / 2, clBtnText);
+    String text = combo.Text();
+    if (combo.Style() == TComboBoxStyle::csDropDownList)
+        text = combo.ItemIndex() >= 0 && combo.ItemIndex() < combo.Items()->Count() ? combo.Items()->Strings(combo.ItemIndex())
+                                                                                   : String();
+    TextAt(canvas, Rect(inside.Left + 2, inside.Top, button.Left, inside.Bottom), inside.Left + 2, text);
+}
+
+// The scroll bars a memo shows along its right and bottom edges; returns what is left.
+TRect DrawScrollBars(TCanvas& canvas, TRect inside, TScrollStyle bars)
+{
+    constexpr int Thick = 17;
+    bool vertical = bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth;
+    bool horizontal = bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth;
+    if (vertical) {
+        Fill(canvas, Rect(inside.Right - Thick, inside.Top, inside.Right, inside.Bottom), clScrollBar);
+        inside.Right -= Thick;
+    }
+    if (horizontal) {
+        Fill(canvas, Rect(inside.Left, inside.Bottom - Thick, inside.Right, inside.Bottom), clScrollBar);
+        inside.Bottom -= Thick;
+    }
+    return inside;
+}
+
+void DrawPanel(const TPanel& panel, TCanvas& canvas)
+{
+    TRect r = panel.ClientRect();
+    Fill(canvas, r, panel.Color());
+    if (panel.BorderStyle() == TBorderStyle::bsSingle) r = DrawSunkenBorder(canvas, r);
+    auto bevel = [&](TBevelCut cut) {
+        if (cut == TBevelCut::bvNone) return;
+        for (int i = 0; i < panel.BevelWidth(); ++i) {
+            if (cut == TBevelCut::bvRaised) r = DrawFrame3D(canvas, r, clBtnHighlight, clBtnShadow);
+            else if (cut == TBevelCut::bvLowered) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
+            else r = Inset(r, 1);
+        }
+    };
+    bevel(panel.BevelOuter());
+    r = Inset(r, panel.BorderWidth());
+    bevel(panel.BevelInner());
+    UseFont(canvas, panel);
+    DrawTextIn(canvas, r, Shown(panel.Caption()), panel.Alignment());
+}
+
+// An etched frame from the middle of the caption's height down, the caption over its top
+// edge; returns the area inside.
+TRect DrawGroupFrame(const TGroupBox& group, TCanvas& canvas)
+{
+    TRect r = group.ClientRect();
+    Fill(canvas, r, group.Color());
+    UseFont(canvas, group);
+    int textHeight = canvas.TextHeight(u"Ag");
+    TRect frame = Rect(0, textHeight / 2, r.Right, r.Bottom);
+    DrawFrame3D(canvas, Rect(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom), clBtnHighlight, clBtnHighlight);
+    DrawFrame3D(canvas, Rect(frame.Left, frame.Top, frame.Right - 1, frame.Bottom - 1), clBtnShadow, clBtnShadow);
+    if (String caption = Shown(group.Caption()); !caption.empty()) {
+        int width = canvas.TextWidth(caption);
+        TRect place = Rect(8, 0, std::min(8 + width + 2, r.Right), textHeight);
+        Fill(canvas, place, group.Color());
+        TextAt(canvas, place, place.Left + 1, caption);
+    }
+    return Rect(2, textHeight, r.Right - 2, r.Bottom - 2);
+}
+
+void DrawRadioGroup(const TRadioGroup& group, TCanvas& canvas)
+{
+    TRect inside = DrawGroupFrame(group, canvas);
+    int count = group.Items()->Count();
+    if (count == 0) return;
+    int columns = std::min(group.Columns(), count);
+    int rows = (count + columns - 1) / columns;
+    int columnWidth = (inside.Width() - 6) / columns;
+    int rowHeight = std::max(1, (inside.Height() - 2) / rows);
+    for (int i = 0; i < count; ++i) {
+        int left = inside.Left + 6 + (i / rows) * columnWidth, top = inside.Top + (i % rows) * rowHeight;
+        TRect cell = Rect(left, top, left + columnWidth, top + rowHeight);
+        int markTop = cell.Top + (cell.Height() - CheckSize) / 2;
+        DrawRadioButton(canvas, Rect(cell.Left, markTop, cell.Left + CheckSize, markTop + CheckSize), i == group.ItemIndex(),
+                        group.Enabled());
+        TextAt(canvas, Rect(cell.Left + CheckSize + 4, cell.Top, cell.Right, cell.Bottom), cell.Left + CheckSize + 4,
+               Shown(group.Items()->Strings(i)));
+    }
+}
+
+void DrawBevel(const TBevel& bevel, TCanvas& canvas)
+{
+    TRect r = bevel.ClientRect();
+    bool lowered = bevel.Style() == TBevelStyle::bsLowered;
+    TColor first = lowered ? clBtnShadow : clBtnHighlight, second = lowered ? clBtnHighlight : clBtnShadow;
+    switch (bevel.Shape()) {
+    case TBevelShape::bsBox: DrawFrame3D(canvas, r, first, second); break;
+    case TBevelShape::bsFrame:
+        DrawFrame3D(canvas, Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom), second, second);
+        DrawFrame3D(canvas, Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), first, first);
+        break;
+    case TBevelShape::bsTopLine:
+        Line(canvas, r.Left, r.Top, r.Right, r.Top, first);
+        Line(canvas, r.Left, r.Top + 1, r.Right, r.Top + 1, second);
+        break;
+    case TBevelShape::bsBottomLine:
+        Line(canvas, r.Left, r.Bottom - 2, r.Right, r.Bottom - 2, first);
+        Line(canvas, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, second);
+        break;
+    case TBevelShape::bsLeftLine:
+        Line(canvas, r.Left, r.Top, r.Left, r.Bottom, first);
+        Line(canvas, r.Left + 1, r.Top, r.Left + 1, r.Bottom, second);
+        break;
+    case TBevelShape::bsRightLine:
+        Line(canvas, r.Right - 2, r.Top, r.Right - 2, r.Bottom, first);
+        Line(canvas, r.Right - 1, r.Top, r.Right - 1, r.Bottom, second);
+        break;
+    case TBevelShape::bsSpacer: break;
+    }
+}
+
+void DrawShape(const TShape& shape, TCanvas& canvas)
+{
+    TRect r = shape.ClientRect();
+    TShapeType kind = shape.Shape();
+    if (kind == TShapeType::stSquare || kind == TShapeType::stRoundSquare || kind == TShapeType::stCircle) {
+        int side = std::min(r.Width(), r.Height());
+        int left = (r.Width() - side) / 2, top = (r.Height() - side) / 2;
+        r = Rect(left, top, left + side, top + side);
+    }
+    TColor fill = shape.Brush()->Style() == TBrushStyle::bsClear ? clNone : shape.Brush()->Color();
+    TColor pen = shape.Pen()->Color();
+    int penWidth = shape.Pen()->Width();
+    if (kind == TShapeType::stEllipse || kind == TShapeType::stCircle) {
+        Ellipse(canvas, r, pen, fill);
+        for (int i = 1; i < penWidth; ++i) Ellipse(canvas, Inset(r, i), pen, clNone);
+        return;
+    }
+    if (fill != clNone) Fill(canvas, r, fill);
+    for (int i = 0; i < penWidth; ++i) DrawFrame3D(canvas, Inset(r, i), pen, pen);
+    if (kind == TShapeType::stRoundRect || kind == TShapeType::stRoundSquare) {
+        // Rounded corners: the corner pixels take the parent's colour back.
+        TColor back = shape.Parent() ? shape.Parent()->Color() : clBtnFace;
+        for (TPoint p : {TPoint{r.Left, r.Top}, TPoint{r.Right - 1, r.Top}, TPoint{r.Left, r.Bottom - 1},
+                         TPoint{r.Right - 1, r.Bottom - 1}})
+            canvas.SetPixels(p.X, p.Y, back);
+    }
+}
+
+// What a design surface shows for controls that draw nothing of their own: a dashed frame.
+void DrawDashedFrame(TCanvas& canvas, const TRect& r)
+{
+    for (int x = r.Left; x < r.Right; x += 2) {
+        canvas.SetPixels(x, r.Top, clBlack);
+        canvas.SetPixels(x, r.Bottom - 1, clBlack);
+    }
+    for (int y = r.Top; y < r.Bottom; y += 2) {
+        canvas.SetPixels(r.Left, y, clBlack);
+        canvas.SetPixels(r.Right - 1, y, clBlack);
+    }
+}
+
+void DrawTrackBar(const TTrackBar& bar, TCanvas& canvas)
+{
+    TRect r = bar.ClientRect();
+    Fill(canvas, r, bar.Color());
+    bool horizontal = bar.Orientation() == TTrackBarOrientation::trHorizontal;
+    int length = (horizontal ? r.Width() : r.Height()) - 24;
+    if (length <= 0) return;
+    int span = std::max(1, bar.Max() - bar.Min());
+    int at = 12 + (std::clamp(bar.Position(), bar.Min(), bar.Max()) - bar.Min()) * length / span;
+    if (horizontal) {
+        DrawSunkenBorder(canvas, Rect(8, 8, r.Right - 8, 12));
+        DrawRaisedBorder(canvas, Rect(at - 5, 2, at + 6, 22));
+        Fill(canvas, Rect(at - 3, 4, at + 4, 20), clBtnFace);
+        for (int v = bar.Min(); bar.Frequency() > 0 && v <= bar.Max(); v += bar.Frequency()) {
+            int x = 12 + (v - bar.Min()) * length / span;
+            Line(canvas, x, 25, x, 28, clWindowText);
+        }
+    } else {
+        DrawSunkenBorder(canvas, Rect(8, 8, 12, r.Bottom - 8));
+        DrawRaisedBorder(canvas, Rect(2, at - 5, 22, at + 6));
+        Fill(canvas, Rect(4, at - 3, 20, at + 4), clBtnFace);
+    }
+}
+
+void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
+{
+    TRect r = pages.ClientRect();
+    Fill(canvas, r, pages.Parent() ? pages.Parent()->Color() : clBtnFace);
+    constexpr int Tab = TPageControl::TabHeight;
+    TRect page = Rect(0, Tab - 2, r.Right, r.Bottom);
+    Fill(canvas, page, clBtnFace);
+    DrawRaisedBorder(canvas, page);
+    UseFont(canvas, pages);
+    int x = 2;
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        const TTabSheet* sheet = pages.Pages(i);
+        String caption = Shown(sheet->Caption());
+        int width = canvas.TextWidth(caption) + 12;
+        bool active = sheet == pages.ActivePage();
+        TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
+        Fill(canvas, tab, clBtnFace);
+        Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
+        Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
+        Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
+        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
+        x += width;
+    }
+}
+
+void DrawStatusBar(const TStatusBar& bar, TCanvas& canvas)
+{
+    TRect r = bar.ClientRect();
+    Fill(canvas, r, clBtnFace);
+    UseFont(canvas, bar);
+    if (bar.SimplePanel()) {
+        TRect inside = DrawFrame3D(canvas, Rect(0, 2, r.Right, r.Bottom), clBtnShadow, clBtnHighlight);
+        TextAt(canvas, inside, inside.Left + 2, bar.SimpleText());
+        return;
+    }
+    int x = 0;
+    for (int i = 0; i < bar.Panels()->Count() && x < r.Right; ++i) {
+        const TStatusPanel* panel = bar.Panels()->Items(i);
+        int right = i + 1 == bar.Panels()->Count() ? r.Right : std::min(r.Right, x + panel->Width());
+        TRect inside = DrawFrame3D(canvas, Rect(x, 2, right - 2, r.Bottom), clBtnShadow, clBtnHighlight);
+        TextAt(canvas, inside, inside.Left + 2, panel->Text());
+        x = right;
+    }
+}
+
+void DrawGrid(const TDrawGrid& grid, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, grid);
+    int y = inside.Top;
+    for (int row = 0; row < grid.RowCount() && y < inside.Bottom; ++row) {
+        int x = inside.Left;
+        for (int col = 0; col < grid.ColCount() && x < inside.Right; ++col) {
+            TRect cell = Rect(x, y, std::min(x + grid.DefaultColWidth(), inside.Right), std::min(y + grid.DefaultRowHeight(), inside.Bottom));
+            bool fixed = row < grid.FixedRows() || col < grid.FixedCols();
+            if (fixed) {
+                Fill(canvas, cell, grid.FixedColor());
+                DrawFrame3D(canvas, cell, clBtnHighlight, clBtnShadow);
+            }
+            x += grid.DefaultColWidth();
+            Line(canvas, x, y, x, y + grid.DefaultRowHeight(), clBtnFace);
+            x += grid.GridLineWidth();
+        }
+        y += grid.DefaultRowHeight();
+        Line(canvas, inside.Left, y, x, y, clBtnFace);
+        y += grid.GridLineWidth();
+    }
+}
+
+void DrawToolButton(const TToolButton& button, TCanvas& canvas)
+{
+    TRect r = button.ClientRect();
+    Fill(canvas, r, button.Color());
+    if (button.Style() == TToolButtonStyle::tbsDivider) {
+        Line(canvas, r.Width() / 2 - 1, 1, r.Width() / 2 - 1, r.Bottom - 1, clBtnShadow);
+        Line(canvas, r.Width() / 2, 1, r.Width() / 2, r.Bottom - 1, clBtnHighlight);
+    }
+    if (button.IsSeparator()) return;
+    const TToolBar* bar = button.ToolBar();
+    if (button.Down()) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    else if (bar && !bar->Flat()) r = DrawRaisedBorder(canvas, r);
+    else DrawFrame3D(canvas, r, cl3DLight, cl3DLight);  // a flat button's place, faint at design time
+    bool dropDown = button.Style() == TToolButtonStyle::tbsDropDown;
+    if (dropDown) {
+        r.Right -= 11;
+        DownArrow(canvas, r.Right + 5, r.Top + r.Height() / 2, clBtnText);
+    }
+    UseFont(canvas, button);
+    if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, Shown(button.Caption()), TAlignment::taCenter);
+}
+
+void DrawUnknown(const TControl& control, TCanvas& canvas)
+{
+    TRect r = control.ClientRect();
+    Fill(canvas, r, control.Parent() ? control.Parent()->Color() : clBtnFace);
+    canvas.Brush()->SetColor(clBtnShadow);
+    canvas.FrameRect(r);
+    canvas.Font()->Assign(control.Font());
+    canvas.Font()->SetColor(clBtnShadow);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    String label = control.Name() + u": " + control.ClassName();
+    canvas.TextRect(Inset(r, 1), 3, 2, label);
+}
+
+}  // namespace
+
+TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight)
+{
+    if (Rect.Width() <= 0 || Rect.Height() <= 0) return Rect;
+    Line(Canvas, Rect.Left, Rect.Bottom - 1, Rect.Left, Rect.Top, TopLeft);
+    Line(Canvas, Rect.Left, Rect.Top, Rect.Right - 1, Rect.Top, TopLeft);
+    Line(Canvas, Rect.Right - 1, Rect.Top, Rect.Right - 1, Rect.Bottom - 1, BottomRight);
+    Line(Canvas, Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom - 1, BottomRight);
+    return Inset(Rect, 1);
+}
+
+TRect DrawRaisedBorder(TCanvas& Canvas, const TRect& Rect)
+{
+    return DrawFrame3D(Canvas, DrawFrame3D(Canvas, Rect, clBtnHighlight, cl3DDkShadow), cl3DLight, clBtnShadow);
+}
+
+TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect)
+{
+    return DrawFrame3D(Canvas, DrawFrame3D(Canvas, Rect, clBtnShadow, clBtnHighlight), cl3DDkShadow, cl3DLight);
+}
+
+void DrawTextIn(TCanvas& Canvas, const TRect& Rect, const String& Text, TAlignment Alignment)
+{
+    if (Text.empty()) return;
+    int width = Canvas.TextWidth(Text);
+    int x = Alignment == TAlignment::taLeftJustify ? Rect.Left + 2
+          : Alignment == TAlignment::taRightJustify ? Rect.Right - 2 - width
+                                                    : Rect.Left + (Rect.Width() - width) / 2;
+    TextAt(Canvas, Rect, x, Text);
+}
+
+bool DrawsAsItself(const TControl& Control)
+{
+    // The library's own classes; a class of another library that derives from one of them
+    // (a form file's own subclass) is still a box, as its look is its own.
+    static const TClass known[] = {
+        TLabel::StaticClass(), TEdit::StaticClass(), TButton::StaticClass(), TBitBtn::StaticClass(),
+        TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(), TComboBox::StaticClass(),
+        TListBox::StaticClass(), TMemo::StaticClass(), TPanel::StaticClass(), TGroupBox::StaticClass(),
+        TRadioGroup::StaticClass(), TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(),
+        TImage::StaticClass(), TSplitter::StaticClass(), TTrackBar::StaticClass(), TPageControl::StaticClass(),
+        TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
+        TToolBar::StaticClass(), TToolButton::StaticClass()};
+    return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
+}
+
+void DrawControl(const TControl& Control, TCanvas& Canvas)
+{
+    if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
+    const TRect r = Control.ClientRect();
+    if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
+        Fill(Canvas, r, label->Color());
+        UseFont(Canvas, *label);
+        Canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+        Canvas.TextRect(r, 0, 0, Shown(label->Caption()));
+    } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
+        TRect inside = DrawField(Canvas, *edit);
+        TextAt(Canvas, inside, inside.Left + 1, edit->Text());
+    } else if (auto* button = dynamic_cast<const TButton*>(&Control)) {
+        DrawButtonFace(Canvas, *button, false, false, button->Default());
+    } else if (auto* speed = dynamic_cast<const TSpeedButton*>(&Control)) {
+        DrawButtonFace(Canvas, *speed, speed->Down(), speed->Flat(), false);
+    } else if (auto* check = dynamic_cast<const TCheckBox*>(&Control)) {
+        DrawCheckBox(*check, Canvas);
+    } else if (auto* radio = dynamic_cast<const TRadioButton*>(&Control)) {
+        DrawRadio(*radio, Canvas);
+    } else if (auto* combo = dynamic_cast<const TComboBox*>(&Control)) {
+        DrawComboBox(*combo, Canvas);
+    } else if (auto* list = dynamic_cast<const TListBox*>(&Control)) {
+        TRect inside = DrawField(Canvas, *list);
+        TextLines(Canvas, Rect(inside.Left + 2, inside.Top, inside.Right, inside.Bottom), *list->Items(),
+                  std::max(1, list->ItemHeight()));
+    } else if (auto* memo = dynamic_cast<const TMemo*>(&Control)) {
+        TRect inside = DrawScrollBars(Canvas, DrawField(Canvas, *memo), memo->ScrollBars());
+        TextLines(Canvas, Rect(inside.Left + 2, inside.Top + 1, inside.Right, inside.Bottom), *memo->Lines(),
+                  Canvas.TextHeight(u"Ag"));
+    } else if (auto* panel = dynamic_cast<const TPanel*>(&Control)) {
+        DrawPanel(*panel, Canvas);
+    } else if (auto* radios = dynamic_cast<const TRadioGroup*>(&Control)) {
+        DrawRadioGroup(*radios, Canvas);
+    } else if (auto* group = dynamic_cast<const TGroupBox*>(&Control)) {
+        DrawGroupFrame(*group, Canvas);
+    } else if (auto* scroll = dynamic_cast<const TScrollBox*>(&Control)) {
+        Fill(Canvas, r, scroll->Color());
+        if (scroll->BorderStyle() == TBorderStyle::bsSingle) DrawSunkenBorder(Canvas, r);
+    } else if (auto* bevel = dynamic_cast<const TBevel*>(&Control)) {
+        DrawBevel(*bevel, Canvas);
+    } else if (auto* shape = dynamic_cast<const TShape*>(&Control)) {
+        DrawShape(*shape, Canvas);
+    } else if (dynamic_cast<const TImage*>(&Control) || dynamic_cast<const TPaintBox*>(&Control)) {
+        DrawDashedFrame(Canvas, r);
+    } else if (auto* splitter = dynamic_cast<const TSplitter*>(&Control)) {
+        Fill(Canvas, r, splitter->Color());
+    } else if (auto* track = dynamic_cast<const TTrackBar*>(&Control)) {
+        DrawTrackBar(*track, Canvas);
+    } else if (auto* pages = dynamic_cast<const TPageControl*>(&Control)) {
+        DrawPageControl(*pages, Canvas);
+    } else if (auto* sheet = dynamic_cast<const TTabSheet*>(&Control)) {
+        Fill(Canvas, r, sheet->ParentColor() ? clBtnFace : sheet->Color());  // the page's face, as its tab has
+    } else if (auto* status = dynamic_cast<const TStatusBar*>(&Control)) {
+        DrawStatusBar(*status, Canvas);
+    } else if (auto* bar = dynamic_cast<const TToolBar*>(&Control)) {
+        Fill(Canvas, r, bar->Color());
+    } else if (auto* tool = dynamic_cast<const TToolButton*>(&Control)) {
+        DrawToolButton(*tool, Canvas);
+    } else if (auto* grid = dynamic_cast<const TDrawGrid*>(&Control)) {
+        DrawGrid(*grid, Canvas);
+    }
+}

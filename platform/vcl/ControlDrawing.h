@@ -1,0 +1,25 @@
+// The controls of the widget library drawn on our canvas as a form designer shows them:
+// the classic look of 3D borders, check marks and text in the control's font. Each control
+// is drawn on its own, without the controls inside it, in its own coordinates (its top-left
+// corner at the canvas's origin); whoever draws a form puts the children on top.
+#pragma once
+
+#include "vcl/Controls.h"
+
+// Draws Control. Controls the library doesn't know (classes of other libraries) are drawn
+// as a framed box labelled with their name and class.
+void DrawControl(const TControl& Control, TCanvas& Canvas);
+
+// Whether DrawControl draws Control as itself (false: as a labelled box).
+bool DrawsAsItself(const TControl& Control);
+
+// Classic 3D borders: a one-pixel frame with TopLeft on the top and left edges and
+// BottomRight on the others; the raised and sunken borders of buttons and edits are two
+// such frames, two pixels wide together. Each returns the rectangle inside it.
+TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight);
+TRect DrawRaisedBorder(TCanvas& Canvas, const TRect& Rect);
+TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect);
+
+// Text in the canvas's font, clipped to Rect: aligned across it as Alignment says and
+// centred down it. The background stays as it is.
+void DrawTextIn(TCanvas& Canvas, const TRect& Rect, const String& Text, TAlignment Alignment);

@@ -1,0 +1,75 @@
+// Controls that show lists of lines: combo boxes, list boxes and memos.
+#pragma once
+
+#include "vcl/Controls.h"
+
+#include <memory>
+
+enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+PTypeInfo TypeInfoTComboBoxStyle();
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+PTypeInfo TypeInfoTScrollStyle();
+
+// A line of text with a drop-down list of Items. ItemIndex is −1 or an index of Items.
+class TComboBox : public TWinControl {
+    QEV_DECLARE_CLASS(TComboBox)
+public:
+    explicit TComboBox(TComponent* AOwner = nullptr);
+
+    TStringList* Items() const { return FItems.get(); }
+    void SetItems(TStringList* Value) { FItems->Assign(Value); }
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value) { FItemIndex = Value; }
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle Value) { FStyle = Value; }
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int Value) { FDropDownCount = Value; }
+
+    TNotifyEvent OnChange;
+
+private:
+    std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+    int FItemIndex = -1;
+    TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
+    int FDropDownCount = 8;
+};
+
+// A list of Items, one a line.
+class TListBox : public TWinControl {
+    QEV_DECLARE_CLASS(TListBox)
+public:
+    explicit TListBox(TComponent* AOwner = nullptr);
+
+    TStringList* Items() const { return FItems.get(); }
+    void SetItems(TStringList* Value) { FItems->Assign(Value); }
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value) { FItemHeight = Value; }
+
+private:
+    std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+    int FItemHeight = 13;
+};
+
+// Text of many lines.
+class TMemo : public TWinControl {
+    QEV_DECLARE_CLASS(TMemo)
+public:
+    explicit TMemo(TComponent* AOwner = nullptr);
+
+    TStringList* Lines() const { return FLines.get(); }
+    void SetLines(TStringList* Value) { FLines->Assign(Value); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value) { FWordWrap = Value; }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value) { FScrollBars = Value; }
+
+    TNotifyEvent OnChange;
+
+private:
+    std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
+    bool FReadOnly = false;
+    bool FWordWrap = true;
+    TScrollStyle FScrollBars = TScrollStyle::ssNone;
+};

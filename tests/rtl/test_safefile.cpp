@@ -1,0 +1,500 @@
+#include "rtl/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using SafeFileDetail::SysCalls;
+using SafeFileDetail::TSysCalls;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+struct stat StatOf(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Every extended attribute of a file, by name.
+std::map<std::string, std::string> Attributes(const fs::path& path)
+{
+    std::map<std::string, std::string> result;
+    char names[4096];
+    ssize_t size = ::listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names + at)) + 1) {
+        char value[4096];
+        ssize_t n = ::getxattr(path.c_str(), names + at, value, sizeof value);
+        result[names + at] = n < 0 ? "?" : std::string(value, size_t(n));
+    }
+    return result;
+}
+
+// A POSIX access ACL in the kernel's xattr form: its owner, one named user, its group, mask
+// and others (tag, permissions, id).
+std::string AclBytes(uint32_t namedUser)
+{
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const uint32_t none = 0xFFFFFFFF;
+    const Entry entries[] = {{0x01, 6, none}, {0x02, 4, namedUser}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    std::string bytes(4, '\0');
+    bytes[0] = 2;  // version
+    for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+// Runs Body in a child process: its result is the exit status, -1 when the child did not
+// exit (killed by a signal), 98 when it threw.
+template <class TBody>
+int InChild(TBody body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 98;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The save's system calls as a test made them, for as long as it lives.
+class TInjected {
+public:
+    explicit TInjected(void (*inject)(TSysCalls&)) : FSaved(SysCalls()) { inject(SysCalls()); }
+    ~TInjected() { SysCalls() = FSaved; }
+    TInjected(const TInjected&) = delete;
+    TInjected& operator=(const TInjected&) = delete;
+
+private:
+    TSysCalls FSaved;
+};
+
+int RealOpenAt(int dir, const char* name, int flags, mode_t mode)
+{
+    return ::openat(dir, name, flags, mode);
+}
+
+// A file system without anonymous files.
+int OpenAtWithoutTmpFile(int dir, const char* name, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return RealOpenAt(dir, name, flags, mode);
+}
+
+class SafeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("qev_safefile_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "form.dfm";
+        WriteBytes(file, oldText);
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+    }
+    // What the folder holds: no temporary file beside the forms.
+    std::vector<std::string> Names(const fs::path& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> Names() const { return Names(dir); }
+    String Message(const char* reason) const
+    {
+        return u"Cannot write file \"" + Utf8ToString(file.string()) + u"\": " + Utf8ToString(reason);
+    }
+
+    fs::path dir, file;
+    const std::string oldText = "object Form1: TForm1\r\n  Left = 8\r\nend\r\n";
+    const std::string newText = "object Form1: TForm1\r\n  Left = 9\r\n  Top = 4\r\nend\r\n";
+};
+
+}  // namespace
+
+TEST_F(SafeFile, NothingIsWrittenWhenTheFileHoldsTheText)
+{
+    TFileStamp asRead;
+    ReadFileStamped(file.string(), 1 << 20, &asRead);
+    const struct stat before = StatOf(file);
+    for (mode_t mode : {0644, 0444}) {  // unchanged is not refused, read-only or not
+        ::chmod(file.c_str(), mode);
+        TSaveResult saved = SaveFileSafely(file.string(), oldText, &asRead);
+        EXPECT_FALSE(saved.Written);
+        EXPECT_EQ(saved.Stamp, asRead);
+        const struct stat after = StatOf(file);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+}
+
+// Judged by the mode, so the superuser is refused too.
+TEST_F(SafeFile, AReadOnlyFileIsRefusedAndLeftAlone)
+{
+    for (mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        ::chmod(file.c_str(), mode);
+        const ino_t inode = StatOf(file).st_ino;
+        try {
+            SaveFileSafely(file.string(), newText);
+            ADD_FAILURE() << "saved";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), Message("the file is read-only"));
+        }
+        EXPECT_EQ(ReadBytes(file), oldText);
+        EXPECT_EQ(StatOf(file).st_ino, inode);
+        EXPECT_EQ(StatOf(file).st_mode & 07777, mode);
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+}
+
+TEST_F(SafeFile, TheNewFileKeepsOwnerGroupModeAndAttributes)
+{
+    // A second file without an ACL in a folder whose default ACL every new file inherits:
+    // the saved file must not gain it.
+    const fs::path plain = dir / "plain.dfm";
+    WriteBytes(plain, oldText);
+    ::chmod(file.c_str(), 0640);
+    ASSERT_EQ(::setxattr(file.c_str(), "user.origin", "planner", 7, 0), 0) << std::strerror(errno);
+    const std::string binary("\0\x01\xff", 3);
+    ASSERT_EQ(::setxattr(file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+    const std::string acl = AclBytes(65534);
+    const bool acls = ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0 &&
+                      ::setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    const struct stat before = StatOf(file);
+    const auto attributes = Attributes(file);
+    const auto plainAttributes = Attributes(plain);
+    EXPECT_EQ(attributes.count("user.origin"), 1u);
+    EXPECT_EQ(attributes.count("system.posix_acl_access"), acls ? 1u : 0u);
+
+    for (const fs::path& f : {file, plain}) EXPECT_TRUE(SaveFileSafely(f.string(), newText).Written);
+
+    const struct stat after = StatOf(file);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not rewritten
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Attributes(file), attributes);
+    EXPECT_EQ(Attributes(plain), plainAttributes);
+    EXPECT_EQ(ReadBytes(file), newText);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"form.dfm", "plain.dfm"}));
+}
+
+TEST_F(SafeFile, AFileWithOtherHardLinksIsRewrittenInPlace)
+{
+    const fs::path other = dir / "other.dfm";
+    fs::create_hard_link(file, other);
+    const ino_t inode = StatOf(file).st_ino;
+    for (const std::string& text : {newText, std::string("object A: TA\nend\n")}) {  // longer, then shorter
+        EXPECT_TRUE(SaveFileSafely(file.string(), text).Written);
+        EXPECT_EQ(ReadBytes(other), text);
+        EXPECT_EQ(StatOf(file).st_ino, inode);
+        EXPECT_EQ(StatOf(file).st_nlink, 2u);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"form.dfm", "other.dfm"}));
+}
+
+TEST_F(SafeFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
+{
+    fs::create_directory(dir / "real");
+    fs::rename(file, dir / "real" / "form.dfm");
+    fs::create_symlink("real/form.dfm", file);
+    EXPECT_TRUE(SaveFileSafely(file.string(), newText).Written);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "real/form.dfm");
+    EXPECT_EQ(ReadBytes(dir / "real" / "form.dfm"), newText);
+    EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"form.dfm"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"form.dfm", "real"}));
+}
+
+TEST_F(SafeFile, AFileChangedOnDiskSinceItWasReadIsRefused)
+{
+    // Our own saves are not changes: each save's stamp is what the next one expects.
+    TFileStamp stamp;
+    ReadFileStamped(file.string(), 1 << 20, &stamp);
+    for (const std::string& text : {newText, oldText}) stamp = SaveFileSafely(file.string(), text, &stamp).Stamp;
+
+    const std::string theirs = "object Form1: TForm1\r\n  Left = 7\r\nend\r\n";  // as long as ours: same size
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& file, const std::string& theirs);
+        const char* reason;
+    } cases[] = {
+        {"rewritten in place", [](const fs::path& f, const std::string& t) { WriteBytes(f, t); },
+         "it was changed on disk since it was read"},
+        {"replaced",
+         [](const fs::path& f, const std::string& t) {
+             WriteBytes(f.string() + ".new", t);
+             fs::rename(f.string() + ".new", f);
+         },
+         "it was changed on disk since it was read"},
+        {"removed", [](const fs::path& f, const std::string&) { fs::remove(f); }, "it was removed since it was read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, oldText);
+        ReadFileStamped(file.string(), 1 << 20, &stamp);
+        c.change(file, theirs);
+        try {
+            SaveFileSafely(file.string(), newText, &stamp);
+            ADD_FAILURE() << "saved";
+        } catch (const EFileChanged& e) {
+            EXPECT_EQ(e.Message(), Message(c.reason));
+        }
+        EXPECT_EQ(fs::exists(file) ? ReadBytes(file) : "(none)", fs::exists(file) ? theirs : "(none)");
+        EXPECT_LE(Names().size(), 1u);
+    }
+}
+
+TEST_F(SafeFile, AFailedSaveLeavesTheOldFileWholeAndNothingBesideIt)
+{
+    struct Case {
+        const char* what;
+        void (*inject)(TSysCalls&);
+        bool create;  // EFCreateError, else EWriteError
+        const char* reason;
+    } cases[] = {
+        {"full disk",
+         [](TSysCalls& c) { c.PWrite = [](int, const void*, size_t, off_t) -> ssize_t { return errno = ENOSPC, -1; }; },
+         false, "No space left on device"},
+        {"flush fails", [](TSysCalls& c) { c.FSync = [](int) { return errno = EIO, -1; }; }, false, "Input/output error"},
+        {"folder vanished before the link",
+         [](TSysCalls& c) { c.LinkAt = [](int, const char*, int, const char*, int) { return errno = ENOENT, -1; }; },
+         false, "No such file or directory"},
+        {"rename refused, as in an append-only folder",
+         [](TSysCalls& c) { c.RenameAt = [](int, const char*, int, const char*) { return errno = EPERM, -1; }; },
+         false, "Operation not permitted"},
+        {"folder takes no new file",
+         [](TSysCalls& c) { c.OpenAt = [](int, const char*, int, mode_t) { return errno = EACCES, -1; }; }, true,
+         "Permission denied"},
+        {"no anonymous files, full disk",
+         [](TSysCalls& c) {
+             c.OpenAt = OpenAtWithoutTmpFile;
+             c.PWrite = [](int, const void*, size_t, off_t) -> ssize_t { return errno = ENOSPC, -1; };
+         },
+         false, "No space left on device"},
+        {"no anonymous files, rename refused",
+         [](TSysCalls& c) {
+             c.OpenAt = OpenAtWithoutTmpFile;
+             c.RenameAt = [](int, const char*, int, const char*) { return errno = EPERM, -1; };
+         },
+         false, "Operation not permitted"},
+    };
+    const ino_t inode = StatOf(file).st_ino;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TInjected injected(c.inject);
+        try {
+            SaveFileSafely(file.string(), newText);
+            ADD_FAILURE() << "saved";
+        } catch (const EFilerError& e) {
+            EXPECT_EQ(dynamic_cast<const EFCreateError*>(&e) != nullptr, c.create);
+            EXPECT_EQ(dynamic_cast<const EWriteError*>(&e) != nullptr, !c.create);
+            const String what = c.create ? u"Cannot create file \"" : u"Cannot write file \"";
+            EXPECT_EQ(e.Message(), what + Utf8ToString(file.string()) + u"\": " + Utf8ToString(c.reason));
+        }
+        EXPECT_EQ(ReadBytes(file), oldText);
+        EXPECT_EQ(StatOf(file).st_ino, inode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+    }
+}
+
+TEST_F(SafeFile, WithoutAnonymousFilesANamedTemporaryFileTakesTheirPlace)
+{
+    TInjected injected([](TSysCalls& c) { c.OpenAt = OpenAtWithoutTmpFile; });
+    ::chmod(file.c_str(), 0604);
+    EXPECT_TRUE(SaveFileSafely(file.string(), newText).Written);
+    EXPECT_EQ(ReadBytes(file), newText);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0604u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+}
+
+// Rewriting in place, a write that fails half-way puts the old text back.
+TEST_F(SafeFile, AFailedRewriteInPlacePutsTheOldTextBack)
+{
+    fs::create_hard_link(file, dir / "other.dfm");
+    static int writes;
+    writes = 0;
+    TInjected injected([](TSysCalls& c) {
+        c.PWrite = [](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+            switch (++writes) {
+            case 1: return ::pwrite(fd, data, size / 2, offset);  // half of the new text
+            case 2: return errno = ENOSPC, -1;
+            default: return ::pwrite(fd, data, size, offset);
+            }
+        };
+    });
+    EXPECT_THROW(SaveFileSafely(file.string(), newText), EWriteError);
+    EXPECT_GT(writes, 2);
+    EXPECT_EQ(ReadBytes(file), oldText);
+}
+
+// Past the limit a write fails with EFBIG; nothing is killed by SIGXFSZ, nothing is left.
+TEST_F(SafeFile, AFileSizeLimitFailsTheSaveInsteadOfKillingIt)
+{
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "rewritten in place" : "replaced");
+        if (linked) fs::create_hard_link(file, dir / "other.dfm");
+        const String expected = Message("File too large");
+        int status = InChild([&] {
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                SaveFileSafely(file.string(), newText);
+            } catch (const EWriteError& e) {
+                return e.Message() == expected ? 0 : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadBytes(file), oldText);
+        EXPECT_EQ(Names().size(), linked ? 2u : 1u);
+    }
+}
+
+// A save killed at any moment leaves the old text or the new one, and no temporary file
+// once the kill has settled.
+TEST_F(SafeFile, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse)
+{
+    const std::string a(100000, 'a'), b(200000, 'b');
+    WriteBytes(file, a);
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 30; ++kill) {
+        pid_t pid = ::fork();
+        if (pid == 0)
+            for (int i = 0;; ++i) SaveFileSafely(file.string(), i % 2 ? a : b);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        // The last step of a save runs on in a child of its own for a moment.
+        for (int wait = 0; wait < 200 && Names().size() > 1; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(Names(), std::vector<std::string>{"form.dfm"}) << "kill " << kill;
+        const std::string text = ReadBytes(file);
+        ASSERT_TRUE(text == a || text == b) << "kill " << kill << ": " << text.size() << " bytes";
+    }
+}
+
+// Someone who may write the file but can't give a new one its owner gets it rewritten in
+// place; someone who may not write it is refused, whatever the folder allows.
+TEST_F(SafeFile, ForAnotherUserTheFileStaysItsOwners)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
+    fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+    struct Case {
+        mode_t mode;
+        bool saved;
+    } cases[] = {{0644, false}, {0666, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WriteBytes(file, oldText);
+        ::chmod(file.c_str(), c.mode);
+        const struct stat before = StatOf(file);
+        const String refusal = Message("Permission denied");
+        int status = InChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+            try {
+                return SaveFileSafely(file.string(), newText).Written ? 0 : 1;
+            } catch (const EFCreateError& e) {
+                return e.Message() == refusal ? 10 : 2;
+            }
+        });
+        EXPECT_EQ(status, c.saved ? 0 : 10);
+        const struct stat after = StatOf(file);
+        EXPECT_EQ(ReadBytes(file), c.saved ? newText : oldText);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+    }
+}
+
+// A program that waited for the lock while its holder replaced the file locks the new file.
+TEST_F(SafeFile, AWaitingLockFollowsTheFileThatReplacedTheLockedOne)
+{
+    int go[2], ready[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t waiter = ::fork();  // before we hold the lock, which a child would share
+    if (waiter == 0) {
+        char c;
+        (void)!::read(go[0], &c, 1);
+        TFileLock lock(file.string());
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    std::optional<TFileLock> held(std::in_place, file.string());
+    (void)!::write(go[1], "x", 1);
+    pollfd got{ready[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&got, 1, 100), 0) << "the lock was taken twice";
+    EXPECT_TRUE(SaveFileSafely(file.string(), newText).Written);
+    held.reset();
+    EXPECT_EQ(::poll(&got, 1, 5000), 1);
+
+    int fd = ::open(file.c_str(), O_RDONLY);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+    ::kill(waiter, SIGKILL);
+    ::waitpid(waiter, nullptr, 0);
+    for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+}

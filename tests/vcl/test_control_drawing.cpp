@@ -1,0 +1,221 @@
+#include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
+#include "vcl/ControlDrawing.h"
+#include "vcl/Forms.h"
+#include "vcl/GraphicControls.h"
+#include "vcl/ListControls.h"
+#include "vcl/ToolBars.h"
+#include "vcl/UnknownClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What lay on the canvas before the control was drawn; see-through parts keep it.
+constexpr TColor Beneath = 0x123456;
+const TColor White = 0xFFFFFF, Face = ColorToRGB(clBtnFace), Shadow = ColorToRGB(clBtnShadow),
+             DarkShadow = ColorToRGB(cl3DDkShadow), Black = 0;
+
+struct TDrawn {
+    std::unique_ptr<TBitmap> Bitmap;
+    TColor At(int x, int y) const { return Bitmap->Canvas()->Pixels(x, y); }
+    int Count(TColor colour, TRect area) const
+    {
+        return CountNear(colour, area, 0);
+    }
+    // Pixels within Tolerance of the colour in each channel (text is smoothed at its edges).
+    int CountNear(TColor colour, TRect area, int tolerance) const
+    {
+        int n = 0;
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x) {
+                TColor p = At(x, y);
+                n += std::abs(GetRValue(p) - GetRValue(colour)) <= tolerance &&
+                     std::abs(GetGValue(p) - GetGValue(colour)) <= tolerance &&
+                     std::abs(GetBValue(p) - GetBValue(colour)) <= tolerance;
+            }
+        return n;
+    }
+};
+
+TDrawn Draw(TControl& control)
+{
+    TDrawn drawn{std::make_unique<TBitmap>(control.Width(), control.Height())};
+    drawn.Bitmap->Canvas()->Brush()->SetColor(Beneath);
+    drawn.Bitmap->Canvas()->FillRect(control.ClientRect());
+    DrawControl(control, *drawn.Bitmap->Canvas());
+    return drawn;
+}
+
+// A control on a form, as a form file puts it.
+template <class T>
+T* Make(TForm& form, int width, int height, const std::function<void(T&)>& setUp = nullptr)
+{
+    auto* control = new T(&form);
+    control->SetParent(&form);
+    control->SetBounds(0, 0, width, height);
+    if (setUp) setUp(*control);
+    return control;
+}
+
+}  // namespace
+
+TEST(ControlDrawing, BordersAndMarksOfEachControlLieWhereTheClassicLookHasThem)
+{
+    struct TCase {
+        const char* What;
+        std::function<TControl*(TForm&)> Make;
+        TPoint At;
+        TColor Expected;
+    };
+    const TCase cases[] = {
+        {"button: raised, light top-left", [](TForm& f) { return Make<TButton>(f, 75, 25); }, {0, 0}, White},
+        {"button: raised, dark bottom-right", [](TForm& f) { return Make<TButton>(f, 75, 25); }, {74, 24}, DarkShadow},
+        {"button: its face", [](TForm& f) { return Make<TButton>(f, 75, 25); }, {4, 4}, Face},
+        {"default button: a dark frame round it", [](TForm& f) { return Make<TButton>(f, 75, 25, [](TButton& b) { b.SetDefault(true); }); },
+         {0, 0}, ColorToRGB(clWindowFrame)},
+        {"edit: sunken", [](TForm& f) { return Make<TEdit>(f, 100, 21); }, {0, 0}, Shadow},
+        {"edit: sunken, inner dark line", [](TForm& f) { return Make<TEdit>(f, 100, 21); }, {1, 1}, DarkShadow},
+        {"edit: white inside", [](TForm& f) { return Make<TEdit>(f, 100, 21); }, {90, 10}, White},
+        {"check box: unchecked box is white", [](TForm& f) { return Make<TCheckBox>(f, 97, 17); }, {7, 9}, White},
+        {"check box: checked box has the mark", [](TForm& f) { return Make<TCheckBox>(f, 97, 17, [](TCheckBox& c) { c.SetChecked(true); }); },
+         {7, 9}, Black},
+        {"check box: caption on the left puts the box right",
+         [](TForm& f) {
+             return Make<TCheckBox>(f, 97, 17, [](TCheckBox& c) {
+                 c.SetChecked(true);
+                 c.SetAlignment(TAlignment::taLeftJustify);
+             });
+         },
+         {97 - 13 + 6, 9}, Black},
+        {"radio button: unchecked is white", [](TForm& f) { return Make<TRadioButton>(f, 113, 17); }, {6, 8}, White},
+        {"radio button: checked has the dot",
+         [](TForm& f) { return Make<TRadioButton>(f, 113, 17, [](TRadioButton& r) { r.SetChecked(true); }); }, {6, 8}, Black},
+        {"panel: raised by default", [](TForm& f) { return Make<TPanel>(f, 100, 40); }, {0, 0}, White},
+        {"panel: raised, shadow bottom-right", [](TForm& f) { return Make<TPanel>(f, 100, 40); }, {99, 39}, Shadow},
+        {"panel: lowered",
+         [](TForm& f) { return Make<TPanel>(f, 100, 40, [](TPanel& p) { p.SetBevelOuter(TBevelCut::bvLowered); }); }, {0, 0}, Shadow},
+        {"panel: its colour",
+         [](TForm& f) { return Make<TPanel>(f, 100, 40, [](TPanel& p) { p.SetColor(clRed); }); }, {5, 5}, ColorToRGB(clRed)},
+        {"bevel line: shadow, then light", [](TForm& f) { return Make<TBevel>(f, 50, 10, [](TBevel& b) { b.SetShape(TBevelShape::bsBottomLine); }); },
+         {20, 8}, Shadow},
+        {"bevel line: light below", [](TForm& f) { return Make<TBevel>(f, 50, 10, [](TBevel& b) { b.SetShape(TBevelShape::bsBottomLine); }); },
+         {20, 9}, White},
+        {"bevel: see-through elsewhere", [](TForm& f) { return Make<TBevel>(f, 50, 10, [](TBevel& b) { b.SetShape(TBevelShape::bsBottomLine); }); },
+         {20, 3}, Beneath},
+        {"circle: its brush in the middle",
+         [](TForm& f) {
+             return Make<TShape>(f, 40, 40, [](TShape& s) {
+                 s.SetShape(TShapeType::stCircle);
+                 s.Brush()->SetColor(clRed);
+             });
+         },
+         {20, 20}, ColorToRGB(clRed)},
+        {"circle: see-through in its corners",
+         [](TForm& f) { return Make<TShape>(f, 40, 40, [](TShape& s) { s.SetShape(TShapeType::stCircle); }); }, {1, 1}, Beneath},
+        {"rectangle: the pen's outline", [](TForm& f) { return Make<TShape>(f, 40, 40); }, {0, 20}, Black},
+        {"combo box: the drop-down button's face", [](TForm& f) { return Make<TComboBox>(f, 120, 21); }, {106, 5}, Face},
+        {"memo: a vertical scroll bar",
+         [](TForm& f) { return Make<TMemo>(f, 120, 80, [](TMemo& m) { m.SetScrollBars(TScrollStyle::ssVertical); }); }, {110, 40},
+         ColorToRGB(clScrollBar)},
+        {"image: a dashed frame at design time", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {0, 0}, Black},
+        {"image: the next dash's gap", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {1, 0}, Beneath},
+        {"tool button: pressed while Down", [](TForm& f) { return Make<TToolButton>(f, 23, 22, [](TToolButton& b) { b.SetDown(true); }); },
+         {0, 0}, Shadow},
+        {"tool divider: an etched line in its middle",
+         [](TForm& f) { return Make<TToolButton>(f, 8, 22, [](TToolButton& b) { b.SetStyle(TToolButtonStyle::tbsDivider); }); },
+         {3, 10}, Shadow},
+        {"image: see-through inside", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {20, 20}, Beneath},
+    };
+    for (const TCase& c : cases) {
+        TForm form;
+        TControl* control = c.Make(form);
+        EXPECT_EQ(Draw(*control).At(c.At.X, c.At.Y), c.Expected) << c.What;
+    }
+}
+
+TEST(ControlDrawing, CaptionsAreWrittenInTheControlsFontWithoutTheAcceleratorMark)
+{
+    TForm form;
+    auto* label = Make<TLabel>(form, 120, 20, [](TLabel& l) {
+        l.SetCaption(u"&Name");
+        l.Font()->SetColor(clRed);
+    });
+    TDrawn drawn = Draw(*label);
+    EXPECT_GT(drawn.CountNear(ColorToRGB(clRed), label->ClientRect(), 60), 20);
+    // The same text without the mark draws the same pixels: the '&' itself isn't drawn.
+    auto* plain = Make<TLabel>(form, 120, 20, [](TLabel& l) {
+        l.SetCaption(u"Name");
+        l.Font()->SetColor(clRed);
+    });
+    EXPECT_EQ(Draw(*plain).Bitmap->Pixels(), drawn.Bitmap->Pixels());
+
+    // A disabled button writes in grey, an enabled one in the font's colour.
+    auto* button = Make<TButton>(form, 75, 25, [](TButton& b) { b.SetCaption(u"OK"); });
+    EXPECT_GT(Draw(*button).CountNear(Black, Rect(2, 2, 73, 23), 40), 5);
+    button->SetEnabled(false);
+    TDrawn grey = Draw(*button);
+    EXPECT_EQ(grey.CountNear(Black, Rect(2, 2, 73, 23), 40), 0);
+    EXPECT_GT(grey.CountNear(ColorToRGB(clGrayText), Rect(2, 2, 73, 23), 30), 5);
+}
+
+TEST(ControlDrawing, AGroupBoxCaptionInterruptsItsFrame)
+{
+    TForm form;
+    auto* group = Make<TGroupBox>(form, 150, 80, [](TGroupBox& g) { g.SetCaption(u"Options"); });
+    TDrawn drawn = Draw(*group);
+    int lineY = -1;
+    for (int y = 0; y < 20 && lineY < 0; ++y)
+        if (drawn.At(2, y) == Shadow) lineY = y;
+    ASSERT_GT(lineY, 0) << "the etched top edge begins below the caption's top";
+    EXPECT_EQ(drawn.At(120, lineY), Shadow);
+    EXPECT_NE(drawn.At(12, lineY), Shadow) << "the caption lies over the top edge";
+    EXPECT_EQ(drawn.At(0, 70), Shadow);
+}
+
+TEST(ControlDrawing, ARadioGroupDrawsOneButtonPerItemAndChecksTheItemIndex)
+{
+    TForm form;
+    auto* group = Make<TRadioGroup>(form, 200, 100, [](TRadioGroup& g) {
+        for (const char16_t* item : {u"a", u"b", u"c", u"d"}) g.Items()->Add(item);
+        g.SetColumns(2);
+        g.SetItemIndex(3);
+    });
+    TDrawn drawn = Draw(*group);
+    // Two columns of two: the fourth item is at the bottom of the right column.
+    int dots = 0, checkedX = -1, checkedY = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (drawn.At(x, y) == Black && drawn.At(x - 1, y) == Black && drawn.At(x + 1, y) == Black &&
+                drawn.At(x, y - 1) == Black && drawn.At(x, y + 1) == Black) {
+                ++dots;
+                checkedX = x;
+                checkedY = y;
+            }
+    EXPECT_GT(dots, 0);
+    EXPECT_GT(checkedX, 100);
+    EXPECT_GT(checkedY, 50);
+}
+
+TEST(ControlDrawing, ControlsOfOtherLibrariesAreBoxesLabelledWithNameAndClass)
+{
+    TForm form;
+    form.SetColor(clYellow);
+    auto* unknown = new TUnknownControl(u"TSynEdit", {});
+    unknown->SetName(u"Editor1");
+    form.InsertComponent(unknown);
+    unknown->SetParent(&form);
+    unknown->SetBounds(0, 0, 160, 40);
+    EXPECT_FALSE(DrawsAsItself(*unknown));
+    TDrawn drawn = Draw(*unknown);
+    EXPECT_EQ(drawn.At(0, 0), Shadow);
+    EXPECT_EQ(drawn.At(80, 35), ColorToRGB(clYellow)) << "the box has its parent's colour";
+    EXPECT_GT(drawn.Count(Shadow, Rect(2, 2, 158, 20)), 20) << "the label";
+    TButton button(&form);
+    EXPECT_TRUE(DrawsAsItself(button));
+}

@@ -1,0 +1,217 @@
+#include "vcl/Buttons.h"
+#include "vcl/Containers.h"
+#include "vcl/Forms.h"
+#include "vcl/GraphicControls.h"
+#include "vcl/ListControls.h"
+#include "vcl/Streaming.h"
+#include "vcl/ToolBars.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every published property of the standard controls that form files commonly give; the
+// resource reader is strict, so a property the class doesn't publish fails the read.
+const char StandardControlsResource[] =
+    "object F: TForm\n"
+    "  object Panel1: TPanel\n"
+    "    Left = 8\n    Top = 8\n    Width = 300\n    Height = 200\n"
+    "    Alignment = taLeftJustify\n    BevelInner = bvLowered\n    BevelOuter = bvNone\n"
+    "    BevelWidth = 2\n    BorderWidth = 3\n    BorderStyle = bsSingle\n    Caption = 'Panel'\n"
+    "    object Group1: TGroupBox\n"
+    "      Left = 4\n      Top = 4\n      Width = 120\n      Height = 90\n      Caption = '&Options'\n"
+    "      object Check1: TCheckBox\n"
+    "        Left = 8\n        Top = 20\n        Caption = 'Check'\n        Checked = True\n"
+    "        AllowGrayed = True\n        Alignment = taLeftJustify\n"
+    "      end\n"
+    "      object Check2: TCheckBox\n        State = cbGrayed\n      end\n"
+    "      object Radio1: TRadioButton\n        Caption = 'One'\n        Checked = True\n      end\n"
+    "      object Radio2: TRadioButton\n        Caption = 'Two'\n        Checked = True\n      end\n"
+    "    end\n"
+    "    object Radios: TRadioGroup\n"
+    "      Caption = 'Pick'\n      Columns = 2\n      ItemIndex = 1\n"
+    "      Items.Strings = (\n        'a'\n        'b'\n        'c')\n"
+    "    end\n"
+    "    object Scroll1: TScrollBox\n      BorderStyle = bsNone\n    end\n"
+    "  end\n"
+    "  object Combo1: TComboBox\n"
+    "    Style = csDropDownList\n    ItemIndex = 0\n    DropDownCount = 12\n    Text = 'x'\n"
+    "    Items.Strings = (\n      'first'\n      'second')\n"
+    "  end\n"
+    "  object List1: TListBox\n    ItemHeight = 16\n    Items.Strings = (\n      'l1')\n  end\n"
+    "  object Memo1: TMemo\n"
+    "    ReadOnly = True\n    ScrollBars = ssBoth\n    WordWrap = False\n"
+    "    Lines.Strings = (\n      'line 1'\n      'line 2')\n"
+    "  end\n"
+    "  object Speed1: TSpeedButton\n    Caption = 'S'\n    Flat = True\n    Down = True\n    GroupIndex = 1\n  end\n"
+    "  object Bit1: TBitBtn\n    Caption = 'OK'\n    Default = True\n    ModalResult = 1\n  end\n"
+    "  object Bevel1: TBevel\n    Shape = bsTopLine\n    Style = bsRaised\n  end\n"
+    "  object Shape1: TShape\n"
+    "    Shape = stCircle\n    Brush.Color = clRed\n    Brush.Style = bsClear\n    Pen.Color = clBlue\n    Pen.Width = 3\n"
+    "  end\n"
+    "  object Image1: TImage\n"
+    "    Center = True\n    Stretch = True\n    Proportional = True\n    Transparent = True\n"
+    "    Picture.Data = {0454426D70AABBCC}\n"
+    "  end\n"
+    "  object Splitter1: TSplitter\n    MinSize = 40\n  end\n"
+    "end\n";
+
+template <class T>
+T* Find(TComponent* root, const char16_t* name)
+{
+    return As<T>(root->FindComponent(name));
+}
+
+}  // namespace
+
+TEST(StandardControls, FormFilesSetTheirPublishedPropertiesAndTheWriterGivesThemBack)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form, StandardControlsResource);
+
+    auto* panel = Find<TPanel>(&form, u"Panel1");
+    EXPECT_EQ(panel->Alignment(), TAlignment::taLeftJustify);
+    EXPECT_EQ(panel->BevelInner(), TBevelCut::bvLowered);
+    EXPECT_EQ(panel->BevelOuter(), TBevelCut::bvNone);
+    EXPECT_EQ(panel->BevelWidth(), 2);
+    EXPECT_EQ(panel->BorderWidth(), 3);
+    EXPECT_EQ(panel->BorderStyle(), TBorderStyle::bsSingle);
+    auto* group = Find<TGroupBox>(&form, u"Group1");
+    EXPECT_EQ(group->Parent(), panel);
+    EXPECT_EQ(group->Caption(), u"&Options");
+    auto* check = Find<TCheckBox>(&form, u"Check1");
+    EXPECT_EQ(check->Parent(), group);
+    EXPECT_TRUE(check->Checked());
+    EXPECT_EQ(check->State(), TCheckBoxState::cbChecked);
+    EXPECT_TRUE(check->AllowGrayed());
+    EXPECT_EQ(check->Alignment(), TAlignment::taLeftJustify);
+    EXPECT_EQ(Find<TCheckBox>(&form, u"Check2")->State(), TCheckBoxState::cbGrayed);
+    EXPECT_FALSE(Find<TCheckBox>(&form, u"Check2")->Checked());
+    // The file's word holds while it is read, even where it checks two radio buttons.
+    EXPECT_TRUE(Find<TRadioButton>(&form, u"Radio1")->Checked());
+    EXPECT_TRUE(Find<TRadioButton>(&form, u"Radio2")->Checked());
+    auto* radios = Find<TRadioGroup>(&form, u"Radios");
+    EXPECT_EQ(radios->Columns(), 2);
+    EXPECT_EQ(radios->ItemIndex(), 1);
+    EXPECT_EQ(radios->Items()->Count(), 3);
+    EXPECT_EQ(Find<TScrollBox>(&form, u"Scroll1")->BorderStyle(), TBorderStyle::bsNone);
+    auto* combo = Find<TComboBox>(&form, u"Combo1");
+    EXPECT_EQ(combo->Style(), TComboBoxStyle::csDropDownList);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->DropDownCount(), 12);
+    EXPECT_EQ(combo->Text(), u"x");
+    EXPECT_EQ(combo->Items()->Strings(1), u"second");
+    EXPECT_EQ(Find<TListBox>(&form, u"List1")->ItemHeight(), 16);
+    auto* memo = Find<TMemo>(&form, u"Memo1");
+    EXPECT_TRUE(memo->ReadOnly());
+    EXPECT_EQ(memo->ScrollBars(), TScrollStyle::ssBoth);
+    EXPECT_FALSE(memo->WordWrap());
+    EXPECT_EQ(memo->Lines()->Count(), 2);
+    auto* speed = Find<TSpeedButton>(&form, u"Speed1");
+    EXPECT_TRUE(speed->Flat());
+    EXPECT_TRUE(speed->Down());
+    EXPECT_EQ(speed->GroupIndex(), 1);
+    auto* bit = Find<TBitBtn>(&form, u"Bit1");
+    EXPECT_TRUE(bit->Default());
+    EXPECT_EQ(bit->ModalResult(), mrOk);
+    EXPECT_EQ(Find<TBevel>(&form, u"Bevel1")->Shape(), TBevelShape::bsTopLine);
+    EXPECT_EQ(Find<TBevel>(&form, u"Bevel1")->Style(), TBevelStyle::bsRaised);
+    auto* shape = Find<TShape>(&form, u"Shape1");
+    EXPECT_EQ(shape->Shape(), TShapeType::stCircle);
+    EXPECT_EQ(shape->Brush()->Color(), clRed);
+    EXPECT_EQ(shape->Brush()->Style(), TBrushStyle::bsClear);
+    EXPECT_EQ(shape->Pen()->Color(), clBlue);
+    EXPECT_EQ(shape->Pen()->Width(), 3);
+    auto* image = Find<TImage>(&form, u"Image1");
+    EXPECT_TRUE(image->Center() && image->Stretch() && image->Proportional() && image->Transparent());
+    EXPECT_EQ(image->Picture()->Data(), (TBytes{0x04, 'T', 'B', 'm', 'p', 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(Find<TSplitter>(&form, u"Splitter1")->MinSize(), 40);
+
+    std::string text = WriteComponentResource(&form);
+    TForm again;
+    ReadComponentResource(&again, text);
+    EXPECT_EQ(WriteComponentResource(&again), text);
+}
+
+TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
+{
+    // Defaults the table declares must be the values the constructors give, or a control
+    // added in the designer would be saved with properties no one set.
+    TForm form;
+    form.SetName(u"F");
+    for (TClass cls : {TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(),
+                       TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
+                       TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
+                       TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()}) {
+        auto* control = As<TControl>(CreateComponent(cls, &form));
+        control->SetName(u"C");
+        control->SetParent(&form);
+        std::string text = WriteComponentResource(&form);
+        for (const char* unexpected : {"Checked", "State", "Alignment", "Bevel", "Border", "Style", "ItemIndex",
+                                       "DropDownCount", "ItemHeight", "ReadOnly", "WordWrap", "ScrollBars", "Flat",
+                                       "Down", "GroupIndex", "Shape", "Center", "Stretch", "MinSize", "Columns", "Button", "ShowCaptions",
+                                       "Flat", "List", "Wrapable", "ImageIndex"})
+            EXPECT_EQ(text.find("\r\n    " + std::string(unexpected)), std::string::npos) << StringToUtf8(cls->ClassName()) << ": " << text;
+        delete control;
+    }
+}
+
+TEST(StandardControls, CheckingARadioButtonUnchecksItsSiblingsOnly)
+{
+    TForm form;
+    TPanel panel(&form), other(&form);
+    panel.SetParent(&form);
+    other.SetParent(&form);
+    TRadioButton a(&form), b(&form), elsewhere(&form);
+    a.SetParent(&panel);
+    b.SetParent(&panel);
+    elsewhere.SetParent(&other);
+    elsewhere.SetChecked(true);
+    a.SetChecked(true);
+    b.SetChecked(true);
+    EXPECT_FALSE(a.Checked());
+    EXPECT_TRUE(b.Checked());
+    EXPECT_TRUE(elsewhere.Checked());
+}
+
+TEST(StandardControls, CheckedAndStateAreOneState)
+{
+    TCheckBox box;
+    box.SetState(TCheckBoxState::cbGrayed);
+    EXPECT_FALSE(box.Checked());
+    box.SetChecked(true);
+    EXPECT_EQ(box.State(), TCheckBoxState::cbChecked);
+    box.SetChecked(false);
+    EXPECT_EQ(box.State(), TCheckBoxState::cbUnchecked);
+}
+
+TEST(StandardControls, ToolButtonsTakeTheirBarsButtonSizeSeparatorsKeepTheirWidth)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  object Bar: TToolBar\n"
+                          "    ButtonWidth = 30\n    ButtonHeight = 28\n    ShowCaptions = True\n    Flat = False\n"
+                          "    object Open: TToolButton\n      Left = 0\n      Top = 0\n      Caption = 'Open'\n"
+                          "      ImageIndex = 2\n      Style = tbsDropDown\n    end\n"
+                          "    object Gap: TToolButton\n      Left = 30\n      Top = 0\n      Width = 8\n"
+                          "      Style = tbsSeparator\n    end\n"
+                          "  end\n"
+                          "end\n");
+    auto* bar = Find<TToolBar>(&form, u"Bar");
+    EXPECT_TRUE(bar->ShowCaptions());
+    EXPECT_FALSE(bar->Flat());
+    auto* open = Find<TToolButton>(&form, u"Open");
+    auto* gap = Find<TToolButton>(&form, u"Gap");
+    EXPECT_EQ(open->ToolBar(), bar);
+    EXPECT_EQ(open->BoundsRect(), Rect(0, 0, 30, 28));
+    EXPECT_EQ(open->ImageIndex(), 2);
+    EXPECT_EQ(open->Style(), TToolButtonStyle::tbsDropDown);
+    EXPECT_EQ(gap->BoundsRect(), Rect(30, 0, 38, 28));
+    bar->SetButtonWidth(40);
+    EXPECT_EQ(open->Width(), 40);
+    EXPECT_EQ(gap->Width(), 8);
+}
