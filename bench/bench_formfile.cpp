@@ -1,24 +1,45 @@
+// Form files read and written back.
+//
+// The tree alone: the 194 real-world files of the corpus read and written back, beside a
+// plain tokenizer of ours and Free Pascal's ObjectTextToBinary on the same files; forms of
+// 1,000 to 100,000 components and collection items, for the growth; and the memory that a
+// tree takes for each byte of its file, for the shapes that cost most (many items, many
+// tiny properties).
+//
 // A user's form file of 1,000 components (labels, edits, buttons and planners with their
 // sub-objects and items) as the designer opens and saves it: reading builds the tree and
 // every component; writing gives the file's text after one property changed (the rest is
 // kept byte for byte) and the whole form written anew in the canonical layout.
+#include "AllocationCounter.h"
+#include "PlainTokenizer.h"
 #include "planner/Iwwebplanner.h"
+#include "vcl/FormFile.h"
 #include "vcl/Forms.h"
 #include "vcl/Streaming.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Components = 1000;
 
-std::string ThousandComponentForm()
+std::string ComponentForm(int components)
 {
     std::string text = "object Form1: TForm1\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Thousand'\r\n"
                        "  ClientHeight = 600\r\n  ClientWidth = 800\r\n";
-    for (int i = 1; i <= Components; ++i) {
+    for (int i = 1; i <= components; ++i) {
         const std::string n = std::to_string(i);
         const std::string place = "    Left = " + std::to_string(8 + i % 40 * 16) + "\r\n    Top = " +
                                   std::to_string(8 + i / 40 * 24) + "\r\n";
@@ -50,7 +71,7 @@ const std::string& FormText()
     static const std::string text = [] {
         RegisterVclClasses();
         RegisterPlannerClasses();
-        return ThousandComponentForm();
+        return ComponentForm(Components);
     }();
     return text;
 }
@@ -96,5 +117,174 @@ void BM_FormFileWriteCanonical1000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * written.size()));
 }
 BENCHMARK(BM_FormFileWriteCanonical1000)->Unit(benchmark::kMillisecond);
+
+// ---- The tree alone -------------------------------------------------------------------
+
+struct TCorpus {
+    std::vector<std::string> Paths;
+    std::vector<std::string> Texts;
+    size_t Bytes = 0;
+    std::string Missing;  // why there are none
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The form files of QEV_CORPUS_DIR, else of the corpus beside the source tree.
+const TCorpus& Corpus()
+{
+    static const TCorpus corpus = [] {
+        TCorpus c;
+        const char* given = std::getenv("QEV_CORPUS_DIR");
+        std::filesystem::path dir = given ? std::filesystem::path(given)
+                                          : std::filesystem::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".dfm" || entry.path().extension() == ".lfm") c.Paths.push_back(entry.path());
+        std::sort(c.Paths.begin(), c.Paths.end());
+        for (const std::string& path : c.Paths) {
+            c.Texts.push_back(ReadFile(path));
+            c.Bytes += c.Texts.back().size();
+        }
+        if (c.Texts.empty()) c.Missing = "no form files in " + dir.string() + " (QEV_CORPUS_DIR names the folder)";
+        return c;
+    }();
+    return corpus;
+}
+
+void BM_FormFileCorpusReadWrite(benchmark::State& state)
+{
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    for (const std::string& text : corpus.Texts)
+        if (TFormFile::Parse(text).Text() != text) return state.SkipWithError("a corpus file did not come back byte for byte");
+    for (auto _ : state)
+        for (const std::string& text : corpus.Texts) {
+            std::string written = TFormFile::Parse(text).Text();
+            benchmark::DoNotOptimize(written.data());
+        }
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+    state.counters["files"] = double(corpus.Texts.size());
+}
+BENCHMARK(BM_FormFileCorpusReadWrite)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_PlainTokenizerCorpus(benchmark::State& state)
+{
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    for (auto _ : state)
+        for (const std::string& text : corpus.Texts) benchmark::DoNotOptimize(CountFormTokens(text));
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+}
+BENCHMARK(BM_Peer_PlainTokenizerCorpus)->Unit(benchmark::kMillisecond);
+
+// Free Pascal's ObjectTextToBinary on every corpus file, in a program of its own that
+// times one pass over the files (read into memory beforehand) for each line it is sent.
+void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
+{
+#ifndef QEV_FPC_PEER
+    return state.SkipWithError("fpc was not found when the benchmarks were configured");
+#else
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    int toPeer[2], fromPeer[2];
+    if (pipe(toPeer) != 0 || pipe(fromPeer) != 0) return state.SkipWithError("no pipe for the Free Pascal peer");
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toPeer[0], 0);
+        dup2(fromPeer[1], 1);
+        close(toPeer[1]);
+        close(fromPeer[0]);
+        std::vector<char*> argv{const_cast<char*>(QEV_FPC_PEER)};
+        for (const std::string& path : corpus.Paths) argv.push_back(const_cast<char*>(path.c_str()));
+        argv.push_back(nullptr);
+        execv(QEV_FPC_PEER, argv.data());
+        _exit(127);
+    }
+    close(toPeer[0]);
+    close(fromPeer[1]);
+    FILE* out = fdopen(toPeer[1], "w");
+    FILE* in = fdopen(fromPeer[0], "r");
+    auto pass = [&](long long& converted, long long& refused) {
+        long long ns = -1;
+        std::fputc('\n', out);
+        std::fflush(out);
+        if (std::fscanf(in, "%lld %lld %lld", &ns, &converted, &refused) != 3) return -1.0;
+        return double(ns) / 1e9;
+    };
+    long long converted = 0, refused = 0;
+    if (pass(converted, refused) < 0 || refused != 0 || converted != (long long)corpus.Texts.size()) {
+        state.SkipWithError("the Free Pascal peer did not convert every corpus file");
+    } else {
+        for (auto _ : state) state.SetIterationTime(pass(converted, refused));
+        state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+    }
+    std::fclose(out);
+    std::fclose(in);
+    waitpid(pid, nullptr, 0);
+#endif
+}
+BENCHMARK(BM_Peer_FpcObjectTextToBinary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One planner with Count items of five properties each.
+std::string ItemsForm(int count)
+{
+    std::string text = "object Planner1: TKAVWebPlanner\r\n  Left = 8\r\n  Items = <";
+    for (int i = 0; i < count; ++i)
+        text += "\r\n    item\r\n      Subject = 'Meeting " + std::to_string(i) +
+                "'\r\n      Notes = 'Room 4, second floor, bring the figures'\r\n      StartTime = 9\r\n"
+                "      EndTime = 10\r\n      Color = clWebLightGrey\r\n    end";
+    return text + ">\r\nend\r\n";
+}
+
+// One object with Count properties of four bytes each ("A=1" and a line break).
+std::string TinyPropertiesForm(int count)
+{
+    std::string text = "object F: TF\n";
+    for (int i = 0; i < count; ++i) text += "A=1\n";
+    return text + "end\n";
+}
+
+// Reads Text into a tree and writes it back; counts the memory that the tree takes for each
+// byte of its file (its copy of the text included): held once it is read, and at the most
+// while it is read.
+void TreeReadWrite(benchmark::State& state, const std::string& text)
+{
+    if (TFormFile::Parse(text).Text() != text) return state.SkipWithError("the form did not come back byte for byte");
+    for (auto _ : state) {
+        std::string written = TFormFile::Parse(text).Text();
+        benchmark::DoNotOptimize(written.data());
+    }
+    TFormFile file;
+    TAllocationCount count = CountAllocations([&] { file = TFormFile::Parse(text); });
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+    state.SetComplexityN(state.range(0));
+    state.counters["file_MB"] = double(text.size()) / 1e6;
+    state.counters["held_per_file_byte"] = double(count.Held) / double(text.size());
+    state.counters["peak_per_file_byte"] = double(count.Peak) / double(text.size());
+}
+
+void BM_FormFileTreeComponents(benchmark::State& state)
+{
+    TreeReadWrite(state, ComponentForm(int(state.range(0))));
+}
+BENCHMARK(BM_FormFileTreeComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void BM_FormFileTreeItems(benchmark::State& state)
+{
+    TreeReadWrite(state, ItemsForm(int(state.range(0))));
+}
+BENCHMARK(BM_FormFileTreeItems)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void BM_FormFileTreeTinyProperties(benchmark::State& state)
+{
+    TreeReadWrite(state, TinyPropertiesForm(int(state.range(0))));
+}
+BENCHMARK(BM_FormFileTreeTinyProperties)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,9 +39,9 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
         return true;
     }
     case TFormValueKind::vaCollection:
-        if (a.Items.size() != b.Items.size()) return false;
-        for (size_t i = 0; i < a.Items.size(); ++i)
-            if (!SameProperties(a.Items[i].Properties, b.Items[i].Properties)) return false;
+        if (a.Items().size() != b.Items().size()) return false;
+        for (size_t i = 0; i < a.Items().size(); ++i)
+            if (!SameProperties(a.Items()[i].Properties, b.Items()[i].Properties)) return false;
         return true;
     }
     return false;
@@ -67,8 +67,8 @@ void DropKeptText(TFormValue& value)
         return;
     }
     value.Detach();
-    value.CloseLeading = {};
-    for (TFormItem& item : value.Items) {
+    value.CloseLeading() = {};
+    for (TFormItem& item : value.Items()) {
         item.Leading.reset();
         item.Head = {};
         item.EndLeading.reset();
@@ -92,7 +92,7 @@ void DropKeptText(TFormObject& object)
 void RewriteValues(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& prop : props) {
-        for (TFormItem& item : prop.Value.Items) RewriteValues(item.Properties);
+        for (TFormItem& item : prop.Value.Items()) RewriteValues(item.Properties);
         prop.SetValue(prop.Value);
     }
 }
@@ -100,7 +100,7 @@ void RewriteValues(std::vector<TFormProperty>& props)
 void RemoveFirstProperties(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& prop : props)
-        for (TFormItem& item : prop.Value.Items) RemoveFirstProperties(item.Properties);
+        for (TFormItem& item : prop.Value.Items()) RemoveFirstProperties(item.Properties);
     if (!props.empty()) props.erase(props.begin());
 }
 

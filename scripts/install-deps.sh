@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev   # the clang build and the libFuzzer targets
   python3                    # bench/report.py, fuzz/make_picture_seeds.py
   xvfb xauth                 # the designer's tests under a virtual display
+  fpc                        # the Free Pascal peer of the form file benchmark
 )
 
 missing=()

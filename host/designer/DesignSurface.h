@@ -24,6 +24,8 @@ public:
     // Draws every component afresh from its properties.
     void Refresh();
     void SetSelection(const TDesignerSelections& selection);
+    // What the surface marks with grips.
+    const TDesignerSelections& Selection() const { return FSelection; }
 
     // Where a component is drawn, whole; an empty rectangle for one that isn't.
     QRect ComponentRect(const TComponent* component) const;
@@ -89,7 +91,8 @@ private:
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 
-// A component's place in the coordinates its Left and Top are given in; false for one
-// without a place of its own (the form, non-visual components).
+// A component's place in the coordinates its Left and Top are given in (an icon's: its
+// designer position and the icon's size); false for one without a place of its own (the
+// form, non-visual components that keep no position).
 bool ComponentBounds(const TComponent* component, TRect& bounds);
 void SetComponentBounds(TComponent* component, const TRect& bounds);

@@ -33,37 +33,6 @@ String Number(uint64_t value)
     return IntToStr(int64_t(value));
 }
 
-std::string ReadRegularFile(const std::string& fileName)
-{
-    // Non-blocking, so that a FIFO given by mistake is refused instead of waited on.
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(Utf8ToString(std::strerror(errno)));
-    struct stat st {};
-    String failure;
-    std::string bytes;
-    if (::fstat(fd, &st) != 0) failure = Utf8ToString(std::strerror(errno));
-    else if (!S_ISREG(st.st_mode)) failure = u"not a regular file";
-    else if (uint64_t(st.st_size) > MaxElfFileSize) failure = u"larger than " + Number(MaxElfFileSize) + u" bytes";
-    else {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failure = Utf8ToString(std::strerror(errno));
-                break;
-            }
-            if (n == 0) break;  // the file shrank while it was read
-            done += size_t(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    if (!failure.empty()) throw EFOpenError(failure);
-    return bytes;
-}
-
 // Whether [offset, offset + count × size) lies within a file of fileSize bytes.
 bool Inside(uint64_t offset, uint64_t count, uint64_t size, uint64_t fileSize)
 {
@@ -71,42 +40,47 @@ bool Inside(uint64_t offset, uint64_t count, uint64_t size, uint64_t fileSize)
     return offset <= fileSize && count * size <= fileSize - offset;
 }
 
-template <class T>
-T Read(const std::string& bytes, uint64_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
-
 }  // namespace
 
-TElfFile::TElfFile(const std::string& FileName) : FBytes(ReadRegularFile(FileName))
+TElfFile::TFileHandle::~TFileHandle()
 {
-    const uint64_t size = FBytes.size();
-    if (size < sizeof(Elf64_Ehdr) || std::memcmp(FBytes.data(), ELFMAG, SELFMAG) != 0)
+    if (Fd >= 0) ::close(Fd);
+}
+
+TElfFile::TElfFile(const std::string& FileName)
+{
+    // Non-blocking, so that a FIFO given by mistake is refused instead of waited on.
+    FFile.Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (FFile.Fd < 0) throw EFOpenError(Utf8ToString(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(FFile.Fd, &st) != 0) throw EFOpenError(Utf8ToString(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode)) throw EFOpenError(u"not a regular file");
+    if (uint64_t(st.st_size) > MaxElfFileSize) Refuse(u"larger than " + Number(MaxElfFileSize) + u" bytes");
+    FSize = uint64_t(st.st_size);
+
+    if (FSize < sizeof(Elf64_Ehdr) || ReadAt(0, SELFMAG) != std::string_view(ELFMAG, SELFMAG))
         Refuse(u"not an ELF file");
-    const auto header = Read<Elf64_Ehdr>(FBytes, 0);
+    const auto header = Read<Elf64_Ehdr>(0);
     if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
         header.e_machine != HostMachine || header.e_type != ET_DYN)
         Refuse(u"not a shared object for this machine");
 
-    if (header.e_phentsize != sizeof(Elf64_Phdr) || !Inside(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size) ||
-        header.e_shentsize != sizeof(Elf64_Shdr) || !Inside(header.e_shoff, header.e_shnum, sizeof(Elf64_Shdr), size))
-        Refuse(u"the file is truncated or damaged: its headers lie beyond its " + Number(size) + u" bytes");
+    if (header.e_phentsize != sizeof(Elf64_Phdr) || !Inside(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), FSize) ||
+        header.e_shentsize != sizeof(Elf64_Shdr) || !Inside(header.e_shoff, header.e_shnum, sizeof(Elf64_Shdr), FSize))
+        Refuse(u"the file is truncated or damaged: its headers lie beyond its " + Number(FSize) + u" bytes");
     for (uint16_t i = 0; i < header.e_phnum; ++i) {
-        const auto ph = Read<Elf64_Phdr>(FBytes, header.e_phoff + uint64_t(i) * sizeof(Elf64_Phdr));
+        const auto ph = Read<Elf64_Phdr>(header.e_phoff + uint64_t(i) * sizeof(Elf64_Phdr));
         if (ph.p_type != PT_LOAD) continue;
-        if (!Inside(ph.p_offset, 1, ph.p_filesz, size))
-            Refuse(u"the file is truncated or damaged: a segment reaches beyond its " + Number(size) + u" bytes");
+        if (!Inside(ph.p_offset, 1, ph.p_filesz, FSize))
+            Refuse(u"the file is truncated or damaged: a segment reaches beyond its " + Number(FSize) + u" bytes");
         FSegments.push_back({ph.p_vaddr, ph.p_offset, ph.p_filesz});
     }
 
     auto section = [&](uint64_t index) {
         if (index >= header.e_shnum) Refuse(u"the file is damaged: a section number is out of range");
-        const auto sh = Read<Elf64_Shdr>(FBytes, header.e_shoff + index * sizeof(Elf64_Shdr));
-        if (sh.sh_type != SHT_NOBITS && !Inside(sh.sh_offset, 1, sh.sh_size, size))
-            Refuse(u"the file is truncated or damaged: a section reaches beyond its " + Number(size) + u" bytes");
+        const auto sh = Read<Elf64_Shdr>(header.e_shoff + index * sizeof(Elf64_Shdr));
+        if (sh.sh_type != SHT_NOBITS && !Inside(sh.sh_offset, 1, sh.sh_size, FSize))
+            Refuse(u"the file is truncated or damaged: a section reaches beyond its " + Number(FSize) + u" bytes");
         return sh;
     };
     for (uint16_t i = 0; i < header.e_shnum; ++i) {
@@ -115,18 +89,35 @@ TElfFile::TElfFile(const std::string& FileName) : FBytes(ReadRegularFile(FileNam
         const Elf64_Shdr names = section(symbols.sh_link);
         if (symbols.sh_entsize != sizeof(Elf64_Sym) || names.sh_type != SHT_STRTAB)
             Refuse(u"the file is damaged: its dynamic symbol table is malformed");
-        const std::string_view text(FBytes.data() + names.sh_offset, names.sh_size);
-        for (uint64_t k = 0; k < symbols.sh_size / sizeof(Elf64_Sym); ++k) {
-            const auto sym = Read<Elf64_Sym>(FBytes, symbols.sh_offset + k * sizeof(Elf64_Sym));
+        const std::string table = ReadAt(symbols.sh_offset, symbols.sh_size);
+        const std::string text = ReadAt(names.sh_offset, names.sh_size);
+        for (size_t at = 0; at + sizeof(Elf64_Sym) <= table.size(); at += sizeof(Elf64_Sym)) {
+            Elf64_Sym sym;
+            std::memcpy(&sym, table.data() + at, sizeof sym);
             const unsigned bind = ELF64_ST_BIND(sym.st_info), type = ELF64_ST_TYPE(sym.st_info);
             if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE))
                 continue;
-            size_t end = sym.st_name < text.size() ? text.find('\0', sym.st_name) : std::string_view::npos;
-            if (end == std::string_view::npos) Refuse(u"the file is damaged: a symbol's name lies outside its names");
-            FExports.push_back({std::string(text.substr(sym.st_name, end - sym.st_name)), sym.st_value, sym.st_size,
+            size_t end = sym.st_name < text.size() ? text.find('\0', sym.st_name) : std::string::npos;
+            if (end == std::string::npos) Refuse(u"the file is damaged: a symbol's name lies outside its names");
+            FExports.push_back({text.substr(sym.st_name, end - sym.st_name), sym.st_value, sym.st_size,
                                 type == STT_FUNC || type == STT_GNU_IFUNC});
         }
     }
+}
+
+std::string TElfFile::ReadAt(uint64_t Offset, uint64_t Size) const
+{
+    if (!Inside(Offset, 1, Size, FSize)) Refuse(u"the file is damaged: a read reaches beyond its end");
+    std::string bytes(size_t(Size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pread(FFile.Fd, bytes.data() + done, bytes.size() - done, off_t(Offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Refuse(Utf8ToString(std::strerror(errno)));
+        if (n == 0) Refuse(u"the file shrank while it was read");
+        done += size_t(n);
+    }
+    return bytes;
 }
 
 const TElfSymbol* TElfFile::FindExport(std::string_view Name) const
@@ -136,11 +127,11 @@ const TElfSymbol* TElfFile::FindExport(std::string_view Name) const
     return nullptr;
 }
 
-std::string_view TElfFile::Bytes(uint64_t Address, uint64_t Size) const
+std::string TElfFile::Bytes(uint64_t Address, uint64_t Size) const
 {
     for (const TSegment& segment : FSegments)
         if (Address >= segment.Address && Address - segment.Address <= segment.FileSize &&
             Size <= segment.FileSize - (Address - segment.Address))
-            return std::string_view(FBytes).substr(segment.Offset + (Address - segment.Address), Size);
+            return ReadAt(segment.Offset + (Address - segment.Address), Size);
     Refuse(u"the file is damaged: the data at address " + Number(Address) + u" is not in the file");
 }

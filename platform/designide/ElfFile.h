@@ -1,10 +1,12 @@
 // A shared object read as data, never loaded: what the host needs to know of a package
-// before it lets the system's loader map it. Every offset and size that the file states is
-// checked against the file's length, so a truncated or damaged file is refused with a
-// message rather than trusted.
+// before it lets the system's loader map it. Only the headers, the dynamic symbols and the
+// bytes asked for are read, each with pread after its offset and size were checked against
+// the file's length, so a truncated or damaged file is refused with a message rather than
+// trusted.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     // EFOpenError when it can't be opened or is not a regular file; EReadError, saying
     // what is wrong, for anything else.
     explicit TElfFile(const std::string& FileName);
+    TElfFile(const TElfFile&) = delete;
+    TElfFile& operator=(const TElfFile&) = delete;
 
     // The dynamic symbols with global or weak binding that the file defines, in table order.
     const std::vector<TElfSymbol>& Exports() const { return FExports; }
@@ -31,13 +35,28 @@ public:
     const TElfSymbol* FindExport(std::string_view Name) const;
     // The bytes of [Address, Address + Size) as a loader would map them from the file;
     // EReadError when the range is not wholly in the file's contents.
-    std::string_view Bytes(uint64_t Address, uint64_t Size) const;
+    std::string Bytes(uint64_t Address, uint64_t Size) const;
 
 private:
+    struct TFileHandle {
+        int Fd = -1;
+        ~TFileHandle();
+    };
+    // Size bytes at Offset of the file; EReadError when they are not all there.
+    std::string ReadAt(uint64_t Offset, uint64_t Size) const;
+    template <class T>
+    T Read(uint64_t Offset) const
+    {
+        T value;
+        std::memcpy(&value, ReadAt(Offset, sizeof value).data(), sizeof value);
+        return value;
+    }
+
     struct TSegment {
         uint64_t Address, Offset, FileSize;
     };
-    std::string FBytes;
+    TFileHandle FFile;
+    uint64_t FSize = 0;
     std::vector<TSegment> FSegments;
     std::vector<TElfSymbol> FExports;
 };

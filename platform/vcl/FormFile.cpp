@@ -518,7 +518,7 @@ private:
         for (;;) {
             std::string_view space = SkipSpace();
             if (Peek() == '>') {
-                value.CloseLeading = space;
+                value.CloseLeading() = space;
                 break;
             }
             std::string_view ident = PeekIdent();
@@ -547,7 +547,7 @@ private:
             Leave();
             FItems.push_back(std::move(item));
         }
-        value.Items = TakeFrom(FItems, itemBase);
+        value.Items() = TakeFrom(FItems, itemBase);
         ++FPos;
     }
 
@@ -595,7 +595,9 @@ private:
 
 // ---- Values ---------------------------------------------------------------------------
 
-struct TFormValue::TMade {
+struct TFormValue::TExtra {
+    std::vector<TFormItem> Items;
+    std::string_view CloseLeading;
     int64_t Integer = 0;
     long double Float = 0;
     String Str;
@@ -604,21 +606,51 @@ struct TFormValue::TMade {
     TBytes Bytes;
 };
 
+TFormValue::TFormValue() = default;
+TFormValue::TFormValue(const TFormValue& other)
+    : Kind(other.Kind), Text(other.Text), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
+      FDecoded(other.FDecoded), FUtf8(other.FUtf8)
+{
+}
+TFormValue::TFormValue(TFormValue&& other) noexcept = default;
+TFormValue& TFormValue::operator=(const TFormValue& other)
+{
+    if (this != &other) *this = TFormValue(other);
+    return *this;
+}
+TFormValue& TFormValue::operator=(TFormValue&& other) noexcept = default;
+TFormValue::~TFormValue() = default;
+
+TFormValue::TExtra& TFormValue::Extra()
+{
+    if (!FExtra) FExtra = std::make_unique<TExtra>();
+    return *FExtra;
+}
+
+std::vector<TFormItem>& TFormValue::Items() { return Extra().Items; }
+const std::vector<TFormItem>& TFormValue::Items() const
+{
+    static const std::vector<TFormItem> none;
+    return FExtra ? FExtra->Items : none;
+}
+std::string_view& TFormValue::CloseLeading() { return Extra().CloseLeading; }
+std::string_view TFormValue::CloseLeading() const { return FExtra ? FExtra->CloseLeading : std::string_view(); }
+
 int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
-    return FMade ? FMade->Integer : TFormParser(Text, FUtf8).DecodeNumber().Integer;
+    return FDecoded ? FExtra->Integer : TFormParser(Text, FUtf8).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
-    return FMade ? FMade->Float : TFormParser(Text, FUtf8).DecodeNumber().Float;
+    return FDecoded ? FExtra->Float : TFormParser(Text, FUtf8).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
-    if (FMade) return FMade->Str;
+    if (FDecoded) return FExtra->Str;
     if (Kind == TFormValueKind::vaString) return TFormParser(Text, FUtf8).DecodeString();
     if (Kind == TFormValueKind::vaIdent) return TFormParser(Text, FUtf8).Decode(Text);
     return {};
@@ -626,27 +658,27 @@ String TFormValue::Str() const
 
 std::vector<String> TFormValue::Elements() const
 {
-    if (FMade) return FMade->Elements;
+    if (FDecoded) return FExtra->Elements;
     return Kind == TFormValueKind::vaSet ? TFormParser(Text, FUtf8).DecodeSet() : std::vector<String>{};
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
-    if (FMade) return FMade->List;
+    if (FDecoded) return FExtra->List;
     return Kind == TFormValueKind::vaList ? TFormParser(Text, FUtf8).DecodeList() : std::vector<TFormValue>{};
 }
 
 TBytes TFormValue::Bytes() const
 {
-    if (FMade) return FMade->Bytes;
+    if (FDecoded) return FExtra->Bytes;
     return Kind == TFormValueKind::vaBinary ? TFormParser(Text, FUtf8).DecodeBinary() : TBytes{};
 }
 
 void TFormValue::Detach()
 {
     if (Kind == TFormValueKind::vaCollection) {
-        CloseLeading = {};
-        for (TFormItem& item : Items) {
+        if (FExtra) FExtra->CloseLeading = {};
+        for (TFormItem& item : Items()) {
             item.Leading.reset();
             item.Head = {};
             item.EndLeading.reset();
@@ -658,16 +690,17 @@ void TFormValue::Detach()
                 prop.Value.Detach();
             }
         }
-    } else if (!FMade) {
-        auto made = std::make_shared<TMade>();
-        made->Integer = Integer();
-        made->Float = Float();
-        made->Str = Str();
-        made->Elements = Elements();
-        made->List = List();
-        for (TFormValue& element : made->List) element.Detach();
-        made->Bytes = Bytes();
-        FMade = std::move(made);
+    } else if (!FDecoded) {
+        TExtra decoded;
+        decoded.Integer = Integer();
+        decoded.Float = Float();
+        decoded.Str = Str();
+        decoded.Elements = Elements();
+        decoded.List = List();
+        for (TFormValue& element : decoded.List) element.Detach();
+        decoded.Bytes = Bytes();
+        FExtra = std::make_unique<TExtra>(std::move(decoded));
+        FDecoded = true;
     }
     Text = {};
 }
@@ -703,7 +736,7 @@ constexpr size_t LineLength = 64;
 // shares its line with the one before.
 int IndentOf(const TFormLayoutText& leading, int fallback)
 {
-    if (!leading || leading->find_first_of("\r\n") == std::string::npos) return fallback;
+    if (!leading || (*leading).find_first_of("\r\n") == std::string::npos) return fallback;
     std::string_view s = *leading;
     size_t n = 0;
     while (n < s.size() && (s[s.size() - 1 - n] == ' ' || s[s.size() - 1 - n] == '\t')) ++n;
@@ -812,7 +845,7 @@ private:
     // Next, its first token ("5C"), as after a changed value or a part made anew or removed.
     int Leading(std::string& out, const TFormLayoutText& leading, int fallback, std::string_view next)
     {
-        if (!leading || (leading->empty() && RunsInto(out, next))) {
+        if (!leading || ((*leading).empty() && RunsInto(out, next))) {
             NewLine(out, fallback);
             return fallback;
         }
@@ -843,14 +876,14 @@ private:
     void Collection(std::string& out, const TFormValue& value, int indent)
     {
         out += '<';
-        for (const TFormItem& item : value.Items) {
+        for (const TFormItem& item : value.Items()) {
             std::string_view head = item.Head.empty() ? std::string_view("item") : item.Head;
             int itemIndent = Leading(out, item.Leading, indent + 2, head);
             out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
             End(out, item.EndLeading, item.End, itemIndent);
         }
-        out += value.CloseLeading;
+        out += value.CloseLeading();
         out += '>';
     }
 
@@ -966,11 +999,12 @@ void TFormProperty::SetValue(TFormValue value)
     else Value.Detach();
 }
 
-TFormValue TFormValue::Made(TFormValueKind kind, TMade made)
+TFormValue TFormValue::Made(TFormValueKind kind, TExtra made)
 {
     TFormValue v;
     v.Kind = kind;
-    v.FMade = std::make_shared<const TMade>(std::move(made));
+    v.FExtra = std::make_unique<TExtra>(std::move(made));
+    v.FDecoded = true;
     return v;
 }
 
@@ -992,7 +1026,7 @@ TFormValue TFormValue::FromCollection(std::vector<TFormItem> items)
 {
     TFormValue v;
     v.Kind = TFormValueKind::vaCollection;
-    v.Items = std::move(items);
+    v.Items() = std::move(items);
     return v;
 }
 
@@ -1016,7 +1050,7 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
         return std::equal(x.begin(), x.end(), y.begin(), y.end(), SameValue);
     }
     case TFormValueKind::vaCollection:
-        return std::equal(a.Items.begin(), a.Items.end(), b.Items.begin(), b.Items.end(),
+        return std::equal(a.Items().begin(), a.Items().end(), b.Items().begin(), b.Items().end(),
                           [](const TFormItem& x, const TFormItem& y) { return SameProperties(x.Properties, y.Properties); });
     case TFormValueKind::vaBinary: return a.Bytes() == b.Bytes();
     }

@@ -25,13 +25,28 @@
 constexpr size_t MaxFormFileSize = size_t(64) << 20;
 constexpr int MaxFormNesting = 128;  // objects, collections and lists inside each other
 
-enum class TFormValueKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
+enum class TFormValueKind : uint8_t { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
 
 struct TFormProperty;
 
 // The bytes before a part as read, possibly none ("'x'C = 1" has none before C); absent for a
 // part made anew or moved, which then starts a line of its own at the canonical indentation.
-using TFormLayoutText = std::optional<std::string_view>;
+// An optional text, in the room of a pointer and a length.
+class TFormLayoutText {
+public:
+    TFormLayoutText() = default;
+    TFormLayoutText(std::string_view text) : FData(text.data() ? text.data() : ""), FSize(uint32_t(text.size())) {}
+
+    bool has_value() const { return FData != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    std::string_view operator*() const { return {FData ? FData : "", FSize}; }
+    std::string_view value_or(std::string_view absent) const { return has_value() ? **this : absent; }
+    void reset() { *this = {}; }
+
+private:
+    const char* FData = nullptr;
+    uint32_t FSize = 0;  // a file is far smaller than 4 GiB (MaxFormFileSize)
+};
 
 // One "item … end" of a collection value.
 struct TFormItem {
@@ -52,8 +67,19 @@ struct TFormValue {
     // written in the canonical layout. Collections are written from their items instead, so
     // that an item keeps its own text.
     std::string_view Text;
-    std::vector<TFormItem> Items;   // vaCollection
-    std::string_view CloseLeading;  // vaCollection: the bytes before '>'
+
+    TFormValue();
+    TFormValue(const TFormValue& other);
+    TFormValue(TFormValue&& other) noexcept;
+    TFormValue& operator=(const TFormValue& other);
+    TFormValue& operator=(TFormValue&& other) noexcept;
+    ~TFormValue();
+
+    // vaCollection: the items, and the bytes before '>'.
+    std::vector<TFormItem>& Items();
+    const std::vector<TFormItem>& Items() const;
+    std::string_view& CloseLeading();
+    std::string_view CloseLeading() const;
 
     // The decoded value, of the kind that Kind says.
     int64_t Integer() const;              // vaInteger
@@ -78,10 +104,14 @@ struct TFormValue {
 
 private:
     friend class TFormParser;
-    struct TMade;  // a value made in code or detached from its text
-    static TFormValue Made(TFormValueKind kind, TMade made);
-    std::shared_ptr<const TMade> FMade;  // shared by copies, never changed
-    bool FUtf8 = true;                    // how the quoted bytes of Text decode
+    // What only some values need: a collection's items, or the decoded value of one made
+    // in code or detached from its text.
+    struct TExtra;
+    static TFormValue Made(TFormValueKind kind, TExtra made);
+    TExtra& Extra();
+    std::unique_ptr<TExtra> FExtra;
+    bool FDecoded = false;  // FExtra holds the value, not Text
+    bool FUtf8 = true;      // how the quoted bytes of Text decode
 };
 
 // "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").

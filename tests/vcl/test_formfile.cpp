@@ -65,7 +65,7 @@ std::string Decoded(const TFormValue& v)
         for (const TFormValue& item : v.List()) s += (s.empty() ? "" : "|") + Decoded(item);
         return s;
     }
-    case TFormValueKind::vaCollection: return std::to_string(v.Items.size()) + " items";
+    case TFormValueKind::vaCollection: return std::to_string(v.Items().size()) + " items";
     case TFormValueKind::vaBinary: {
         std::string s;
         for (uint8_t b : v.Bytes()) s += "0123456789ABCDEF"[b >> 4], s += "0123456789ABCDEF"[b & 15];
@@ -233,7 +233,7 @@ TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
     EXPECT_EQ(file.Root.Children.size(), size_t(count));
     EXPECT_EQ(file.Root.Children.back()->Name, u"A29999");
     EXPECT_EQ(file.Root.Children.back()->Line, 4 * count + 1);
-    EXPECT_EQ(ValueOf(file).Items.size(), size_t(count));
+    EXPECT_EQ(ValueOf(file).Items().size(), size_t(count));
     EXPECT_EQ(file.Text(), text);
 }
 
@@ -353,8 +353,8 @@ void DropText(TFormValue& v)
         return;
     }
     v.Detach();
-    v.CloseLeading = {};
-    for (TFormItem& item : v.Items) {
+    v.CloseLeading() = {};
+    for (TFormItem& item : v.Items()) {
         item.Leading.reset();
         item.Head = {};
         item.EndLeading.reset();
@@ -460,11 +460,11 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
          },
          "object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 'x'end>\r\nend\r\n",
-         [](TFormObject& o) { o.Properties[0].Value.Items[0].Properties.clear(); },
+         [](TFormObject& o) { o.Properties[0].Value.Items()[0].Properties.clear(); },
          "object A: TA\r\n  C = <item\r\n    end>\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 1 END>\r\nend\r\n",
          [](TFormObject& o) {
-             auto& items = o.Properties[0].Value.Items;
+             auto& items = o.Properties[0].Value.Items();
              items.insert(items.begin(), TFormItem{});
              items.push_back(TFormItem{});
          },

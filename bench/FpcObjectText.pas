@@ -1,0 +1,56 @@
+{ The Free Pascal peer of the form file benchmark: converts form files from object text to
+  the binary form with the Classes unit's ObjectTextToBinary.
+
+  fpcobjecttext FILE...   reads every file into memory, then for each line read from
+  standard input converts all of them once and writes one line back:
+  "<nanoseconds> <files converted> <files refused>". }
+program FpcObjectText;
+
+{$mode objfpc}{$H+}
+
+uses
+  Classes, SysUtils, Linux, UnixType;
+
+function Nanoseconds: Int64;
+var
+  t: TTimeSpec;
+begin
+  clock_gettime(CLOCK_MONOTONIC, @t);
+  Result := Int64(t.tv_sec) * 1000000000 + t.tv_nsec;
+end;
+
+var
+  texts: array of TMemoryStream;
+  binary: TMemoryStream;
+  i, converted, refused: Integer;
+  line: string;
+  start: Int64;
+begin
+  SetLength(texts, ParamCount);
+  for i := 1 to ParamCount do
+  begin
+    texts[i - 1] := TMemoryStream.Create;
+    texts[i - 1].LoadFromFile(ParamStr(i));
+  end;
+  binary := TMemoryStream.Create;
+  while not EOF(Input) do
+  begin
+    ReadLn(line);
+    converted := 0;
+    refused := 0;
+    start := Nanoseconds;
+    for i := 0 to High(texts) do
+    begin
+      texts[i].Position := 0;
+      binary.Clear;
+      try
+        ObjectTextToBinary(texts[i], binary);
+        Inc(converted);
+      except
+        Inc(refused);
+      end;
+    end;
+    WriteLn(Nanoseconds - start, ' ', converted, ' ', refused);
+    Flush(Output);
+  end;
+end.

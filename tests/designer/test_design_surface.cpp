@@ -1,0 +1,358 @@
+#include "CorpusFiles.h"
+#include "DesignerTestApp.h"
+#include "MainWindowFixture.h"
+
+#include "designer/ComponentPalette.h"
+#include "designer/QtBridge.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
+#include "vcl/StdCtrls.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// A form of our own: a panel whose button reaches past its right edge, two buttons on the
+// form, a component and a control of classes the widget library doesn't know.
+const char SurfaceForm[] =
+    "object Form1: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Surface'\r\n"
+    "  ClientHeight = 300\r\n"
+    "  ClientWidth = 400\r\n"
+    "  object Panel1: TPanel\r\n"
+    "    Left = 200\r\n"
+    "    Top = 20\r\n"
+    "    Width = 180\r\n"
+    "    Height = 150\r\n"
+    "    object Inner: TButton\r\n"
+    "      Left = 150\r\n"
+    "      Top = 10\r\n"
+    "      Width = 75\r\n"
+    "      Height = 25\r\n"
+    "      Caption = 'Clipped'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Button1: TButton\r\n"
+    "    Left = 16\r\n"
+    "    Top = 16\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'One'\r\n"
+    "  end\r\n"
+    "  object Button2: TButton\r\n"
+    "    Left = 16\r\n"
+    "    Top = 56\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'Two'\r\n"
+    "  end\r\n"
+    "  object Tree1: TVirtualStringTree\r\n"
+    "    Left = 16\r\n"
+    "    Top = 100\r\n"
+    "    Width = 150\r\n"
+    "    Height = 80\r\n"
+    "  end\r\n"
+    "  object Timer1: TTimer\r\n"
+    "    Left = 40\r\n"
+    "    Top = 240\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+class DesignSurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::temp_directory_path() / ("qevplan-surface-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        FormFile = Folder / "surface.dfm";
+        std::ofstream(FormFile, std::ios::binary) << SurfaceForm;
+        Window = std::make_unique<TMainWindow>(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
+        Window->OpenForm(FormFile.string());
+        Window->show();
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        fs::remove_all(Folder);
+    }
+
+    TDesignSurface* Surface() const { return Window->Surface(); }
+    TComponent* Component(const char16_t* name) const { return Window->Form().Root()->FindComponent(name); }
+    TControl* Control(const char16_t* name) const { return As<TControl>(Component(name)); }
+    QPoint Centre(const char16_t* name) const { return Surface()->ComponentRect(Component(name)).center(); }
+    // Where a point of the form's client area is on the surface.
+    QPoint OnClient(int x, int y) const { return Surface()->ClientOrigin() + QPoint(x, y); }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(Surface(), Qt::LeftButton, modifiers, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(Surface(), from + (to - from) * step / 4);
+        QTest::mouseRelease(Surface(), Qt::LeftButton, modifiers, to);
+    }
+    TDesignerSelections Selected(std::initializer_list<const char16_t*> names) const
+    {
+        TDesignerSelections selection;
+        for (const char16_t* name : names) selection.push_back(Component(name));
+        return selection;
+    }
+    QStringList ListSelection() const
+    {
+        QStringList names;
+        for (QListWidgetItem* item : Window->ComponentList()->selectedItems()) names << item->text();
+        names.sort();
+        return names;
+    }
+
+    fs::path Folder, FormFile;
+    std::unique_ptr<TMainWindow> Window;
+};
+
+TEST_F(DesignSurfaceTest, ShowsTheFormAtItsClientSizeWithEveryControlInsideItsParent)
+{
+    // The frame: border and title bar round a client area of ClientWidth × ClientHeight.
+    QRect frame = Surface()->ComponentRect(Window->Form().Root());
+    EXPECT_EQ(frame.size(), QSize(400 + 2 * FormBorder, 300 + 2 * FormBorder + FormCaptionHeight));
+    EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(FormBorder, FormBorder + FormCaptionHeight));
+
+    struct TCase {
+        const char16_t* Name;
+        QRect OnClient;  // Left, Top (the parent's added), Width, Height as the file gives them
+    };
+    for (const TCase& c : {TCase{u"Button1", {16, 16, 75, 25}}, TCase{u"Panel1", {200, 20, 180, 150}},
+                           TCase{u"Inner", {350, 30, 75, 25}}, TCase{u"Tree1", {16, 100, 150, 80}},
+                           TCase{u"Timer1", {40, 240, ComponentIconSize, ComponentIconSize}}})
+        EXPECT_EQ(Surface()->ComponentRect(Component(c.Name)).translated(-Surface()->ClientOrigin()), c.OnClient)
+            << StringToUtf8(c.Name);
+
+    // Drawn as themselves: the button's raised border, the panel's face.
+    QRect button = Surface()->ComponentRect(Component(u"Button1"));
+    EXPECT_EQ(Surface()->Image().pixelColor(button.topLeft()), ToQColor(clBtnHighlight));
+    EXPECT_EQ(Surface()->Image().pixelColor(button.bottomRight()), ToQColor(cl3DDkShadow));
+    // The part of Inner past the panel's edge is clipped away: the form shows there, and a
+    // click there is on the form.
+    QPoint outside = OnClient(200 + 180 + 20, 30 + 12);
+    EXPECT_EQ(Surface()->ComponentAt(outside), Window->Form().Root());
+    EXPECT_EQ(Surface()->ComponentAt(OnClient(200 + 170, 30 + 12)), Component(u"Inner"));
+    EXPECT_EQ(Surface()->Image().pixelColor(OnClient(200 + 180 + 2, 30)), ToQColor(clBtnFace));
+    EXPECT_EQ(Surface()->Image().pixelColor(OnClient(350, 30)), ToQColor(clBtnHighlight));
+    // The unknown control is a box with its name and class; the component an icon.
+    EXPECT_EQ(Surface()->ComponentAt(Centre(u"Tree1")), Component(u"Tree1"));
+    EXPECT_EQ(Surface()->ComponentAt(Centre(u"Timer1")), Component(u"Timer1"));
+}
+
+TEST_F(DesignSurfaceTest, ClicksAndARubberBandSelectAsTheComponentListShows)
+{
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
+    EXPECT_EQ(Window->Selection(), Selected({u"Button1"}));
+    EXPECT_EQ(ListSelection(), QStringList{"Button1: TButton"});
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::ControlModifier, Centre(u"Button2"));
+    EXPECT_EQ(Window->Selection(), Selected({u"Button1", u"Button2"}));
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::ShiftModifier, Centre(u"Button1"));
+    EXPECT_EQ(Window->Selection(), Selected({u"Button2"}));
+    EXPECT_EQ(Surface()->Selection(), Selected({u"Button2"}));
+
+    // A band from an empty spot of the form over both buttons: those two, not the panel's.
+    Drag(OnClient(4, 4), OnClient(120, 90));
+    EXPECT_EQ(Window->Selection(), Selected({u"Button1", u"Button2"}));
+    EXPECT_EQ(ListSelection(), (QStringList{"Button1: TButton", "Button2: TButton"}));
+
+    // Choosing in the list marks it on the surface; a click on the form selects the form.
+    QListWidget* list = Window->ComponentList();
+    QList<QListWidgetItem*> found = list->findItems("Panel1", Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    EXPECT_EQ(Surface()->Selection(), Selected({u"Panel1"}));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(150, 250));
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
+}
+
+TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    Drag(Centre(u"Button1"), Centre(u"Button1") + QPoint(24, 8));
+    EXPECT_EQ(Control(u"Button1")->Left(), 40);
+    EXPECT_EQ(Control(u"Button1")->Top(), 24);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move Button1");
+    EXPECT_TRUE(Window->isWindowModified());
+    EXPECT_EQ(Surface()->ComponentRect(Component(u"Button1")).topLeft(), OnClient(40, 24));
+
+    // Saved, only the two lines of the place change.
+    std::string before = ReadFile(FormFile);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(before, ReadFile(FormFile)), (std::vector<std::string>{"    Left = 40\r", "    Top = 24\r"}));
+
+    // Several selected move together.
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::ControlModifier, Centre(u"Button2"));
+    Drag(Centre(u"Button2"), Centre(u"Button2") + QPoint(-6, 10));
+    EXPECT_EQ(Control(u"Button1")->BoundsRect().Left, 34);
+    EXPECT_EQ(Control(u"Button2")->BoundsRect().Top, 66);
+    EXPECT_EQ(changes.back()[0].toString(), "Move 2 components");
+
+    // A click that doesn't travel moves nothing and names no step.
+    qsizetype steps = changes.size();
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button2"));
+    EXPECT_EQ(changes.size(), steps);
+    EXPECT_EQ(Control(u"Button2")->Left(), 10);
+
+    // Undo puts them back where they were.
+    Window->Undo();
+    EXPECT_EQ(Control(u"Button1")->Left(), 40);
+    EXPECT_EQ(Control(u"Button2")->Left(), 16);
+}
+
+TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QPoint icon = Centre(u"Timer1");
+    Drag(icon, icon + QPoint(8, -4));
+    EXPECT_EQ(Surface()->ComponentRect(Component(u"Timer1")).translated(-Surface()->ClientOrigin()),
+              QRect(48, 236, ComponentIconSize, ComponentIconSize));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move Timer1");
+    Surface()->setFocus();
+    QTest::keyClick(Surface(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(changes.size(), 1) << "an icon has no size to change";
+    QTest::keyClick(Surface(), Qt::Key_Down);
+    EXPECT_EQ(changes.size(), 2);
+
+    std::string before = ReadFile(FormFile);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(before, ReadFile(FormFile)), (std::vector<std::string>{"    Left = 48\r", "    Top = 237\r"}));
+}
+
+TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
+    QRect r = Surface()->ComponentRect(Component(u"Button1"));
+    QPoint bottomRight(r.left() + r.width(), r.top() + r.height());
+    Drag(bottomRight, bottomRight + QPoint(10, 5));
+    EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(16, 16, 101, 46));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Size Button1");
+    // The top-left grip moves that corner and keeps the other.
+    Drag(r.topLeft(), r.topLeft() + QPoint(-4, -6));
+    EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(12, 10, 101, 46));
+
+    Surface()->setFocus();
+    QTest::keyClick(Surface(), Qt::Key_Right);
+    QTest::keyClick(Surface(), Qt::Key_Up);
+    EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(13, 9, 102, 45));
+    EXPECT_EQ(changes.back()[0].toString(), "Move Button1");
+    QTest::keyClick(Surface(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(Surface(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(13, 9, 101, 46));
+    EXPECT_EQ(changes.back()[0].toString(), "Size Button1");
+    EXPECT_EQ(changes.size(), 6);
+}
+
+TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
+{
+    auto* palette = Window->findChild<TComponentPalette*>();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->Pick("TButton"));
+    EXPECT_EQ(Surface()->PendingClass(), TButton::StaticClass());
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QPoint panel = Surface()->ComponentRect(Component(u"Panel1")).topLeft();
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, panel + QPoint(10, 60));
+
+    auto* added = As<TButton>(Component(u"Button3"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Parent(), Control(u"Panel1"));
+    EXPECT_EQ(added->BoundsRect(), Rect(10, 60, 85, 85));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Add Button3");
+    EXPECT_EQ(Window->Selection(), Selected({u"Button3"}));
+    EXPECT_EQ(Surface()->PendingClass(), nullptr);
+    EXPECT_TRUE(palette->selectedItems().isEmpty());
+    EXPECT_EQ(Window->ComponentList()->findItems("Button3: TButton", Qt::MatchExactly).size(), 1);
+
+    // The next click selects again; the file gets the button inside the panel.
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
+    EXPECT_EQ(Window->Selection(), Selected({u"Button1"}));
+    ASSERT_TRUE(Window->Save());
+    std::string text = ReadFile(FormFile);
+    size_t button = text.find("object Button3: TButton"), panelEnd = text.find("  end\r\n  object Button1");
+    ASSERT_NE(button, std::string::npos) << text;
+    EXPECT_LT(button, panelEnd);
+
+    // A component class goes on the form where it was clicked.
+    ASSERT_TRUE(palette->Pick("TPanel"));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(20, 200));
+    auto* panel2 = As<TPanel>(Component(u"Panel2"));
+    ASSERT_NE(panel2, nullptr);
+    EXPECT_EQ(panel2->Parent(), Window->Form().Root());
+    EXPECT_EQ(panel2->Left(), 20);
+    EXPECT_EQ(panel2->Top(), 200);
+}
+
+// ---- A real form ----------------------------------------------------------------------
+
+TEST_F(DesignSurfaceTest, ACorpusFormShowsEachOfItsComponentsWhereTheFileSays)
+{
+    fs::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnFixStart__CnFixStartUnit.dfm";
+    if (!fs::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    fs::copy_file(file, Folder / "fix.dfm");
+    Window->OpenForm((Folder / "fix.dfm").string());
+    TComponent* root = Window->Form().Root();
+    const TFormDocument* document = Window->Form().Document();
+    ASSERT_EQ(root->ComponentCount(), 22);
+
+    // The file gives Width and Height with the frame: the client area is the rest.
+    QRect frame = Surface()->ComponentRect(root);
+    EXPECT_EQ(frame.size(), QSize(663, 509));
+
+    auto given = [&](const TComponent* c, const char16_t* name, int& value) {
+        const TFormProperty* p = document->NodeOf(c)->FindProperty(name);
+        if (p) value = int(p->Value.Integer());
+        return p != nullptr;
+    };
+    int shown = 0;
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        TComponent* c = root->Components(i);
+        SCOPED_TRACE(StringToUtf8(c->Name()));
+        QRect r = Surface()->ComponentRect(c);
+        ASSERT_FALSE(r.isEmpty());
+        // Left and Top of it and of each parent, from the client area's corner.
+        QPoint expected = Surface()->ClientOrigin();
+        bool placed = true;
+        for (TComponent* p = c; p && p != root; p = p->GetParentComponent()) {
+            int left = 0, top = 0;
+            if (!given(p, u"Left", left) || !given(p, u"Top", top)) placed = Is<TTabSheet>(p) != nullptr;
+            if (auto* sheet = Is<TTabSheet>(p)) {
+                left = sheet->Left();
+                top = sheet->Top();
+            }
+            expected += QPoint(left, top);
+        }
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(r.topLeft(), expected);
+        if (auto* control = Is<TControl>(c)) {
+            EXPECT_EQ(r.size(), QSize(control->Width(), control->Height()));
+        }
+        ++shown;
+    }
+    EXPECT_EQ(shown, 22);
+
+    // The buttons along the bottom are drawn as buttons.
+    for (const char16_t* name : {u"btnAbout", u"btnHelp", u"btnClose"}) {
+        QRect r = Surface()->ComponentRect(root->FindComponent(name));
+        EXPECT_EQ(Surface()->Image().pixelColor(r.topLeft()), ToQColor(clBtnHighlight)) << StringToUtf8(name);
+        EXPECT_EQ(Surface()->ComponentAt(r.center()), root->FindComponent(name));
+    }
+
+    // Moving one with the mouse moves it in the file.
+    TComponent* about = root->FindComponent(u"btnAbout");
+    int left = As<TControl>(about)->Left();
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    Drag(Surface()->ComponentRect(about).center(), Surface()->ComponentRect(about).center() + QPoint(16, 0));
+    EXPECT_EQ(As<TControl>(about)->Left(), left + 16);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move btnAbout");
+}
+
+}  // namespace
