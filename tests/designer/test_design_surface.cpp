@@ -204,6 +204,26 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
     EXPECT_EQ(Control(u"Button2")->Left(), 16);
 }
 
+TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QPoint icon = Centre(u"Timer1");
+    Drag(icon, icon + QPoint(8, -4));
+    EXPECT_EQ(Surface()->ComponentRect(Component(u"Timer1")).translated(-Surface()->ClientOrigin()),
+              QRect(48, 236, ComponentIconSize, ComponentIconSize));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move Timer1");
+    Surface()->setFocus();
+    QTest::keyClick(Surface(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(changes.size(), 1) << "an icon has no size to change";
+    QTest::keyClick(Surface(), Qt::Key_Down);
+    EXPECT_EQ(changes.size(), 2);
+
+    std::string before = ReadFile(FormFile);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(before, ReadFile(FormFile)), (std::vector<std::string>{"    Left = 48\r", "    Top = 237\r"}));
+}
+
 TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)
 {
     QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
