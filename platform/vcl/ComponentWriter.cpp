@@ -35,7 +35,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
     for (const TEntry& e : entries) {
         if (!e.Value) continue;
         TFormProperty p;
-        p.Name = e.Path;
+        p.SetName(e.Path);
         p.Value = *e.Value;
         props.push_back(std::move(p));
     }
@@ -230,7 +230,7 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
     };
     auto nodeIndex = [&](StringView path) -> ptrdiff_t {
         for (size_t i = 0; i < props.size(); ++i)
-            if (SameText(props[i].Name, path)) return ptrdiff_t(i);
+            if (SameText(props[i].Name(), path)) return ptrdiff_t(i);
         return -1;
     };
     ptrdiff_t last = -1;
@@ -256,7 +256,7 @@ void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntr
             continue;
         }
         TFormProperty p;
-        p.Name = e.Path;
+        p.SetName(e.Path);
         p.Value = *e.Value;
         props.insert(props.begin() + (last + 1), std::move(p));
         ++last;

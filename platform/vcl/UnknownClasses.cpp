@@ -162,7 +162,7 @@ bool IsBoundsProperty(StringView name)
 bool HasBounds(const TFormObject& node)
 {
     for (const TFormProperty& p : node.Properties)
-        if (SameText(p.Name, u"Width") || SameText(p.Name, u"Height")) return true;
+        if (SameText(p.Name(), u"Width") || SameText(p.Name(), u"Height")) return true;
     return false;
 }
 
@@ -171,7 +171,7 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
     bool control = HasBounds(node);
     std::vector<TKeptProperty> kept;
     for (const TFormProperty& p : node.Properties)
-        if (!control || !IsBoundsProperty(p.Name)) kept.push_back({p.Name, p.Value});
+        if (!control || !IsBoundsProperty(p.Name())) kept.push_back({p.Name(), p.Value});
     if (control) return new TUnknownControl(node.ClassName, std::move(kept));
     return new TUnknownComponent(node.ClassName, std::move(kept));
 }
