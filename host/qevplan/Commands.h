@@ -38,6 +38,9 @@ extern bool VerboseProblems;
 // The session with the package beside the program loaded and FormFile open; what the form
 // file holds that can't be applied is reported on standard error (ReportProblems).
 TDesignSession& OpenFormSession(const std::string& FormFile);
+// The actions that pick and edit take: Args from First on or, when these are "--actions FILE",
+// the words of FILE ("-": standard input), so that a list of any length fits.
+TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First);
 // Writes UTF-16 text to standard output, followed by a line break.
 void PrintLine(StringView Text);
 // Saves the session's form when an editor changed it and its text differs from the file's,

@@ -36,7 +36,7 @@ int Run(const TCommandArgs& Args)
 {
     TDesignSession& session = OpenFormSession(Args[0]);
     const String target = Utf8ToString(Args[1]);
-    const TCommandArgs actions(Args.begin() + 2, Args.end());
+    const TCommandArgs actions = ActionArguments(Args, 2);
     bool opened = false;
     {
         THeadlessDesignFrontEnd frontEnd([&](TCollectionEditor& editor) {
@@ -59,8 +59,9 @@ int Run(const TCommandArgs& Args)
 }  // namespace
 
 const TCommand EditCommand{
-    "edit", "FORM COMP[.PROP] [add | delete N | select N]...",
+    "edit", "FORM COMP[.PROP] [ACTION... | --actions FILE]",
     "Runs the component editor of COMP (a double-click) or the Edit of a property (its ellipsis button),\n"
-    "      headless; a collection editor that opens takes the actions given and prints its items.\n"
-    "      Saves the form when it changed.",
+    "      headless; a collection editor that opens takes the actions given (add, delete N, select N) and\n"
+    "      prints its items. Saves the form when it changed. --actions reads the actions from FILE\n"
+    "      (- for standard input).",
     2, size_t(-1), Run};

@@ -189,7 +189,7 @@ public:
 
 int Run(const TCommandArgs& Args)
 {
-    const std::vector<TPickAction> actions = ParseActions(TCommandArgs(Args.begin() + 2, Args.end()));
+    const std::vector<TPickAction> actions = ParseActions(ActionArguments(Args, 2));
     TDesignSession& session = OpenFormSession(Args[0]);
     const String path = Utf8ToString(Args[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
@@ -216,10 +216,10 @@ int Run(const TCommandArgs& Args)
 }  // namespace
 
 const TCommand PickCommand{
-    "pick", "FORM COMP.PROP [ACTION]...",
+    "pick", "FORM COMP.PROP [ACTION... | --actions FILE]",
     "Opens the colour dialog of a web colour property, headless, and takes the actions in order:\n"
     "      web COL ROW, sys COL ROW, custom COL ROW (click a cell), add, hue N, sat N, bright N,\n"
     "      red N, green N, blue N (clear the edit, type N), field X Y (click the hue/saturation field),\n"
     "      state (print the dialog's state), ok, cancel. Prints the selected identifier; saves the\n"
-    "      form when the dialog ended with OK.",
+    "      form when the dialog ended with OK. --actions reads the actions from FILE (- for standard input).",
     2, size_t(-1), Run};

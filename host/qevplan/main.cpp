@@ -4,6 +4,9 @@
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -129,6 +132,24 @@ TDesignSession& OpenFormSession(const std::string& FormFile)
     session.OpenForm(FormFile);
     ReportProblems(std::cerr, FormFile, session.Form()->Problems(), VerboseProblems);
     return session;
+}
+
+TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First)
+{
+    if (First >= Args.size() || Args[First] != "--actions") return TCommandArgs(Args.begin() + First, Args.end());
+    if (Args.size() != First + 2)
+        throw EInvalidOperation(u"--actions takes one FILE (- for standard input) and no actions after it");
+    const std::string& name = Args[First + 1];
+    std::ifstream file;
+    if (name != "-") {
+        file.open(name);
+        if (!file) throw EFOpenError(Utf8ToString("Cannot open file \"" + name + "\": " + std::strerror(errno)));
+    }
+    std::istream& in = name == "-" ? std::cin : file;
+    TCommandArgs actions;
+    for (std::string word; in >> word;) actions.push_back(word);
+    if (in.bad()) throw EInOutError(Utf8ToString("Cannot read the actions from " + name));
+    return actions;
 }
 
 void PrintLine(StringView Text)

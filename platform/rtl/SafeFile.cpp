@@ -244,33 +244,38 @@ int LinkUnder(int fd, const char* self, int dir, const char* name)
     return errno == EEXIST ? EEXIST : ENOENT;
 }
 
-// Puts the new file Fd in place of Base: links it in under the first free one of Names
-// (unless it has a name already, Named) and renames that over Base; 0 or the errno of the
-// failure, with nothing left under a temporary name. Killed between the two steps we would
-// leave the new file under its temporary name, so they run in a child process, which
-// finishes them whatever becomes of us; it makes only system calls.
-int PutInPlace(int fd, int dir, const std::string& base, const std::string& named, const std::vector<std::string>& names)
+// Runs Steps, which make only system calls, in a child process of their own: once begun they
+// end whatever becomes of us, so that a kill never stops a save half-way (the new file
+// linked in under its temporary name, a file rewritten in place half new, half old).
+// 0 or the errno of the failure.
+template <class TSteps>
+int RunToTheEnd(TSteps steps)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    auto put = [&]() -> int {
-        const char* temp = named.empty() ? nullptr : named.c_str();
-        for (size_t i = 0; !temp && i < names.size(); ++i) {
-            int error = LinkUnder(fd, self.c_str(), dir, names[i].c_str());
-            if (error == 0) temp = names[i].c_str();
-            else if (error != EEXIST || i + 1 == names.size()) return error;
-        }
-        if (SysCalls().RenameAt(dir, temp, dir, base.c_str()) == 0) return 0;
-        int error = errno;
-        ::unlinkat(dir, temp, 0);
-        return error;
-    };
     pid_t child = ::fork();
-    if (child == 0) ::_exit(put());
-    if (child < 0) return put();
+    if (child == 0) ::_exit(steps());
+    if (child < 0) return steps();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return errno;
     return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+}
+
+// Puts the new file Fd (Self: its name under /proc) in place of Base: links it in under the
+// first free one of Names (unless it has a name already, Named) and renames that over Base;
+// 0 or the errno of the failure, with nothing left under a temporary name.
+int PutInPlace(int fd, const char* self, int dir, const std::string& base, const std::string& named,
+               const std::vector<std::string>& names)
+{
+    const char* temp = named.empty() ? nullptr : named.c_str();
+    for (size_t i = 0; !temp && i < names.size(); ++i) {
+        int error = LinkUnder(fd, self, dir, names[i].c_str());
+        if (error == 0) temp = names[i].c_str();
+        else if (error != EEXIST || i + 1 == names.size()) return error;
+    }
+    if (SysCalls().RenameAt(dir, temp, dir, base.c_str()) == 0) return 0;
+    int error = errno;
+    ::unlinkat(dir, temp, 0);
+    return error;
 }
 
 // Writes Bytes to a new file that takes the old one's place (Old: the old file, open, and
@@ -307,7 +312,9 @@ std::optional<TFileStamp> Replace(const std::string& target, const std::string& 
     if (::fstat(fd, &st) != 0) FailWrite(fileName, errno);
     std::vector<std::string> names;
     for (int i = 0; i < 16; ++i) names.push_back(TempName(base));
-    if (int error = PutInPlace(fd, dir, base, temp.Name, names)) FailWrite(fileName, error);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (int error = RunToTheEnd([&] { return PutInPlace(fd, self.c_str(), dir, base, temp.Name, names); }))
+        FailWrite(fileName, error);
     temp.Name.clear();
     // The rename reaches the disk; a file system that can't flush a folder says EINVAL.
     if (int error = FSyncRetrying(dir); error && error != EINVAL) FailWrite(fileName, error);
@@ -332,13 +339,14 @@ TFileStamp RewriteInPlace(const std::string& target, const std::string& fileName
     if (bytes.size() > size_t(old.st_size) && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
         errno != EOPNOTSUPP)
         FailWrite(fileName, errno);
-    int error = WriteAll(fd, bytes);
-    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0) error = errno;
-    if (!error) error = FSyncRetrying(fd);
-    if (error) {
-        if (WriteAll(fd, oldContent) == 0 && ::ftruncate(fd, old.st_size) == 0) FSyncRetrying(fd);
-        FailWrite(fileName, error);
-    }
+    int error = RunToTheEnd([&] {
+        int error = WriteAll(fd, bytes);
+        if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0) error = errno;
+        if (!error) error = FSyncRetrying(fd);
+        if (error && WriteAll(fd, oldContent) == 0 && ::ftruncate(fd, old.st_size) == 0) FSyncRetrying(fd);
+        return error;
+    });
+    if (error) FailWrite(fileName, error);
     if (::fstat(fd, &st) != 0) FailWrite(fileName, errno);
     return StampOf(st, bytes);
 }

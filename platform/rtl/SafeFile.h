@@ -53,6 +53,8 @@ struct TSaveResult {
 //   or hand the file to the person saving.
 // - On a failure (full disk, file-size limit, vanished folder …) the old file is whole and
 //   nothing is left beside it: EFCreateError or EWriteError names the file and the reason.
+//   Killed, the save leaves the old file, or finishes: its last steps (link and rename, or
+//   the rewrite in place) run in a short-lived child process that a kill of ours doesn't stop.
 TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, const TFileStamp* asRead = nullptr);
 
 // An advisory lock (flock) on an existing file, held for the object's life: programs that

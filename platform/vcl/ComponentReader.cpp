@@ -63,6 +63,20 @@ int64_t SetValue(PTypeInfo type, const TFormValue& value)
     return int64_t(bits);
 }
 
+}  // namespace
+
+int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
+{
+    if (type->Kind == TTypeKind::tkSet) return SetValue(type, value);
+    if (type->Kind != TTypeKind::tkEnumeration) return OrdinalValue(type, value);
+    if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected an identifier");
+    int64_t v = GetEnumValue(type, value.Str());
+    if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
+    return v;
+}
+
+namespace {
+
 class TComponentReader {
 public:
     TComponentReader(TComponent* root, TReadPolicy& policy) : FRoot(root), FPolicy(policy) {}
@@ -260,16 +274,8 @@ private:
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
         case TTypeKind::tkChar:
-            SetOrdProp(object, p, OrdinalValue(type, value));
-            break;
-        case TTypeKind::tkEnumeration: {
-            need(TFormValueKind::vaIdent, "an identifier");
-            int64_t v = GetEnumValue(type, value.Str());
-            if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
-            SetOrdProp(object, p, v);
-            break;
-        }
-        case TTypeKind::tkSet: SetOrdProp(object, p, SetValue(type, value)); break;
+        case TTypeKind::tkEnumeration:
+        case TTypeKind::tkSet: SetOrdProp(object, p, FormOrdinal(type, value)); break;
         case TTypeKind::tkFloat:
             if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
             else {

@@ -1,6 +1,7 @@
 #include "vcl/ComponentWriter.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/ComponentReader.h"
 #include "vcl/Controls.h"
 #include "vcl/Streaming.h"
 #include "vcl/UnknownClasses.h"
@@ -20,12 +21,13 @@ String ComponentReference(const TComponent* component, const TComponent* root)
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
 
-void AddEntry(TEntries& out, String path, std::optional<TFormValue> value)
+void AddEntry(TEntries& out, String path, const TPropInfo* prop, TFormValue value, bool stored)
 {
     TEntry e;
     e.Path = std::move(path);
-    if (value) e.Text = FormValueText(*value, 0, "\n");
+    e.Prop = prop;
     e.Value = std::move(value);
+    e.Stored = stored;
     out.push_back(std::move(e));
 }
 
@@ -33,10 +35,10 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
 {
     std::vector<TFormProperty> props;
     for (const TEntry& e : entries) {
-        if (!e.Value) continue;
+        if (!e.Stored) continue;
         TFormProperty p;
         p.SetName(e.Path);
-        p.Value = *e.Value;
+        p.Value = e.Value;
         props.push_back(std::move(p));
     }
     return props;
@@ -80,11 +82,12 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             auto* target = static_cast<TComponent*>(sub);
             // A form's published field holds its own child; the child's object says so.
             if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
-            if (!target || target->Name().empty()) AddEntry(out, path, std::nullopt);
-            else AddEntry(out, path, TFormValue::FromIdent(ComponentReference(target, root)));
+            bool none = !target || target->Name().empty();
+            AddEntry(out, path, p, TFormValue::FromIdent(none ? u"nil" : ComponentReference(target, root)), !none);
         } else if (auto* collection = Is<TCollection>(sub)) {
             TEntry e;
             e.Path = path;
+            e.Prop = p;
             e.IsCollection = true;
             std::vector<TFormItem> items;
             for (int i = 0; i < collection->Count(); ++i) {
@@ -93,18 +96,17 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
                 TFormItem item;
                 item.Properties = StoredProperties(itemEntries);
                 items.push_back(std::move(item));
+                e.ItemObjects.push_back(collection->Items(i));
                 e.Items.push_back(std::move(itemEntries));
             }
-            if (!items.empty()) {
-                e.Value = TFormValue::FromCollection(std::move(items));
-                e.Text = FormValueText(*e.Value, 0, "\n");
-            }
+            e.Stored = !items.empty();
+            e.Value = TFormValue::FromCollection(std::move(items));
             out.push_back(std::move(e));
         } else if (auto* list = Is<TStringList>(sub)) {
             std::vector<TFormValue> lines;
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
-            AddEntry(out, path + u".Strings",
-                     lines.empty() ? std::nullopt : std::optional(TFormValue::FromList(std::move(lines))));
+            bool stored = !lines.empty();
+            AddEntry(out, path + u".Strings", nullptr, TFormValue::FromList(std::move(lines)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
             Collect(sub, path + u".", root, depth + 1, out);
         }
@@ -113,7 +115,8 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     case TTypeKind::tkMethod: {
         if (!p->Set) return;
         const auto* m = std::get_if<TMethodValue>(&v);
-        AddEntry(out, path, m && !m->Name.empty() ? std::optional(TFormValue::FromIdent(m->Name)) : std::nullopt);
+        bool none = !m || m->Name.empty();
+        AddEntry(out, path, p, TFormValue::FromIdent(none ? u"nil" : m->Name), !none);
         return;
     }
     default: break;
@@ -121,20 +124,16 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (!n) return;
-        AddEntry(out, path, p->Default && *p->Default == *n ? std::nullopt : std::optional(OrdinalFormValue(type, *n)));
+        if (n) AddEntry(out, path, p, OrdinalFormValue(type, *n), !(p->Default && *p->Default == *n));
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
-        if (!r) return;
-        AddEntry(out, path, *r == 0 ? std::nullopt : std::optional(TFormValue::FromFloat(*r)));
+        if (r) AddEntry(out, path, p, TFormValue::FromFloat(*r), *r != 0);
     } else if (type->Kind == TTypeKind::tkUString) {
         const auto* s = std::get_if<String>(&v);
-        if (!s) return;
-        AddEntry(out, path, s->empty() ? std::nullopt : std::optional(TFormValue::FromString(*s)));
+        if (s) AddEntry(out, path, p, TFormValue::FromString(*s), !s->empty());
     } else if (type->Kind == TTypeKind::tkBinary) {
         const auto* b = std::get_if<TBytes>(&v);
-        if (!b) return;
-        AddEntry(out, path, b->empty() ? std::nullopt : std::optional(TFormValue::FromBinary(*b)));
+        if (b) AddEntry(out, path, p, TFormValue::FromBinary(*b), !b->empty());
     }
 }
 
@@ -149,8 +148,180 @@ void Collect(const TObject* object, const String& prefix, const TComponent* root
         CollectProperty(object, p, prefix + p->Name, root, depth, out);
     }
     if (const TKeptProperties* kept = KeptPropertiesOf(object))
-        for (const TKeptProperty& k : kept->Properties()) AddEntry(out, prefix + k.Name, k.Value);
+        for (const TKeptProperty& k : kept->Properties()) {
+            AddEntry(out, prefix + k.Name, nullptr, k.Value, true);
+            out.back().Kept = true;
+            out.back().Edited = k.Edited;
+        }
 }
+
+// ---- Comparing with the file ------------------------------------------------------------
+
+String LastPart(const String& name)
+{
+    size_t dot = name.rfind(u'.');
+    return dot == String::npos ? name : name.substr(dot + 1);
+}
+
+bool SameLines(const TFormValue& now, const TFormValue& read)
+{
+    if (read.Kind != TFormValueKind::vaList) return false;
+    std::vector<TFormValue> a = now.List(), b = read.List();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFormValue& x, const TFormValue& y) {
+        return y.Kind == TFormValueKind::vaString && x.Str() == y.Str();
+    });
+}
+
+// Whether the value read from the file is what the entry has now, as its property sees it
+// ("Form1.Button1" and "Button1", $FF and 255, clRed and 255 read alike). Anything else,
+// a value that doesn't fit the property included, differs.
+bool ReadsAsNow(const TEntry& e, const TFormValue& read)
+{
+    if (!e.Prop) return SameLines(e.Value, read);
+    PTypeInfo type = e.Prop->PropType;
+    try {
+        switch (type->Kind) {
+        case TTypeKind::tkClass:
+        case TTypeKind::tkMethod: {
+            if (read.Kind != TFormValueKind::vaIdent) return false;
+            String name = read.Str(), now = e.Value.Str();
+            return SameText(name, now) ||
+                   ((name.find(u'.') == String::npos) != (now.find(u'.') == String::npos) && SameText(LastPart(name), LastPart(now)));
+        }
+        case TTypeKind::tkFloat:
+            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == e.Value.Float();
+            return read.Kind == TFormValueKind::vaFloat && read.Float() == e.Value.Float();
+        case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == e.Value.Str();
+        case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == e.Value.Bytes();
+        default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == FormOrdinal(type, e.Value);
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+uint64_t DeviationHash(const TObject* object, const TEntry& e)
+{
+    uint64_t h = std::hash<const void*>()(object);
+    h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
+    return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(e.Value, 0, "\n"));
+}
+
+struct TReflect {
+    TDeviations& Deviations;
+
+    static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
+    {
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
+        return -1;
+    }
+
+    // A difference from the file: learnt, known (and kept as known), or a change.
+    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
+    {
+        if (e.Kept) return e.Edited;
+        uint64_t hash = DeviationHash(object, e);
+        if (mode == TReflectMode::Learn || Deviations.Contains(hash)) {
+            Deviations.Add(hash);
+            return false;
+        }
+        return true;
+    }
+
+    // Does what Reflect says; with Apply false only tells whether it would change anything.
+    bool Properties(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TReflectMode mode,
+                    bool apply)
+    {
+        bool changed = false;
+        ptrdiff_t last = -1;
+        for (const TEntry& e : now) {
+            ptrdiff_t at = IndexOf(props, e.Path);
+            if (at >= 0) {
+                last = at;
+                TFormProperty& prop = props[size_t(at)];
+                if (e.IsCollection && prop.Value.Kind == TFormValueKind::vaCollection) {
+                    bool c = Items(prop.Value.Items(), e, mode, apply);
+                    if (c && !apply) return true;
+                    changed |= c;
+                    continue;
+                }
+                if (!e.Kept && !e.IsCollection && ReadsAsNow(e, prop.Value)) continue;
+                if (!Changed(object, e, mode)) continue;
+                if (!apply) return true;
+                changed = true;
+                if (e.Stored) {
+                    prop.SetValue(e.Value);
+                } else {
+                    props.erase(props.begin() + at);
+                    last = at - 1;
+                }
+                continue;
+            }
+            if (!e.Stored || !Changed(object, e, mode)) continue;
+            if (!apply) return true;
+            changed = true;
+            TFormProperty p;
+            p.SetName(e.Path);
+            p.Value = e.IsCollection ? TFormValue::FromCollection(ItemsOf(e)) : e.Value;
+            props.insert(props.begin() + (last + 1), std::move(p));
+            ++last;
+        }
+        return changed;
+    }
+
+    static std::vector<TFormItem> ItemsOf(const TEntry& e)
+    {
+        std::vector<TFormItem> items;
+        for (const TEntries& entries : e.Items) {
+            TFormItem item;
+            item.Properties = StoredProperties(entries);
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+    // Items are matched in order: an edit adds, removes or changes items, it doesn't shuffle
+    // them; an item as it was keeps its bytes. Right after reading they are the file's own.
+    bool Items(std::vector<TFormItem>& items, const TEntry& e, TReflectMode mode, bool apply)
+    {
+        const std::vector<TEntries>& now = e.Items;
+        if (mode == TReflectMode::Learn) {
+            for (size_t i = 0; i < now.size() && i < items.size(); ++i)
+                Properties(items[i].Properties, now[i], e.ItemObjects[i], mode, false);
+            return false;
+        }
+        std::vector<TFormItem> result;
+        bool changed = false;
+        size_t i = 0, j = 0;
+        while (i < now.size() || j < items.size()) {
+            size_t newLeft = now.size() - i, oldLeft = items.size() - j;
+            if (newLeft > 0 && oldLeft > 0 && !Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, false)) {
+                if (apply) {
+                    Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);  // keeps what is known
+                    result.push_back(std::move(items[j]));
+                }
+                ++i, ++j;
+                continue;
+            }
+            if (!apply) return true;
+            changed = true;
+            if (newLeft > oldLeft) {
+                TFormItem item;
+                item.Properties = StoredProperties(now[i++]);
+                result.push_back(std::move(item));
+            } else if (newLeft < oldLeft) {
+                ++j;
+            } else {
+                Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);
+                ++i;
+                result.push_back(std::move(items[j++]));
+            }
+        }
+        items = std::move(result);
+        return changed;
+    }
+};
 
 }  // namespace
 
@@ -183,83 +354,21 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
     return node;
 }
 
-namespace {
-
-bool SameEntries(const TEntries& a, const TEntries& b)
+bool TDeviations::Contains(uint64_t hash) const
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TEntry& x, const TEntry& y) {
-        return x.Path == y.Path && x.Text == y.Text && x.Value.has_value() == y.Value.has_value();
-    });
+    return std::binary_search(FKnown.begin(), FKnown.end(), hash);
 }
 
-// Brings the items of a collection read as Before up to Now: an item that is as it was keeps
-// its bytes, one that changed keeps them but where it changed; items added are written anew
-// where they stand, items removed go. Items are matched in order (an edit adds, removes or
-// changes items, it doesn't shuffle them).
-void ReflectItems(std::vector<TFormItem>& items, const std::vector<TEntries>& now, const std::vector<TEntries>& before)
+void TDeviations::Commit()
 {
-    std::vector<TFormItem> result;
-    size_t i = 0, j = 0;
-    while (i < now.size() || j < before.size()) {
-        size_t newLeft = now.size() - i, oldLeft = before.size() - j;
-        if (newLeft > 0 && oldLeft > 0 && SameEntries(now[i], before[j])) {
-            result.push_back(std::move(items[j]));
-            ++i, ++j;
-        } else if (newLeft > oldLeft) {
-            TFormItem item;
-            item.Properties = StoredProperties(now[i++]);
-            result.push_back(std::move(item));
-        } else if (newLeft < oldLeft) {
-            ++j;
-        } else {
-            Reflect(items[j].Properties, now[i++], before[j]);
-            result.push_back(std::move(items[j++]));
-        }
-    }
-    items = std::move(result);
+    FKnown = std::move(FFound);
+    FFound.clear();
+    std::sort(FKnown.begin(), FKnown.end());
+    FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
 }
 
-}  // namespace
-
-void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntries& before)
+void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
+             TReflectMode mode)
 {
-    auto find = [](const TEntries& entries, StringView path) -> const TEntry* {
-        for (const TEntry& e : entries)
-            if (SameText(e.Path, path)) return &e;
-        return nullptr;
-    };
-    auto nodeIndex = [&](StringView path) -> ptrdiff_t {
-        for (size_t i = 0; i < props.size(); ++i)
-            if (SameText(props[i].Name(), path)) return ptrdiff_t(i);
-        return -1;
-    };
-    ptrdiff_t last = -1;
-    for (const TEntry& e : now) {
-        const TEntry* old = find(before, e.Path);
-        ptrdiff_t at = nodeIndex(e.Path);
-        if (at >= 0) last = at;
-        if (old && old->Text == e.Text && old->Value.has_value() == e.Value.has_value()) continue;
-        if (at >= 0 && e.IsCollection && e.Value && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
-            props[size_t(at)].Value.Items().size() == old->Items.size()) {
-            ReflectItems(props[size_t(at)].Value.Items(), e.Items, old->Items);
-            continue;
-        }
-        if (!e.Value) {
-            if (at >= 0) {
-                props.erase(props.begin() + at);
-                last = at - 1;
-            }
-            continue;
-        }
-        if (at >= 0) {
-            props[size_t(at)].SetValue(*e.Value);
-            continue;
-        }
-        TFormProperty p;
-        p.SetName(e.Path);
-        p.Value = *e.Value;
-        props.insert(props.begin() + (last + 1), std::move(p));
-        ++last;
-    }
+    TReflect{deviations}.Properties(props, now, object, mode, mode == TReflectMode::Apply);
 }
-

@@ -8,6 +8,7 @@
 #include "vcl/Grids.h"
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/ToolBars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +436,28 @@ void DrawGrid(const TDrawGrid& grid, TCanvas& canvas)
     }
 }
 
+void DrawToolButton(const TToolButton& button, TCanvas& canvas)
+{
+    TRect r = button.ClientRect();
+    Fill(canvas, r, button.Color());
+    if (button.Style() == TToolButtonStyle::tbsDivider) {
+        Line(canvas, r.Width() / 2 - 1, 1, r.Width() / 2 - 1, r.Bottom - 1, clBtnShadow);
+        Line(canvas, r.Width() / 2, 1, r.Width() / 2, r.Bottom - 1, clBtnHighlight);
+    }
+    if (button.IsSeparator()) return;
+    const TToolBar* bar = button.ToolBar();
+    if (button.Down()) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    else if (bar && !bar->Flat()) r = DrawRaisedBorder(canvas, r);
+    else DrawFrame3D(canvas, r, cl3DLight, cl3DLight);  // a flat button's place, faint at design time
+    bool dropDown = button.Style() == TToolButtonStyle::tbsDropDown;
+    if (dropDown) {
+        r.Right -= 11;
+        DownArrow(canvas, r.Right + 5, r.Top + r.Height() / 2, clBtnText);
+    }
+    UseFont(canvas, button);
+    if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, Shown(button.Caption()), TAlignment::taCenter);
+}
+
 void DrawUnknown(const TControl& control, TCanvas& canvas)
 {
     TRect r = control.ClientRect();
@@ -490,7 +513,8 @@ bool DrawsAsItself(const TControl& Control)
         TListBox::StaticClass(), TMemo::StaticClass(), TPanel::StaticClass(), TGroupBox::StaticClass(),
         TRadioGroup::StaticClass(), TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(),
         TImage::StaticClass(), TSplitter::StaticClass(), TTrackBar::StaticClass(), TPageControl::StaticClass(),
-        TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass()};
+        TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
+        TToolBar::StaticClass(), TToolButton::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
@@ -549,6 +573,10 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         Fill(Canvas, r, sheet->ParentColor() ? clBtnFace : sheet->Color());  // the page's face, as its tab has
     } else if (auto* status = dynamic_cast<const TStatusBar*>(&Control)) {
         DrawStatusBar(*status, Canvas);
+    } else if (auto* bar = dynamic_cast<const TToolBar*>(&Control)) {
+        Fill(Canvas, r, bar->Color());
+    } else if (auto* tool = dynamic_cast<const TToolButton*>(&Control)) {
+        DrawToolButton(*tool, Canvas);
     } else if (auto* grid = dynamic_cast<const TDrawGrid*>(&Control)) {
         DrawGrid(*grid, Canvas);
     }

@@ -9,6 +9,7 @@
 #include "vcl/HeadlessDriver.h"
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/ToolBars.h"
 #include "vcl/Streaming.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ void RegisterVclClasses()
                        TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
                        TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                       TSplitter::StaticClass()})
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()})
         RegisterClass(cls);
 }
 

@@ -1,3 +1,4 @@
+#include "CorpusFiles.h"
 #include "DesignerTestApp.h"
 #include "MainWindowFixture.h"
 
@@ -203,6 +204,26 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
     EXPECT_EQ(Control(u"Button2")->Left(), 16);
 }
 
+TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QPoint icon = Centre(u"Timer1");
+    Drag(icon, icon + QPoint(8, -4));
+    EXPECT_EQ(Surface()->ComponentRect(Component(u"Timer1")).translated(-Surface()->ClientOrigin()),
+              QRect(48, 236, ComponentIconSize, ComponentIconSize));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move Timer1");
+    Surface()->setFocus();
+    QTest::keyClick(Surface(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(changes.size(), 1) << "an icon has no size to change";
+    QTest::keyClick(Surface(), Qt::Key_Down);
+    EXPECT_EQ(changes.size(), 2);
+
+    std::string before = ReadFile(FormFile);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(before, ReadFile(FormFile)), (std::vector<std::string>{"    Left = 48\r", "    Top = 237\r"}));
+}
+
 TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)
 {
     QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
@@ -271,17 +292,10 @@ TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
 
 // ---- A real form ----------------------------------------------------------------------
 
-fs::path CorpusForm(const char* name)
-{
-    const char* env = std::getenv("QEV_CORPUS_DIR");
-    fs::path dir = env && *env ? fs::path(env) : fs::path(QEV_SOURCE_DIR) / ".." / "shared" / "corpus" / "dfm";
-    return dir / name;
-}
-
 TEST_F(DesignSurfaceTest, ACorpusFormShowsEachOfItsComponentsWhereTheFileSays)
 {
-    fs::path file = CorpusForm("cnpack__cnwizards__Tool__CnFixStart__CnFixStartUnit.dfm");
-    if (!fs::exists(file)) GTEST_SKIP() << "no form file corpus (QEV_CORPUS_DIR, else ../shared/corpus/dfm)";
+    fs::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnFixStart__CnFixStartUnit.dfm";
+    if (!fs::exists(file)) GTEST_SKIP() << NoCorpusMessage();
     fs::copy_file(file, Folder / "fix.dfm");
     Window->OpenForm((Folder / "fix.dfm").string());
     TComponent* root = Window->Form().Root();

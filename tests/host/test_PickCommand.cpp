@@ -47,12 +47,14 @@ protected:
         Original = ReadFile(Form);
     }
 
-    TRun Run(const std::vector<std::string>& Args)
+    // Runs qevplan with Args, its standard input read from Input when one is given.
+    TRun Run(const std::vector<std::string>& Args, const std::string& Input = "")
     {
         std::string command = Quote(QEV_BINARY_DIR "/bin/qevplan");
         for (const std::string& a : Args) command += ' ' + Quote(a);
         const std::string errFile = (Dir / "stderr.txt").string();
         command += " 2>" + Quote(errFile);
+        if (!Input.empty()) command += " <" + Quote(Input);
         TRun run;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -181,6 +183,19 @@ TEST_F(PickCommand, TakesAnyNumberOfActionsAndPointsFarOutside)
     EXPECT_NE(run.Out.rfind("hue=" + actions[actions.size() - 2] + "\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("result=cancel\n"), std::string::npos) << run.Out;
     EXPECT_EQ(ReadFile(Form), Original);
+
+    // The same list read from a file, or from standard input, one or more words a line.
+    const std::string list = (Dir / "actions.txt").string();
+    {
+        std::ofstream out(list);
+        for (size_t i = 0; i < actions.size(); ++i) out << actions[i] << (i % 3 == 2 ? "\n" : "  ");
+    }
+    TRun fromFile = Pick({"--actions", list});
+    EXPECT_EQ(fromFile.Status, 0) << fromFile.Err;
+    EXPECT_EQ(fromFile.Out, run.Out);
+    TRun fromInput = Run({"pick", Form, "Planner1.Header.Color", "--actions", "-"}, list);
+    EXPECT_EQ(fromInput.Status, 0) << fromInput.Err;
+    EXPECT_EQ(fromInput.Out, run.Out);
 }
 
 // Mistakes in the list are refused before the dialog opens; those the dialog finds (a cell
@@ -199,6 +214,10 @@ TEST_F(PickCommand, MistakesAreErrors)
         {{"ok", "state"}, "Planner1.Header.Color", "Nothing can follow ok"},
         {{"ok"}, "Planner1.Header.Caption", "Planner1.Header.Caption is not edited with the colour dialog"},
         {{"web", "12", "0", "ok"}, "Planner1.Header.Color", "is not shown"},
+        {{"--actions"}, "Planner1.Header.Color", "--actions takes one FILE (- for standard input)"},
+        {{"--actions", "a.txt", "ok"}, "Planner1.Header.Color", "--actions takes one FILE"},
+        {{"--actions", "/no/such/list"}, "Planner1.Header.Color",
+         "Cannot open file \"/no/such/list\": No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);

@@ -104,7 +104,7 @@ TEST_F(Qevplan, HelpAndVersion)
         {{"set", "--help"}, setUsage},
         {{"set", "-h", "x"}, setUsage},
         {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP]\n"},
-        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION]...\n"},
+        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION... | --actions FILE]\n"},
         {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE...\n"},
         {{"--version"}, "qevplan 1.0.0\n"},
     };
@@ -399,16 +399,29 @@ TEST_F(Qevplan, AReadOnlyFormIsRefusedAndLeftAlone)
 }
 
 // Each run locks the form for its read-change-write: of two runs at once, both changes stay.
+// 200 pairs: 50 rounds on four copies of the form at a time.
 TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
 {
-    const std::string set = ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " set " + ShellQuote(form);
-    for (int i = 1; i <= 200; ++i) {
+    std::vector<std::string> forms;
+    for (int f = 0; f < 4; ++f) {
+        forms.push_back((dir / ("form" + std::to_string(f) + ".dfm")).string());
+        fs::copy_file(form, forms.back());
+    }
+    const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+    for (int i = 1; i <= 50; ++i) {
         const std::string n = std::to_string(i);
-        ShellResult r = RunShell(set + " Planner1.Header.Caption c" + n + " >/dev/null & a=$!; " + set +
-                                 " Planner1.Left " + n + " >/dev/null & b=$!; wait $a && wait $b");
-        ASSERT_EQ(r.status, 0) << "pair " << i;
-        const std::string text = ReadFile(form);
-        ASSERT_NE(text.find("Header.Caption = 'c" + n + "'\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
-        ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "pair " << i << ":\n" << text;
+        std::string pairs, waits = "true";
+        for (size_t f = 0; f < forms.size(); ++f) {
+            const std::string set = qevplan + " set " + ShellQuote(forms[f]), id = std::to_string(f);
+            pairs += set + " Planner1.Header.Caption c" + n + " >/dev/null & a" + id + "=$!; " + set + " Planner1.Left " +
+                     n + " >/dev/null & b" + id + "=$!; ";
+            waits += " && wait $a" + id + " && wait $b" + id;
+        }
+        ASSERT_EQ(RunShell(pairs + waits).status, 0) << "round " << i;
+        for (const std::string& f : forms) {
+            const std::string text = ReadFile(f);
+            ASSERT_NE(text.find("Header.Caption = 'c" + n + "'\r\n"), std::string::npos) << "round " << i << ":\n" << text;
+            ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "round " << i << ":\n" << text;
+        }
     }
 }

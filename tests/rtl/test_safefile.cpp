@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,6 +125,36 @@ int OpenAtWithoutTmpFile(int dir, const char* name, int flags, mode_t mode)
         return -1;
     }
     return RealOpenAt(dir, name, flags, mode);
+}
+
+// While it lives, processes orphaned below us come to us, so that we can wait for them all.
+class TSubreaper {
+public:
+    TSubreaper() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+    ~TSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    TSubreaper(const TSubreaper&) = delete;
+    TSubreaper& operator=(const TSubreaper&) = delete;
+    static void WaitForAll()
+    {
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+    }
+};
+
+pid_t Saver;  // the process that a test's save is killed in
+
+ssize_t WriteHalfThenKillTheSaver(int fd, const void* data, size_t size, off_t offset)
+{
+    ssize_t n = ::pwrite(fd, data, size > 1 ? size / 2 : size, offset);
+    ::kill(Saver, SIGKILL);
+    return n;
+}
+
+int LinkThenKillTheSaver(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    int r = ::linkat(fromDir, from, toDir, to, flags);
+    ::kill(Saver, SIGKILL);
+    return r;
 }
 
 class SafeFile : public ::testing::Test {
@@ -365,7 +396,8 @@ TEST_F(SafeFile, WithoutAnonymousFilesANamedTemporaryFileTakesTheirPlace)
     EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
 }
 
-// Rewriting in place, a write that fails half-way puts the old text back.
+// Rewriting in place, a write that fails half-way puts the old text back. (The writes run in
+// a child process: the count starts anew in each save.)
 TEST_F(SafeFile, AFailedRewriteInPlacePutsTheOldTextBack)
 {
     fs::create_hard_link(file, dir / "other.dfm");
@@ -381,7 +413,6 @@ TEST_F(SafeFile, AFailedRewriteInPlacePutsTheOldTextBack)
         };
     });
     EXPECT_THROW(SaveFileSafely(file.string(), newText), EWriteError);
-    EXPECT_GT(writes, 2);
     EXPECT_EQ(ReadBytes(file), oldText);
 }
 
@@ -410,26 +441,61 @@ TEST_F(SafeFile, AFileSizeLimitFailsTheSaveInsteadOfKillingIt)
     }
 }
 
-// A save killed at any moment leaves the old text or the new one, and no temporary file
-// once the kill has settled.
+// A save killed at any moment leaves the old text or the new one, and no temporary file.
 TEST_F(SafeFile, AKilledSaveLeavesTheOldOrTheNewFileAndNothingElse)
 {
     const std::string a(100000, 'a'), b(200000, 'b');
     WriteBytes(file, a);
+    TSubreaper subreaper;
     std::mt19937 random(7);
-    for (int kill = 0; kill < 30; ++kill) {
+    for (int kill = 0; kill < 40; ++kill) {
+        if (kill == 20) fs::create_hard_link(file, dir / "other.dfm");  // from here rewritten in place
         pid_t pid = ::fork();
         if (pid == 0)
             for (int i = 0;; ++i) SaveFileSafely(file.string(), i % 2 ? a : b);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        // The last step of a save runs on in a child of its own for a moment.
-        for (int wait = 0; wait < 200 && Names().size() > 1; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(Names(), std::vector<std::string>{"form.dfm"}) << "kill " << kill;
+        TSubreaper::WaitForAll();  // with the child that finishes a save's last steps
+        ASSERT_EQ(Names().size(), kill < 20 ? 1u : 2u) << "kill " << kill;
         const std::string text = ReadBytes(file);
         ASSERT_TRUE(text == a || text == b) << "kill " << kill << ": " << text.size() << " bytes";
+    }
+}
+
+// Killed at the worst moments: half-way through writing the new file (which vanishes with
+// us), between linking it in and renaming it, half-way through a rewrite in place (both
+// finished by the save's own child).
+TEST_F(SafeFile, ASaveKilledHalfWayLeavesTheOldTextOrFinishes)
+{
+    struct Case {
+        const char* what;
+        bool linked;
+        void (*inject)(TSysCalls&);
+        bool finished;
+    } cases[] = {
+        {"writing the new file", false, [](TSysCalls& c) { c.PWrite = WriteHalfThenKillTheSaver; }, false},
+        {"between link and rename", false, [](TSysCalls& c) { c.LinkAt = LinkThenKillTheSaver; }, true},
+        {"rewriting in place", true, [](TSysCalls& c) { c.PWrite = WriteHalfThenKillTheSaver; }, true},
+    };
+    TSubreaper subreaper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(file, oldText);
+        if (c.linked) fs::create_hard_link(file, dir / "other.dfm");
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            Saver = ::getpid();
+            TInjected injected(c.inject);
+            SaveFileSafely(file.string(), newText);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        TSubreaper::WaitForAll();
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadBytes(file), c.finished ? newText : oldText);
+        EXPECT_EQ(Names().size(), c.linked ? 2u : 1u);
+        fs::remove(dir / "other.dfm");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/ListControls.h"
+#include "vcl/ToolBars.h"
 #include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,11 @@ TEST(ControlDrawing, BordersAndMarksOfEachControlLieWhereTheClassicLookHasThem)
          ColorToRGB(clScrollBar)},
         {"image: a dashed frame at design time", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {0, 0}, Black},
         {"image: the next dash's gap", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {1, 0}, Beneath},
+        {"tool button: pressed while Down", [](TForm& f) { return Make<TToolButton>(f, 23, 22, [](TToolButton& b) { b.SetDown(true); }); },
+         {0, 0}, Shadow},
+        {"tool divider: an etched line in its middle",
+         [](TForm& f) { return Make<TToolButton>(f, 8, 22, [](TToolButton& b) { b.SetStyle(TToolButtonStyle::tbsDivider); }); },
+         {3, 10}, Shadow},
         {"image: see-through inside", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {20, 20}, Beneath},
     };
     for (const TCase& c : cases) {

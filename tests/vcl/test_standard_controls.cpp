@@ -4,6 +4,7 @@
 #include "vcl/GraphicControls.h"
 #include "vcl/ListControls.h"
 #include "vcl/Streaming.h"
+#include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,15 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
                        TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
                        TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                       TSplitter::StaticClass()}) {
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()}) {
         auto* control = As<TControl>(CreateComponent(cls, &form));
         control->SetName(u"C");
         control->SetParent(&form);
         std::string text = WriteComponentResource(&form);
         for (const char* unexpected : {"Checked", "State", "Alignment", "Bevel", "Border", "Style", "ItemIndex",
                                        "DropDownCount", "ItemHeight", "ReadOnly", "WordWrap", "ScrollBars", "Flat",
-                                       "Down", "GroupIndex", "Shape", "Center", "Stretch", "MinSize", "Columns"})
+                                       "Down", "GroupIndex", "Shape", "Center", "Stretch", "MinSize", "Columns", "Button", "ShowCaptions",
+                                       "Flat", "List", "Wrapable", "ImageIndex"})
             EXPECT_EQ(text.find("\r\n    " + std::string(unexpected)), std::string::npos) << StringToUtf8(cls->ClassName()) << ": " << text;
         delete control;
     }
@@ -183,4 +185,33 @@ TEST(StandardControls, CheckedAndStateAreOneState)
     EXPECT_EQ(box.State(), TCheckBoxState::cbChecked);
     box.SetChecked(false);
     EXPECT_EQ(box.State(), TCheckBoxState::cbUnchecked);
+}
+
+TEST(StandardControls, ToolButtonsTakeTheirBarsButtonSizeSeparatorsKeepTheirWidth)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  object Bar: TToolBar\n"
+                          "    ButtonWidth = 30\n    ButtonHeight = 28\n    ShowCaptions = True\n    Flat = False\n"
+                          "    object Open: TToolButton\n      Left = 0\n      Top = 0\n      Caption = 'Open'\n"
+                          "      ImageIndex = 2\n      Style = tbsDropDown\n    end\n"
+                          "    object Gap: TToolButton\n      Left = 30\n      Top = 0\n      Width = 8\n"
+                          "      Style = tbsSeparator\n    end\n"
+                          "  end\n"
+                          "end\n");
+    auto* bar = Find<TToolBar>(&form, u"Bar");
+    EXPECT_TRUE(bar->ShowCaptions());
+    EXPECT_FALSE(bar->Flat());
+    auto* open = Find<TToolButton>(&form, u"Open");
+    auto* gap = Find<TToolButton>(&form, u"Gap");
+    EXPECT_EQ(open->ToolBar(), bar);
+    EXPECT_EQ(open->BoundsRect(), Rect(0, 0, 30, 28));
+    EXPECT_EQ(open->ImageIndex(), 2);
+    EXPECT_EQ(open->Style(), TToolButtonStyle::tbsDropDown);
+    EXPECT_EQ(gap->BoundsRect(), Rect(30, 0, 38, 28));
+    bar->SetButtonWidth(40);
+    EXPECT_EQ(open->Width(), 40);
+    EXPECT_EQ(gap->Width(), 8);
 }
