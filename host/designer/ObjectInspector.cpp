@@ -67,10 +67,14 @@ public:
         if (drawing) {
             try {
                 bool selected = (option.state & QStyle::State_Selected) != 0;
-                QImage image = DrawOnCanvas(option.rect.size(), false, [&](TCanvas* canvas, const TRect& rect) {
+                // The editor draws a cell of a text line's height, as the IDE's rows are;
+                // it sits in the middle of the taller row, like the text of the others.
+                QSize size(option.rect.width(), std::min(option.rect.height(), option.fontMetrics.height() + 3));
+                QImage image = DrawOnCanvas(size, false, [&](TCanvas* canvas, const TRect& rect) {
                     drawing->PropDrawValue(canvas, rect, selected);
                 });
-                painter->drawImage(option.rect.topLeft(), image);
+                painter->fillRect(option.rect, ToQColor(clWindow));
+                painter->drawImage(option.rect.left(), option.rect.top() + (option.rect.height() - size.height()) / 2, image);
                 return;
             } catch (const std::exception&) {
                 // A paint can't show a message box; the plain text below still tells the value.
@@ -499,9 +503,13 @@ void TPropertyValueEditor::Reload()
                                   2 * list->frameWidth());
         }
         FCombo->setCurrentIndex(FCombo->findText(FShown, Qt::MatchFixedString));
-        if (FCombo->isEditable()) FCombo->setEditText(FShown);
+        if (FCombo->isEditable()) {
+            FCombo->setEditText(FShown);
+            FLine->setCursorPosition(0);  // a long name shows its start
+        }
     } else if (FLine) {
         FLine->setText(FShown);
+        FLine->setCursorPosition(0);
     } else {
         FLabel->setText(FShown);
     }

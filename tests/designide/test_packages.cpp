@@ -168,8 +168,11 @@ TEST(Packages, MalformedPackageInformationIsRefused)
 {
     std::ifstream in(Stub("good"), std::ios::binary);
     const std::string sound{std::istreambuf_iterator<char>(in), {}};
-    const size_t record = sound.find("QEVPKGI1");
+    // The record's first bytes: the magic, the flags and the name.
+    const std::string start = std::string("QEVPKGI1\x02\0\0\0\x0c\0", 14) + "qevstub_good";
+    const size_t record = sound.find(start);
     ASSERT_NE(record, std::string::npos);
+    ASSERT_EQ(sound.find(start, record + 1), std::string::npos);
     const size_t name = record + 12;  // after the magic and the flags
     const size_t nameLength = uint8_t(sound[name]) | uint8_t(sound[name + 1]) << 8;
     struct Case {
