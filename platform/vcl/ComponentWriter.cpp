@@ -37,7 +37,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
     for (const TEntry& e : entries) {
         if (!e.Stored) continue;
         TFormProperty p;
-        p.Name = e.Path;
+        p.SetName(e.Path);
         p.Value = e.Value;
         props.push_back(std::move(p));
     }
@@ -213,7 +213,7 @@ struct TReflect {
     static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
     {
         for (size_t i = 0; i < props.size(); ++i)
-            if (props[i].Name.size() == path.size() && SameText(props[i].Name, path)) return ptrdiff_t(i);
+            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
         return -1;
     }
 
@@ -262,7 +262,7 @@ struct TReflect {
             if (!apply) return true;
             changed = true;
             TFormProperty p;
-            p.Name = e.Path;
+            p.SetName(e.Path);
             p.Value = e.IsCollection ? TFormValue::FromCollection(ItemsOf(e)) : e.Value;
             props.insert(props.begin() + (last + 1), std::move(p));
             ++last;
