@@ -23,9 +23,7 @@ TFormFile ParseObjects(const std::string& text)
 void ForgetLayout(std::vector<TFormProperty>& properties)
 {
     for (TFormProperty& prop : properties) {
-        prop.Leading.reset();
-        prop.Head = {};
-        prop.Gap = {};
+        prop.DropLayout();
         prop.Value.Detach();
     }
 }

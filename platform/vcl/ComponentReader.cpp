@@ -208,7 +208,7 @@ private:
                         TComponent* lookupRoot)
     {
         for (const TFormProperty& prop : properties) {
-            String name = where.empty() ? prop.Name : where + u"." + prop.Name;
+            String name = where.empty() ? prop.Name() : where + u"." + prop.Name();
             try {
                 ReadProperty(instance, prop, name, lookupRoot);
             } catch (const Exception& e) {
@@ -222,8 +222,8 @@ private:
     {
         if (!Is<TControl>(component)) return;
         for (const TFormProperty& prop : properties) {
-            if (!IsBoundsProperty(prop.Name)) continue;
-            String name = component->Name() + u"." + prop.Name;
+            if (!IsBoundsProperty(prop.Name())) continue;
+            String name = component->Name() + u"." + prop.Name();
             try {
                 ReadProperty(component, prop, name, lookupRoot);
             } catch (const Exception& e) {
@@ -234,7 +234,7 @@ private:
 
     void ReadProperty(TObject* instance, const TFormProperty& prop, const String& where, TComponent* lookupRoot)
     {
-        std::vector<StringView> parts = SplitDots(prop.Name);
+        std::vector<StringView> parts = SplitDots(prop.Name());
         TObject* object = instance;
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);

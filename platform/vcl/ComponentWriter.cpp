@@ -47,7 +47,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
     for (const TEntry& e : entries) {
         if (!e.Stored) continue;
         TFormProperty p;
-        p.Name = e.Path;
+        p.SetName(e.Path);
         p.Value = FormValueOf(e);
         props.push_back(std::move(p));
     }
@@ -234,7 +234,7 @@ struct TReflect {
     static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
     {
         for (size_t i = 0; i < props.size(); ++i)
-            if (props[i].Name.size() == path.size() && SameText(props[i].Name, path)) return ptrdiff_t(i);
+            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
         return -1;
     }
 
@@ -283,7 +283,7 @@ struct TReflect {
             if (!apply) return true;
             changed = true;
             TFormProperty p;
-            p.Name = e.Path;
+            p.SetName(e.Path);
             p.Value = FormValueOf(e);
             props.insert(props.begin() + (last + 1), std::move(p));
             ++last;

@@ -41,7 +41,7 @@ const TIntegerConsts* FindIntegerConsts(PTypeInfo type)
 void DropLayout(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
-        p.Leading.reset();
+        p.DropLeading();
         for (TFormItem& item : p.Value.Items()) {
             item.Leading.reset();
             item.EndLeading.reset();

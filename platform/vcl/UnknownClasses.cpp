@@ -163,7 +163,7 @@ bool IsBoundsProperty(StringView name)
 bool HasBounds(const TFormObject& node)
 {
     for (const TFormProperty& p : node.Properties)
-        if (SameText(p.Name, u"Width") || SameText(p.Name, u"Height")) return true;
+        if (SameText(p.Name(), u"Width") || SameText(p.Name(), u"Height")) return true;
     return false;
 }
 
@@ -172,8 +172,8 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
     bool control = HasBounds(node);
     std::vector<TKeptProperty> kept;
     for (const TFormProperty& p : node.Properties)
-        if (!control || !IsBoundsProperty(p.Name)) {
-            kept.push_back({p.Name, p.Value});
+        if (!control || !IsBoundsProperty(p.Name())) {
+            kept.push_back({p.Name(), p.Value});
             kept.back().Value.Detach();  // the component may outlive the file's text
         }
     if (control) return new TUnknownControl(node.ClassName, std::move(kept));

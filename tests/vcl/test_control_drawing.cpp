@@ -4,6 +4,7 @@
 #include "vcl/ControlDrawing.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
+#include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/ToolBars.h"
 #include "vcl/UnknownClasses.h"
@@ -130,6 +131,30 @@ TEST(ControlDrawing, BordersAndMarksOfEachControlLieWhereTheClassicLookHasThem)
         {"tool divider: an etched line in its middle",
          [](TForm& f) { return Make<TToolButton>(f, 8, 22, [](TToolButton& b) { b.SetStyle(TToolButtonStyle::tbsDivider); }); },
          {3, 10}, Shadow},
+        {"up-down: two raised buttons, the lower one's top edge light",
+         [](TForm& f) { return Make<TUpDown>(f, 17, 22); }, {8, 11}, White},
+        {"up-down: the upper arrow's tip", [](TForm& f) { return Make<TUpDown>(f, 17, 22); }, {8, 4}, ColorToRGB(clBtnText)},
+        {"check list: a box before each item",
+         [](TForm& f) { return Make<TCheckListBox>(f, 100, 60, [](TCheckListBox& l) { l.Items()->Add(u"x"); }); }, {4, 2},
+         Shadow},
+        {"list view, report style: a header of columns",
+         [](TForm& f) {
+             return Make<TListView>(f, 200, 100, [](TListView& v) {
+                 v.SetViewStyle(TViewStyle::vsReport);
+                 static_cast<TListColumn*>(v.Columns()->Add())->SetWidth(60);
+                 v.Columns()->Add();
+             });
+         },
+         {2 + 60, 5}, White},
+        {"list view, icons: white to the top", [](TForm& f) { return Make<TListView>(f, 200, 100); }, {62, 5}, White},
+        {"list view, report style: the header's face",
+         [](TForm& f) {
+             return Make<TListView>(f, 200, 100, [](TListView& v) {
+                 v.SetViewStyle(TViewStyle::vsReport);
+                 v.Columns()->Add();
+             });
+         },
+         {150, 5}, Face},
         {"image: see-through inside", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {20, 20}, Beneath},
     };
     for (const TCase& c : cases) {
