@@ -35,6 +35,9 @@ SECTIONS = [
      "no slower than Qt drawing the same items",
      lambda t: t["BM_ColorEditorListDrawValue"] <= t["BM_Peer_QtListDrawValue"]),
     ("Package load, Register and unload", "BM_PackageLoadRegisterUnload", [], None, None),
+    ("Package identity read from the file (nothing loaded)", "BM_PackageIdentity", ["BM_Peer_DlopenDlsym"],
+     "faster than the system's loader opening the module",
+     lambda t: t["BM_PackageIdentity"] < t["BM_Peer_DlopenDlsym"]),
     ("Design surface: a form of 60 standard controls drawn (one drag step)",
      "BM_SurfacePaintForm", ["BM_Peer_QtWidgetsGrab"], "under 16 ms (a frame at 60 Hz)",
      lambda t: t["BM_SurfacePaintForm"] < 16e6),
@@ -55,6 +58,14 @@ SECTIONS = [
     ("Form file of 1,000 components: read", "BM_FormFileRead1000", [], None, None),
     ("Form file of 1,000 components: saved after one change", "BM_FormFileWrite1000", [], None, None),
     ("Form file of 1,000 components: written anew, canonical layout", "BM_FormFileWriteCanonical1000", [], None, None),
+    ("Form document of 1,000 components: opened, one caption changed, saved", "BM_DocumentComponents/1000", [], None, None),
+    ("The same with 10,000 components", "BM_DocumentComponents/10000", [], "at most 12 × the cost of 1,000",
+     lambda t: t["BM_DocumentComponents/10000"] <= 12 * t["BM_DocumentComponents/1000"]),
+    ("The same with 100,000 components", "BM_DocumentComponents/100000", [], None, None),
+    ("Form document of a planner with 1,000 items: opened, one item changed, saved", "BM_DocumentItems/1000", [], None, None),
+    ("The same with 10,000 items", "BM_DocumentItems/10000", [], None, None),
+    ("The same with 100,000 items", "BM_DocumentItems/100000", [], "at most 12 × the cost of 10,000",
+     lambda t: t["BM_DocumentItems/100000"] <= 12 * t["BM_DocumentItems/10000"]),
 ]
 
 
