@@ -109,7 +109,7 @@ TEST_F(EditingTest, CutTakesTheComponentAwayAndPasteBringsItBackWithItsName)
     SelectInList("ItemSource1");
     Window->CutSelection();
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"ItemSource1"), nullptr);
-    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Delete ItemSource1");
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Cut ItemSource1");
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
     // The planner no longer refers to what went.
     EXPECT_EQ(Planner()->ItemSource(), nullptr);
