@@ -32,6 +32,11 @@ SECTIONS = [
     ("Form file of 1,000 components: read", "BM_FormFileRead1000", [], None, None),
     ("Form file of 1,000 components: saved after one change", "BM_FormFileWrite1000", [], None, None),
     ("Form file of 1,000 components: written anew, canonical layout", "BM_FormFileWriteCanonical1000", [], None, None),
+    ("Form file of 32 KiB saved with a change: owner, mode, attributes kept, flushed, renamed by a child",
+     "BM_SaveFileSafely", ["BM_Peer_QSaveFile", "BM_Peer_WriteFsyncRename"], None, None),
+    ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),
+    ("Form file of 32 KiB with a second hard link: rewritten in place by a child",
+     "BM_SaveFileSafelyInPlace", ["BM_Peer_QSaveFile"], None, None),
 ]
 
 
