@@ -6,6 +6,12 @@ set(QEV_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(QEV_WERROR)
   list(APPEND QEV_WARNINGS -Werror)
 endif()
+# At -O3, GCC 12 reports an overlapping copy inside libstdc++'s own string code wherever a
+# string is assigned or prefixed a one-character literal (a false positive that later GCC
+# releases no longer give); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QEV_WARNINGS -Wno-restrict)
+endif()
 # -fno-math-errno lets the real-to-integer conversions compile to one instruction; nothing
 # here reads errno after a math function.
 # SSE3 (every x86-64 processor since 2005) converts a long double to an integer toward zero

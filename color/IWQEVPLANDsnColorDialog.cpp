@@ -232,7 +232,9 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
                 row[i] = 0;  // black, as HSBtoRGB gives past sector 5
                 continue;
             }
-            const uint32_t v = uint32_t(Channel(Brightness * (1 - saturation * column.Factor)));
+            // Channel's arithmetic; its range check is not needed here, as every factor
+            // lies in 0 … 1.
+            const uint32_t v = uint32_t(Brightness * (1 - saturation * column.Factor) * 255 + 0.5L);
             row[i] = rest[column.Sector] | v << ChangingShift[column.Sector];
         }
     }

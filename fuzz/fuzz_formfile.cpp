@@ -16,7 +16,7 @@ bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TForm
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].Name != b[i].Name || !SameValue(a[i].Value, b[i].Value)) return false;
+        if (a[i].Name() != b[i].Name() || !SameValue(a[i].Value, b[i].Value)) return false;
     return true;
 }
 
@@ -52,9 +52,7 @@ void DropKeptText(TFormValue& value);
 
 void DropKeptText(TFormProperty& prop)
 {
-    prop.Leading.reset();
-    prop.Head = {};
-    prop.Gap = {};
+    prop.DropLayout();
     DropKeptText(prop.Value);
 }
 

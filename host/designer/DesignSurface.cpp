@@ -59,7 +59,10 @@ bool ComponentBounds(const TComponent* component, TRect& bounds)
         bounds = Rect(planner->Left(), planner->Top(), planner->Left() + planner->Width(), planner->Top() + planner->Height());
         return true;
     }
-    return false;
+    TPoint at;
+    if (!KeptPosition(component, at)) return false;
+    bounds = Rect(at.X, at.Y, at.X + ComponentIconSize, at.Y + ComponentIconSize);
+    return true;
 }
 
 void SetComponentBounds(TComponent* component, const TRect& bounds)
@@ -71,6 +74,8 @@ void SetComponentBounds(TComponent* component, const TRect& bounds)
         planner->SetTop(bounds.Top);
         planner->SetWidth(bounds.Width());
         planner->SetHeight(bounds.Height());
+    } else {
+        SetKeptPosition(component, {bounds.Left, bounds.Top});
     }
 }
 
@@ -182,7 +187,8 @@ std::vector<QRect> TDesignSurface::Grips(const QRect& r) const
 int TDesignSurface::GripAt(QPoint point) const
 {
     std::vector<TComponent*> movable = MovableSelection();
-    if (FSelection.size() != 1 || movable.size() != 1) return -1;
+    TPoint at;  // an icon keeps its size
+    if (FSelection.size() != 1 || movable.size() != 1 || KeptPosition(movable[0], at)) return -1;
     std::vector<QRect> grips = Grips(ComponentRect(movable[0]));
     for (size_t i = 0; i < grips.size(); ++i)
         if (grips[i].adjusted(-1, -1, 1, 1).contains(point)) return int(i);
@@ -198,7 +204,8 @@ void TDesignSurface::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     for (TPersistent* selected : FSelection) {
         auto* component = Is<TComponent>(selected);
-        QRect r = component ? ComponentRect(component) : QRect();
+        // The form's own frame is its handle, as in a form designer.
+        QRect r = component && component != FRoot ? ComponentRect(component) : QRect();
         if (r.isEmpty()) continue;
         std::vector<QRect> grips = Grips(r);
         painter.setBrush(single ? QColor(0, 0, 0) : QColor(128, 128, 128));
@@ -335,17 +342,19 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
     }
     if (FDrag != TDrag::None) return;
     bool size = (event->modifiers() & Qt::ShiftModifier) != 0;
-    std::vector<TComponent*> components = MovableSelection();
-    if (components.empty()) return;
-    for (TComponent* component : components) {
-        TRect r;
+    std::vector<TComponent*> changed;
+    for (TComponent* component : MovableSelection()) {
+        TRect r, now;
         ComponentBounds(component, r);
         if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
         else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
         SetComponentBounds(component, r);
+        if (ComponentBounds(component, now) && now.Left == r.Left && now.Top == r.Top && now.Right == r.Right && now.Bottom == r.Bottom)
+            changed.push_back(component);
     }
+    if (changed.empty()) return;
     Refresh();
-    Changed(size ? u"Size" : u"Move", components);
+    Changed(size ? u"Size" : u"Move", changed);
 }
 
 void TDesignSurface::Place(QPoint point)

@@ -91,7 +91,8 @@ private:
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 
-// A component's place in the coordinates its Left and Top are given in; false for one
-// without a place of its own (the form, non-visual components).
+// A component's place in the coordinates its Left and Top are given in (an icon's: its
+// designer position and the icon's size); false for one without a place of its own (the
+// form, non-visual components that keep no position).
 bool ComponentBounds(const TComponent* component, TRect& bounds);
 void SetComponentBounds(TComponent* component, const TRect& bounds);

@@ -5,6 +5,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/GraphicControls.h"
+#include "vcl/UnknownClasses.h"
 
 #include <algorithm>
 
@@ -144,9 +145,11 @@ public:
     }
 };
 
-// Where the file puts a non-visual component on its form, if it does.
+// Where a non-visual component is on its form: the position it keeps, else the one in the
+// file (of a class that doesn't publish it), if either is given.
 bool DesignerPosition(const TComponent* component, const TFormDocument* document, TPoint& at)
 {
+    if (KeptPosition(component, at)) return true;
     const TFormObject* node = document ? document->NodeOf(component) : nullptr;
     const TFormProperty* left = node ? node->FindProperty(u"Left") : nullptr;
     const TFormProperty* top = node ? node->FindProperty(u"Top") : nullptr;
@@ -259,6 +262,38 @@ const TFormPlace* TFormPicture::PlaceOf(const TComponent* component) const
     return nullptr;
 }
 
+namespace {
+
+// The index of an integer kept property, or −1.
+int KeptInteger(const TKeptProperties& kept, StringView name)
+{
+    for (size_t i = 0; i < kept.Properties().size(); ++i)
+        if (SameText(kept.Properties()[i].Name, name) && kept.Properties()[i].Value.Kind == TFormValueKind::vaInteger)
+            return int(i);
+    return -1;
+}
+
+}  // namespace
+
+bool KeptPosition(const TComponent* Component, TPoint& At)
+{
+    const TKeptProperties* kept = dynamic_cast<const TControl*>(Component) ? nullptr : KeptPropertiesOf(Component);
+    int left = kept ? KeptInteger(*kept, u"Left") : -1, top = kept ? KeptInteger(*kept, u"Top") : -1;
+    if (left < 0 || top < 0) return false;
+    At.X = int(std::clamp<int64_t>(kept->Properties()[size_t(left)].Value.Integer(), -MaxSide, MaxSide));
+    At.Y = int(std::clamp<int64_t>(kept->Properties()[size_t(top)].Value.Integer(), -MaxSide, MaxSide));
+    return true;
+}
+
+void SetKeptPosition(TComponent* Component, TPoint At)
+{
+    TPoint now;
+    if (!KeptPosition(Component, now)) return;
+    TKeptProperties& kept = *KeptPropertiesOf(Component);
+    if (At.X != now.X) kept.SetText(size_t(KeptInteger(kept, u"Left")), IntToStr(At.X));
+    if (At.Y != now.Y) kept.SetText(size_t(KeptInteger(kept, u"Top")), IntToStr(At.Y));
+}
+
 bool IsNonVisual(const TComponent* Component, const TComponent* Root)
 {
     if (Component == Root || dynamic_cast<const TControl*>(Component) || dynamic_cast<const TKAVCustomWebPlanner*>(Component))
@@ -357,7 +392,14 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         CopyInto(client, *drawn, {planner->Left(), planner->Top()});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
-        TRect icon = Rect(iconPlaces[i].X, iconPlaces[i].Y, iconPlaces[i].X + ComponentIconSize, iconPlaces[i].Y + ComponentIconSize);
+        // A component on a frame inside the form has its place on that frame.
+        TPoint at = iconPlaces[i];
+        if (auto* holder = Is<TControl>(icons[i]->GetParentComponent()); holder && holder != Root) {
+            TPoint offset = holder->ClientToForm({0, 0});
+            at.X += offset.X;
+            at.Y += offset.Y;
+        }
+        TRect icon = Rect(at.X, at.Y, at.X + ComponentIconSize, at.Y + ComponentIconSize);
         DrawIcon(*client.Canvas(), icons[i], icon, font);
         TRect bounds = Offset(icon, origin);
         picture.Places.push_back({icons[i], bounds, Intersect(bounds, picture.Client)});

@@ -38,6 +38,11 @@ struct TFormPicture {
 // include the frame; a form that gives neither is as large as what it holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 
+// The designer position (Left, Top) that a component of another library keeps; false for
+// one without. Setting it changes the kept values, so that the file gets them.
+bool KeptPosition(const TComponent* Component, TPoint& At);
+void SetKeptPosition(TComponent* Component, TPoint At);
+
 // Components that a form designer shows as icons: those that are neither controls nor
 // planners, placed on the form itself (not items of a menu or an action list).
 bool IsNonVisual(const TComponent* Component, const TComponent* Root);

@@ -2,6 +2,7 @@
 
 #include "designer/ErrorReport.h"
 #include "designer/QtBridge.h"
+#include "rtl/SysUtils.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -57,7 +58,7 @@ void TItemsEditorWindow::SelectRow(int row)
 void TItemsEditorWindow::AddItem()
 {
     try {
-        FEditor.Add();
+        RunStep(u"Add Item", [&] { FEditor.Add(); });
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -72,7 +73,7 @@ void TItemsEditorWindow::DeleteItem()
     // Nothing may show the item while it goes.
     emit ItemSelected(nullptr);
     try {
-        FEditor.Delete(row);
+        RunStep(u"Delete Item " + IntToStr(row), [&] { FEditor.Delete(row); });
     } catch (const std::exception& e) {
         ReportException(this, e);
     }

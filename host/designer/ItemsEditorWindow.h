@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QListWidget;
 class QPushButton;
 
@@ -20,6 +22,10 @@ public:
     QListWidget* ItemList() const { return FList; }
     QPushButton* AddButton() const { return FAdd; }
     QPushButton* DeleteButton() const { return FDelete; }
+    // Add and Delete run through this as one step named "Add Item" or "Delete Item 2";
+    // by default the change just runs.
+    std::function<void(const String& stepName, const std::function<void()>& change)> RunStep =
+        [](const String&, const std::function<void()>& change) { change(); };
 
 signals:
     // The inspector is to show Item; nullptr: the collection's owner.

@@ -3,6 +3,7 @@
 #include "designer/ComponentPalette.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
+#include "designer/FormClipboard.h"
 #include "designer/ItemsEditorWindow.h"
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
@@ -10,21 +11,31 @@
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-const QString FormFileFilter = QStringLiteral("Form files (*.dfm);;All files (*)");
+const QString FormFileFilter = QStringLiteral("Form files (*.dfm *.lfm);;Delphi forms (*.dfm);;Lazarus forms (*.lfm);;All files (*)");
+const QString RecentFilesKey = QStringLiteral("recentFiles");
+constexpr int MaxRecentFiles = 8;
 
 TComponent* ComponentOf(TPersistent* object)
 {
@@ -32,6 +43,22 @@ TComponent* ComponentOf(TPersistent* object)
     for (TPersistent* p = object; p; p = p->GetOwner())
         if (auto* component = Is<TComponent>(p)) return component;
     return nullptr;
+}
+
+// A verb as a step's name: without the mnemonic's ampersand and a trailing ellipsis.
+String StepNameOfVerb(String verb)
+{
+    std::erase(verb, u'&');
+    while (!verb.empty() && (verb.back() == u'.' || verb.back() == u'…')) verb.pop_back();
+    return verb;
+}
+
+// "Planner1, Planner2", for a step's name.
+String JoinNames(const std::vector<String>& names)
+{
+    String joined;
+    for (const String& name : names) joined += (joined.empty() ? u"" : u", ") + name;
+    return joined;
 }
 
 }  // namespace
@@ -62,13 +89,33 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
+    FInspector->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
+    FFilter = new QLineEdit;
+    FFilter->setObjectName(QStringLiteral("InspectorFilter"));
+    FFilter->setPlaceholderText(QStringLiteral("Filter properties"));
+    FFilter->setClearButtonEnabled(true);
+    connect(FFilter, &QLineEdit::textChanged, FInspector, &TObjectInspector::SetFilter);
+    auto* inspectorPane = new QWidget;
+    auto* inspectorLayout = new QVBoxLayout(inspectorPane);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->setSpacing(2);
+    inspectorLayout->addWidget(FFilter);
+    inspectorLayout->addWidget(FInspector, 1);
     auto* inspectorDock = new QDockWidget(QStringLiteral("Object Inspector"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
-    inspectorDock->setWidget(FInspector);
+    inspectorDock->setWidget(inspectorPane);
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
     resizeDocks({componentsDock, inspectorDock}, {200, 340}, Qt::Horizontal);
 
+    FReadOnlyLabel = new QLabel(QStringLiteral("Read-only: save it under another name"));
+    FReadOnlyLabel->setObjectName(QStringLiteral("ReadOnlyLabel"));
+    statusBar()->addPermanentWidget(FReadOnlyLabel);
+
     BuildMenus();
+    // The Edit commands on components act where the components are, not in the inspector's
+    // text, where the same keys edit text.
+    for (QWidget* place : {static_cast<QWidget*>(scroll), static_cast<QWidget*>(FComponentList)})
+        place->addActions({FCutAction, FCopyAction, FPasteAction, FDeleteAction});
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
     connect(FSurface, &TDesignSurface::ComponentDoubleClicked, this, [this](TComponent* component) { EditComponent(component); });
@@ -78,7 +125,19 @@ TMainWindow::TMainWindow(const std::string& packageFile)
             if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
         Select(selection);
     });
-    connect(FSurface, &TDesignSurface::ComponentsChanged, this, [this](const QString&) { FForm.Designer().Modified(); });
+    connect(FSurface, &TDesignSurface::ComponentsChanged, this,
+            [this](const QString& stepName) { FForm.Record(FromQString(stepName)); });
+    FSurface->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FSurface, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        TComponent* component = FSurface->ComponentAt(pos);
+        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos));
+    });
+    FComponentList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FComponentList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (QListWidgetItem* item = FComponentList->itemAt(pos))
+            ShowContextMenu(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()),
+                            FComponentList->viewport()->mapToGlobal(pos));
+    });
     connect(FComponentList, &QListWidget::itemSelectionChanged, this, [this] {
         if (FFillingList) return;
         TDesignerSelections selection;
@@ -109,6 +168,9 @@ TMainWindow::~TMainWindow()
 void TMainWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&New"), QKeySequence::New, this, [this] {
+        if (ConfirmDiscard()) NewForm();
+    });
     file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this] {
         if (!ConfirmDiscard()) return;
         QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Form"), QString(), FormFileFilter, nullptr,
@@ -120,52 +182,169 @@ void TMainWindow::BuildMenus()
             ReportException(this, e);
         }
     });
+    FRecentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+    FRecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    connect(FRecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     FSaveAction = file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { Save(); });
-    file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] {
-        if (!FForm.IsOpen()) return;
-        QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Form As"),
-                                                    QString::fromStdString(FForm.FileName()), FormFileFilter, nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
-        if (!name.isEmpty()) SaveAs(name.toStdString());
-    });
+    file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAsDialog(); });
+    FRevertAction = file->addAction(QStringLiteral("Re&vert"), this, [this] { Revert(); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     FUndoAction = edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, [this] { Undo(); });
-    FRedoAction = edit->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, [this] { Redo(); });
+    FRedoAction = edit->addAction(QStringLiteral("&Redo"), this, [this] { Redo(); });
+    // Ctrl+Y as on Windows and Ctrl+Shift+Z as on the desktops here.
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redo.contains(key)) redo << key;
+    FRedoAction->setShortcuts(redo);
+    edit->addSeparator();
+    FCutAction = edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [this] { CutSelection(); });
+    FCopyAction = edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
+    FPasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { PasteComponents(); });
+    FDeleteAction = edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
+    for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+QStringList TMainWindow::RecentFiles() const
+{
+    return QSettings().value(RecentFilesKey).toStringList();
+}
+
+void TMainWindow::AddRecentFile(const std::string& fileName)
+{
+    QString path = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > MaxRecentFiles) files.removeLast();
+    QSettings().setValue(RecentFilesKey, files);
+}
+
+void TMainWindow::FillRecentMenu()
+{
+    FRecentMenu->clear();
+    for (const QString& path : RecentFiles()) {
+        FRecentMenu->addAction(path, this, [this, path] {
+            if (!ConfirmDiscard()) return;
+            try {
+                OpenForm(path.toStdString());
+            } catch (const std::exception& e) {
+                // A file that went is offered no more.
+                QStringList files = RecentFiles();
+                files.removeAll(path);
+                QSettings().setValue(RecentFilesKey, files);
+                ReportException(this, e);
+            }
+        });
+    }
+    if (FRecentMenu->isEmpty()) FRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void TMainWindow::SelectFirstPlanner()
+{
+    TComponent* root = FForm.Root();
+    if (!root) return;
+    // The first planner, as a form designer selects what it opens.
+    for (int i = 0; i < root->ComponentCount(); ++i)
+        if (Is<TKAVCustomWebPlanner>(root->Components(i))) return Select({root->Components(i)});
+    Select({root});
 }
 
 void TMainWindow::OpenForm(const std::string& fileName)
 {
     FForm.Open(fileName);
-    if (TComponent* root = FForm.Root()) {
-        // The first planner, as a form designer selects what it opens.
-        for (int i = 0; i < root->ComponentCount(); ++i)
-            if (Is<TKAVCustomWebPlanner>(root->Components(i))) return Select({root->Components(i)});
-        Select({root});
+    SelectFirstPlanner();
+    AddRecentFile(fileName);
+}
+
+bool TMainWindow::OpenStartForm(const std::string& fileName)
+{
+    try {
+        OpenForm(fileName);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qevplan-designer: %s\n", StringToUtf8(ExceptionMessage(e)).c_str());
+        show();
+        ReportException(this, e);
+        return false;
     }
+}
+
+void TMainWindow::OpenUntitled(const std::string& fileName)
+{
+    FForm.OpenUntitled(fileName);
+    SelectFirstPlanner();
+}
+
+void TMainWindow::NewForm()
+{
+    FForm.New();
+    Select({FForm.Root()});
 }
 
 bool TMainWindow::Save()
 {
-    try {
-        FForm.Save();
-        return true;
-    } catch (const std::exception& e) {
-        ReportException(this, e);
-        return false;
+    if (!FForm.IsOpen()) return false;
+    if (FForm.Untitled()) return SaveAsDialog();
+    QString problem;
+    if (FForm.ReadOnly()) {
+        problem = QStringLiteral("%1 is read-only.").arg(QString::fromStdString(FForm.FileName()));
+    } else {
+        try {
+            FForm.Save();
+            return true;
+        } catch (const std::exception& e) {
+            problem = ToQString(ExceptionMessage(e));
+        }
     }
+    // The form is still here: offer the way that can work.
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("qevplan designer"),
+                         problem + QStringLiteral("\n\nSave the form under another name?"),
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setObjectName(QStringLiteral("SaveElsewhereQuestion"));
+    question.button(QMessageBox::Save)->setText(QStringLiteral("Save &As…"));
+    return question.exec() == QMessageBox::Save && SaveAsDialog();
 }
 
 bool TMainWindow::SaveAs(const std::string& fileName)
 {
     try {
         FForm.SaveAs(fileName);
+        AddRecentFile(fileName);
         return true;
     } catch (const std::exception& e) {
         ReportException(this, e);
         return false;
+    }
+}
+
+bool TMainWindow::SaveAsDialog()
+{
+    if (!FForm.IsOpen()) return false;
+    QString start = FForm.Untitled() ? QStringLiteral("Untitled.dfm") : QString::fromStdString(FForm.FileName());
+    QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Form As"), start, FormFileFilter, nullptr,
+                                                QFileDialog::DontUseNativeDialog);
+    return !name.isEmpty() && SaveAs(name.toStdString());
+}
+
+void TMainWindow::Revert()
+{
+    if (!FForm.IsOpen() || FForm.Untitled()) return;
+    if (FForm.Modified()) {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("qevplan designer"),
+                             QStringLiteral("Revert to %1? The changes since it was saved are lost.")
+                                 .arg(QFileInfo(QString::fromStdString(FForm.FileName())).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setObjectName(QStringLiteral("RevertQuestion"));
+        if (question.exec() != QMessageBox::Yes) return;
+    }
+    try {
+        FForm.Revert();
+    } catch (const std::exception& e) {
+        ReportException(this, e);
     }
 }
 
@@ -187,6 +366,89 @@ void TMainWindow::Redo()
     }
 }
 
+void TMainWindow::Step(const String& name, const std::function<void()>& change)
+{
+    try {
+        FForm.Change(name, change);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+}
+
+std::vector<TComponent*> TMainWindow::SelectedComponents() const
+{
+    std::vector<TComponent*> components;
+    for (TPersistent* object : FSelection) {
+        auto* component = Is<TComponent>(object);
+        if (component && component != FForm.Root()) components.push_back(component);
+    }
+    return components;
+}
+
+void TMainWindow::CopySelection()
+{
+    std::vector<TComponent*> components = SelectedComponents();
+    if (components.empty() || !FForm.IsOpen()) return;
+    std::vector<String> names;
+    for (TComponent* component : components) names.push_back(component->Name());
+    try {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(FForm.Document()->Text(), names)));
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+}
+
+void TMainWindow::CutSelection()
+{
+    std::vector<TComponent*> components = SelectedComponents();
+    if (components.empty()) return;
+    CopySelection();
+    DeleteComponents(u"Cut");
+}
+
+void TMainWindow::PasteComponents()
+{
+    if (!FForm.IsOpen()) return;
+    try {
+        std::vector<String> pasted;
+        std::string text =
+            PasteComponentsText(FForm.Document()->Text(), QGuiApplication::clipboard()->text().toStdString(), pasted);
+        std::vector<String> selected = std::move(FSelectedNames);
+        FSelectedNames = pasted;  // what the new form selects
+        try {
+            FForm.ChangeText(u"Paste " + JoinNames(pasted), text);
+        } catch (...) {
+            FSelectedNames = std::move(selected);
+            throw;
+        }
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+}
+
+void TMainWindow::DeleteSelection()
+{
+    DeleteComponents(u"Delete");
+}
+
+void TMainWindow::DeleteComponents(const String& stepVerb)
+{
+    std::vector<TComponent*> components = SelectedComponents();
+    if (components.empty()) return;
+    std::vector<String> names;
+    for (TComponent* component : components) names.push_back(component->Name());
+    Step(stepVerb + u" " + JoinNames(names), [&] {
+        TComponent* root = FForm.Root();
+        FSelectedNames = {root->Name()};
+        // Nothing may show the components while they go; a component may take others it
+        // holds with it, so each is looked up again.
+        FormReplacing();
+        for (const String& name : names)
+            if (TComponent* component = root->FindComponent(name)) delete component;
+        FForm.Designer().Modified();
+    });
+}
+
 void TMainWindow::Select(const TDesignerSelections& selection)
 {
     FSelection = selection;
@@ -202,17 +464,45 @@ void TMainWindow::Select(const TDesignerSelections& selection)
         item->setSelected(std::find(FSelection.begin(), FSelection.end(), component) != FSelection.end());
     }
     FFillingList = false;
+    UpdateTitle();
 }
 
 void TMainWindow::EditComponent(TComponent* component)
 {
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
-    try {
+    Step(u"Edit " + component->Name(), [&] {
         TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
         editor->Edit();
+    });
+}
+
+QMenu* TMainWindow::ContextMenu(TComponent* component)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ComponentMenu"));
+    try {
+        TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
+        for (int i = 0; i < editor->GetVerbCount(); ++i) {
+            String verb = editor->GetVerb(i);
+            menu->addAction(ToQString(verb), this, [this, editor, i, verb] {
+                Step(StepNameOfVerb(verb) + u" " + editor->GetComponent()->Name(), [&] { editor->ExecuteVerb(i); });
+            });
+        }
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
+    if (!menu->isEmpty()) menu->addSeparator();
+    menu->addActions({FCutAction, FCopyAction, FPasteAction, FDeleteAction});
+    return menu;
+}
+
+void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos)
+{
+    if (!component) return;
+    if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
+    QMenu* menu = ContextMenu(component);
+    menu->exec(globalPos);
+    menu->deleteLater();
 }
 
 void TMainWindow::SurfaceClicked(TComponent* component, bool toggle)
@@ -281,12 +571,26 @@ void TMainWindow::FillComponentList()
 void TMainWindow::UpdateTitle()
 {
     QString title = QStringLiteral("qevplan designer");
-    if (FForm.IsOpen()) title = QFileInfo(QString::fromStdString(FForm.FileName())).fileName() + QStringLiteral("[*] - ") + title;
+    if (FForm.IsOpen()) {
+        QString name = FForm.Untitled() ? QStringLiteral("Untitled") : QString::fromStdString(FForm.FileName());
+        if (FForm.ReadOnly()) name += QStringLiteral(" (read-only)");
+        title = name + QStringLiteral("[*] - ") + title;
+    }
     setWindowTitle(title);
     setWindowModified(FForm.Modified());
+    FReadOnlyLabel->setVisible(FForm.ReadOnly());
     FSaveAction->setEnabled(FForm.IsOpen());
+    FRevertAction->setEnabled(FForm.IsOpen() && !FForm.Untitled());
+    // The Edit menu names what it would take back or make again.
     FUndoAction->setEnabled(FForm.CanUndo());
+    FUndoAction->setText(FForm.CanUndo() ? QStringLiteral("&Undo ") + ToQString(FForm.UndoName()) : QStringLiteral("&Undo"));
     FRedoAction->setEnabled(FForm.CanRedo());
+    FRedoAction->setText(FForm.CanRedo() ? QStringLiteral("&Redo ") + ToQString(FForm.RedoName()) : QStringLiteral("&Redo"));
+    bool components = !SelectedComponents().empty();
+    FCutAction->setEnabled(components);
+    FCopyAction->setEnabled(components);
+    FDeleteAction->setEnabled(components);
+    FPasteAction->setEnabled(FForm.IsOpen());
 }
 
 void TMainWindow::EditCollection(TCollectionEditor& editor)
@@ -298,6 +602,7 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
     }
     delete FItemsEditor;
     FItemsEditor = new TItemsEditorWindow(editor, this);
+    FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
     connect(FItemsEditor, &TItemsEditorWindow::ItemSelected, this, [this](TPersistent* item) {
         if (item) Select({item});
         else if (FItemsEditor) Select({ComponentOf(FItemsEditor->Collection())});
@@ -308,8 +613,8 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
 bool TMainWindow::ConfirmDiscard()
 {
     if (!FForm.Modified()) return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("qevplan designer"),
-                         QStringLiteral("Save changes to %1?").arg(QFileInfo(QString::fromStdString(FForm.FileName())).fileName()),
+    QString name = FForm.Untitled() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdString(FForm.FileName())).fileName();
+    QMessageBox question(QMessageBox::Question, QStringLiteral("qevplan designer"), QStringLiteral("Save changes to %1?").arg(name),
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     question.setObjectName(QStringLiteral("SaveChangesQuestion"));
     switch (question.exec()) {

@@ -1,7 +1,9 @@
 // The designer's main window: the form's components in a list and on the design surface,
-// the object inspector, the File menu (open, save, save as) and undo and redo of changes.
-// It loads the design package when it is made and unloads it when it goes, and while it
-// lives the package's dialogs appear in real windows.
+// the object inspector with its filter, the File menu (new, open, recent files, save, save
+// as, revert), the Edit menu (named undo and redo steps, cut, copy and paste as form text
+// on the system clipboard, delete) and each component editor's verbs on a right-click
+// menu. It loads the design package when it is made and unloads it when it goes, and
+// while it lives the package's dialogs appear in real windows.
 #pragma once
 
 #include "DesignSession.h"
@@ -14,7 +16,10 @@
 #include <QPointer>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QMenu;
 class TDesignSurface;
 class TObjectInspector;
 
@@ -28,37 +33,71 @@ public:
     // Opens a form file; EFOpenError or EReadError when it can't be read, and the form
     // before stays open.
     void OpenForm(const std::string& fileName);
-    // Through the document's atomic writer; false (after telling the user) on failure.
+    // The form a person named when starting the designer: on failure the error is shown
+    // in a window and on standard error, and false returned.
+    bool OpenStartForm(const std::string& fileName);
+    // A form file as a new untitled form (the example): saving asks where.
+    void OpenUntitled(const std::string& fileName);
+    void NewForm();
+    // Saves to the form's file; an untitled or read-only form, or a save that fails, asks
+    // for another name (through the Save As dialog). False when nothing was saved.
     bool Save();
     bool SaveAs(const std::string& fileName);
+    // Asks for a file name and saves there; false when cancelled or failed.
+    bool SaveAsDialog();
+    // Reads the file again after asking; nothing when the form has no file.
+    void Revert();
     void Undo();
     void Redo();
 
+    // The Edit menu's commands on the selected components (the form itself excluded).
+    void CopySelection();
+    void CutSelection();
+    void PasteComponents();
+    void DeleteSelection();
+
     TDesignedForm& Form() { return FForm; }
     TObjectInspector* Inspector() const { return FInspector; }
+    QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
     QListWidget* ComponentList() const { return FComponentList; }
     // The open window of the collection editor, or nullptr.
     TItemsEditorWindow* ItemsEditor() const { return FItemsEditor; }
+    QAction* UndoAction() const { return FUndoAction; }
+    QAction* RedoAction() const { return FRedoAction; }
+    // The files opened or saved lately, the latest first (kept in the user's settings).
+    QStringList RecentFiles() const;
 
     // What the inspector shows, the list highlights and the surface marks.
     void Select(const TDesignerSelections& selection);
     const TDesignerSelections& Selection() const { return FSelection; }
     // A double-click on the component: its component editor's Edit.
     void EditComponent(TComponent* component);
+    // The right-click menu of Component: its editor's verbs, then the Edit commands.
+    QMenu* ContextMenu(TComponent* component);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
+    void FillRecentMenu();
+    void AddRecentFile(const std::string& fileName);
     void FormChanged();
     void FormReplacing();
+    void SelectFirstPlanner();
     void FillComponentList();
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
+    void ShowContextMenu(TComponent* component, QPoint globalPos);
+    // Deletes the selected components as the step "Verb Names".
+    void DeleteComponents(const String& stepVerb);
+    // Runs Change as the undo step Name, reporting what it raises.
+    void Step(const String& name, const std::function<void()>& change);
+    // The selected components other than the form.
+    std::vector<TComponent*> SelectedComponents() const;
     // Asks before unsaved changes are lost; false when the user keeps them.
     bool ConfirmDiscard();
 
@@ -71,12 +110,20 @@ private:
     TDesignerSelections FSelection;
     std::vector<String> FSelectedNames;  // kept across an undo, which makes new components
     TObjectInspector* FInspector;
+    QLineEdit* FFilter;
     TDesignSurface* FSurface;
     QListWidget* FComponentList;
+    QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
+    QMenu* FRecentMenu = nullptr;
     QAction* FSaveAction = nullptr;
+    QAction* FRevertAction = nullptr;
     QAction* FUndoAction = nullptr;
     QAction* FRedoAction = nullptr;
+    QAction* FCutAction = nullptr;
+    QAction* FCopyAction = nullptr;
+    QAction* FPasteAction = nullptr;
+    QAction* FDeleteAction = nullptr;
     bool FFillingList = false;
     bool FNewComponents = true;  // the surface and the list show other components than the form's
 };

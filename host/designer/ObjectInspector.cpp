@@ -5,10 +5,12 @@
 #include "designide/VCLEditors.h"
 #include "rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -65,16 +67,25 @@ public:
         if (drawing) {
             try {
                 bool selected = (option.state & QStyle::State_Selected) != 0;
-                QImage image = DrawOnCanvas(option.rect.size(), false, [&](TCanvas* canvas, const TRect& rect) {
+                // The editor draws a cell of a text line's height, as the IDE's rows are;
+                // it sits in the middle of the taller row, like the text of the others.
+                QSize size(option.rect.width(), std::min(option.rect.height(), option.fontMetrics.height() + 3));
+                QImage image = DrawOnCanvas(size, false, [&](TCanvas* canvas, const TRect& rect) {
                     drawing->PropDrawValue(canvas, rect, selected);
                 });
-                painter->drawImage(option.rect.topLeft(), image);
+                painter->fillRect(option.rect, ToQColor(clWindow));
+                painter->drawImage(option.rect.left(), option.rect.top() + (option.rect.height() - size.height()) / 2, image);
                 return;
             } catch (const std::exception&) {
                 // A paint can't show a message box; the plain text below still tells the value.
             }
         }
         QStyledItemDelegate::paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* tree = static_cast<const TObjectInspector*>(parent());
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), tree->RowHeight());
     }
 };
 
@@ -129,16 +140,26 @@ TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setStretchLastSection(true);
     setColumnWidth(0, 150);
+    // Every row is as high as the tallest value editor, so that opening one moves nothing.
+    QComboBox probe;
+    probe.setEditable(true);
+    FRowHeight = std::max(fontMetrics().height() + 4, probe.sizeHint().height());
     setUniformRowHeights(true);
     setAlternatingRowColors(false);
     setEditTriggers(NoEditTriggers);  // the value editor is opened on the current row
     setItemDelegate(new TValueCellDelegate(this));
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) { Populate(row); });
+    RunStep = [](const String&, const std::function<void()>& change) { change(); };
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
+        FExpanded.insert(PathOf(row));
+        Populate(row);
+        for (int i = 0; i < row->childCount(); ++i)
+            if (FExpanded.contains(PathOf(row->child(i)))) row->child(i)->setExpanded(true);
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* row) { FExpanded.remove(PathOf(row)); });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentRowChanged(current); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
-        TPropertyAttributes a = RowOf(row)->Prop->GetAttributes();
-        if (column == 1 && (Has(a, paDialog) || Has(a, paValueList))) EditProperty(row);
+        if (column == 1) ValueDoubleClicked(row);
     });
 }
 
@@ -160,6 +181,11 @@ void TObjectInspector::CloseEditor()
 
 void TObjectInspector::Clear()
 {
+    // The current row and the scrolling are taken up again by the next selection.
+    if (topLevelItemCount() > 0) {
+        FCurrentPath = currentItem() ? PathOf(currentItem()) : QString();
+        FScrolled = verticalScrollBar()->value();
+    }
     CloseEditor();
     clear();
     FSelection.clear();
@@ -183,13 +209,56 @@ void TObjectInspector::SetSelection(const TDesignerSelections& selection, IDesig
     std::stable_sort(props.begin(), props.end(), [](const TIntf<IProperty>& a, const TIntf<IProperty>& b) {
         return CompareText(a->GetName(), b->GetName()) < 0;
     });
-    for (const TIntf<IProperty>& prop : props) {
-        auto* row = new TPropertyRow(prop);
-        addTopLevelItem(row);
-        row->setText(0, ToQString(prop->GetName()));
-        row->setText(1, ValueText(prop.get()));
-        if (Has(prop->GetAttributes(), paSubProperties)) row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    for (const TIntf<IProperty>& prop : props) AddRow(nullptr, prop);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (FExpanded.contains(PathOf(topLevelItem(i)))) topLevelItem(i)->setExpanded(true);
+    ApplyFilter();
+    // The same property stays current, as far down the list as it was.
+    if (!FCurrentPath.isEmpty()) {
+        QTreeWidgetItem* row = nullptr;
+        QTreeWidgetItem* parent = nullptr;
+        // Only rows already there: finding one must not open rows the user closed.
+        for (const QString& part : FCurrentPath.split(u'.')) {
+            int count = parent ? parent->childCount() : topLevelItemCount();
+            row = nullptr;
+            for (int i = 0; i < count && !row; ++i) {
+                QTreeWidgetItem* item = parent ? parent->child(i) : topLevelItem(i);
+                if (item->text(0) == part) row = item;
+            }
+            if (!row || (parent && !parent->isExpanded())) {
+                row = nullptr;
+                break;
+            }
+            parent = row;
+        }
+        if (row && !row->isHidden()) setCurrentItem(row, 1);
     }
+    verticalScrollBar()->setValue(FScrolled);
+}
+
+void TObjectInspector::AddRow(QTreeWidgetItem* parent, const TIntf<IProperty>& prop)
+{
+    auto* row = new TPropertyRow(prop);
+    if (parent) parent->addChild(row);
+    else addTopLevelItem(row);
+    row->setText(0, ToQString(prop->GetName()));
+    ShowValue(row);
+    if (Has(prop->GetAttributes(), paSubProperties)) row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+void TObjectInspector::ShowValue(QTreeWidgetItem* row)
+{
+    IProperty* prop = RowOf(row)->Prop.get();
+    row->setText(1, ValueText(prop));
+    bool changed = false;
+    try {
+        changed = prop->GetPropType()->Kind != TTypeKind::tkClass && prop->AllEqual() && !prop->GetIsDefault();
+    } catch (const std::exception&) {
+        // A value that can't be read is not known to differ.
+    }
+    QFont font = row->font(1);
+    font.setBold(changed);
+    row->setFont(1, font);
 }
 
 void TObjectInspector::Populate(QTreeWidgetItem* item)
@@ -198,18 +267,32 @@ void TObjectInspector::Populate(QTreeWidgetItem* item)
     if (row->Populated) return;
     row->Populated = true;
     try {
-        row->Prop->GetProperties([&](const TIntf<IProperty>& prop) {
-            auto* child = new TPropertyRow(prop);
-            row->addChild(child);
-            child->setText(0, ToQString(prop->GetName()));
-            child->setText(1, ValueText(prop.get()));
-            if (Has(prop->GetAttributes(), paSubProperties))
-                child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        });
+        row->Prop->GetProperties([&](const TIntf<IProperty>& prop) { AddRow(row, prop); });
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
     if (row->childCount() == 0) row->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
+QString TObjectInspector::PathOf(QTreeWidgetItem* row)
+{
+    QStringList parts;
+    for (QTreeWidgetItem* up = row; up; up = up->parent()) parts.prepend(up->text(0));
+    return parts.join(u'.');
+}
+
+void TObjectInspector::SetFilter(const QString& text)
+{
+    FFilter = text.trimmed();
+    ApplyFilter();
+}
+
+void TObjectInspector::ApplyFilter()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = topLevelItem(i);
+        row->setHidden(!row->text(0).contains(FFilter, Qt::CaseInsensitive));
+    }
 }
 
 QString TObjectInspector::ValueText(IProperty* prop)
@@ -230,7 +313,7 @@ TIntf<IProperty> TObjectInspector::PropertyOf(QTreeWidgetItem* row)
 void TObjectInspector::RefreshValues()
 {
     std::function<void(QTreeWidgetItem*)> refresh = [&](QTreeWidgetItem* item) {
-        item->setText(1, ValueText(RowOf(item)->Prop.get()));
+        ShowValue(item);
         for (int i = 0; i < item->childCount(); ++i) refresh(item->child(i));
     };
     for (int i = 0; i < topLevelItemCount(); ++i) refresh(topLevelItem(i));
@@ -273,16 +356,24 @@ TPropertyValueEditor* TObjectInspector::OpenEditor(QTreeWidgetItem* row)
     return FEditor;
 }
 
+void TObjectInspector::Step(QTreeWidgetItem* row, const std::function<void()>& change)
+{
+    try {
+        RunStep(u"Set " + FromQString(PathOf(row)), change);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+    // The row may be gone: a step that makes the form anew makes new rows.
+}
+
 bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 {
     TIntf<IProperty> prop = PropertyOf(row);
-    bool taken = true;
-    try {
+    bool taken = false;
+    Step(row, [&] {
         prop->SetValue(FromQString(text));
-    } catch (const std::exception& e) {
-        taken = false;
-        ReportException(this, e);
-    }
+        taken = true;
+    });
     RefreshValues();
     return taken;
 }
@@ -290,12 +381,30 @@ bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 void TObjectInspector::EditProperty(QTreeWidgetItem* row)
 {
     TIntf<IProperty> prop = PropertyOf(row);
-    try {
-        prop->Edit();
-    } catch (const std::exception& e) {
-        ReportException(this, e);
-    }
+    Step(row, [&] { prop->Edit(); });
     RefreshValues();
+}
+
+void TObjectInspector::ValueDoubleClicked(QTreeWidgetItem* row)
+{
+    TPropertyAttributes a = RowOf(row)->Prop->GetAttributes();
+    if (Has(a, paDialog) || (Has(a, paValueList) && !Has(a, paReadOnly))) EditProperty(row);
+}
+
+void TObjectInspector::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit* line = FEditor ? FEditor->LineEdit() : nullptr;
+    bool typing = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                  !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (line && typing) {
+        // The typed character replaces the value, as a first key in the value cell does.
+        line->setFocus(Qt::OtherFocusReason);
+        line->selectAll();
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+        QApplication::sendEvent(line, &copy);
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 // ---- TPropertyValueEditor ---------------------------------------------------------------
@@ -305,6 +414,7 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
 {
     setObjectName(QStringLiteral("PropertyValueEditor"));
     setAutoFillBackground(true);
+    setFixedHeight(inspector->RowHeight());
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -322,6 +432,7 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
             FCombo->setItemDelegate(new TValueListDelegate(drawing, FCombo));
         layout->addWidget(FCombo, 1);
         if (!readOnly) FLine = FCombo->lineEdit();
+        else FCombo->installEventFilter(this);
         // Picking an item sets it at once, as the IDE's drop-down does.
         connect(FCombo, &QComboBox::activated, this, [this](int index) {
             if (FCommitting) return;
@@ -337,7 +448,11 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
         FLine->setFrame(false);
         layout->addWidget(FLine, 1);
     } else {
-        layout->addStretch(1);
+        // The value stays readable on the current row.
+        FLabel = new QLabel(this);
+        FLabel->setObjectName(QStringLiteral("ValueLabel"));
+        FLabel->setIndent(3);
+        layout->addWidget(FLabel, 1);
     }
     if (FLine) {
         FLine->installEventFilter(this);
@@ -388,10 +503,20 @@ void TPropertyValueEditor::Reload()
                                   2 * list->frameWidth());
         }
         FCombo->setCurrentIndex(FCombo->findText(FShown, Qt::MatchFixedString));
-        if (FCombo->isEditable()) FCombo->setEditText(FShown);
+        if (FCombo->isEditable()) {
+            FCombo->setEditText(FShown);
+            FLine->setCursorPosition(0);  // a long name shows its start
+        }
     } else if (FLine) {
         FLine->setText(FShown);
+        FLine->setCursorPosition(0);
+    } else {
+        FLabel->setText(FShown);
     }
+    QFont font = this->font();
+    font.setBold(FRow->font(1).bold());
+    for (QWidget* shown : {static_cast<QWidget*>(FLine), static_cast<QWidget*>(FCombo), static_cast<QWidget*>(FLabel)})
+        if (shown) shown->setFont(font);
 }
 
 void TPropertyValueEditor::Detach()
@@ -409,10 +534,36 @@ void TPropertyValueEditor::Detach()
 
 bool TPropertyValueEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FLine && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (!FRow) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        CommitTyped();
+        if (FRow) FInspector->ValueDoubleClicked(FRow);
+        return true;
+    }
+    if (watched != FLine || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
         FLine->setText(FShown);
         FLine->selectAll();
         return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        bool undo = key->matches(QKeySequence::Undo);
+        bool redo = key->matches(QKeySequence::Redo) || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        if (undo && FLine->text() != FShown) {
+            // First what was typed goes, as Escape forgets it.
+            FLine->setText(FShown);
+            FLine->selectAll();
+            event->accept();
+            return true;
+        }
+        if (undo || redo) {
+            // Not the line's own: the form's undo or redo takes the key, without the typing.
+            FLine->setText(FShown);
+            event->ignore();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,14 +1,21 @@
 // The object inspector: the published properties of the selected objects through their
 // property editors. Values are the editors' texts; typing calls SetValue, the drop-down
-// offers GetValues, the ellipsis button calls Edit, and editors that draw themselves
-// (ICustomPropertyDrawing, ICustomPropertyListDrawing) draw on our canvas.
+// offers GetValues, the ellipsis button and a double-click call Edit (a dialog, or the
+// next value of a list: a Boolean toggles), and editors that draw themselves
+// (ICustomPropertyDrawing, ICustomPropertyListDrawing) draw on our canvas. Values that
+// differ from their default are bold. Rows keep one height whatever the current row holds,
+// and the expanded rows and the current one stay across a new selection.
 #pragma once
 
 #include "designide/DesignEditors.h"
 
+#include <QSet>
 #include <QTreeWidget>
 
+#include <functional>
+
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class TPropertyValueEditor;
@@ -26,6 +33,11 @@ public:
     void Clear();
     // Reads every shown value again, after the form changed.
     void RefreshValues();
+    // Shows only the properties whose name contains Text (without regard to case).
+    void SetFilter(const QString& text);
+    // Every change the inspector makes runs through this as one step named like
+    // "Set Header.Color"; by default the change just runs.
+    std::function<void(const String& stepName, const std::function<void()>& change)> RunStep;
 
     // The row of a property path such as "Header.Color", expanding sub-properties on the
     // way; nullptr when there is none.
@@ -42,16 +54,34 @@ public:
     bool CommitText(QTreeWidgetItem* row, const QString& text);
     // The ellipsis button: the editor's Edit (a dialog, or the next value of the list).
     void EditProperty(QTreeWidgetItem* row);
+    // A double-click on the value: Edit where there is a dialog or a value list.
+    void ValueDoubleClicked(QTreeWidgetItem* row);
+    // The property path of a row ("Header.Color").
+    static QString PathOf(QTreeWidgetItem* row);
+    int RowHeight() const { return FRowHeight; }
+
+protected:
+    // Typing on the current row types into its value, as in the IDE's inspector.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void AddRow(QTreeWidgetItem* parent, const TIntf<IProperty>& prop);
+    void ShowValue(QTreeWidgetItem* row);
     void Populate(QTreeWidgetItem* row);
     void CurrentRowChanged(QTreeWidgetItem* current);
     void CloseEditor();
+    void ApplyFilter();
+    void Step(QTreeWidgetItem* row, const std::function<void()>& change);
 
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;
     TPropertyValueEditor* FEditor = nullptr;
     QTreeWidgetItem* FEditorRow = nullptr;
+    QSet<QString> FExpanded;  // paths of the rows the user opened
+    QString FFilter;
+    QString FCurrentPath;  // of the current row when the rows went
+    int FScrolled = 0;
+    int FRowHeight = 0;
 };
 
 // The editor over the value cell of the current row.
@@ -65,6 +95,8 @@ public:
     // nullptr when the property is read-only.
     QLineEdit* LineEdit() const { return FLine; }
     QComboBox* ComboBox() const { return FCombo; }
+    // The value of a read-only property; nullptr otherwise.
+    QLabel* Label() const { return FLabel; }
     QToolButton* EllipsisButton() const { return FButton; }
     // Sets the property from the typed text if it differs from the value shown.
     void CommitTyped();
@@ -72,7 +104,8 @@ public:
     void Detach();
 
 protected:
-    // Escape in the line forgets what was typed, as in the IDE's inspector.
+    // Escape in the line forgets what was typed, as in the IDE's inspector; a double-click
+    // edits; undo and redo keys reach the form's history unless there is typing to undo.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +113,7 @@ private:
     QTreeWidgetItem* FRow;
     QLineEdit* FLine = nullptr;
     QComboBox* FCombo = nullptr;
+    QLabel* FLabel = nullptr;
     QToolButton* FButton = nullptr;
     QString FShown;  // the value text last shown, so that only a change is committed
     bool FCommitting = false;

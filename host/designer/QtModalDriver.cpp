@@ -112,6 +112,8 @@ protected:
 private:
     std::vector<TRect> RasterChanges()
     {
+        // A hidden control's raster is left unmade; it is shown whole when it shows.
+        if (!isVisible()) return {};
         // The view changes nothing the control drew; what it takes is only its own record.
         auto* raster = const_cast<TBitmap*>(FControl->Raster());
         return raster ? raster->TakeChanges() : std::vector<TRect>{};
@@ -495,7 +497,7 @@ TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 {
     TFormWindow window(form, QApplication::activeWindow());
     Application()->ProcessMessages();
-    window.SyncAll();
+    window.ShowChanges();
     window.exec();
     form->SetView(nullptr);
     return form->ModalResult() != mrNone ? form->ModalResult() : mrCancel;

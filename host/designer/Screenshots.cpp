@@ -3,6 +3,7 @@
 #include "designer/MainWindow.h"
 #include "designer/ObjectInspector.h"
 #include "designer/QtBridge.h"
+#include "iwcolor/Iwcolor.h"
 #include "rtl/SysUtils.h"
 
 #include <QAbstractItemView>
@@ -18,8 +19,8 @@
 
 namespace {
 
-// The property whose drop-down and dialog the pictures show.
-const QString ColourPath = QStringLiteral("Header.Color");
+// The property whose drop-down and dialog the pictures show, where the selection has it.
+const QString PreferredColourPath = QStringLiteral("Header.Color");
 
 void Settle()
 {
@@ -48,14 +49,49 @@ QPixmap GrabWithList(QWidget* window, QComboBox* box)
     return picture;
 }
 
-// Shows the window with the colour's row current and returns that row.
+// The path of the first web colour property with a dialog of Component ("Color", "Header.Color"), or
+// an empty text.
+QString ColourPathOf(TComponent* component, IDesigner* designer)
+{
+    QString found;
+    // One with the colour dialog, not a plain number.
+    auto isColour = [](const TIntf<IProperty>& prop) {
+        return prop->GetPropType() == TypeInfoTIWColor() && (prop->GetAttributes() & Attr(paDialog));
+    };
+    GetComponentProperties({component}, designer, [&](const TIntf<IProperty>& prop) {
+        if (!found.isEmpty()) return;
+        if (isColour(prop)) {
+            found = ToQString(prop->GetName());
+        } else if (prop->GetAttributes() & Attr(paSubProperties)) {
+            prop->GetProperties([&](const TIntf<IProperty>& sub) {
+                if (found.isEmpty() && isColour(sub)) found = ToQString(prop->GetName() + u"." + sub->GetName());
+            });
+        }
+    });
+    return found;
+}
+
+// Shows the window and, where the form has a web colour property, selects its component
+// with that row current; returns the row, or nullptr when there is none.
 QTreeWidgetItem* ShowColourRow(TMainWindow& window)
 {
     window.show();
     Settle();
     TObjectInspector* inspector = window.Inspector();
-    QTreeWidgetItem* row = inspector->FindRow(ColourPath);
-    if (!row) throw EPropertyError(u"The selection has no property " + FromQString(ColourPath));
+    QTreeWidgetItem* row = inspector->FindRow(PreferredColourPath);
+    if (!row && window.Form().Root()) {
+        TComponent* root = window.Form().Root();
+        std::vector<TComponent*> components{root};
+        for (int i = 0; i < root->ComponentCount(); ++i) components.push_back(root->Components(i));
+        for (TComponent* component : components) {
+            QString path = ColourPathOf(component, &window.Form().Designer());
+            if (path.isEmpty()) continue;
+            window.Select({component});
+            row = inspector->FindRow(path);
+            break;
+        }
+    }
+    if (!row) return nullptr;
     inspector->OpenEditor(row);
     inspector->scrollToItem(row);
     Settle();
@@ -66,10 +102,7 @@ QTreeWidgetItem* ShowColourRow(TMainWindow& window)
 
 void WriteMainWindowScreenshot(TMainWindow& window, const QString& file)
 {
-    // A form without the colour property (one without a planner) is shown as it opened.
-    window.show();
-    Settle();
-    if (window.Inspector()->FindRow(ColourPath)) ShowColourRow(window);
+    ShowColourRow(window);
     QStringList written;
     Save(window.grab(), file, written);
 }
@@ -80,11 +113,12 @@ QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
     QDir out(QDir(dir).absolutePath());
     QStringList written;
     QTreeWidgetItem* row = ShowColourRow(window);
-    TObjectInspector* inspector = window.Inspector();
-    TPropertyValueEditor* editor = inspector->CurrentEditor();
     Save(window.grab(), out.filePath(QStringLiteral("main-window.png")), written);
+    if (!row) return written;
+    TObjectInspector* inspector = window.Inspector();
+    QString path = TObjectInspector::PathOf(row);
 
-    if (QComboBox* list = editor->ComboBox()) {
+    if (QComboBox* list = inspector->CurrentEditor()->ComboBox()) {
         list->showPopup();
         Settle();
         Save(GrabWithList(&window, list), out.filePath(QStringLiteral("inspector-colour-list.png")), written);
@@ -124,7 +158,7 @@ QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
     inside.start(0);
     inspector->EditProperty(row);
     inside.stop();
-    if (!shown) throw EInvalidOperation(u"The colour dialog did not open from " + FromQString(ColourPath));
+    if (!shown) throw EInvalidOperation(u"The colour dialog did not open from " + FromQString(path));
     if (!failure.isEmpty()) throw EInvalidOperation(FromQString(failure));
     return written;
 }

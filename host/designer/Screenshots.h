@@ -6,10 +6,11 @@
 
 class TMainWindow;
 
-// Shows Window with its form, the row of the planner header's colour current in the
-// inspector, and writes a PNG of it to File. EFCreateError when it can't be written;
-// EPropertyError when the selection has no such property.
+// Shows Window with its form and writes a PNG of it to File; where the form has a web
+// colour property (a planner header's colour first), its component is selected and its
+// row current in the inspector. EFCreateError when the picture can't be written.
 void WriteMainWindowScreenshot(TMainWindow& window, const QString& file);
-// The same as main-window.png in Dir (made when missing), then the inspector with the
-// colour's drop-down open and each page of its colour dialog; returns the paths.
+// The same as main-window.png in Dir (made when missing), then, where there is a web
+// colour property, the inspector with its drop-down open and each page of its colour
+// dialog; returns the paths.
 QStringList WriteScreenshots(TMainWindow& window, const QString& dir);

@@ -16,10 +16,12 @@ namespace {
 const char Usage[] =
     "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR]\n"
     "\n"
-    "Opens the form file FORM (default: the bundled example, " QEV_EXAMPLE_FORM ")\n"
-    "in the Qt designer: its components in a list and on the design surface, the object\n"
-    "inspector with the editors of the design package iw14qevplandedXE2.bpl (loaded at\n"
-    "start, unloaded at exit), and File > Open, Save, Save As, Edit > Undo, Redo.\n"
+    "Opens the form file FORM (.dfm or .lfm) in the Qt designer: its components in a list\n"
+    "and on the design surface, the object inspector with the editors of the design\n"
+    "package iw14qevplandedXE2.bpl (loaded at start, unloaded at exit), File > New, Open,\n"
+    "Open Recent, Save, Save As, Revert and Edit > Undo, Redo, Cut, Copy, Paste, Delete.\n"
+    "Without FORM it opens a copy of the bundled example (" QEV_EXAMPLE_FORM ")\n"
+    "as an untitled form: saving asks where, and the example itself is never written.\n"
     "\n"
     "  --screenshot OUT.png  draw the main window into OUT.png on Qt's offscreen platform\n"
     "                    and exit; needs no display\n"
@@ -41,7 +43,7 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    std::string form = QEV_EXAMPLE_FORM, screenshots;
+    std::string form, screenshots;
     bool formGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -69,10 +71,13 @@ int main(int argc, char** argv)
     if (!screenshots.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("qevplan"));
     QApplication::setApplicationName(QStringLiteral("qevplan designer"));
     try {
         TMainWindow window;
-        window.OpenForm(form);
+        if (!formGiven) window.OpenUntitled(QEV_EXAMPLE_FORM);
+        else if (!screenshots.empty()) window.OpenForm(form);  // a form that can't be read ends the run
+        else window.OpenStartForm(form);  // else the window stays, without a form, to open another
         if (!screenshots.empty()) {
             QString target = QString::fromStdString(screenshots);
             if (target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {

@@ -230,7 +230,7 @@ private:
 
 // The front end of the command line and tests, which act on the collection editor
 // themselves: a function. Constructing one installs it for its lifetime.
-class THeadlessDesignFrontEnd : public IDesignFrontEnd {
+class THeadlessDesignFrontEnd final : public IDesignFrontEnd {
 public:
     explicit THeadlessDesignFrontEnd(std::function<void(TCollectionEditor& Editor)> AEditCollection)
         : FEditCollection(std::move(AEditCollection))

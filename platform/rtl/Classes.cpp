@@ -101,7 +101,36 @@ void TComponent::SetName(const String& value)
         if (other && other != this)
             throw EComponentError(u"A component named " + value + u" already exists");
     }
+    if (FOwner) FOwner->Unindex(this);
     FName = value;
+    if (FOwner) FOwner->Index(this);
+}
+
+namespace {
+
+// Names compare without regard to ASCII case, so the index keys them folded.
+String NameKey(StringView name)
+{
+    String key(name);
+    for (char16_t& c : key)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return key;
+}
+
+}  // namespace
+
+void TComponent::Index(TComponent* component)
+{
+    if (component->FName.empty()) return;
+    if (!FNames) FNames = std::make_unique<std::unordered_map<String, TComponent*>>();
+    FNames->emplace(NameKey(component->FName), component);
+}
+
+void TComponent::Unindex(TComponent* component)
+{
+    if (component->FName.empty() || !FNames) return;
+    auto it = FNames->find(NameKey(component->FName));
+    if (it != FNames->end() && it->second == component) FNames->erase(it);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -120,10 +149,9 @@ int TComponent::ComponentIndex() const
 
 TComponent* TComponent::FindComponent(StringView name) const
 {
-    if (name.empty()) return nullptr;
-    for (TComponent* c : FComponents)
-        if (SameText(c->FName, name)) return c;
-    return nullptr;
+    if (name.empty() || !FNames) return nullptr;
+    auto it = FNames->find(NameKey(name));
+    return it == FNames->end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -133,6 +161,7 @@ void TComponent::InsertComponent(TComponent* component)
         throw EComponentError(u"A component named " + component->FName + u" already exists");
     if (component->FOwner) component->FOwner->RemoveComponent(component);
     FComponents.push_back(component);
+    Index(component);
     component->FOwner = this;
     if (IsDesigning()) component->SetDesigning(true);
     SendNotification(component, TOperation::opInsert);
@@ -140,18 +169,25 @@ void TComponent::InsertComponent(TComponent* component)
 
 void TComponent::RemoveComponent(TComponent* component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it == FComponents.end()) return;
+    if (component->FOwner != this) return;
     SendNotification(component, TOperation::opRemove);
-    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), component));
+    // From the end: an owner frees its components last first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    Unindex(component);
     component->FOwner = nullptr;
 }
 
+// The owner hears of every component inserted or removed; of the others, those that asked to
+// hear of this component (FreeNotification, as a reference to it does) hear of its removal.
+// Telling every component of the owner each time would make filling an owner cost the
+// square of its size.
 void TComponent::SendNotification(TComponent* component, TOperation operation)
 {
     Notification(component, operation);
-    for (TComponent* c : std::vector<TComponent*>(FComponents))
-        if (c != component) c->Notification(component, operation);
+    if (operation != TOperation::opRemove) return;
+    for (TComponent* c : std::vector<TComponent*>(component->FFreeNotifies))
+        if (c != this) c->Notification(component, operation);
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
@@ -177,7 +213,10 @@ void TComponent::Loaded()
 void TComponent::FreeNotification(TComponent* component)
 {
     if (!component || component == this) return;
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
+    // The links go both ways; the component's own list is the short one to search (one
+    // object, a document, may watch thousands).
+    auto& back = component->FFreeNotifies;
+    if (std::find(back.begin(), back.end(), this) == back.end()) {
         FFreeNotifies.push_back(component);
         component->FFreeNotifies.push_back(this);
     }

@@ -4,7 +4,9 @@
 
 #include "rtl/TypInfo.h"
 
+#include <memory>
 #include <span>
+#include <unordered_map>
 
 using TNotifyEvent = TEvent<void(TObject* Sender)>;
 PTypeInfo TypeInfoNotifyEvent();
@@ -70,8 +72,9 @@ public:
     String GetNamePath() const override { return FName; }
 
 protected:
-    // Told when a component this one refers to is inserted or removed, so references to it
-    // can be cleared.
+    // Told when a component this one owns is inserted or removed, and when a component it
+    // asked to hear of (FreeNotification) is removed or destroyed, so references to it can be
+    // cleared.
     virtual void Notification(TComponent* component, TOperation operation);
     // Points Field at Value and asks Value to tell this component when it goes, so that
     // Notification can clear Field; the previous component is no longer watched.
@@ -86,11 +89,15 @@ protected:
 
 private:
     void SendNotification(TComponent* component, TOperation operation);
+    void Index(TComponent* component);
+    void Unindex(TComponent* component);
 
     String FName;
     int32_t FTag = 0;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The named components by NameKey, made with the first of them (most components own none).
+    std::unique_ptr<std::unordered_map<String, TComponent*>> FNames;
     std::vector<TComponent*> FFreeNotifies;
     uint32_t FState = 0;
 };

@@ -99,6 +99,36 @@ void TSpeedButton::SetDown(bool Value)
     NotifyView(TControlChange::ccChanged);
 }
 
+// ---- TUpDown -------------------------------------------------------------------------
+
+PTypeInfo TypeInfoTUDOrientation()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TUDOrientation", {u"udHorizontal", u"udVertical"});
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TUpDown, TWinControl,
+                 {Property(u"Associate", TWinControl::StaticClass()->ClassTypeInfo(), &TUpDown::Associate, &TUpDown::SetAssociate),
+                  Property(u"Max", TypeInfoInteger(), &TUpDown::Max, &TUpDown::SetMax, int64_t(100)),
+                  Property(u"Min", TypeInfoInteger(), &TUpDown::Min, &TUpDown::SetMin, int64_t(0)),
+                  Property(u"Orientation", TypeInfoTUDOrientation(), &TUpDown::Orientation, &TUpDown::SetOrientation,
+                           int64_t(TUDOrientation::udVertical)),
+                  Property(u"Position", TypeInfoInteger(), &TUpDown::Position, &TUpDown::SetPosition, int64_t(0)),
+                  Property(u"Thousands", TypeInfoBoolean(), &TUpDown::Thousands, &TUpDown::SetThousands, int64_t(1)),
+                  Property(u"Wrap", TypeInfoBoolean(), &TUpDown::Wrap, &TUpDown::SetWrap, int64_t(0))})
+
+TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 17, 21);
+    SetColor(clBtnFace);
+}
+
+void TUpDown::Notification(TComponent* Component, TOperation Operation)
+{
+    TWinControl::Notification(Component, Operation);
+    if (Operation == TOperation::opRemove && Component == FAssociate) FAssociate = nullptr;
+}
+
 // ---- TBitBtn --------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TBitBtn, TButton)

@@ -65,6 +65,41 @@ private:
     int FGroupIndex = 0;
 };
 
+enum class TUDOrientation { udHorizontal, udVertical };
+PTypeInfo TypeInfoTUDOrientation();
+
+// A pair of arrow buttons that step Position between Min and Max, usually beside the
+// control it is the Associate of.
+class TUpDown : public TWinControl {
+    QEV_DECLARE_CLASS(TUpDown)
+public:
+    explicit TUpDown(TComponent* AOwner = nullptr);
+
+    TWinControl* Associate() const { return FAssociate; }
+    void SetAssociate(TWinControl* Value) { SetComponentReference(FAssociate, Value); }
+    int Min() const { return FMin; }
+    void SetMin(int Value) { FMin = Value; }
+    int Max() const { return FMax; }
+    void SetMax(int Value) { FMax = Value; }
+    int Position() const { return FPosition; }
+    void SetPosition(int Value) { FPosition = Value; }
+    bool Wrap() const { return FWrap; }
+    void SetWrap(bool Value) { FWrap = Value; }
+    bool Thousands() const { return FThousands; }
+    void SetThousands(bool Value) { FThousands = Value; }
+    TUDOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TUDOrientation Value) { FOrientation = Value; }
+
+protected:
+    void Notification(TComponent* Component, TOperation Operation) override;
+
+private:
+    TWinControl* FAssociate = nullptr;
+    int FMin = 0, FMax = 100, FPosition = 0;
+    bool FWrap = false, FThousands = true;
+    TUDOrientation FOrientation = TUDOrientation::udVertical;
+};
+
 // A push button that may show a picture beside its caption.
 class TBitBtn : public TButton {
     QEV_DECLARE_CLASS(TBitBtn)

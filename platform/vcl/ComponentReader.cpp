@@ -63,6 +63,20 @@ int64_t SetValue(PTypeInfo type, const TFormValue& value)
     return int64_t(bits);
 }
 
+}  // namespace
+
+int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
+{
+    if (type->Kind == TTypeKind::tkSet) return SetValue(type, value);
+    if (type->Kind != TTypeKind::tkEnumeration) return OrdinalValue(type, value);
+    if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected an identifier");
+    int64_t v = GetEnumValue(type, value.Str());
+    if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
+    return v;
+}
+
+namespace {
+
 class TComponentReader {
 public:
     TComponentReader(TComponent* root, TReadPolicy& policy) : FRoot(root), FPolicy(policy) {}
@@ -194,7 +208,7 @@ private:
                         TComponent* lookupRoot)
     {
         for (const TFormProperty& prop : properties) {
-            String name = where.empty() ? prop.Name : where + u"." + prop.Name;
+            String name = where.empty() ? prop.Name() : where + u"." + prop.Name();
             try {
                 ReadProperty(instance, prop, name, lookupRoot);
             } catch (const Exception& e) {
@@ -208,8 +222,8 @@ private:
     {
         if (!Is<TControl>(component)) return;
         for (const TFormProperty& prop : properties) {
-            if (!IsBoundsProperty(prop.Name)) continue;
-            String name = component->Name() + u"." + prop.Name;
+            if (!IsBoundsProperty(prop.Name())) continue;
+            String name = component->Name() + u"." + prop.Name();
             try {
                 ReadProperty(component, prop, name, lookupRoot);
             } catch (const Exception& e) {
@@ -220,7 +234,7 @@ private:
 
     void ReadProperty(TObject* instance, const TFormProperty& prop, const String& where, TComponent* lookupRoot)
     {
-        std::vector<StringView> parts = SplitDots(prop.Name);
+        std::vector<StringView> parts = SplitDots(prop.Name());
         TObject* object = instance;
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
@@ -260,16 +274,8 @@ private:
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
         case TTypeKind::tkChar:
-            SetOrdProp(object, p, OrdinalValue(type, value));
-            break;
-        case TTypeKind::tkEnumeration: {
-            need(TFormValueKind::vaIdent, "an identifier");
-            int64_t v = GetEnumValue(type, value.Str());
-            if (v < 0) throw EPropertyError(value.Str() + u" is not a value of " + type->Name);
-            SetOrdProp(object, p, v);
-            break;
-        }
-        case TTypeKind::tkSet: SetOrdProp(object, p, SetValue(type, value)); break;
+        case TTypeKind::tkEnumeration:
+        case TTypeKind::tkSet: SetOrdProp(object, p, FormOrdinal(type, value)); break;
         case TTypeKind::tkFloat:
             if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
             else {

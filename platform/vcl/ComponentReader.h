@@ -69,5 +69,9 @@ struct TReadComponent {
 // children, the references, then Loaded(). Returns the components read, Root first.
 std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
 
+// The ordinal that Value gives a property of Type (an integer, a character, an enumeration or
+// a set, integer constants by name); EPropertyError when it gives none.
+int64_t FormOrdinal(PTypeInfo type, const TFormValue& value);
+
 // "Line 12: ", as problems start.
 String LineText(int line);

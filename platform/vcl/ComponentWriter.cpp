@@ -1,11 +1,13 @@
 #include "vcl/ComponentWriter.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/ComponentReader.h"
 #include "vcl/Controls.h"
 #include "vcl/Streaming.h"
 #include "vcl/UnknownClasses.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -20,12 +22,22 @@ String ComponentReference(const TComponent* component, const TComponent* root)
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
 
-void AddEntry(TEntries& out, String path, std::optional<TFormValue> value)
+void AddEntry(TEntries& out, String path, const TPropInfo* prop, TValue now, bool stored)
 {
     TEntry e;
     e.Path = std::move(path);
-    if (value) e.Text = FormValueText(*value, 0, "\n");
+    e.Prop = prop;
+    e.Now = std::move(now);
+    e.Stored = stored;
+    out.push_back(std::move(e));
+}
+
+void AddEntry(TEntries& out, String path, TFormValue value, bool stored)
+{
+    TEntry e;
+    e.Path = std::move(path);
     e.Value = std::move(value);
+    e.Stored = stored;
     out.push_back(std::move(e));
 }
 
@@ -33,10 +45,10 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
 {
     std::vector<TFormProperty> props;
     for (const TEntry& e : entries) {
-        if (!e.Value) continue;
+        if (!e.Stored) continue;
         TFormProperty p;
-        p.Name = e.Path;
-        p.Value = *e.Value;
+        p.SetName(e.Path);
+        p.Value = FormValueOf(e);
         props.push_back(std::move(p));
     }
     return props;
@@ -80,31 +92,25 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             auto* target = static_cast<TComponent*>(sub);
             // A form's published field holds its own child; the child's object says so.
             if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
-            if (!target || target->Name().empty()) AddEntry(out, path, std::nullopt);
-            else AddEntry(out, path, TFormValue::FromIdent(ComponentReference(target, root)));
+            bool none = !target || target->Name().empty();
+            AddEntry(out, path, p, String(none ? u"nil" : ComponentReference(target, root)), !none);
         } else if (auto* collection = Is<TCollection>(sub)) {
             TEntry e;
             e.Path = path;
+            e.Prop = p;
             e.IsCollection = true;
-            std::vector<TFormItem> items;
+            e.Items.resize(size_t(collection->Count()));
             for (int i = 0; i < collection->Count(); ++i) {
-                TEntries itemEntries;
-                Collect(collection->Items(i), String(), root, depth + 1, itemEntries);
-                TFormItem item;
-                item.Properties = StoredProperties(itemEntries);
-                items.push_back(std::move(item));
-                e.Items.push_back(std::move(itemEntries));
+                Collect(collection->Items(i), String(), root, depth + 1, e.Items[size_t(i)]);
+                e.ItemObjects.push_back(collection->Items(i));
             }
-            if (!items.empty()) {
-                e.Value = TFormValue::FromCollection(std::move(items));
-                e.Text = FormValueText(*e.Value, 0, "\n");
-            }
+            e.Stored = !e.Items.empty();
             out.push_back(std::move(e));
         } else if (auto* list = Is<TStringList>(sub)) {
             std::vector<TFormValue> lines;
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
-            AddEntry(out, path + u".Strings",
-                     lines.empty() ? std::nullopt : std::optional(TFormValue::FromList(std::move(lines))));
+            bool stored = !lines.empty();
+            AddEntry(out, path + u".Strings", TFormValue::FromList(std::move(lines)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
             Collect(sub, path + u".", root, depth + 1, out);
         }
@@ -113,7 +119,8 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     case TTypeKind::tkMethod: {
         if (!p->Set) return;
         const auto* m = std::get_if<TMethodValue>(&v);
-        AddEntry(out, path, m && !m->Name.empty() ? std::optional(TFormValue::FromIdent(m->Name)) : std::nullopt);
+        bool none = !m || m->Name.empty();
+        AddEntry(out, path, p, String(none ? u"nil" : m->Name), !none);
         return;
     }
     default: break;
@@ -121,38 +128,235 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (!n) return;
-        AddEntry(out, path, p->Default && *p->Default == *n ? std::nullopt : std::optional(OrdinalFormValue(type, *n)));
+        if (n) AddEntry(out, path, p, *n, !(p->Default && *p->Default == *n));
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
-        if (!r) return;
-        AddEntry(out, path, *r == 0 ? std::nullopt : std::optional(TFormValue::FromFloat(*r)));
-    } else if (type->Kind == TTypeKind::tkUString) {
+        if (r) AddEntry(out, path, p, *r, *r != 0);
+    } else if (type->Kind == TTypeKind::tkUString || type->Kind == TTypeKind::tkBinary) {
         const auto* s = std::get_if<String>(&v);
-        if (!s) return;
-        AddEntry(out, path, s->empty() ? std::nullopt : std::optional(TFormValue::FromString(*s)));
-    } else if (type->Kind == TTypeKind::tkBinary) {
         const auto* b = std::get_if<TBytes>(&v);
-        if (!b) return;
-        AddEntry(out, path, b->empty() ? std::nullopt : std::optional(TFormValue::FromBinary(*b)));
+        bool stored = s ? !s->empty() : b && !b->empty();
+        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr)) AddEntry(out, path, p, std::move(v), stored);
     }
+}
+
+// The properties that the writer stores of an object of Cls, in the class's order: stored,
+// not republished further down, and not the name of a component (its object's head has it).
+const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
+{
+    // Classes made at run time (a user's form class, an unknown class) add no stored
+    // properties to an ancestor made at compile time: that one stands for them, so that
+    // what is kept here never outlives its class.
+    while (cls->ClassParent() && (cls->OwnProperties().empty() || cls->OwnProperties()[0].PropType == TypeInfoKeptText()))
+        cls = cls->ClassParent();
+    static std::unordered_map<TClass, std::vector<const TPropInfo*>> known;
+    auto it = known.find(cls);
+    if (it != known.end()) return it->second;
+    bool component = cls->InheritsFrom(TComponent::StaticClass());
+    std::vector<const TPropInfo*> stored;
+    for (const TPropInfo* p : GetPropInfos(cls)) {
+        if (component && SameText(p->Name, u"Name")) continue;
+        if (p->Stored && GetPropInfo(cls, p->Name) == p) stored.push_back(p);
+    }
+    return known.emplace(cls, std::move(stored)).first->second;
 }
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
 {
-    bool component = Is<TComponent>(const_cast<TObject*>(object)) != nullptr;
-    TClass cls = object->ClassType();
-    for (const TPropInfo* p : GetPropInfos(cls)) {
-        if (component && SameText(p->Name, u"Name")) continue;  // the object's head holds it
-        if (!p->Stored || p->PropType == TypeInfoKeptText()) continue;
-        if (GetPropInfo(cls, p->Name) != p) continue;  // republished further down
+    for (const TPropInfo* p : StoredPropInfos(object->ClassType()))
         CollectProperty(object, p, prefix + p->Name, root, depth, out);
-    }
     if (const TKeptProperties* kept = KeptPropertiesOf(object))
-        for (const TKeptProperty& k : kept->Properties()) AddEntry(out, prefix + k.Name, k.Value);
+        for (const TKeptProperty& k : kept->Properties()) {
+            AddEntry(out, prefix + k.Name, k.Value, true);
+            out.back().Kept = true;
+            out.back().Edited = k.Edited;
+        }
 }
 
+// ---- Comparing with the file ------------------------------------------------------------
+
+String LastPart(const String& name)
+{
+    size_t dot = name.rfind(u'.');
+    return dot == String::npos ? name : name.substr(dot + 1);
+}
+
+bool SameLines(const TFormValue& now, const TFormValue& read)
+{
+    if (read.Kind != TFormValueKind::vaList) return false;
+    std::vector<TFormValue> a = now.List(), b = read.List();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFormValue& x, const TFormValue& y) {
+        return y.Kind == TFormValueKind::vaString && x.Str() == y.Str();
+    });
+}
+
+// Whether the value read from the file is what the entry has now, as its property sees it
+// ("Form1.Button1" and "Button1", $FF and 255, clRed and 255 read alike). Anything else,
+// a value that doesn't fit the property included, differs.
+bool ReadsAsNow(const TEntry& e, const TFormValue& read)
+{
+    if (!e.Prop) return SameLines(e.Value, read);
+    PTypeInfo type = e.Prop->PropType;
+    try {
+        switch (type->Kind) {
+        case TTypeKind::tkClass:
+        case TTypeKind::tkMethod: {
+            if (read.Kind != TFormValueKind::vaIdent) return false;
+            String name = read.Str();
+            const String& now = std::get<String>(e.Now);
+            return SameText(name, now) ||
+                   ((name.find(u'.') == String::npos) != (now.find(u'.') == String::npos) && SameText(LastPart(name), LastPart(now)));
+        }
+        case TTypeKind::tkFloat: {
+            long double now = std::get<long double>(e.Now);
+            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == now;
+            return read.Kind == TFormValueKind::vaFloat && read.Float() == now;
+        }
+        case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == std::get<String>(e.Now);
+        case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == std::get<TBytes>(e.Now);
+        default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == std::get<int64_t>(e.Now);
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+uint64_t DeviationHash(const TObject* object, const TEntry& e)
+{
+    uint64_t h = std::hash<const void*>()(object);
+    h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
+    return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
+}
+
+struct TReflect {
+    TDeviations& Deviations;
+
+    static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
+    {
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
+        return -1;
+    }
+
+    // A difference from the file: learnt, known (and kept as known), or a change.
+    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
+    {
+        if (e.Kept) return e.Edited;
+        uint64_t hash = DeviationHash(object, e);
+        if (mode == TReflectMode::Learn || Deviations.Contains(hash)) {
+            Deviations.Add(hash);
+            return false;
+        }
+        return true;
+    }
+
+    // Does what Reflect says; with Apply false only tells whether it would change anything.
+    bool Properties(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TReflectMode mode,
+                    bool apply)
+    {
+        bool changed = false;
+        ptrdiff_t last = -1;
+        for (const TEntry& e : now) {
+            ptrdiff_t at = IndexOf(props, e.Path);
+            if (at >= 0) {
+                last = at;
+                TFormProperty& prop = props[size_t(at)];
+                if (e.IsCollection && prop.Value.Kind == TFormValueKind::vaCollection) {
+                    bool c = Items(prop.Value.Items(), e, mode, apply);
+                    if (c && !apply) return true;
+                    changed |= c;
+                    continue;
+                }
+                if (!e.Kept && !e.IsCollection && ReadsAsNow(e, prop.Value)) continue;
+                if (!Changed(object, e, mode)) continue;
+                if (!apply) return true;
+                changed = true;
+                if (e.Stored) {
+                    prop.SetValue(FormValueOf(e));
+                } else {
+                    props.erase(props.begin() + at);
+                    last = at - 1;
+                }
+                continue;
+            }
+            if (!e.Stored || !Changed(object, e, mode)) continue;
+            if (!apply) return true;
+            changed = true;
+            TFormProperty p;
+            p.SetName(e.Path);
+            p.Value = FormValueOf(e);
+            props.insert(props.begin() + (last + 1), std::move(p));
+            ++last;
+        }
+        return changed;
+    }
+
+    // Items are matched in order: an edit adds, removes or changes items, it doesn't shuffle
+    // them; an item as it was keeps its bytes. Right after reading they are the file's own.
+    bool Items(std::vector<TFormItem>& items, const TEntry& e, TReflectMode mode, bool apply)
+    {
+        const std::vector<TEntries>& now = e.Items;
+        if (mode == TReflectMode::Learn) {
+            for (size_t i = 0; i < now.size() && i < items.size(); ++i)
+                Properties(items[i].Properties, now[i], e.ItemObjects[i], mode, false);
+            return false;
+        }
+        std::vector<TFormItem> result;
+        bool changed = false;
+        size_t i = 0, j = 0;
+        while (i < now.size() || j < items.size()) {
+            size_t newLeft = now.size() - i, oldLeft = items.size() - j;
+            if (newLeft > 0 && oldLeft > 0 && !Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, false)) {
+                if (apply) {
+                    Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);  // keeps what is known
+                    result.push_back(std::move(items[j]));
+                }
+                ++i, ++j;
+                continue;
+            }
+            if (!apply) return true;
+            changed = true;
+            if (newLeft > oldLeft) {
+                TFormItem item;
+                item.Properties = StoredProperties(now[i++]);
+                result.push_back(std::move(item));
+            } else if (newLeft < oldLeft) {
+                ++j;
+            } else {
+                Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);
+                ++i;
+                result.push_back(std::move(items[j++]));
+            }
+        }
+        items = std::move(result);
+        return changed;
+    }
+};
+
 }  // namespace
+
+TFormValue FormValueOf(const TEntry& e)
+{
+    if (e.IsCollection) {
+        std::vector<TFormItem> items;
+        for (const TEntries& entries : e.Items) {
+            TFormItem item;
+            item.Properties = StoredProperties(entries);
+            items.push_back(std::move(item));
+        }
+        return TFormValue::FromCollection(std::move(items));
+    }
+    if (!e.Prop) return e.Value;
+    PTypeInfo type = e.Prop->PropType;
+    switch (type->Kind) {
+    case TTypeKind::tkClass:
+    case TTypeKind::tkMethod: return TFormValue::FromIdent(std::get<String>(e.Now));
+    case TTypeKind::tkFloat: return TFormValue::FromFloat(std::get<long double>(e.Now));
+    case TTypeKind::tkUString: return TFormValue::FromString(std::get<String>(e.Now));
+    case TTypeKind::tkBinary: return TFormValue::FromBinary(std::get<TBytes>(e.Now));
+    default: return OrdinalFormValue(type, std::get<int64_t>(e.Now));
+    }
+}
 
 TEntries CollectComponent(const TComponent* component, const TComponent* root)
 {
@@ -183,83 +387,21 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
     return node;
 }
 
-namespace {
-
-bool SameEntries(const TEntries& a, const TEntries& b)
+bool TDeviations::Contains(uint64_t hash) const
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TEntry& x, const TEntry& y) {
-        return x.Path == y.Path && x.Text == y.Text && x.Value.has_value() == y.Value.has_value();
-    });
+    return std::binary_search(FKnown.begin(), FKnown.end(), hash);
 }
 
-// Brings the items of a collection read as Before up to Now: an item that is as it was keeps
-// its bytes, one that changed keeps them but where it changed; items added are written anew
-// where they stand, items removed go. Items are matched in order (an edit adds, removes or
-// changes items, it doesn't shuffle them).
-void ReflectItems(std::vector<TFormItem>& items, const std::vector<TEntries>& now, const std::vector<TEntries>& before)
+void TDeviations::Commit()
 {
-    std::vector<TFormItem> result;
-    size_t i = 0, j = 0;
-    while (i < now.size() || j < before.size()) {
-        size_t newLeft = now.size() - i, oldLeft = before.size() - j;
-        if (newLeft > 0 && oldLeft > 0 && SameEntries(now[i], before[j])) {
-            result.push_back(std::move(items[j]));
-            ++i, ++j;
-        } else if (newLeft > oldLeft) {
-            TFormItem item;
-            item.Properties = StoredProperties(now[i++]);
-            result.push_back(std::move(item));
-        } else if (newLeft < oldLeft) {
-            ++j;
-        } else {
-            Reflect(items[j].Properties, now[i++], before[j]);
-            result.push_back(std::move(items[j++]));
-        }
-    }
-    items = std::move(result);
+    FKnown = std::move(FFound);
+    FFound.clear();
+    std::sort(FKnown.begin(), FKnown.end());
+    FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
 }
 
-}  // namespace
-
-void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntries& before)
+void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
+             TReflectMode mode)
 {
-    auto find = [](const TEntries& entries, StringView path) -> const TEntry* {
-        for (const TEntry& e : entries)
-            if (SameText(e.Path, path)) return &e;
-        return nullptr;
-    };
-    auto nodeIndex = [&](StringView path) -> ptrdiff_t {
-        for (size_t i = 0; i < props.size(); ++i)
-            if (SameText(props[i].Name, path)) return ptrdiff_t(i);
-        return -1;
-    };
-    ptrdiff_t last = -1;
-    for (const TEntry& e : now) {
-        const TEntry* old = find(before, e.Path);
-        ptrdiff_t at = nodeIndex(e.Path);
-        if (at >= 0) last = at;
-        if (old && old->Text == e.Text && old->Value.has_value() == e.Value.has_value()) continue;
-        if (at >= 0 && e.IsCollection && e.Value && old && props[size_t(at)].Value.Kind == TFormValueKind::vaCollection &&
-            props[size_t(at)].Value.Items().size() == old->Items.size()) {
-            ReflectItems(props[size_t(at)].Value.Items(), e.Items, old->Items);
-            continue;
-        }
-        if (!e.Value) {
-            if (at >= 0) {
-                props.erase(props.begin() + at);
-                last = at - 1;
-            }
-            continue;
-        }
-        if (at >= 0) {
-            props[size_t(at)].SetValue(*e.Value);
-            continue;
-        }
-        TFormProperty p;
-        p.Name = e.Path;
-        p.Value = *e.Value;
-        props.insert(props.begin() + (last + 1), std::move(p));
-        ++last;
-    }
+    TReflect{deviations}.Properties(props, now, object, mode, mode == TReflectMode::Apply);
 }
-

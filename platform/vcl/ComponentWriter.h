@@ -1,26 +1,38 @@
 // Components as form-file objects, driven by the published-property tables: what the
-// writer stores of each (the properties off their defaults, in the class's order, an
-// unknown class's kept properties as they are), and bringing an object read from a file up
-// to date with its component so that what didn't change keeps its bytes.
+// writer stores of each (the properties off their defaults, in the class's order; an unknown
+// class's kept properties as they are), and bringing an object read from a file up to date
+// with its component, so that what didn't change keeps its bytes.
 #pragma once
 
 #include "rtl/Classes.h"
 #include "vcl/FormFile.h"
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
-// A property's value as the writer stores it: nothing when it is at its default.
-struct TEntry {
-    String Path;  // "Caption", "Font.Name", "Lines.Strings"
-    std::optional<TFormValue> Value;
-    std::string Text;  // Value in the canonical layout, for comparing
-    bool IsCollection = false;
-    std::vector<std::vector<TEntry>> Items;  // a collection's items, each with its entries
-};
+struct TEntry;
 using TEntries = std::vector<TEntry>;
+
+// A property's value as the writer stores it.
+struct TEntry {
+    String Path;                      // "Caption", "Font.Name", "Lines.Strings"
+    const TPropInfo* Prop = nullptr;  // nullptr: a string list's lines, or a kept property
+    // The value now: of a property, as its getter gives it (a reference's or an event's as
+    // the name written, "nil" for none); of the others, as written (FormValueOf gives both).
+    TValue Now;
+    TFormValue Value;
+    bool Stored = true;               // false: at its default, so not written
+    bool Kept = false;                // a property of an unknown class, as the file gave it…
+    bool Edited = false;              // … and whether a person changed it since
+    bool IsCollection = false;        // a collection: its items…
+    std::vector<const TObject*> ItemObjects;
+    std::vector<TEntries> Items;      // … and the entries of each
+};
+
+// The entry's value as the file stores it.
+TFormValue FormValueOf(const TEntry& entry);
 
 // The entries of a component's stored properties; references to components are written
 // by name, "Owner.Name" for a component another root owns.
@@ -36,7 +48,32 @@ using TBuilt = std::vector<std::pair<TComponent*, TFormObject*>>;
 std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root,
                                          const std::vector<TComponent*>& candidates, TBuilt& built);
 
-// Brings property nodes from the entries Before up to the entries Now: changed values are
-// rewritten, values back at their default removed, newly set ones inserted after the
-// property that precedes them in the class; the others keep their bytes.
-void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TEntries& before);
+// What the components of a form had, right after reading, that their file doesn't say: a
+// value the file leaves out that the component has from its making, one that follows from
+// another component (a parent's colour or font), one that a component worked out for
+// itself. Each such entry is known by a hash of its object, path and value text, so that
+// saving tells it from a change without a copy of the form.
+class TDeviations {
+public:
+    bool Contains(uint64_t hash) const;
+    void Add(uint64_t hash) { FFound.push_back(hash); }
+    // What was added since replaces what was known.
+    void Commit();
+
+private:
+    std::vector<uint64_t> FKnown;  // sorted
+    std::vector<uint64_t> FFound;
+};
+
+// What Reflect does: Learn records what differs from the file (right after reading); Apply
+// brings the file's properties up to date with the entries, but for the differences known.
+enum class TReflectMode { Learn, Apply };
+
+// Brings the properties of an object read from a file up to date with its entries now: a
+// value that reads as the object's value keeps its bytes, and so does a difference that
+// Deviations knows (a value kept unapplied is one); a
+// changed value is written anew, one back at its default removed, one newly set inserted
+// after the property before it; collection items are matched in order, each kept, changed,
+// added or removed. Object is the component the entries are of.
+void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
+             TReflectMode mode);

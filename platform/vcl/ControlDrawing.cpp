@@ -6,6 +6,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
+#include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
@@ -458,6 +459,104 @@ void DrawToolButton(const TToolButton& button, TCanvas& canvas)
     if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, Shown(button.Caption()), TAlignment::taCenter);
 }
 
+// Two arrow buttons, one above the other (side by side when horizontal).
+void DrawUpDown(const TUpDown& updown, TCanvas& canvas)
+{
+    TRect r = updown.ClientRect();
+    bool vertical = updown.Orientation() == TUDOrientation::udVertical;
+    TRect first = vertical ? Rect(0, 0, r.Right, r.Bottom / 2) : Rect(0, 0, r.Right / 2, r.Bottom);
+    TRect second = vertical ? Rect(0, r.Bottom / 2, r.Right, r.Bottom) : Rect(r.Right / 2, 0, r.Right, r.Bottom);
+    for (const TRect& button : {first, second}) {
+        Fill(canvas, button, clBtnFace);
+        DrawRaisedBorder(canvas, button);
+    }
+    int cx1 = (first.Left + first.Right) / 2, cy1 = (first.Top + first.Bottom) / 2;
+    int cx2 = (second.Left + second.Right) / 2, cy2 = (second.Top + second.Bottom) / 2;
+    if (vertical) {
+        for (int row = 0; row < 3; ++row) Line(canvas, cx1 - row, cy1 - 1 + row, cx1 + row + 1, cy1 - 1 + row, clBtnText);
+        DownArrow(canvas, cx2, cy2, clBtnText);
+    } else {
+        for (int col = 0; col < 3; ++col) Line(canvas, cx1 - 1 + col, cy1 - col, cx1 - 1 + col, cy1 + col + 1, clBtnText);
+        for (int col = 0; col < 3; ++col) Line(canvas, cx2 + 1 - col, cy2 - col, cx2 + 1 - col, cy2 + col + 1, clBtnText);
+    }
+}
+
+void DrawCheckList(const TCheckListBox& list, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, list);
+    int step = std::max(1, list.ItemHeight()), y = inside.Top;
+    for (const String& item : *list.Items()) {
+        if (y >= inside.Bottom) break;
+        int top = y + (step - CheckSize) / 2;
+        TRect box = Rect(inside.Left + 2, top, inside.Left + 2 + CheckSize, top + CheckSize);
+        Fill(canvas, Inset(box, 2), clWindow);
+        DrawSunkenBorder(canvas, box);
+        TextAt(canvas, Rect(box.Right + 4, y, inside.Right, std::min(y + step, inside.Bottom)), box.Right + 4, item);
+        y += step;
+    }
+}
+
+// In the report style, a row of column headers across the top.
+void DrawListView(const TListView& view, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, view);
+    if (view.ViewStyle() != TViewStyle::vsReport) return;
+    int height = canvas.TextHeight(u"Ag") + 6, x = inside.Left;
+    for (int i = 0; i < view.Columns()->Count() && x < inside.Right; ++i) {
+        const TListColumn* column = view.Columns()->Items(i);
+        bool last = i + 1 == view.Columns()->Count();
+        TRect header = Rect(x, inside.Top, last || column->AutoSize() ? inside.Right : std::min(x + column->Width(), inside.Right),
+                            inside.Top + height);
+        Fill(canvas, header, clBtnFace);
+        TRect text = DrawFrame3D(canvas, header, clBtnHighlight, clBtnShadow);
+        TextAt(canvas, text, text.Left + 4, column->Caption());
+        x = header.Right;
+    }
+}
+
+// The lines of a caption: its own line breaks, and with WordWrap breaks at the last space
+// that lets a line fit the width (a word longer than the width stays whole).
+std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
+{
+    std::vector<String> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n", start);
+        String line = text.substr(start, end == String::npos ? String::npos : end - start);
+        while (wrap && canvas.TextWidth(line) > width) {
+            size_t space = line.rfind(u' ');
+            while (space != String::npos && space > 0 && canvas.TextWidth(line.substr(0, space)) > width)
+                space = line.rfind(u' ', space - 1);
+            if (space == String::npos || space == 0) break;
+            lines.push_back(line.substr(0, space));
+            line = line.substr(space + 1);
+        }
+        lines.push_back(line);
+        if (end == String::npos) break;
+        start = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+void DrawLabel(const TLabel& label, TCanvas& canvas)
+{
+    TRect r = label.ClientRect();
+    if (!label.Transparent()) Fill(canvas, r, label.Color());
+    UseFont(canvas, label);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    std::vector<String> lines = CaptionLines(canvas, Shown(label.Caption()), label.WordWrap(), r.Width());
+    int lineHeight = canvas.TextHeight(u"Ag"), height = lineHeight * int(lines.size());
+    int y = label.Layout() == TTextLayout::tlTop ? 0 : label.Layout() == TTextLayout::tlCenter ? (r.Height() - height) / 2 : r.Height() - height;
+    for (const String& line : lines) {
+        int width = canvas.TextWidth(line);
+        int x = label.Alignment() == TAlignment::taLeftJustify ? 0
+              : label.Alignment() == TAlignment::taRightJustify ? r.Width() - width
+                                                                : (r.Width() - width) / 2;
+        canvas.TextRect(r, x, y, line);
+        y += lineHeight;
+    }
+}
+
 void DrawUnknown(const TControl& control, TCanvas& canvas)
 {
     TRect r = control.ClientRect();
@@ -514,7 +613,8 @@ bool DrawsAsItself(const TControl& Control)
         TRadioGroup::StaticClass(), TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(),
         TImage::StaticClass(), TSplitter::StaticClass(), TTrackBar::StaticClass(), TPageControl::StaticClass(),
         TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
-        TToolBar::StaticClass(), TToolButton::StaticClass()};
+        TToolBar::StaticClass(), TToolButton::StaticClass(), TUpDown::StaticClass(), TCheckListBox::StaticClass(),
+        TStringGrid::StaticClass(), TListView::StaticClass(), TTreeView::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
@@ -523,10 +623,7 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
     const TRect r = Control.ClientRect();
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
-        Fill(Canvas, r, label->Color());
-        UseFont(Canvas, *label);
-        Canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-        Canvas.TextRect(r, 0, 0, Shown(label->Caption()));
+        DrawLabel(*label, Canvas);
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
         TRect inside = DrawField(Canvas, *edit);
         TextAt(Canvas, inside, inside.Left + 1, edit->Text());
@@ -540,6 +637,8 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         DrawRadio(*radio, Canvas);
     } else if (auto* combo = dynamic_cast<const TComboBox*>(&Control)) {
         DrawComboBox(*combo, Canvas);
+    } else if (auto* checks = dynamic_cast<const TCheckListBox*>(&Control)) {
+        DrawCheckList(*checks, Canvas);
     } else if (auto* list = dynamic_cast<const TListBox*>(&Control)) {
         TRect inside = DrawField(Canvas, *list);
         TextLines(Canvas, Rect(inside.Left + 2, inside.Top, inside.Right, inside.Bottom), *list->Items(),
@@ -573,6 +672,12 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         Fill(Canvas, r, sheet->ParentColor() ? clBtnFace : sheet->Color());  // the page's face, as its tab has
     } else if (auto* status = dynamic_cast<const TStatusBar*>(&Control)) {
         DrawStatusBar(*status, Canvas);
+    } else if (auto* updown = dynamic_cast<const TUpDown*>(&Control)) {
+        DrawUpDown(*updown, Canvas);
+    } else if (auto* view = dynamic_cast<const TListView*>(&Control)) {
+        DrawListView(*view, Canvas);
+    } else if (auto* tree = dynamic_cast<const TTreeView*>(&Control)) {
+        DrawField(Canvas, *tree);
     } else if (auto* bar = dynamic_cast<const TToolBar*>(&Control)) {
         Fill(Canvas, r, bar->Color());
     } else if (auto* tool = dynamic_cast<const TToolButton*>(&Control)) {

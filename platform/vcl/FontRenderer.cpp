@@ -43,8 +43,6 @@ struct TLoadedFace {
 struct TMatch {
     std::string File;
     int Index = 0;
-    int Slant = FC_SLANT_ROMAN;
-    int Weight = FC_WEIGHT_REGULAR;
 };
 
 class TFaceCache {
@@ -87,8 +85,10 @@ private:
         FT_Set_Char_Size(loaded.Face, 0, FT_F26Dot6(size) * 64, ScreenDpi, ScreenDpi);
         loaded.Ascent = int((loaded.Face->size->metrics.ascender + 63) >> 6);
         loaded.Descent = int((-loaded.Face->size->metrics.descender + 63) >> 6);
-        loaded.Oblique = italic && match->Slant == FC_SLANT_ROMAN;
-        if (bold && match->Weight < FC_WEIGHT_DEMIBOLD)
+        // The face's own style, not fontconfig's answer: its rules mark a roman face
+        // matched for italic as oblique and leave the shearing to the caller.
+        loaded.Oblique = italic && (loaded.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+        if (bold && (loaded.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0)
             loaded.Embolden = FT_MulFix(loaded.Face->units_per_EM, loaded.Face->size->metrics.y_scale) / 24;
         return loaded;
     }
@@ -119,8 +119,6 @@ private:
             match.emplace();
             match->File = reinterpret_cast<const char*>(path);
             FcPatternGetInteger(found, FC_INDEX, 0, &match->Index);
-            FcPatternGetInteger(found, FC_SLANT, 0, &match->Slant);
-            FcPatternGetInteger(found, FC_WEIGHT, 0, &match->Weight);
         }
         FcPatternDestroy(found);
         return match;

@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -90,7 +93,7 @@ template <class Node>
 Node* FindByName(std::vector<Node>& list, StringView name)
 {
     for (Node& node : list)
-        if (SameText(node.Name, name)) return &node;
+        if (SameText(node.Name(), name)) return &node;
     return nullptr;
 }
 
@@ -110,7 +113,22 @@ struct TNumber {
     long double Float = 0;
 };
 
+// Names made in code, kept once each for as long as the program runs: they come from the
+// classes' property tables, so there are few.
+const String* MadeName(const String& name)
+{
+    static std::mutex lock;
+    static std::unordered_set<String> names;
+    std::lock_guard guard(lock);
+    return &*names.insert(name).first;
+}
+
 }  // namespace
+
+// The property names of one file, by their bytes in it.
+struct TFormNames {
+    std::unordered_map<std::string_view, String> ByBytes;
+};
 
 // ---- Reader ---------------------------------------------------------------------------
 
@@ -118,7 +136,8 @@ struct TNumber {
 // (checked already), decodes what it holds when asked.
 class TFormParser {
 public:
-    TFormParser(std::string_view text, bool utf8) : FText(text), FUtf8(utf8) {}
+    // Names go into Names when given, else among the names made in code.
+    TFormParser(std::string_view text, bool utf8, TFormNames* names = nullptr) : FText(text), FUtf8(utf8), FNames(names) {}
 
     void Parse(TFormFile& file)
     {
@@ -306,17 +325,26 @@ private:
     void ParseProperty(std::string_view leading)
     {
         TFormProperty prop;
-        prop.Leading = leading;
         prop.Line = FLine;
         size_t start = FPos;
-        prop.Name = Decode(ReadDottedIdent(u"a property name"));
+        prop.FName = Name(ReadDottedIdent(u"a property name"));
         SkipSpace();
-        if (Peek() != '=') Fail(u"expected '=' after " + Readable(prop.Name));
+        if (Peek() != '=') Fail(u"expected '=' after " + Readable(prop.Name()));
         ++FPos;
-        prop.Head = FText.substr(start, FPos - start);
-        prop.Gap = SkipSpace();
+        prop.FHead = FText.data() + start;
+        prop.FLeadingSize = uint32_t(leading.size());
+        prop.FHeadSize = uint32_t(FPos - start);
+        prop.FGapSize = uint32_t(SkipSpace().size());
         ParseValue(prop.Value);
         FProperties.push_back(std::move(prop));
+    }
+
+    const String* Name(std::string_view bytes)
+    {
+        if (!FNames) return MadeName(Decode(bytes));
+        auto [at, added] = FNames->ByBytes.try_emplace(bytes);
+        if (added) at->second = Decode(bytes);
+        return &at->second;
     }
 
     bool AtNumber() const
@@ -355,7 +383,7 @@ private:
         } else {
             Fail(u"expected a value");
         }
-        value.Text = FText.substr(start, FPos - start);
+        value.SetText(FText.substr(start, FPos - start));
         Leave();
     }
 
@@ -584,6 +612,7 @@ private:
 
     std::string_view FText;
     bool FUtf8;
+    TFormNames* FNames;
     size_t FPos = 0;
     int FLine = 1;
     int FDepth = 0;
@@ -608,8 +637,8 @@ struct TFormValue::TExtra {
 
 TFormValue::TFormValue() = default;
 TFormValue::TFormValue(const TFormValue& other)
-    : Kind(other.Kind), Text(other.Text), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
-      FDecoded(other.FDecoded), FUtf8(other.FUtf8)
+    : FText(other.FText), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
+      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8)
 {
 }
 TFormValue::TFormValue(TFormValue&& other) noexcept = default;
@@ -627,6 +656,12 @@ TFormValue::TExtra& TFormValue::Extra()
     return *FExtra;
 }
 
+void TFormValue::SetText(std::string_view text)
+{
+    FText = text.data();
+    FTextSize = uint32_t(text.size());
+}
+
 std::vector<TFormItem>& TFormValue::Items() { return Extra().Items; }
 const std::vector<TFormItem>& TFormValue::Items() const
 {
@@ -639,39 +674,39 @@ std::string_view TFormValue::CloseLeading() const { return FExtra ? FExtra->Clos
 int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
-    return FDecoded ? FExtra->Integer : TFormParser(Text, FUtf8).DecodeNumber().Integer;
+    return FDecoded ? FExtra->Integer : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
-    return FDecoded ? FExtra->Float : TFormParser(Text, FUtf8).DecodeNumber().Float;
+    return FDecoded ? FExtra->Float : TFormParser(Text(), FUtf8).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->Str;
-    if (Kind == TFormValueKind::vaString) return TFormParser(Text, FUtf8).DecodeString();
-    if (Kind == TFormValueKind::vaIdent) return TFormParser(Text, FUtf8).Decode(Text);
+    if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
+    if (Kind == TFormValueKind::vaIdent) return TFormParser(Text(), FUtf8).Decode(Text());
     return {};
 }
 
 std::vector<String> TFormValue::Elements() const
 {
     if (FDecoded) return FExtra->Elements;
-    return Kind == TFormValueKind::vaSet ? TFormParser(Text, FUtf8).DecodeSet() : std::vector<String>{};
+    return Kind == TFormValueKind::vaSet ? TFormParser(Text(), FUtf8).DecodeSet() : std::vector<String>{};
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
     if (FDecoded) return FExtra->List;
-    return Kind == TFormValueKind::vaList ? TFormParser(Text, FUtf8).DecodeList() : std::vector<TFormValue>{};
+    return Kind == TFormValueKind::vaList ? TFormParser(Text(), FUtf8).DecodeList() : std::vector<TFormValue>{};
 }
 
 TBytes TFormValue::Bytes() const
 {
     if (FDecoded) return FExtra->Bytes;
-    return Kind == TFormValueKind::vaBinary ? TFormParser(Text, FUtf8).DecodeBinary() : TBytes{};
+    return Kind == TFormValueKind::vaBinary ? TFormParser(Text(), FUtf8).DecodeBinary() : TBytes{};
 }
 
 void TFormValue::Detach()
@@ -684,9 +719,7 @@ void TFormValue::Detach()
             item.EndLeading.reset();
             item.End = {};
             for (TFormProperty& prop : item.Properties) {
-                prop.Leading.reset();
-                prop.Head = {};
-                prop.Gap = {};
+                prop.DropLayout();
                 prop.Value.Detach();
             }
         }
@@ -702,7 +735,7 @@ void TFormValue::Detach()
         FExtra = std::make_unique<TExtra>(std::move(decoded));
         FDecoded = true;
     }
-    Text = {};
+    SetText({});
 }
 
 // ---- Writer ---------------------------------------------------------------------------
@@ -856,17 +889,17 @@ private:
     void Property(std::string& out, const TFormProperty& prop, int fallback)
     {
         std::string made;
-        std::string_view head = prop.Head;
-        if (head.empty()) head = made = Encode(prop.Name) + " =";
-        int indent = Leading(out, prop.Leading, fallback, head);
+        std::string_view head = prop.Head();
+        if (head.empty()) head = made = Encode(prop.Name()) + " =";
+        int indent = Leading(out, prop.Leading(), fallback, head);
         out += head;
         if (prop.Value.Kind == TFormValueKind::vaCollection) {
             // Items keep their own text, so a collection is always written from them.
-            out += prop.Value.Text.empty() ? std::string_view(" ") : prop.Gap;
+            out += prop.Value.Text().empty() ? std::string_view(" ") : prop.Gap();
             Collection(out, prop.Value, indent);
-        } else if (!prop.Value.Text.empty()) {
-            out += prop.Gap;
-            out += prop.Value.Text;
+        } else if (!prop.Value.Text().empty()) {
+            out += prop.Gap();
+            out += prop.Value.Text();
         } else {
             out += ' ';
             Value(out, prop.Value, indent);
@@ -991,11 +1024,31 @@ TFormObject* TFormObject::FindChild(StringView name)
     return nullptr;
 }
 
+const String TFormProperty::NoName;
+
+void TFormProperty::SetName(const String& name)
+{
+    FName = MadeName(name);
+}
+
+TFormLayoutText TFormProperty::Leading() const
+{
+    if (FLeadingSize == NoLeading) return {};
+    return std::string_view(FHead ? FHead - FLeadingSize : "", FHead ? FLeadingSize : 0);
+}
+
+void TFormProperty::DropLayout()
+{
+    FHead = nullptr;
+    FLeadingSize = NoLeading;
+    FHeadSize = FGapSize = 0;
+}
+
 void TFormProperty::SetValue(TFormValue value)
 {
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
-    if (Value.Kind == TFormValueKind::vaCollection) Value.Text = {};
+    if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});
     else Value.Detach();
 }
 
@@ -1060,7 +1113,7 @@ bool SameValue(const TFormValue& a, const TFormValue& b)
 bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TFormProperty>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFormProperty& x, const TFormProperty& y) {
-        return x.Name == y.Name && SameValue(x.Value, y.Value);
+        return x.Name() == y.Name() && SameValue(x.Value, y.Value);
     });
 }
 
@@ -1087,8 +1140,10 @@ TFormFile TFormFile::Parse(std::string_view text)
     rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
     bool utf8 = source->starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
     TFormFile file;
-    TFormParser(*source, utf8).Parse(file);
+    auto names = std::make_shared<TFormNames>();
+    TFormParser(*source, utf8, names.get()).Parse(file);
     file.FSource = std::move(source);
+    file.FNames = std::move(names);
     return file;
 }
 

@@ -28,6 +28,7 @@ constexpr int MaxFormNesting = 128;  // objects, collections and lists inside ea
 enum class TFormValueKind : uint8_t { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
 
 struct TFormProperty;
+struct TFormNames;
 
 // The bytes before a part as read, possibly none ("'x'C = 1" has none before C); absent for a
 // part made anew or moved, which then starts a line of its own at the canonical indentation.
@@ -62,11 +63,20 @@ struct TFormItem {
 };
 
 struct TFormValue {
+private:
+    // First, so that Kind and the flags pack beside the text's size.
+    const char* FText = nullptr;
+    struct TExtra;
+    std::unique_ptr<TExtra> FExtra;
+    uint32_t FTextSize = 0;
+
+public:
     TFormValueKind Kind = TFormValueKind::vaIdent;
+
     // The value's bytes as read; empty for a value made in code or changed, which is then
     // written in the canonical layout. Collections are written from their items instead, so
     // that an item keeps its own text.
-    std::string_view Text;
+    std::string_view Text() const { return {FText ? FText : "", FTextSize}; }
 
     TFormValue();
     TFormValue(const TFormValue& other);
@@ -104,27 +114,52 @@ struct TFormValue {
 
 private:
     friend class TFormParser;
-    // What only some values need: a collection's items, or the decoded value of one made
-    // in code or detached from its text.
-    struct TExtra;
+    friend struct TFormProperty;
+struct TFormNames;
+    // TExtra holds what only some values need: a collection's items, or the decoded value
+    // of one made in code or detached from its text.
     static TFormValue Made(TFormValueKind kind, TExtra made);
     TExtra& Extra();
-    std::unique_ptr<TExtra> FExtra;
+    void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text
     bool FUtf8 = true;      // how the quoted bytes of Text decode
 };
 
 // "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").
 struct TFormProperty {
-    TFormLayoutText Leading;  // the line break and indentation before the name
-    std::string_view Head;    // the name up to and including '=', as read; empty: "Name ="
-    std::string_view Gap;     // the bytes between '=' and the value, as read
-    String Name;
     TFormValue Value;
-    int Line = 0;
+
+    // The names of a file are kept once each however many properties have them.
+    const String& Name() const { return *FName; }
+    void SetName(const String& name);
+
+    // The line break and indentation before the name; the name up to and including '=', as
+    // read (empty: written as "Name ="); the bytes between '=' and the value, as read.
+    TFormLayoutText Leading() const;
+    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
+    std::string_view Gap() const { return {FHead ? FHead + FHeadSize : "", FGapSize}; }
+    // Forgets where the property stood, so that it starts a line of its own.
+    void DropLeading() { FLeadingSize = NoLeading; }
+    // Forgets all of its layout as read: it is written anew in the canonical one.
+    void DropLayout();
 
     // Replaces the value; the writer then writes it in the canonical layout.
     void SetValue(TFormValue value);
+
+private:
+    friend class TFormParser;
+    static constexpr uint32_t NoLeading = UINT32_MAX;
+    static const String NoName;
+    const String* FName = &NoName;
+    // Leading, Head and Gap follow each other in the file: they are kept as the start of
+    // Head and three sizes.
+    const char* FHead = nullptr;
+    uint32_t FLeadingSize = NoLeading;
+    uint32_t FHeadSize = 0;
+    uint32_t FGapSize = 0;
+
+public:
+    int Line = 0;  // last, so that it packs beside the sizes
 };
 
 enum class TFormObjectKind { okObject, okInherited, okInline };
@@ -162,6 +197,7 @@ struct TFormFile {
 
 private:
     std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of
+    std::shared_ptr<const TFormNames> FNames;  // the property names read from it
 };
 
 // The same objects and properties with the same values, whatever their layout.

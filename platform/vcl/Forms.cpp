@@ -7,6 +7,7 @@
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
+#include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
@@ -39,7 +40,9 @@ void RegisterVclClasses()
                        TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
                        TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()})
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
+                       TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
+                       TListView::StaticClass(), TTreeView::StaticClass()})
         RegisterClass(cls);
 }
 

@@ -256,6 +256,20 @@ void ForEachPixel(TBitmap* target, const TRect& rect, F&& f)
         for (int x = left; x < right; ++x) f(pixels[size_t(y) * size_t(target->Width()) + size_t(x)], x, y);
 }
 
+// Sets Count pixels from First to Value. Written four at a time, so that the compiler
+// stores them as one vector even at -O2; fills are most of what a first paint does.
+void FillPixels(uint32_t* first, size_t count, uint32_t value)
+{
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        first[i] = value;
+        first[i + 1] = value;
+        first[i + 2] = value;
+        first[i + 3] = value;
+    }
+    for (; i < count; ++i) first[i] = value;
+}
+
 void Fill(TBitmap* target, const TRect& rect, TColor color)
 {
     if (!target) return;
@@ -265,15 +279,20 @@ void Fill(TBitmap* target, const TRect& rect, TColor color)
     target->Changed({left, top, right, bottom});
     uint32_t value = Resolved(color);
     for (int y = top; y < bottom; ++y)
-        std::fill_n(target->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(target->Width()) + size_t(left)),
-                    right - left, value);
+        FillPixels(target->Pixels().data() + size_t(y) * size_t(target->Width()) + size_t(left), size_t(right - left),
+                   value);
 }
 
-// One pixel as the pen draws it.
-void PenPixel(uint32_t& pixel, TPen* pen)
-{
-    pixel = pen->Mode() == TPenMode::pmNot ? ~pixel & 0xFFFFFF : Resolved(pen->Color());
-}
+// A pixel as the pen draws it, the pen's colour resolved once per drawing.
+class TPenInk {
+public:
+    explicit TPenInk(const TPen& pen) : FInvert(pen.Mode() == TPenMode::pmNot), FColor(Resolved(pen.Color())) {}
+    void Draw(uint32_t& pixel) const { pixel = FInvert ? ~pixel & 0xFFFFFF : FColor; }
+
+private:
+    bool FInvert;
+    uint32_t FColor;
+};
 
 }  // namespace
 
@@ -296,13 +315,14 @@ void TCanvas::LineTo(int X, int Y)
     int err = dx + dy;
     int w = FPen.Width(), offset = (w - 1) / 2;
     const int width = FTarget ? FTarget->Width() : 0, height = FTarget ? FTarget->Height() : 0;
+    const TPenInk ink(FPen);
     if (FTarget)
         FTarget->Changed({std::min(x, X) - offset, std::min(y, Y) - offset, std::max(x, X) - offset + w,
                           std::max(y, Y) - offset + w});
     while (x != X || y != Y) {
         if (w == 1) {
             if (x >= 0 && y >= 0 && x < width && y < height)
-                PenPixel(FTarget->Pixels()[size_t(y) * size_t(width) + size_t(x)], &FPen);
+                ink.Draw(FTarget->Pixels()[size_t(y) * size_t(width) + size_t(x)]);
         } else {
             for (int i = 0; i < w; ++i)
                 for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
@@ -317,7 +337,7 @@ void TCanvas::LineTo(int X, int Y)
     points.erase(std::unique(points.begin(), points.end()), points.end());
     for (TPoint p : points)
         if (p.X >= 0 && p.Y >= 0 && p.X < FTarget->Width() && p.Y < FTarget->Height())
-            PenPixel(FTarget->Pixels()[size_t(p.Y) * size_t(FTarget->Width()) + size_t(p.X)], &FPen);
+            ink.Draw(FTarget->Pixels()[size_t(p.Y) * size_t(FTarget->Width()) + size_t(p.X)]);
 }
 
 TColor TCanvas::Pixels(int X, int Y) const
@@ -357,11 +377,12 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     TRect inside{r.Left + w, r.Top + w, r.Right - w, r.Bottom - w};
     bool fill = FBrush.Style() == TBrushStyle::bsSolid;
     uint32_t brush = Resolved(FBrush.Color());
+    const TPenInk ink(FPen);
     ForEachPixel(FTarget, r, [&](uint32_t& pixel, int x, int y) {
         if (inside.Contains({x, y})) {
             if (fill) pixel = brush;
         } else {
-            PenPixel(pixel, &FPen);
+            ink.Draw(pixel);
         }
     });
 }
@@ -450,7 +471,8 @@ void TBitmap::SetSize(int width, int height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == FWidth && height == FHeight) return;
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height), uint32_t(clWhite));
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    FillPixels(pixels.data(), pixels.size(), uint32_t(clWhite));
     const size_t kept = size_t(std::min(width, FWidth));
     for (int y = 0; y < std::min(height, FHeight); ++y)
         std::copy_n(FPixels.begin() + ptrdiff_t(size_t(y) * size_t(FWidth)), kept,

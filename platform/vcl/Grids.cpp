@@ -304,3 +304,5 @@ void TDrawGrid::KeyDown(uint16_t& Key, TShiftState Shift)
     r = std::clamp(r, FFixedRows, FRowCount - 1);
     if (c != FCol || r != FRow) FocusCell(c, r);
 }
+
+QEV_DEFINE_CLASS(TStringGrid, TDrawGrid)

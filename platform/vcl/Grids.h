@@ -114,3 +114,10 @@ private:
     int FCol = 1, FRow = 1;
     bool FSelecting = false;
 };
+
+// A grid whose cells hold text; at design time it is drawn as a draw grid is.
+class TStringGrid : public TDrawGrid {
+    QEV_DECLARE_CLASS(TStringGrid)
+public:
+    using TDrawGrid::TDrawGrid;
+};

@@ -52,6 +52,8 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
+QEV_DEFINE_CLASS(TCheckListBox, TListBox, {Property(u"OnClickCheck", TypeInfoNotifyEvent(), &TCheckListBox::OnClickCheck)})
+
 // ---- TMemo ----------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TMemo, TWinControl,

@@ -50,6 +50,15 @@ private:
     int FItemHeight = 13;
 };
 
+// A list box with a check box before each item.
+class TCheckListBox : public TListBox {
+    QEV_DECLARE_CLASS(TCheckListBox)
+public:
+    using TListBox::TListBox;
+
+    TNotifyEvent OnClickCheck;
+};
+
 // Text of many lines.
 class TMemo : public TWinControl {
     QEV_DECLARE_CLASS(TMemo)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -39,7 +41,7 @@ const TIntegerConsts* FindIntegerConsts(PTypeInfo type)
 void DropLayout(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
-        p.Leading.reset();
+        p.DropLeading();
         for (TFormItem& item : p.Value.Items()) {
             item.Leading.reset();
             item.EndLeading.reset();
@@ -63,25 +65,19 @@ bool Contains(const TFormObject& tree, const TFormObject* node)
     return std::any_of(tree.Children.begin(), tree.Children.end(), [&](const auto& c) { return Contains(*c, node); });
 }
 
-// Moves Node to the end of NewParent's children unless it is there already.
-void MoveObject(TFormObject& tree, TFormObject* node, TFormObject* newParent)
+// Moves Node from OldParent to the end of NewParent's children, unless that would put it
+// inside itself; whether it moved.
+bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParent)
 {
-    if (Contains(*node, newParent)) return;  // never into itself
-    auto find = [&](auto& self, TFormObject& at) -> TFormObject* {
-        for (auto& c : at.Children) {
-            if (c.get() == node) return &at;
-            if (TFormObject* found = self(self, *c)) return found;
-        }
-        return nullptr;
-    };
-    TFormObject* oldParent = find(find, tree);
-    if (!oldParent || oldParent == newParent) return;
-    auto it = std::find_if(oldParent->Children.begin(), oldParent->Children.end(),
+    if (Contains(*node, newParent)) return false;
+    auto it = std::find_if(oldParent.Children.begin(), oldParent.Children.end(),
                            [&](const auto& c) { return c.get() == node; });
+    if (it == oldParent.Children.end()) return false;
     std::unique_ptr<TFormObject> moved = std::move(*it);
-    oldParent->Children.erase(it);
+    oldParent.Children.erase(it);
     DropLayout(*moved);
     newParent->Children.push_back(std::move(moved));
+    return true;
 }
 
 }  // namespace
@@ -176,16 +172,18 @@ struct TFormDocument::TState {
     struct TMapped {
         TComponent* Component;
         TFormObject* Node;
-        TComponent* Owner;
-        TEntries Snapshot;  // the component's entries when it was last read or saved
+        TComponent* Owner;  // as it was read: a component that leaves it leaves the file
     };
     TRemovalWatcher Watcher;
     std::vector<TMapped> Mapped;
+    std::unordered_map<const TComponent*, TFormObject*> Nodes;
+    TDeviations Deviations;
 
-    void Map(TComponent* component, TFormObject* node, const TComponent* root)
+    void Map(TComponent* component, TFormObject* node)
     {
         Watcher.FreeNotification(component);
-        Mapped.push_back({component, node, component->Owner(), CollectComponent(component, root)});
+        Mapped.push_back({component, node, component->Owner()});
+        Nodes[component] = node;
     }
 };
 
@@ -241,33 +239,35 @@ void TFormDocument::Load(std::string_view text)
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
-    for (const TReadComponent& r : read) FState->Map(r.Component, r.Node, FRoot);
+    for (const TReadComponent& r : read) {
+        FState->Map(r.Component, r.Node);
+        Reflect(r.Node->Properties, CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
+                TReflectMode::Learn);
+    }
+    FState->Deviations.Commit();
 }
 
 const TFormObject* TFormDocument::NodeOf(const TComponent* component) const
 {
-    for (const auto& m : FState->Mapped)
-        if (m.Component == component && !FState->Watcher.Gone.count(component)) return m.Node;
-    return nullptr;
+    if (FState->Watcher.Gone.count(component)) return nullptr;
+    auto it = FState->Nodes.find(component);
+    return it == FState->Nodes.end() ? nullptr : it->second;
 }
 
 std::string TFormDocument::Text()
 {
     TState& state = *FState;
     // Components that went away, or left their owner, take their objects with them.
-    std::set<const TFormObject*> removed;
+    std::unordered_set<const TFormObject*> removed;
     std::vector<TState::TMapped> live;
     for (auto& m : state.Mapped) {
-        if (m.Component == FRoot) {
-            live.push_back(std::move(m));
-            continue;
-        }
-        bool destroyed = state.Watcher.Gone.count(m.Component) > 0;
-        if (!destroyed && m.Component->Owner() == m.Owner) {
-            live.push_back(std::move(m));
+        bool destroyed = m.Component != FRoot && state.Watcher.Gone.count(m.Component) > 0;
+        if (m.Component == FRoot || (!destroyed && m.Component->Owner() == m.Owner)) {
+            live.push_back(m);
             continue;
         }
         if (!destroyed) state.Watcher.RemoveFreeNotification(m.Component);
+        state.Nodes.erase(m.Component);
         removed.insert(m.Node);
     }
     state.Watcher.Gone.clear();
@@ -279,10 +279,20 @@ std::string TFormDocument::Text()
     if (!removed.empty()) prune(prune, FTree.Root);
 
     // Components moved to another parent take their objects along.
+    std::unordered_map<const TFormObject*, TFormObject*> parents;
+    auto findParents = [&](auto& self, TFormObject& node) -> void {
+        for (auto& c : node.Children) {
+            parents[c.get()] = &node;
+            self(self, *c);
+        }
+    };
+    findParents(findParents, FTree.Root);
     for (const auto& m : state.Mapped) {
         const TComponent* parent = m.Component == FRoot ? nullptr : m.Component->GetParentComponent();
-        const TFormObject* parentNode = parent ? NodeOf(parent) : nullptr;
-        if (parentNode) MoveObject(FTree.Root, m.Node, const_cast<TFormObject*>(parentNode));
+        TFormObject* parentNode = parent ? const_cast<TFormObject*>(NodeOf(parent)) : nullptr;
+        TFormObject* oldParentNode = parents[m.Node];
+        if (parentNode && oldParentNode && oldParentNode != parentNode && MoveObject(*oldParentNode, m.Node, parentNode))
+            parents[m.Node] = parentNode;
     }
 
     // What changed in the components still there.
@@ -291,17 +301,15 @@ std::string TFormDocument::Text()
             m.Node->Name = m.Component->Name();
             m.Node->Head = {};
         }
-        TEntries now = CollectComponent(m.Component, FRoot);
-        Reflect(m.Node->Properties, now, m.Snapshot);
-        m.Snapshot = std::move(now);
+        Reflect(m.Node->Properties, CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
+                TReflectMode::Apply);
     }
+    state.Deviations.Commit();
 
     // Components the designer added go inside the object of their parent.
-    std::set<const TComponent*> known;
-    for (const auto& m : state.Mapped) known.insert(m.Component);
     std::vector<TComponent*> added;
     for (int i = 0; i < FRoot->ComponentCount(); ++i)
-        if (!known.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
+        if (!state.Nodes.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
     TBuilt built;
     for (TComponent* c : added) {
         const TComponent* parent = WrittenParent(c, FRoot);
@@ -310,7 +318,7 @@ std::string TFormDocument::Text()
         if (!parentNode) parentNode = &FTree.Root;
         parentNode->Children.push_back(BuildObject(c, FRoot, added, built));
     }
-    for (const auto& [component, node] : built) state.Map(component, node, FRoot);
+    for (const auto& [component, node] : built) state.Map(component, node);
     return FTree.Text();
 }
 
@@ -325,6 +333,12 @@ bool TFormDocument::SaveAs(const std::string& fileName)
     bool written = WriteTo(fileName, nullptr);
     FFileName = fileName;
     return written;
+}
+
+void TFormDocument::TakeFileOf(const TFormDocument& other)
+{
+    FFileName = other.FFileName;
+    FStamp = other.FStamp;
 }
 
 bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)

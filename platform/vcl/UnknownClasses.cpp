@@ -84,6 +84,7 @@ void TKeptProperties::SetText(size_t index, StringView text)
     TFormValue value = std::move(file.Root.Properties[0].Value);
     value.Detach();  // written anew in the file's layout, and no longer of the text read here
     kept.Value = std::move(value);
+    kept.Edited = true;
 }
 
 // ---- The classes ----------------------------------------------------------------------
@@ -162,7 +163,7 @@ bool IsBoundsProperty(StringView name)
 bool HasBounds(const TFormObject& node)
 {
     for (const TFormProperty& p : node.Properties)
-        if (SameText(p.Name, u"Width") || SameText(p.Name, u"Height")) return true;
+        if (SameText(p.Name(), u"Width") || SameText(p.Name(), u"Height")) return true;
     return false;
 }
 
@@ -171,7 +172,10 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
     bool control = HasBounds(node);
     std::vector<TKeptProperty> kept;
     for (const TFormProperty& p : node.Properties)
-        if (!control || !IsBoundsProperty(p.Name)) kept.push_back({p.Name, p.Value});
+        if (!control || !IsBoundsProperty(p.Name())) {
+            kept.push_back({p.Name(), p.Value});
+            kept.back().Value.Detach();  // the component may outlive the file's text
+        }
     if (control) return new TUnknownControl(node.ClassName, std::move(kept));
     return new TUnknownComponent(node.ClassName, std::move(kept));
 }

@@ -21,6 +21,7 @@
 struct TKeptProperty {
     String Name;
     TFormValue Value;
+    bool Edited = false;  // set anew since it was read
 };
 
 PTypeInfo TypeInfoKeptText();

@@ -258,12 +258,15 @@ TEST_F(SQLiteDataSetTest, DatabaseThatAnotherProgramUsesOrLeftHalfWritten)
         const char16_t* TableName;
         std::vector<std::string> Fields;  // empty: an error is expected
         const char* Error;
+        const char* Removed = "";  // what is gone from beside the database after the other program
     } cases[] = {
         {"WAL, another program in a write transaction", "PRAGMA journal_mode=WAL",
          "BEGIN IMMEDIATE; INSERT INTO Appointments (Id) VALUES (7)", TOtherProcess::Holds, u"Appointments",
          {"Id", "StartTime", "EndTime", "Subject", "Notes", "Resource"}, nullptr},
         {"WAL, a table that only the log holds", "PRAGMA journal_mode=WAL", "CREATE TABLE Late (Room TEXT, Until TEXT)",
          TOtherProcess::Crashes, u"Late", {"Room", "Until"}, nullptr},
+        {"WAL, a log without its index", "PRAGMA journal_mode=WAL", "CREATE TABLE Late (Room TEXT, Until TEXT)",
+         TOtherProcess::Crashes, u"Late", {}, "planner.db-wal lies there without its index", "-shm"},
         {"journal, another program in a write transaction", "PRAGMA journal_mode=DELETE",
          "BEGIN IMMEDIATE; INSERT INTO Appointments (Id) VALUES (7)", TOtherProcess::Holds, u"Appointments",
          {"Id", "StartTime", "EndTime", "Subject", "Notes", "Resource"}, nullptr},
@@ -286,6 +289,9 @@ TEST_F(SQLiteDataSetTest, DatabaseThatAnotherProgramUsesOrLeftHalfWritten)
         Execute(database, c.JournalMode);
         TOtherProcess other(database, c.OtherSQL, c.End);
         ASSERT_TRUE(other.Ran);
+        if (*c.Removed) {
+            ASSERT_TRUE(fs::remove(database.string() + c.Removed));
+        }
         const std::set<std::string> files = FilesIn(folder);
         const std::string bytes = ReadBytes(database);
         DataSet.SetDatabaseName(Utf8ToString(database.string()));

@@ -1,27 +1,40 @@
-// The designer's tests run on Qt's offscreen platform: no display, real widgets. One
-// application object serves every test of a program and goes when the program ends.
+// The designer's tests run on Qt's offscreen platform (unless the run names another, as
+// the run under a virtual X server does): no display, real widgets. One application
+// object serves every test of a program and goes when the program ends; its settings go
+// to a folder of the run's own, never the user's.
 #pragma once
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 class TQtTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        FSettings = std::filesystem::temp_directory_path() / ("qevplan-designer-settings-" + std::to_string(::getpid()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(FSettings.string()));
         static int argc = 1;
         static char name[] = "designer-test";
         static char* argv[] = {name, nullptr};
         FApp = std::make_unique<QApplication>(argc, argv);
     }
-    void TearDown() override { FApp.reset(); }
+    void TearDown() override
+    {
+        FApp.reset();
+        std::filesystem::remove_all(FSettings);
+    }
 
 private:
     std::unique_ptr<QApplication> FApp;
+    std::filesystem::path FSettings;
 };
 
 inline ::testing::Environment* const QtTestEnvironment = ::testing::AddGlobalTestEnvironment(new TQtTestEnvironment);

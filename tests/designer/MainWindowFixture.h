@@ -73,6 +73,8 @@ protected:
         Window = std::make_unique<TMainWindow>(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
         Window->OpenForm(FormFile.string());
         Window->show();
+        // Where no window manager hands out the keyboard (a bare X server), take it.
+        Window->activateWindow();
     }
     void TearDown() override
     {

@@ -13,7 +13,8 @@
 namespace {
 
 // A form of our own: a panel whose button reaches past its right edge, two buttons on the
-// form, a component and a control of classes the widget library doesn't know.
+// form, a component and a control of classes the widget library doesn't know, and a frame
+// with a component of its own.
 const char SurfaceForm[] =
     "object Form1: TForm\r\n"
     "  Left = 0\r\n"
@@ -57,6 +58,16 @@ const char SurfaceForm[] =
     "  object Timer1: TTimer\r\n"
     "    Left = 40\r\n"
     "    Top = 240\r\n"
+    "  end\r\n"
+    "  object Frame1: TSettingsFrame\r\n"
+    "    Left = 200\r\n"
+    "    Top = 200\r\n"
+    "    Width = 150\r\n"
+    "    Height = 80\r\n"
+    "    object FrameTimer: TTimer\r\n"
+    "      Left = 10\r\n"
+    "      Top = 20\r\n"
+    "    end\r\n"
     "  end\r\n"
     "end\r\n";
 
@@ -123,7 +134,8 @@ TEST_F(DesignSurfaceTest, ShowsTheFormAtItsClientSizeWithEveryControlInsideItsPa
     };
     for (const TCase& c : {TCase{u"Button1", {16, 16, 75, 25}}, TCase{u"Panel1", {200, 20, 180, 150}},
                            TCase{u"Inner", {350, 30, 75, 25}}, TCase{u"Tree1", {16, 100, 150, 80}},
-                           TCase{u"Timer1", {40, 240, ComponentIconSize, ComponentIconSize}}})
+                           TCase{u"Timer1", {40, 240, ComponentIconSize, ComponentIconSize}},
+                           TCase{u"FrameTimer", {210, 220, ComponentIconSize, ComponentIconSize}}})
         EXPECT_EQ(Surface()->ComponentRect(Component(c.Name)).translated(-Surface()->ClientOrigin()), c.OnClient)
             << StringToUtf8(c.Name);
 
@@ -202,6 +214,26 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
     Window->Undo();
     EXPECT_EQ(Control(u"Button1")->Left(), 40);
     EXPECT_EQ(Control(u"Button2")->Left(), 16);
+}
+
+TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
+{
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QPoint icon = Centre(u"Timer1");
+    Drag(icon, icon + QPoint(8, -4));
+    EXPECT_EQ(Surface()->ComponentRect(Component(u"Timer1")).translated(-Surface()->ClientOrigin()),
+              QRect(48, 236, ComponentIconSize, ComponentIconSize));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Move Timer1");
+    Surface()->setFocus();
+    QTest::keyClick(Surface(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(changes.size(), 1) << "an icon has no size to change";
+    QTest::keyClick(Surface(), Qt::Key_Down);
+    EXPECT_EQ(changes.size(), 2);
+
+    std::string before = ReadFile(FormFile);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(before, ReadFile(FormFile)), (std::vector<std::string>{"    Left = 48\r", "    Top = 237\r"}));
 }
 
 TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)

@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
     EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).translated(-Window->Surface()->ClientOrigin()), QRect(16, 16, 760, 500));
     EXPECT_EQ(SurfacePixel(400, 10), ExampleHeader);
     EXPECT_EQ(ValueText("Header.Color"), "clWebLightSteelBlue");
-    EXPECT_TRUE(Window->windowTitle().startsWith("planner.dfm"));
+    EXPECT_EQ(Window->windowTitle(), QString::fromStdString(FormFile.string()) + "[*] - qevplan designer");
     EXPECT_FALSE(Window->isWindowModified());
 
     // The package is there while the window lives, and goes with it.

@@ -60,8 +60,8 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
     };
     const Case cases[] = {
         {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR]"},
-        {"missing.dfm", "QT_QPA_PLATFORM=offscreen", 1, "missing.dfm"},
-        {"broken.dfm", "QT_QPA_PLATFORM=offscreen", 1, "broken.dfm: Line "},
+        {"missing.dfm --screenshot shot.png", "", 1, "missing.dfm"},
+        {"broken.dfm --screenshot shot.png", "", 1, "broken.dfm: Line "},
         {"--bogus", "", 1, "unknown option --bogus"},
         {"--screenshot", "", 1, "--screenshot needs a folder"},
         {"planner.dfm broken.dfm", "", 1, "one form file at a time"},

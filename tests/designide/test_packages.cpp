@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -159,6 +160,49 @@ TEST(Packages, RefusedPackagesLeaveTheHostAsItWas)
         EXPECT_TRUE(LoadedDesignPackages().empty());
         EXPECT_EQ(GetClass(u"TStubComponent"), nullptr);
     }
+}
+
+// The package information record of a sound stub, damaged in place: each is refused with
+// the reason before anything is loaded, and nothing is read outside the record.
+TEST(Packages, MalformedPackageInformationIsRefused)
+{
+    std::ifstream in(Stub("good"), std::ios::binary);
+    const std::string sound{std::istreambuf_iterator<char>(in), {}};
+    // The record's first bytes: the magic, the flags and the name.
+    const std::string start = std::string("QEVPKGI1\x02\0\0\0\x0c\0", 14) + "qevstub_good";
+    const size_t record = sound.find(start);
+    ASSERT_NE(record, std::string::npos);
+    ASSERT_EQ(sound.find(start, record + 1), std::string::npos);
+    const size_t name = record + 12;  // after the magic and the flags
+    const size_t nameLength = uint8_t(sound[name]) | uint8_t(sound[name + 1]) << 8;
+    struct Case {
+        const char* what;
+        size_t at;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"unknown format", record + 7, "2", "(unknown format)"},
+        {"a name longer than the record", name, "\xFF\x7F", "(it ends too soon)"},
+        {"no name", name, std::string("\0\0", 2), "malformed"},
+        {"a shorter name", name, std::string(1, char(nameLength - 1)), "malformed"},
+    };
+    const std::string damaged = QEV_BINARY_DIR "/tests/designide/damaged_info.bpl";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = sound;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+        ForgetConstruction();
+        try {
+            ReadPackageIdentity(damaged);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const EPackageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_NE(LoadError(damaged).find("its package information is malformed"), std::string::npos);
+        EXPECT_FALSE(Constructed());
+    }
+    std::filesystem::remove(damaged);
 }
 
 }  // namespace

@@ -230,6 +230,18 @@ TEST_F(Qevplan, SetChangesOnlyThatValueInTheFile)
     EXPECT_EQ(ReadFile(form), Replace(expected, "Header.Color = clWebTomato", "Header.Color = 1193046"));
 }
 
+// set prints the new value only once the file holds it: a save that is refused prints none.
+TEST_F(Qevplan, SetPrintsTheValueOnlyOnceSaved)
+{
+    fs::permissions(form, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Result r = Run({"set", form, "Planner1.Header.Caption", "Day plan"});
+    fs::permissions(form, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(form), original);
+}
+
 TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include "vcl/ControlDrawing.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
+#include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/ToolBars.h"
 #include "vcl/UnknownClasses.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -130,6 +132,30 @@ TEST(ControlDrawing, BordersAndMarksOfEachControlLieWhereTheClassicLookHasThem)
         {"tool divider: an etched line in its middle",
          [](TForm& f) { return Make<TToolButton>(f, 8, 22, [](TToolButton& b) { b.SetStyle(TToolButtonStyle::tbsDivider); }); },
          {3, 10}, Shadow},
+        {"up-down: two raised buttons, the lower one's top edge light",
+         [](TForm& f) { return Make<TUpDown>(f, 17, 22); }, {8, 11}, White},
+        {"up-down: the upper arrow's tip", [](TForm& f) { return Make<TUpDown>(f, 17, 22); }, {8, 4}, ColorToRGB(clBtnText)},
+        {"check list: a box before each item",
+         [](TForm& f) { return Make<TCheckListBox>(f, 100, 60, [](TCheckListBox& l) { l.Items()->Add(u"x"); }); }, {4, 2},
+         Shadow},
+        {"list view, report style: a header of columns",
+         [](TForm& f) {
+             return Make<TListView>(f, 200, 100, [](TListView& v) {
+                 v.SetViewStyle(TViewStyle::vsReport);
+                 static_cast<TListColumn*>(v.Columns()->Add())->SetWidth(60);
+                 v.Columns()->Add();
+             });
+         },
+         {2 + 60, 5}, White},
+        {"list view, icons: white to the top", [](TForm& f) { return Make<TListView>(f, 200, 100); }, {62, 5}, White},
+        {"list view, report style: the header's face",
+         [](TForm& f) {
+             return Make<TListView>(f, 200, 100, [](TListView& v) {
+                 v.SetViewStyle(TViewStyle::vsReport);
+                 v.Columns()->Add();
+             });
+         },
+         {150, 5}, Face},
         {"image: see-through inside", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {20, 20}, Beneath},
     };
     for (const TCase& c : cases) {
@@ -218,4 +244,47 @@ TEST(ControlDrawing, ControlsOfOtherLibrariesAreBoxesLabelledWithNameAndClass)
     EXPECT_GT(drawn.Count(Shadow, Rect(2, 2, 158, 20)), 20) << "the label";
     TButton button(&form);
     EXPECT_TRUE(DrawsAsItself(button));
+}
+
+TEST(ControlDrawing, ALabelAlignsWrapsAndLaysOutItsCaption)
+{
+    // Where the text's pixels are: how many in each half across and down.
+    struct TCase {
+        const char* What;
+        int Width;
+        std::function<void(TLabel&)> SetUp;
+        bool Left, Right, Top, Bottom;  // which halves have text
+    };
+    const TCase cases[] = {
+        {"left and top by default", 200, [](TLabel&) {}, true, false, true, false},
+        {"right justified", 200, [](TLabel& l) { l.SetAlignment(TAlignment::taRightJustify); }, false, true, true, false},
+        {"at the bottom", 200, [](TLabel& l) { l.SetLayout(TTextLayout::tlBottom); }, true, false, false, true},
+        {"wrapped onto a second line", 70,
+         [](TLabel& l) {
+             l.SetCaption(u"Wrap me around");
+             l.SetWordWrap(true);
+         },
+         true, true, true, true},
+        {"not wrapped: one line, cut at the edge", 70, [](TLabel& l) { l.SetCaption(u"Wrap me around"); }, true, true,
+         true, false},
+    };
+    for (const TCase& c : cases) {
+        TForm form;
+        auto* label = Make<TLabel>(form, c.Width, 40, [&](TLabel& l) {
+            l.SetCaption(u"Wrap");
+            l.Font()->SetColor(clBlack);
+            l.SetColor(clWhite);
+            c.SetUp(l);
+        });
+        TDrawn drawn = Draw(*label);
+        int w = label->Width();
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 0, w / 2, 40), 80) > 0, c.Left) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(w / 2, 0, w, 40), 80) > 0, c.Right) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 0, w, 20), 80) > 0, c.Top) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 20, w, 40), 80) > 0, c.Bottom) << c.What;
+    }
+    // A transparent label leaves what lies beneath it.
+    TForm form;
+    auto* label = Make<TLabel>(form, 100, 20, [](TLabel& l) { l.SetTransparent(true); });
+    EXPECT_EQ(Draw(*label).At(90, 10), Beneath);
 }

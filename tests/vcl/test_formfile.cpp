@@ -312,7 +312,7 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
     form.Name = u"Form1";
     form.ClassName = u"TForm1";
     TFormProperty caption;
-    caption.Name = u"Caption";
+    caption.SetName(u"Caption");
     caption.Value = TFormValue::FromString(u"Hi");
     form.Properties.push_back(caption);
     auto child = std::make_unique<TFormObject>();
@@ -322,11 +322,11 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
     child->Index = 1;
     TFormItem item;
     TFormProperty width;
-    width.Name = u"Width";
+    width.SetName(u"Width");
     width.Value = TFormValue::FromInteger(10);
     item.Properties.push_back(width);
     TFormProperty columns;
-    columns.Name = u"Columns";
+    columns.SetName(u"Columns");
     columns.Value = TFormValue::FromCollection({item});
     child->Properties.push_back(columns);
     form.Children.push_back(std::move(child));
@@ -365,9 +365,7 @@ void DropText(TFormValue& v)
 void DropText(std::vector<TFormProperty>& props)
 {
     for (TFormProperty& p : props) {
-        p.Leading.reset();
-        p.Head = {};
-        p.Gap = {};
+        p.DropLayout();
         DropText(p.Value);
     }
 }
@@ -429,7 +427,7 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
     };
     auto property = [](const char16_t* name, TFormValue value) {
         TFormProperty p;
-        p.Name = name;
+        p.SetName(name);
         p.Value = std::move(value);
         return p;
     };

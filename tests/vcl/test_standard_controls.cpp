@@ -1,6 +1,9 @@
 #include "vcl/Buttons.h"
 #include "vcl/Containers.h"
 #include "vcl/Forms.h"
+#include "vcl/Grids.h"
+#include "vcl/ItemViews.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/ListControls.h"
 #include "vcl/Streaming.h"
@@ -144,7 +147,9 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
                        TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
                        TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass()}) {
+                       TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
+                       TUpDown::StaticClass(), TCheckListBox::StaticClass(), TListView::StaticClass(),
+                       TTreeView::StaticClass()}) {
         auto* control = As<TControl>(CreateComponent(cls, &form));
         control->SetName(u"C");
         control->SetParent(&form);
@@ -152,7 +157,9 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
         for (const char* unexpected : {"Checked", "State", "Alignment", "Bevel", "Border", "Style", "ItemIndex",
                                        "DropDownCount", "ItemHeight", "ReadOnly", "WordWrap", "ScrollBars", "Flat",
                                        "Down", "GroupIndex", "Shape", "Center", "Stretch", "MinSize", "Columns", "Button", "ShowCaptions",
-                                       "Flat", "List", "Wrapable", "ImageIndex"})
+                                       "Flat", "List", "Wrapable", "ImageIndex", "Min", "Max", "Position", "Wrap",
+                                       "Thousands", "Orientation", "Associate", "ViewStyle", "RowSelect",
+                                       "HideSelection", "ColumnClick", "Columns", "Indent", "Show"})
             EXPECT_EQ(text.find("\r\n    " + std::string(unexpected)), std::string::npos) << StringToUtf8(cls->ClassName()) << ": " << text;
         delete control;
     }
@@ -214,4 +221,55 @@ TEST(StandardControls, ToolButtonsTakeTheirBarsButtonSizeSeparatorsKeepTheirWidt
     bar->SetButtonWidth(40);
     EXPECT_EQ(open->Width(), 40);
     EXPECT_EQ(gap->Width(), 8);
+}
+
+TEST(StandardControls, ListViewColumnsTreeViewsAndUpDownsReadFromTheFile)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  object Count: TEdit\n  end\n"
+                          "  object Spin: TUpDown\n"
+                          "    Associate = Count\n    Min = 1\n    Max = 9\n    Position = 3\n    Wrap = True\n"
+                          "    Thousands = False\n    Orientation = udHorizontal\n"
+                          "  end\n"
+                          "  object View: TListView\n"
+                          "    ViewStyle = vsReport\n    ReadOnly = True\n    RowSelect = True\n    HideSelection = False\n"
+                          "    ColumnClick = False\n"
+                          "    Columns = <\n      item\n        Caption = 'Name'\n        Width = 120\n      end\n"
+                          "      item\n        AutoSize = True\n        Caption = 'Size'\n      end>\n"
+                          "  end\n"
+                          "  object Tree: TTreeView\n"
+                          "    Indent = 21\n    ReadOnly = True\n    ShowRoot = False\n    ShowLines = False\n    ShowButtons = False\n"
+                          "  end\n"
+                          "  object Checks: TCheckListBox\n    ItemHeight = 17\n    Items.Strings = (\n      'a')\n  end\n"
+                          "  object Grid: TStringGrid\n    ColCount = 3\n  end\n"
+                          "end\n");
+    auto* spin = Find<TUpDown>(&form, u"Spin");
+    EXPECT_EQ(spin->Associate(), Find<TEdit>(&form, u"Count"));
+    EXPECT_EQ(spin->Min(), 1);
+    EXPECT_EQ(spin->Max(), 9);
+    EXPECT_EQ(spin->Position(), 3);
+    EXPECT_TRUE(spin->Wrap());
+    EXPECT_FALSE(spin->Thousands());
+    EXPECT_EQ(spin->Orientation(), TUDOrientation::udHorizontal);
+    auto* view = Find<TListView>(&form, u"View");
+    EXPECT_EQ(view->ViewStyle(), TViewStyle::vsReport);
+    EXPECT_TRUE(view->ReadOnly() && view->RowSelect());
+    EXPECT_FALSE(view->HideSelection() || view->ColumnClick());
+    ASSERT_EQ(view->Columns()->Count(), 2);
+    EXPECT_EQ(view->Columns()->Items(0)->Caption(), u"Name");
+    EXPECT_EQ(view->Columns()->Items(0)->Width(), 120);
+    EXPECT_TRUE(view->Columns()->Items(1)->AutoSize());
+    auto* tree = Find<TTreeView>(&form, u"Tree");
+    EXPECT_EQ(tree->Indent(), 21);
+    EXPECT_TRUE(tree->ReadOnly());
+    EXPECT_FALSE(tree->ShowRoot() || tree->ShowLines() || tree->ShowButtons());
+    EXPECT_EQ(Find<TCheckListBox>(&form, u"Checks")->ItemHeight(), 17);
+    EXPECT_EQ(Find<TStringGrid>(&form, u"Grid")->ColCount(), 3);
+
+    // The associate going away leaves no dangling reference behind.
+    delete Find<TEdit>(&form, u"Count");
+    EXPECT_EQ(spin->Associate(), nullptr);
 }

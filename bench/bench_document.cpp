@@ -1,0 +1,96 @@
+// Form documents as large as people make them and larger: forms of 1,000, 10,000 and
+// 100,000 components, and a planner with as many items, each opened as the command line and
+// the designer open it, changed in one place and saved (the text it writes). Opening
+// and saving should cost in proportion to the file; MemoryPerFileByte is what the open
+// document holds (bytes allocated and not freed) for each byte of the file.
+#include "planner/Iwwebplanner.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <string>
+
+namespace {
+
+std::string ComponentForm(int components)
+{
+    std::string text = "object Form1: TForm1\r\n  Caption = 'Many'\r\n  ClientHeight = 600\r\n  ClientWidth = 800\r\n";
+    for (int i = 1; i <= components; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string place = "    Left = " + std::to_string(8 + i % 40 * 16) + "\r\n    Top = " +
+                                  std::to_string(8 + i / 40 % 40 * 24) + "\r\n";
+        if (i % 2)
+            text += "  object Label" + n + ": TLabel\r\n" + place + "    Caption = 'Label number " + n + "'\r\n  end\r\n";
+        else
+            text += "  object Button" + n + ": TButton\r\n" + place + "    Caption = '&Go " + n + "'\r\n    TabOrder = " +
+                    std::to_string(i) + "\r\n  end\r\n";
+    }
+    return text + "end\r\n";
+}
+
+std::string ItemForm(int items)
+{
+    std::string text = "object Form1: TForm1\r\n  Caption = 'Items'\r\n  object Planner1: TKAVWebPlanner\r\n"
+                       "    Width = 600\r\n    Height = 400\r\n    Items = <";
+    for (int i = 1; i <= items; ++i)
+        text += "\r\n      item\r\n        Subject = 'Meeting " + std::to_string(i) + "'\r\n        StartTime = " +
+                std::to_string(480 + i % 600) + "\r\n        EndTime = " + std::to_string(500 + i % 600) +
+                "\r\n        Color = 15794160\r\n        BorderColor = 8421504\r\n      end";
+    return text + ">\r\n  end\r\nend\r\n";
+}
+
+size_t AllocatedBytes()
+{
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+template <class Change>
+void OpenChangeSave(benchmark::State& state, const std::string& text, Change change)
+{
+    RegisterVclClasses();
+    RegisterPlannerClasses();
+    double memory = 0;
+    {
+        size_t before = AllocatedBytes();
+        auto document = TFormDocument::FromText(text, "many.dfm");
+        memory = double(AllocatedBytes() - before) / double(text.size());
+    }
+    std::string saved;
+    for (auto _ : state) {
+        auto document = TFormDocument::FromText(text, "many.dfm");
+        change(document->Root());
+        saved = document->Text();
+        benchmark::DoNotOptimize(saved.data());
+    }
+    if (saved.size() == text.size() || saved.size() > text.size() + 16)
+        state.SkipWithError("saving changed more or less than the one value");
+    state.counters["MemoryPerFileByte"] = memory;
+    state.counters["FileBytes"] = double(text.size());
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+void BM_DocumentComponents(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string text = ComponentForm(n);
+    OpenChangeSave(state, text, [&](TComponent* root) {
+        As<TLabel>(root->FindComponent(u"Label" + IntToStr(n / 2 + 1)))->SetCaption(u"Changed label");
+    });
+}
+BENCHMARK(BM_DocumentComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentItems(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string text = ItemForm(n);
+    OpenChangeSave(state, text, [&](TComponent* root) {
+        As<TKAVWebPlanner>(root->FindComponent(u"Planner1"))->Items()->Items(n / 2)->SetEndTime(12345);
+    });
+}
+BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

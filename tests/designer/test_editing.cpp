@@ -1,0 +1,178 @@
+// Editing the form from the main window: undo steps by name, components moved, cut,
+// copied, pasted (as form text on the system clipboard) and deleted, and the right-click
+// menu of a component.
+#include "MainWindowFixture.h"
+
+#include "designer/FormClipboard.h"
+#include "vcl/FormFile.h"
+
+#include <QClipboard>
+#include <QMenu>
+
+namespace {
+
+using EditingTest = MainWindowFixture;
+
+QStringList ListedNames(QListWidget* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text().section(u':', 0, 0);
+    return names;
+}
+
+TEST_F(EditingTest, TheEditMenuNamesEachStepItWouldUndoOrRedo)
+{
+    EXPECT_FALSE(Window->UndoAction()->isEnabled());
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo");
+    const int shownLeft = Window->Surface()->ComponentRect(Planner()).left();
+    Type("Header.Color", "clWebRed");
+    Type("Left", "40");  // a move by the inspector
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Left");
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), shownLeft + 24);
+
+    Window->Undo();
+    EXPECT_EQ(Planner()->Left(), 16);
+    EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).left(), shownLeft);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Header.Color");
+    EXPECT_EQ(Window->RedoAction()->text(), "&Redo Set Left");
+    Window->Undo();
+    EXPECT_EQ(Window->RedoAction()->text(), "&Redo Set Header.Color");
+    EXPECT_FALSE(Window->UndoAction()->isEnabled());
+    Window->Redo();
+    Window->Redo();
+    EXPECT_EQ(Planner()->Left(), 40);
+    EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Set Left");
+}
+
+TEST_F(EditingTest, AMoveOnTheSurfaceIsAStepNamedAfterTheComponent)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Window->Surface()->setFocus();
+    QTest::keyClick(Window->Surface(), Qt::Key_Right);
+    ASSERT_EQ(Planner()->Left(), 17);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Move Planner1");
+    EXPECT_TRUE(Window->isWindowModified());
+    QTest::keyClick(Window->Surface(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Planner()->Left(), 16);
+    EXPECT_EQ(Window->RedoAction()->text(), "&Redo Move Planner1");
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()});
+}
+
+TEST_F(EditingTest, ACollectionEditorsAddIsAStepOfItsOwn)
+{
+    Window->EditComponent(Planner());
+    ASSERT_NE(Window->ItemsEditor(), nullptr);
+    QTest::mouseClick(Window->ItemsEditor()->AddButton(), Qt::LeftButton);
+    EXPECT_EQ(Planner()->Items()->Count(), 4);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Add Item");
+}
+
+TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeName)
+{
+    SelectInList("Planner1");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QListWidget* list = Window->ComponentList();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("object Planner1: TKAVWebPlanner\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("Header.Caption = 'Rooms'")) << copied.toStdString();
+    EXPECT_FALSE(Window->isWindowModified());
+
+    QTest::keyClick(Window->ComponentList(), Qt::Key_V, Qt::ControlModifier);
+    TComponent* root = Window->Form().Root();
+    auto* copy = Is<TKAVCustomWebPlanner>(root->FindComponent(u"Planner2"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Header()->Caption(), u"Rooms");
+    EXPECT_EQ(copy->Items()->Count(), 3);
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{copy});
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Paste Planner2");
+    EXPECT_EQ(ListedNames(Window->ComponentList()),
+              (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
+
+    // Saved, the file keeps every line it had and gains the copy before the form's end.
+    ASSERT_TRUE(Window->SaveAs((Folder / "pasted.dfm").string()));
+    std::string saved = ReadFile(Folder / "pasted.dfm");
+    size_t end = Original.rfind("end");
+    EXPECT_EQ(saved.substr(0, end), Original.substr(0, end));
+    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 16\r\n"), std::string::npos);
+
+    Window->Undo();
+    EXPECT_EQ(Window->Form().Root()->FindComponent(u"Planner2"), nullptr);
+    EXPECT_EQ(Window->Form().Document()->Text(), Original);
+}
+
+TEST_F(EditingTest, CutTakesTheComponentAwayAndPasteBringsItBackWithItsName)
+{
+    SelectInList("ItemSource1");
+    Window->CutSelection();
+    EXPECT_EQ(Window->Form().Root()->FindComponent(u"ItemSource1"), nullptr);
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Cut ItemSource1");
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
+    // The planner no longer refers to what went.
+    EXPECT_EQ(Planner()->ItemSource(), nullptr);
+    EXPECT_EQ(Window->Form().Document()->Text().find("ItemSource1"), std::string::npos);
+
+    Window->PasteComponents();
+    TComponent* back = Window->Form().Root()->FindComponent(u"ItemSource1");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetStrProp(back, GetPropInfo(back->ClassType(), u"KeyField")), u"Id");
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Paste ItemSource1");
+}
+
+TEST_F(EditingTest, DeleteKeyOnTheListDeletesButInTheInspectorEditsText)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QLineEdit* line = EditorOf("Header.Caption")->LineEdit();
+    line->setFocus();
+    line->setCursorPosition(0);
+    QTest::keyClick(line, Qt::Key_Delete);
+    EXPECT_EQ(line->text(), "ooms");
+    EXPECT_NE(Window->Form().Root()->FindComponent(u"Planner1"), nullptr);
+
+    SelectInList("DataSource1");
+    Window->ComponentList()->setFocus();
+    QTest::keyClick(Window->ComponentList(), Qt::Key_Delete);
+    EXPECT_EQ(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
+    EXPECT_FALSE(ListedNames(Window->ComponentList()).contains("DataSource1"));
+    Window->Undo();
+    EXPECT_NE(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
+}
+
+TEST_F(EditingTest, PastedNamesAreFreeAndReferencesAmongThemFollow)
+{
+    const std::string form =
+        "object F: TForm\r\n  object A1: TDataSource\r\n  end\r\n  object B: TSQLiteDataSet\r\n  end\r\nend\r\n";
+    const std::string clipboard =
+        "object A1: TDataSource\n  DataSet = B\nend\nobject B: TSQLiteDataSet\nend\nobject C7: TDataSource\n  DataSet = A1\nend\n";
+    std::vector<String> pasted;
+    TFormFile result = TFormFile::Parse(PasteComponentsText(form, clipboard, pasted));
+    EXPECT_EQ(pasted, (std::vector<String>{u"A2", u"B1", u"C7"}));
+    ASSERT_EQ(result.Root.Children.size(), 5u);
+    EXPECT_EQ(result.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"B1");
+    EXPECT_EQ(result.Root.Children[4]->FindProperty(u"DataSet")->Value.Str(), u"A2");
+
+    const std::string notForms[] = {"", "hello", "object X: TForm\n"};
+    for (const std::string& text : notForms) {
+        try {
+            PasteComponentsText(form, text, pasted);
+            ADD_FAILURE() << text;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), u"The clipboard holds no components");
+        }
+    }
+}
+
+TEST_F(EditingTest, TheRightClickMenuHoldsTheEditCommands)
+{
+    std::unique_ptr<QMenu> menu(Window->ContextMenu(Planner()));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    // The planner's component editor adds no verbs of its own.
+    EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete"}));
+}
+
+}  // namespace
