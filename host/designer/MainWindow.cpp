@@ -132,6 +132,9 @@ TMainWindow::TMainWindow(const std::string& packageFile)
         TComponent* component = FSurface->ComponentAt(pos);
         ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos));
     });
+    connect(FComponentList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        EditComponent(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
+    });
     FComponentList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FComponentList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         if (QListWidgetItem* item = FComponentList->itemAt(pos))
