@@ -53,14 +53,15 @@ void OpenChangeSave(benchmark::State& state, const std::string& text, Change cha
 {
     RegisterVclClasses();
     RegisterPlannerClasses();
-    size_t before = AllocatedBytes();
     double memory = 0;
+    {
+        size_t before = AllocatedBytes();
+        auto document = TFormDocument::FromText(text, "many.dfm");
+        memory = double(AllocatedBytes() - before) / double(text.size());
+    }
     std::string saved;
     for (auto _ : state) {
         auto document = TFormDocument::FromText(text, "many.dfm");
-        state.PauseTiming();
-        memory = double(AllocatedBytes() - before) / double(text.size());
-        state.ResumeTiming();
         change(document->Root());
         saved = document->Text();
         benchmark::DoNotOptimize(saved.data());

@@ -204,7 +204,8 @@ void TDesignSurface::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     for (TPersistent* selected : FSelection) {
         auto* component = Is<TComponent>(selected);
-        QRect r = component ? ComponentRect(component) : QRect();
+        // The form's own frame is its handle, as in a form designer.
+        QRect r = component && component != FRoot ? ComponentRect(component) : QRect();
         if (r.isEmpty()) continue;
         std::vector<QRect> grips = Grips(r);
         painter.setBrush(single ? QColor(0, 0, 0) : QColor(128, 128, 128));

@@ -152,6 +152,7 @@ void TDesignedForm::ChangeText(const String& name, const std::string& text)
 {
     if (!FDocument) throw EInvalidOperation(u"No form is open");
     std::unique_ptr<TFormDocument> document = TFormDocument::FromText(text, FDocument->FileName());
+    document->TakeFileOf(*FDocument);
     Replace(std::move(document));
     Recorded(FDocument->Text(), name);
     Changed();
@@ -199,6 +200,7 @@ void TDesignedForm::Step(std::vector<TStep>& from, std::vector<TStep>& to)
     if (from.empty()) return;
     // Read first: should the text not read back, the form and both histories stay as they are.
     std::unique_ptr<TFormDocument> document = TFormDocument::FromText(from.back().Text, FDocument->FileName());
+    document->TakeFileOf(*FDocument);
     Replace(std::move(document));
     to.push_back({std::move(FCurrent), from.back().Name});
     FCurrent = std::move(from.back().Text);

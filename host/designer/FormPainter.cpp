@@ -392,7 +392,14 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         CopyInto(client, *drawn, {planner->Left(), planner->Top()});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
-        TRect icon = Rect(iconPlaces[i].X, iconPlaces[i].Y, iconPlaces[i].X + ComponentIconSize, iconPlaces[i].Y + ComponentIconSize);
+        // A component on a frame inside the form has its place on that frame.
+        TPoint at = iconPlaces[i];
+        if (auto* holder = Is<TControl>(icons[i]->GetParentComponent()); holder && holder != Root) {
+            TPoint offset = holder->ClientToForm({0, 0});
+            at.X += offset.X;
+            at.Y += offset.Y;
+        }
+        TRect icon = Rect(at.X, at.Y, at.X + ComponentIconSize, at.Y + ComponentIconSize);
         DrawIcon(*client.Canvas(), icons[i], icon, font);
         TRect bounds = Offset(icon, origin);
         picture.Places.push_back({icons[i], bounds, Intersect(bounds, picture.Client)});

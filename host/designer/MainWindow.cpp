@@ -132,6 +132,9 @@ TMainWindow::TMainWindow(const std::string& packageFile)
         TComponent* component = FSurface->ComponentAt(pos);
         ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos));
     });
+    connect(FComponentList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        EditComponent(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
+    });
     FComponentList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FComponentList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         if (QListWidgetItem* item = FComponentList->itemAt(pos))
@@ -403,7 +406,7 @@ void TMainWindow::CutSelection()
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty()) return;
     CopySelection();
-    DeleteSelection();
+    DeleteComponents(u"Cut");
 }
 
 void TMainWindow::PasteComponents()
@@ -428,11 +431,16 @@ void TMainWindow::PasteComponents()
 
 void TMainWindow::DeleteSelection()
 {
+    DeleteComponents(u"Delete");
+}
+
+void TMainWindow::DeleteComponents(const String& stepVerb)
+{
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty()) return;
     std::vector<String> names;
     for (TComponent* component : components) names.push_back(component->Name());
-    Step(u"Delete " + JoinNames(names), [&] {
+    Step(stepVerb + u" " + JoinNames(names), [&] {
         TComponent* root = FForm.Root();
         FSelectedNames = {root->Name()};
         // Nothing may show the components while they go; a component may take others it

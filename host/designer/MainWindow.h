@@ -92,6 +92,8 @@ private:
     void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     void ShowContextMenu(TComponent* component, QPoint globalPos);
+    // Deletes the selected components as the step "Verb Names".
+    void DeleteComponents(const String& stepVerb);
     // Runs Change as the undo step Name, reporting what it raises.
     void Step(const String& name, const std::function<void()>& change);
     // The selected components other than the form.

@@ -540,7 +540,8 @@ bool TPropertyValueEditor::eventFilter(QObject* watched, QEvent* event)
         if (FRow) FInspector->ValueDoubleClicked(FRow);
         return true;
     }
-    if (watched != FLine) return QWidget::eventFilter(watched, event);
+    if (watched != FLine || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
         FLine->setText(FShown);

@@ -121,14 +121,16 @@ String NameKey(StringView name)
 
 void TComponent::Index(TComponent* component)
 {
-    if (!component->FName.empty()) FNames.emplace(NameKey(component->FName), component);
+    if (component->FName.empty()) return;
+    if (!FNames) FNames = std::make_unique<std::unordered_map<String, TComponent*>>();
+    FNames->emplace(NameKey(component->FName), component);
 }
 
 void TComponent::Unindex(TComponent* component)
 {
-    if (component->FName.empty()) return;
-    auto it = FNames.find(NameKey(component->FName));
-    if (it != FNames.end() && it->second == component) FNames.erase(it);
+    if (component->FName.empty() || !FNames) return;
+    auto it = FNames->find(NameKey(component->FName));
+    if (it != FNames->end() && it->second == component) FNames->erase(it);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -147,9 +149,9 @@ int TComponent::ComponentIndex() const
 
 TComponent* TComponent::FindComponent(StringView name) const
 {
-    if (name.empty()) return nullptr;
-    auto it = FNames.find(NameKey(name));
-    return it == FNames.end() ? nullptr : it->second;
+    if (name.empty() || !FNames) return nullptr;
+    auto it = FNames->find(NameKey(name));
+    return it == FNames->end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component)

@@ -4,6 +4,7 @@
 
 #include "rtl/TypInfo.h"
 
+#include <memory>
 #include <span>
 #include <unordered_map>
 
@@ -95,7 +96,8 @@ private:
     int32_t FTag = 0;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    std::unordered_map<String, TComponent*> FNames;  // the named components, by NameKey
+    // The named components by NameKey, made with the first of them (most components own none).
+    std::unique_ptr<std::unordered_map<String, TComponent*>> FNames;
     std::vector<TComponent*> FFreeNotifies;
     uint32_t FState = 0;
 };

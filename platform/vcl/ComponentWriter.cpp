@@ -7,6 +7,7 @@
 #include "vcl/UnknownClasses.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -21,11 +22,20 @@ String ComponentReference(const TComponent* component, const TComponent* root)
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
 
-void AddEntry(TEntries& out, String path, const TPropInfo* prop, TFormValue value, bool stored)
+void AddEntry(TEntries& out, String path, const TPropInfo* prop, TValue now, bool stored)
 {
     TEntry e;
     e.Path = std::move(path);
     e.Prop = prop;
+    e.Now = std::move(now);
+    e.Stored = stored;
+    out.push_back(std::move(e));
+}
+
+void AddEntry(TEntries& out, String path, TFormValue value, bool stored)
+{
+    TEntry e;
+    e.Path = std::move(path);
     e.Value = std::move(value);
     e.Stored = stored;
     out.push_back(std::move(e));
@@ -38,7 +48,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
         if (!e.Stored) continue;
         TFormProperty p;
         p.SetName(e.Path);
-        p.Value = e.Value;
+        p.Value = FormValueOf(e);
         props.push_back(std::move(p));
     }
     return props;
@@ -83,30 +93,24 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             // A form's published field holds its own child; the child's object says so.
             if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
             bool none = !target || target->Name().empty();
-            AddEntry(out, path, p, TFormValue::FromIdent(none ? u"nil" : ComponentReference(target, root)), !none);
+            AddEntry(out, path, p, String(none ? u"nil" : ComponentReference(target, root)), !none);
         } else if (auto* collection = Is<TCollection>(sub)) {
             TEntry e;
             e.Path = path;
             e.Prop = p;
             e.IsCollection = true;
-            std::vector<TFormItem> items;
+            e.Items.resize(size_t(collection->Count()));
             for (int i = 0; i < collection->Count(); ++i) {
-                TEntries itemEntries;
-                Collect(collection->Items(i), String(), root, depth + 1, itemEntries);
-                TFormItem item;
-                item.Properties = StoredProperties(itemEntries);
-                items.push_back(std::move(item));
+                Collect(collection->Items(i), String(), root, depth + 1, e.Items[size_t(i)]);
                 e.ItemObjects.push_back(collection->Items(i));
-                e.Items.push_back(std::move(itemEntries));
             }
-            e.Stored = !items.empty();
-            e.Value = TFormValue::FromCollection(std::move(items));
+            e.Stored = !e.Items.empty();
             out.push_back(std::move(e));
         } else if (auto* list = Is<TStringList>(sub)) {
             std::vector<TFormValue> lines;
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
             bool stored = !lines.empty();
-            AddEntry(out, path + u".Strings", nullptr, TFormValue::FromList(std::move(lines)), stored);
+            AddEntry(out, path + u".Strings", TFormValue::FromList(std::move(lines)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
             Collect(sub, path + u".", root, depth + 1, out);
         }
@@ -116,7 +120,7 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
         if (!p->Set) return;
         const auto* m = std::get_if<TMethodValue>(&v);
         bool none = !m || m->Name.empty();
-        AddEntry(out, path, p, TFormValue::FromIdent(none ? u"nil" : m->Name), !none);
+        AddEntry(out, path, p, String(none ? u"nil" : m->Name), !none);
         return;
     }
     default: break;
@@ -124,32 +128,46 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (n) AddEntry(out, path, p, OrdinalFormValue(type, *n), !(p->Default && *p->Default == *n));
+        if (n) AddEntry(out, path, p, *n, !(p->Default && *p->Default == *n));
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
-        if (r) AddEntry(out, path, p, TFormValue::FromFloat(*r), *r != 0);
-    } else if (type->Kind == TTypeKind::tkUString) {
+        if (r) AddEntry(out, path, p, *r, *r != 0);
+    } else if (type->Kind == TTypeKind::tkUString || type->Kind == TTypeKind::tkBinary) {
         const auto* s = std::get_if<String>(&v);
-        if (s) AddEntry(out, path, p, TFormValue::FromString(*s), !s->empty());
-    } else if (type->Kind == TTypeKind::tkBinary) {
         const auto* b = std::get_if<TBytes>(&v);
-        if (b) AddEntry(out, path, p, TFormValue::FromBinary(*b), !b->empty());
+        bool stored = s ? !s->empty() : b && !b->empty();
+        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr)) AddEntry(out, path, p, std::move(v), stored);
     }
+}
+
+// The properties that the writer stores of an object of Cls, in the class's order: stored,
+// not republished further down, and not the name of a component (its object's head has it).
+const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
+{
+    // Classes made at run time (a user's form class, an unknown class) add no stored
+    // properties to an ancestor made at compile time: that one stands for them, so that
+    // what is kept here never outlives its class.
+    while (cls->ClassParent() && (cls->OwnProperties().empty() || cls->OwnProperties()[0].PropType == TypeInfoKeptText()))
+        cls = cls->ClassParent();
+    static std::unordered_map<TClass, std::vector<const TPropInfo*>> known;
+    auto it = known.find(cls);
+    if (it != known.end()) return it->second;
+    bool component = cls->InheritsFrom(TComponent::StaticClass());
+    std::vector<const TPropInfo*> stored;
+    for (const TPropInfo* p : GetPropInfos(cls)) {
+        if (component && SameText(p->Name, u"Name")) continue;
+        if (p->Stored && GetPropInfo(cls, p->Name) == p) stored.push_back(p);
+    }
+    return known.emplace(cls, std::move(stored)).first->second;
 }
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
 {
-    bool component = Is<TComponent>(const_cast<TObject*>(object)) != nullptr;
-    TClass cls = object->ClassType();
-    for (const TPropInfo* p : GetPropInfos(cls)) {
-        if (component && SameText(p->Name, u"Name")) continue;  // the object's head holds it
-        if (!p->Stored || p->PropType == TypeInfoKeptText()) continue;
-        if (GetPropInfo(cls, p->Name) != p) continue;  // republished further down
+    for (const TPropInfo* p : StoredPropInfos(object->ClassType()))
         CollectProperty(object, p, prefix + p->Name, root, depth, out);
-    }
     if (const TKeptProperties* kept = KeptPropertiesOf(object))
         for (const TKeptProperty& k : kept->Properties()) {
-            AddEntry(out, prefix + k.Name, nullptr, k.Value, true);
+            AddEntry(out, prefix + k.Name, k.Value, true);
             out.back().Kept = true;
             out.back().Edited = k.Edited;
         }
@@ -184,16 +202,19 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
         case TTypeKind::tkClass:
         case TTypeKind::tkMethod: {
             if (read.Kind != TFormValueKind::vaIdent) return false;
-            String name = read.Str(), now = e.Value.Str();
+            String name = read.Str();
+            const String& now = std::get<String>(e.Now);
             return SameText(name, now) ||
                    ((name.find(u'.') == String::npos) != (now.find(u'.') == String::npos) && SameText(LastPart(name), LastPart(now)));
         }
-        case TTypeKind::tkFloat:
-            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == e.Value.Float();
-            return read.Kind == TFormValueKind::vaFloat && read.Float() == e.Value.Float();
-        case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == e.Value.Str();
-        case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == e.Value.Bytes();
-        default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == FormOrdinal(type, e.Value);
+        case TTypeKind::tkFloat: {
+            long double now = std::get<long double>(e.Now);
+            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == now;
+            return read.Kind == TFormValueKind::vaFloat && read.Float() == now;
+        }
+        case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == std::get<String>(e.Now);
+        case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == std::get<TBytes>(e.Now);
+        default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == std::get<int64_t>(e.Now);
         }
     } catch (const Exception&) {
         return false;
@@ -204,7 +225,7 @@ uint64_t DeviationHash(const TObject* object, const TEntry& e)
 {
     uint64_t h = std::hash<const void*>()(object);
     h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
-    return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(e.Value, 0, "\n"));
+    return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
 struct TReflect {
@@ -251,7 +272,7 @@ struct TReflect {
                 if (!apply) return true;
                 changed = true;
                 if (e.Stored) {
-                    prop.SetValue(e.Value);
+                    prop.SetValue(FormValueOf(e));
                 } else {
                     props.erase(props.begin() + at);
                     last = at - 1;
@@ -263,22 +284,11 @@ struct TReflect {
             changed = true;
             TFormProperty p;
             p.SetName(e.Path);
-            p.Value = e.IsCollection ? TFormValue::FromCollection(ItemsOf(e)) : e.Value;
+            p.Value = FormValueOf(e);
             props.insert(props.begin() + (last + 1), std::move(p));
             ++last;
         }
         return changed;
-    }
-
-    static std::vector<TFormItem> ItemsOf(const TEntry& e)
-    {
-        std::vector<TFormItem> items;
-        for (const TEntries& entries : e.Items) {
-            TFormItem item;
-            item.Properties = StoredProperties(entries);
-            items.push_back(std::move(item));
-        }
-        return items;
     }
 
     // Items are matched in order: an edit adds, removes or changes items, it doesn't shuffle
@@ -324,6 +334,29 @@ struct TReflect {
 };
 
 }  // namespace
+
+TFormValue FormValueOf(const TEntry& e)
+{
+    if (e.IsCollection) {
+        std::vector<TFormItem> items;
+        for (const TEntries& entries : e.Items) {
+            TFormItem item;
+            item.Properties = StoredProperties(entries);
+            items.push_back(std::move(item));
+        }
+        return TFormValue::FromCollection(std::move(items));
+    }
+    if (!e.Prop) return e.Value;
+    PTypeInfo type = e.Prop->PropType;
+    switch (type->Kind) {
+    case TTypeKind::tkClass:
+    case TTypeKind::tkMethod: return TFormValue::FromIdent(std::get<String>(e.Now));
+    case TTypeKind::tkFloat: return TFormValue::FromFloat(std::get<long double>(e.Now));
+    case TTypeKind::tkUString: return TFormValue::FromString(std::get<String>(e.Now));
+    case TTypeKind::tkBinary: return TFormValue::FromBinary(std::get<TBytes>(e.Now));
+    default: return OrdinalFormValue(type, std::get<int64_t>(e.Now));
+    }
+}
 
 TEntries CollectComponent(const TComponent* component, const TComponent* root)
 {

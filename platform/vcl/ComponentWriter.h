@@ -19,7 +19,10 @@ using TEntries = std::vector<TEntry>;
 struct TEntry {
     String Path;                      // "Caption", "Font.Name", "Lines.Strings"
     const TPropInfo* Prop = nullptr;  // nullptr: a string list's lines, or a kept property
-    TFormValue Value;                 // the value now (a collection's: its items)
+    // The value now: of a property, as its getter gives it (a reference's or an event's as
+    // the name written, "nil" for none); of the others, as written (FormValueOf gives both).
+    TValue Now;
+    TFormValue Value;
     bool Stored = true;               // false: at its default, so not written
     bool Kept = false;                // a property of an unknown class, as the file gave it…
     bool Edited = false;              // … and whether a person changed it since
@@ -27,6 +30,9 @@ struct TEntry {
     std::vector<const TObject*> ItemObjects;
     std::vector<TEntries> Items;      // … and the entries of each
 };
+
+// The entry's value as the file stores it.
+TFormValue FormValueOf(const TEntry& entry);
 
 // The entries of a component's stored properties; references to components are written
 // by name, "Owner.Name" for a component another root owns.

@@ -514,6 +514,49 @@ void DrawListView(const TListView& view, TCanvas& canvas)
     }
 }
 
+// The lines of a caption: its own line breaks, and with WordWrap breaks at the last space
+// that lets a line fit the width (a word longer than the width stays whole).
+std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
+{
+    std::vector<String> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n", start);
+        String line = text.substr(start, end == String::npos ? String::npos : end - start);
+        while (wrap && canvas.TextWidth(line) > width) {
+            size_t space = line.rfind(u' ');
+            while (space != String::npos && space > 0 && canvas.TextWidth(line.substr(0, space)) > width)
+                space = line.rfind(u' ', space - 1);
+            if (space == String::npos || space == 0) break;
+            lines.push_back(line.substr(0, space));
+            line = line.substr(space + 1);
+        }
+        lines.push_back(line);
+        if (end == String::npos) break;
+        start = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+void DrawLabel(const TLabel& label, TCanvas& canvas)
+{
+    TRect r = label.ClientRect();
+    if (!label.Transparent()) Fill(canvas, r, label.Color());
+    UseFont(canvas, label);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    std::vector<String> lines = CaptionLines(canvas, Shown(label.Caption()), label.WordWrap(), r.Width());
+    int lineHeight = canvas.TextHeight(u"Ag"), height = lineHeight * int(lines.size());
+    int y = label.Layout() == TTextLayout::tlTop ? 0 : label.Layout() == TTextLayout::tlCenter ? (r.Height() - height) / 2 : r.Height() - height;
+    for (const String& line : lines) {
+        int width = canvas.TextWidth(line);
+        int x = label.Alignment() == TAlignment::taLeftJustify ? 0
+              : label.Alignment() == TAlignment::taRightJustify ? r.Width() - width
+                                                                : (r.Width() - width) / 2;
+        canvas.TextRect(r, x, y, line);
+        y += lineHeight;
+    }
+}
+
 void DrawUnknown(const TControl& control, TCanvas& canvas)
 {
     TRect r = control.ClientRect();
@@ -580,10 +623,7 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
     const TRect r = Control.ClientRect();
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
-        Fill(Canvas, r, label->Color());
-        UseFont(Canvas, *label);
-        Canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-        Canvas.TextRect(r, 0, 0, Shown(label->Caption()));
+        DrawLabel(*label, Canvas);
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
         TRect inside = DrawField(Canvas, *edit);
         TextAt(Canvas, inside, inside.Left + 1, edit->Text());

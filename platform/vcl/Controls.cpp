@@ -113,8 +113,13 @@ void TControl::SetParent(TWinControl* Value)
     if (TWinControl* old = FParent) {
         NotifyView(TControlChange::ccChanged);
         if (TCustomForm* form = GetParentForm(old)) form->ControlLeaving(this);
-        std::erase(old->FControls, this);
-        if (auto* self = Is<TWinControl>(this)) std::erase(old->FTabList, self);
+        // From the end: a parent frees its controls last first, each of them leaving it.
+        auto eraseLast = [](auto& list, auto* item) {
+            auto it = std::find(list.rbegin(), list.rend(), item);
+            if (it != list.rend()) list.erase(std::next(it).base());
+        };
+        eraseLast(old->FControls, this);
+        if (auto* self = Is<TWinControl>(this)) eraseLast(old->FTabList, self);
         FParent = nullptr;
         old->ControlRemoved(this);
         old->NotifyView(TControlChange::ccChanged);

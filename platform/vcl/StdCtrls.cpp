@@ -6,7 +6,19 @@
 
 // ---- TLabel ---------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TLabel, TControl, {Property(u"Caption", TypeInfoString(), &TLabel::Caption, &TLabel::SetCaption)})
+PTypeInfo TypeInfoTTextLayout()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TTextLayout", {u"tlTop", u"tlCenter", u"tlBottom"});
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TLabel, TControl,
+                 {Property(u"Alignment", TypeInfoTAlignment(), &TLabel::Alignment, &TLabel::SetAlignment,
+                           int64_t(TAlignment::taLeftJustify)),
+                  Property(u"Caption", TypeInfoString(), &TLabel::Caption, &TLabel::SetCaption),
+                  Property(u"Layout", TypeInfoTTextLayout(), &TLabel::Layout, &TLabel::SetLayout, int64_t(TTextLayout::tlTop)),
+                  Property(u"Transparent", TypeInfoBoolean(), &TLabel::Transparent, &TLabel::SetTransparent, int64_t(0)),
+                  Property(u"WordWrap", TypeInfoBoolean(), &TLabel::WordWrap, &TLabel::SetWordWrap, int64_t(0))})
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {

@@ -3,11 +3,30 @@
 
 #include "vcl/Controls.h"
 
-// A text on its parent; it takes the parent's colour.
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
+PTypeInfo TypeInfoTTextLayout();
+
+// A text on its parent; it takes the parent's colour (a Transparent label shows what lies
+// beneath it instead). Alignment places the text across the label, Layout down it; with
+// WordWrap long lines break at spaces to fit the label's width.
 class TLabel : public TControl {
     QEV_DECLARE_CLASS(TLabel)
 public:
     explicit TLabel(TComponent* AOwner = nullptr);
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value) { FAlignment = Value; }
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout Value) { FLayout = Value; }
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value) { FWordWrap = Value; }
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value) { FTransparent = Value; }
+
+private:
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TTextLayout FLayout = TTextLayout::tlTop;
+    bool FWordWrap = false, FTransparent = false;
 };
 
 // A one-line text entry. OnChange fires once whenever the text changes: typed by the user

@@ -335,6 +335,12 @@ bool TFormDocument::SaveAs(const std::string& fileName)
     return written;
 }
 
+void TFormDocument::TakeFileOf(const TFormDocument& other)
+{
+    FFileName = other.FFileName;
+    FStamp = other.FStamp;
+}
+
 bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)
 {
     std::string text = Text();

@@ -92,6 +92,10 @@ public:
     // could not be opened again, raises EWriteError and writes nothing.
     bool Save();
     bool SaveAs(const std::string& fileName);
+    // Takes the file of Other (its name, and what it was when read or last saved), for a
+    // document made from text in Other's place (an undo step): a save then still refuses a
+    // file changed on disk since.
+    void TakeFileOf(const TFormDocument& other);
 
 private:
     struct TState;

@@ -13,7 +13,8 @@
 namespace {
 
 // A form of our own: a panel whose button reaches past its right edge, two buttons on the
-// form, a component and a control of classes the widget library doesn't know.
+// form, a component and a control of classes the widget library doesn't know, and a frame
+// with a component of its own.
 const char SurfaceForm[] =
     "object Form1: TForm\r\n"
     "  Left = 0\r\n"
@@ -57,6 +58,16 @@ const char SurfaceForm[] =
     "  object Timer1: TTimer\r\n"
     "    Left = 40\r\n"
     "    Top = 240\r\n"
+    "  end\r\n"
+    "  object Frame1: TSettingsFrame\r\n"
+    "    Left = 200\r\n"
+    "    Top = 200\r\n"
+    "    Width = 150\r\n"
+    "    Height = 80\r\n"
+    "    object FrameTimer: TTimer\r\n"
+    "      Left = 10\r\n"
+    "      Top = 20\r\n"
+    "    end\r\n"
     "  end\r\n"
     "end\r\n";
 
@@ -123,7 +134,8 @@ TEST_F(DesignSurfaceTest, ShowsTheFormAtItsClientSizeWithEveryControlInsideItsPa
     };
     for (const TCase& c : {TCase{u"Button1", {16, 16, 75, 25}}, TCase{u"Panel1", {200, 20, 180, 150}},
                            TCase{u"Inner", {350, 30, 75, 25}}, TCase{u"Tree1", {16, 100, 150, 80}},
-                           TCase{u"Timer1", {40, 240, ComponentIconSize, ComponentIconSize}}})
+                           TCase{u"Timer1", {40, 240, ComponentIconSize, ComponentIconSize}},
+                           TCase{u"FrameTimer", {210, 220, ComponentIconSize, ComponentIconSize}}})
         EXPECT_EQ(Surface()->ComponentRect(Component(c.Name)).translated(-Surface()->ClientOrigin()), c.OnClient)
             << StringToUtf8(c.Name);
 

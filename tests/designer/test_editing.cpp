@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include "designer/FormClipboard.h"
+#include "planner/Iwdbwebplanner.h"
+#include "rtl/Package.h"
 #include "vcl/FormFile.h"
 
 #include <QClipboard>
@@ -12,6 +14,32 @@
 namespace {
 
 using EditingTest = MainWindowFixture;
+
+// A component editor with verbs, for the item sources of this program's form.
+class TKeyFieldEditor : public TComponentEditor {
+    QEV_DECLARE_CLASS(TKeyFieldEditor)
+public:
+    int GetVerbCount() override { return 2; }
+    String GetVerb(int Index) override { return Index == 0 ? u"&Clear Key Field" : u"Key Field from &Room…"; }
+    void ExecuteVerb(int Index) override
+    {
+        TComponent* source = GetComponent();
+        SetStrProp(source, GetPropInfo(source->ClassType(), u"KeyField"), Index == 0 ? u"" : u"Room");
+        GetDesigner()->Modified();
+    }
+};
+QEV_DEFINE_CLASS(TKeyFieldEditor, TComponentEditor)
+
+// Registers the editor as this program's for as long as it lives.
+struct TKeyFieldEditorRegistered {
+    TKeyFieldEditorRegistered()
+    {
+        TRegistrationScope scope(Module());
+        RegisterComponentEditor(TKAVDBItemSource::StaticClass(), TKeyFieldEditor::StaticClass());
+    }
+    ~TKeyFieldEditorRegistered() { UnregisterModuleEditors(Module()); }
+    static void* Module() { return FindHInstance(reinterpret_cast<const void*>(&TKeyFieldEditorRegistered::Module)); }
+};
 
 QStringList ListedNames(QListWidget* list)
 {
@@ -62,7 +90,13 @@ TEST_F(EditingTest, AMoveOnTheSurfaceIsAStepNamedAfterTheComponent)
 
 TEST_F(EditingTest, ACollectionEditorsAddIsAStepOfItsOwn)
 {
-    Window->EditComponent(Planner());
+    // A double-click in the component list runs the component editor, as on the surface.
+    QListWidget* list = Window->ComponentList();
+    QListWidgetItem* planner = list->findItems("Planner1", Qt::MatchStartsWith).value(0);
+    ASSERT_NE(planner, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QPoint at = list->viewport()->mapTo(Window.get(), list->visualItemRect(planner).center());
+    QTest::mouseDClick(Window->windowHandle(), Qt::LeftButton, {}, at);
     ASSERT_NE(Window->ItemsEditor(), nullptr);
     QTest::mouseClick(Window->ItemsEditor()->AddButton(), Qt::LeftButton);
     EXPECT_EQ(Planner()->Items()->Count(), 4);
@@ -109,7 +143,7 @@ TEST_F(EditingTest, CutTakesTheComponentAwayAndPasteBringsItBackWithItsName)
     SelectInList("ItemSource1");
     Window->CutSelection();
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"ItemSource1"), nullptr);
-    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Delete ItemSource1");
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Cut ItemSource1");
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
     // The planner no longer refers to what went.
     EXPECT_EQ(Planner()->ItemSource(), nullptr);
@@ -173,6 +207,20 @@ TEST_F(EditingTest, TheRightClickMenuHoldsTheEditCommands)
         if (!action->isSeparator()) texts << action->text();
     // The planner's component editor adds no verbs of its own.
     EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete"}));
+
+    // An editor's verbs come first, each a step named after it and the component.
+    TKeyFieldEditorRegistered registered;
+    TComponent* source = Window->Form().Root()->FindComponent(u"ItemSource1");
+    menu.reset(Window->ContextMenu(source));
+    QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 7);
+    EXPECT_EQ(actions[0]->text(), "&Clear Key Field");
+    EXPECT_EQ(actions[1]->text(), "Key Field from &Room…");
+    EXPECT_TRUE(actions[2]->isSeparator());
+    actions[1]->trigger();
+    EXPECT_EQ(GetStrProp(source, GetPropInfo(source->ClassType(), u"KeyField")), u"Room");
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Key Field from Room ItemSource1");
+    EXPECT_TRUE(Window->isWindowModified());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLabel>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -128,6 +130,38 @@ TEST_F(FilesTest, ASaveThatFailsSaysWhyAndKeepsTheChange)
     EXPECT_TRUE(said.endsWith("Save the form under another name?")) << said.toStdString();
     EXPECT_TRUE(Window->isWindowModified());
     EXPECT_EQ(Planner()->Header()->Color(), 0x0000FF);
+}
+
+TEST_F(FilesTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenEvenAfterUndoOrPaste)
+{
+    // Undo and paste make the form anew from text: the file it came from stays known.
+    const std::pair<const char*, std::function<void()>> lastSteps[] = {
+        {"a change", [] {}},
+        {"an undo", [this] { Window->Undo(); }},
+        {"a paste", [this] {
+             SelectInList("DataSource1");
+             Window->CopySelection();
+             Window->PasteComponents();
+         }},
+    };
+    for (const auto& [what, step] : lastSteps) {
+        Window->OpenForm(FormFile.string());
+        Type("Header.Color", "clWebRed");
+        Type("Header.Height", "40");
+        step();
+        const std::string theirs = Original + "\r\n";
+        std::ofstream(FormFile, std::ios::binary) << theirs;
+        QString said;
+        {
+            auto cancel = AnswerMessage(QMessageBox::Cancel, &said);
+            EXPECT_FALSE(Window->Save()) << what;
+            EXPECT_TRUE(cancel->Ran()) << what;
+        }
+        EXPECT_TRUE(said.contains("changed on disk since it was read")) << what << ": " << said.toStdString();
+        EXPECT_EQ(ReadFile(FormFile), theirs) << what;
+        EXPECT_TRUE(Window->isWindowModified()) << what;
+        std::ofstream(FormFile, std::ios::binary) << Original;
+    }
 }
 
 TEST_F(FilesTest, RevertReadsTheFileAgainAfterAsking)

@@ -107,6 +107,45 @@ TEST(Components, OwnerFreesOwnedAndNamesAreUnique)
     delete owner;  // frees b; the sanitizer build catches a leak or double free
 }
 
+TEST(Components, FindComponentFollowsRenamesMovesAndRemovals)
+{
+    TSample owner, other;
+    auto* a = new TSample(&owner);
+    a->SetName(u"Edit1");
+    a->SetName(u"Edit2");  // the old name is free again, the new one found in any case
+    EXPECT_EQ(owner.FindComponent(u"Edit1"), nullptr);
+    EXPECT_EQ(owner.FindComponent(u"eDiT2"), a);
+    auto* b = new TSample(&owner);
+    b->SetName(u"Edit1");
+    EXPECT_EQ(owner.FindComponent(u"EDIT1"), b);
+    other.InsertComponent(a);  // a moves to another owner, with its name
+    EXPECT_EQ(owner.FindComponent(u"Edit2"), nullptr);
+    EXPECT_EQ(other.FindComponent(u"Edit2"), a);
+    a->SetName(u"Edit1");  // names are unique among one owner's components only
+    EXPECT_EQ(other.FindComponent(u"Edit1"), a);
+    EXPECT_EQ(owner.FindComponent(u"Edit1"), b);
+    owner.RemoveComponent(b);
+    EXPECT_EQ(owner.FindComponent(u"Edit1"), nullptr);
+    EXPECT_NO_THROW(a->SetName(u""));
+    EXPECT_EQ(other.FindComponent(u""), nullptr);
+    delete b;
+}
+
+TEST(Components, ARemovalReachesTheOwnerAndWhoeverAskedNotEverySibling)
+{
+    TSample owner;
+    auto* referrer = new TSample(&owner);
+    auto* bystander = new TSample(&owner);
+    auto* target = new TSample(&owner);
+    referrer->SetTarget(target);
+    owner.RemoveComponent(target);  // leaves its owner, still alive
+    EXPECT_EQ(owner.removed, std::vector<TComponent*>{target});
+    EXPECT_EQ(referrer->removed, std::vector<TComponent*>{target});
+    EXPECT_TRUE(bystander->removed.empty());
+    delete target;
+    EXPECT_EQ(referrer->removed.size(), 2u);  // and once more when it goes
+}
+
 TEST(Components, FreeNotificationTellsTheReferrer)
 {
     TSample referrer;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -243,4 +244,47 @@ TEST(ControlDrawing, ControlsOfOtherLibrariesAreBoxesLabelledWithNameAndClass)
     EXPECT_GT(drawn.Count(Shadow, Rect(2, 2, 158, 20)), 20) << "the label";
     TButton button(&form);
     EXPECT_TRUE(DrawsAsItself(button));
+}
+
+TEST(ControlDrawing, ALabelAlignsWrapsAndLaysOutItsCaption)
+{
+    // Where the text's pixels are: how many in each half across and down.
+    struct TCase {
+        const char* What;
+        int Width;
+        std::function<void(TLabel&)> SetUp;
+        bool Left, Right, Top, Bottom;  // which halves have text
+    };
+    const TCase cases[] = {
+        {"left and top by default", 200, [](TLabel&) {}, true, false, true, false},
+        {"right justified", 200, [](TLabel& l) { l.SetAlignment(TAlignment::taRightJustify); }, false, true, true, false},
+        {"at the bottom", 200, [](TLabel& l) { l.SetLayout(TTextLayout::tlBottom); }, true, false, false, true},
+        {"wrapped onto a second line", 70,
+         [](TLabel& l) {
+             l.SetCaption(u"Wrap me around");
+             l.SetWordWrap(true);
+         },
+         true, true, true, true},
+        {"not wrapped: one line, cut at the edge", 70, [](TLabel& l) { l.SetCaption(u"Wrap me around"); }, true, true,
+         true, false},
+    };
+    for (const TCase& c : cases) {
+        TForm form;
+        auto* label = Make<TLabel>(form, c.Width, 40, [&](TLabel& l) {
+            l.SetCaption(u"Wrap");
+            l.Font()->SetColor(clBlack);
+            l.SetColor(clWhite);
+            c.SetUp(l);
+        });
+        TDrawn drawn = Draw(*label);
+        int w = label->Width();
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 0, w / 2, 40), 80) > 0, c.Left) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(w / 2, 0, w, 40), 80) > 0, c.Right) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 0, w, 20), 80) > 0, c.Top) << c.What;
+        EXPECT_EQ(drawn.CountNear(Black, Rect(0, 20, w, 40), 80) > 0, c.Bottom) << c.What;
+    }
+    // A transparent label leaves what lies beneath it.
+    TForm form;
+    auto* label = Make<TLabel>(form, 100, 20, [](TLabel& l) { l.SetTransparent(true); });
+    EXPECT_EQ(Draw(*label).At(90, 10), Beneath);
 }
