@@ -719,6 +719,7 @@ void TFormValue::Detach()
             item.EndLeading.reset();
             item.End = {};
             for (TFormProperty& prop : item.Properties) {
+                prop.SetName(prop.Name());  // from the file's names to those made in code
                 prop.DropLayout();
                 prop.Value.Detach();
             }

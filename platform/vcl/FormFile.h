@@ -108,8 +108,8 @@ public:
     static TFormValue FromCollection(std::vector<TFormItem> items);
     static TFormValue FromBinary(TBytes bytes);
 
-    // The value decoded once, so that it refers to no file's text any more and may outlive
-    // its file: Text is then empty, and a collection's items are laid out anew.
+    // The value decoded once, so that it refers to no file's text or names any more and
+    // may outlive its file: Text is then empty, and a collection's items are laid out anew.
     void Detach();
 
 private:

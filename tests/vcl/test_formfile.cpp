@@ -243,6 +243,32 @@ TEST(FormFile, RefusesTextLargerThanTheLimitBeforeReadingIt)
     EXPECT_THROW(TFormFile::Parse(huge), EReadError);
 }
 
+// Nodes refer to their file's text; a detached value is decoded once and lives on alone.
+TEST(FormFile, ADetachedValueOutlivesItsFile)
+{
+    std::vector<TFormValue> values;
+    std::vector<std::string> canonical;
+    {
+        TFormFile file = TFormFile::Parse(FormWith(
+            "Caption = 'caf\xC3\xA9' + #13\r\n"
+            "  Lines.Strings = (\r\n    'a'\r\n    <\r\n      item\r\n        W = 1\r\n      end>)\r\n"
+            "  Columns = <\r\n    item\r\n      Caption = 'x'\r\n      Data = {0A0B}\r\n    end>"));
+        for (TFormProperty& prop : file.Root.Properties) {
+            values.push_back(prop.Value);
+            values.back().Detach();
+            canonical.push_back(FormValueText(values.back(), 0, "\n"));
+        }
+    }
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].Str(), u"caf\u00E9\r");
+    EXPECT_EQ(values[1].List().at(1).Items().at(0).Properties.at(0).Value.Integer(), 1);
+    EXPECT_EQ(values[2].Items().at(0).Properties.at(1).Value.Bytes(), (TBytes{0x0A, 0x0B}));
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_TRUE(values[i].Text().empty());
+        EXPECT_EQ(FormValueText(values[i], 0, "\n"), canonical[i]);
+    }
+}
+
 TEST(FormFile, KeepsTheBytesOfAnyEncodingAndDecodesWhatItCan)
 {
     struct EncodingCase {
