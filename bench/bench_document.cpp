@@ -6,7 +6,7 @@
 #include "planner/Iwwebplanner.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <benchmark/benchmark.h>
 

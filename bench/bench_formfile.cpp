@@ -15,6 +15,7 @@
 #include "planner/Iwwebplanner.h"
 #include "vcl/FormFile.h"
 #include "vcl/Forms.h"
+#include "FormDocument.h"
 #include "vcl/Streaming.h"
 
 #include <benchmark/benchmark.h>

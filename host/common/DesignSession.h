@@ -4,7 +4,7 @@
 
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <iosfwd>
 #include <memory>

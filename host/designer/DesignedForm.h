@@ -6,7 +6,7 @@
 #pragma once
 
 #include "designide/DesignIntf.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "planner/Iwwebplanner.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <memory>
 #include <vector>

@@ -141,6 +141,22 @@ void TUnknownComponent::Notification(TComponent* component, TOperation operation
     if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
 }
 
+// ---- TGenericRoot ------------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TGenericRoot, TForm)
+
+TGenericRoot::TGenericRoot(String className)
+    : FClass(std::make_unique<TClassInfo>(std::move(className), StaticClass(), nullptr))
+{
+}
+
+TGenericRoot::~TGenericRoot()
+{
+    // The children go while this object still answers to its class.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+
 // ---- Helpers --------------------------------------------------------------------------
 
 const TKeptProperties* KeptPropertiesOf(const TObject* object)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/FormFile.h"
 
 #include <memory>
@@ -97,3 +98,17 @@ bool IsBoundsProperty(StringView name);
 // A new object of the unknown class of Node, named and owned by no one yet: its kept
 // properties are all of Node's but the bounds of a control, which the reader sets.
 TComponent* CreateUnknownComponent(const TFormObject& node);
+
+// The root of a form whose class is not registered (a user's own form class): a form that
+// answers to the file's class name, so that the form's properties apply and its controls
+// have their parent.
+class TGenericRoot : public TForm {
+public:
+    explicit TGenericRoot(String className);
+    ~TGenericRoot() override;
+    static TClass StaticClass();
+    TClass ClassType() const override { return FClass.get(); }
+
+private:
+    std::unique_ptr<TClassInfo> FClass;
+};

@@ -1,5 +1,5 @@
 #include "planner/Iwwebplanner.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <gtest/gtest.h>
 

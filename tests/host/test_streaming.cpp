@@ -1,3 +1,4 @@
+#include "FormDocument.h"
 #include "vcl/Streaming.h"
 
 #include "rtl/SysUtils.h"

@@ -3,7 +3,7 @@
 #include "db/SQLiteDataSet.h"
 #include "planner/Iwdbwebplanner.h"
 #include "planner/Iwwebplanner.h"
-#include "vcl/Streaming.h"
+#include "FormDocument.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

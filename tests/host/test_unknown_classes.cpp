@@ -3,6 +3,7 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "FormDocument.h"
 #include "vcl/Streaming.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,260 @@
+#include "FormDocument.h"
+
+#include "rtl/SysUtils.h"
+#include "vcl/ComponentReader.h"
+#include "vcl/ComponentWriter.h"
+#include "vcl/UnknownClasses.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Forgets where each part of an object stood, so that it is indented anew where it goes.
+void DropLayout(std::vector<TFormProperty>& props)
+{
+    for (TFormProperty& p : props) {
+        p.DropLeading();
+        for (TFormItem& item : p.Value.Items()) {
+            item.Leading.reset();
+            item.EndLeading.reset();
+            DropLayout(item.Properties);
+        }
+        if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading() = {};
+    }
+}
+
+void DropLayout(TFormObject& object)
+{
+    object.Leading.reset();
+    object.EndLeading.reset();
+    DropLayout(object.Properties);
+    for (auto& child : object.Children) DropLayout(*child);
+}
+
+bool Contains(const TFormObject& tree, const TFormObject* node)
+{
+    if (&tree == node) return true;
+    return std::any_of(tree.Children.begin(), tree.Children.end(), [&](const auto& c) { return Contains(*c, node); });
+}
+
+// Moves Node from OldParent to the end of NewParent's children, unless that would put it
+// inside itself; whether it moved.
+bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParent)
+{
+    if (Contains(*node, newParent)) return false;
+    auto it = std::find_if(oldParent.Children.begin(), oldParent.Children.end(),
+                           [&](const auto& c) { return c.get() == node; });
+    if (it == oldParent.Children.end()) return false;
+    std::unique_ptr<TFormObject> moved = std::move(*it);
+    oldParent.Children.erase(it);
+    DropLayout(*moved);
+    newParent->Children.push_back(std::move(moved));
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Learns which components of a document go away while the designer works.
+class TRemovalWatcher : public TComponent {
+public:
+    std::set<const TComponent*> Gone;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        if (operation == TOperation::opRemove) Gone.insert(component);
+    }
+};
+
+}  // namespace
+
+struct TFormDocument::TState {
+    struct TMapped {
+        TComponent* Component;
+        TFormObject* Node;
+        TComponent* Owner;  // as it was read: a component that leaves it leaves the file
+    };
+    TRemovalWatcher Watcher;
+    std::vector<TMapped> Mapped;
+    std::unordered_map<const TComponent*, TFormObject*> Nodes;
+    TDeviations Deviations;
+
+    void Map(TComponent* component, TFormObject* node)
+    {
+        Watcher.FreeNotification(component);
+        Mapped.push_back({component, node, component->Owner()});
+        Nodes[component] = node;
+    }
+};
+
+TFormDocument::TFormDocument() : FState(std::make_unique<TState>()) {}
+
+TFormDocument::~TFormDocument()
+{
+    // The watcher goes first, so that destroying the form tells it nothing.
+    FState.reset();
+    delete FRoot;
+}
+
+std::unique_ptr<TFormDocument> TFormDocument::Open(const std::string& fileName)
+{
+    TFileStamp stamp;
+    std::unique_ptr<TFormDocument> document = FromText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
+    document->FStamp = stamp;
+    return document;
+}
+
+std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, std::string fileName)
+{
+    std::unique_ptr<TFormDocument> document(new TFormDocument());
+    document->FFileName = std::move(fileName);
+    try {
+        document->Load(text);
+    } catch (const EReadError& e) {
+        if (document->FFileName.empty()) throw;
+        throw EReadError(Utf8ToString(document->FFileName) + u": " + e.Message());
+    }
+    return document;
+}
+
+void TFormDocument::Load(std::string_view text)
+{
+    FTree = TFormFile::Parse(text);
+    TFormObject& node = FTree.Root;
+    TClass cls = GetClass(node.ClassName);
+    if (IsComponentClass(cls) && !cls->IsAbstract()) {
+        try {
+            FRoot = CreateComponent(cls, nullptr);
+        } catch (const Exception& e) {
+            FProblems.push_back(LineText(node.Line) + e.Message());
+        }
+    }
+    if (!FRoot) FRoot = new TGenericRoot(node.ClassName);
+    FRoot->SetDesigning(true);
+    try {
+        FRoot->SetName(node.Name);
+    } catch (const Exception& e) {
+        FProblems.push_back(LineText(node.Line) + e.Message());
+    }
+    TLenientReadPolicy policy;
+    std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
+    FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
+    for (const TReadComponent& r : read) {
+        FState->Map(r.Component, r.Node);
+        Reflect(r.Node->Properties, CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
+                TReflectMode::Learn);
+    }
+    FState->Deviations.Commit();
+}
+
+const TFormObject* TFormDocument::NodeOf(const TComponent* component) const
+{
+    if (FState->Watcher.Gone.count(component)) return nullptr;
+    auto it = FState->Nodes.find(component);
+    return it == FState->Nodes.end() ? nullptr : it->second;
+}
+
+std::string TFormDocument::Text()
+{
+    TState& state = *FState;
+    // Components that went away, or left their owner, take their objects with them.
+    std::unordered_set<const TFormObject*> removed;
+    std::vector<TState::TMapped> live;
+    for (auto& m : state.Mapped) {
+        bool destroyed = m.Component != FRoot && state.Watcher.Gone.count(m.Component) > 0;
+        if (m.Component == FRoot || (!destroyed && m.Component->Owner() == m.Owner)) {
+            live.push_back(m);
+            continue;
+        }
+        if (!destroyed) state.Watcher.RemoveFreeNotification(m.Component);
+        state.Nodes.erase(m.Component);
+        removed.insert(m.Node);
+    }
+    state.Watcher.Gone.clear();
+    state.Mapped = std::move(live);
+    auto prune = [&](auto& self, TFormObject& node) -> void {
+        std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
+        for (auto& c : node.Children) self(self, *c);
+    };
+    if (!removed.empty()) prune(prune, FTree.Root);
+
+    // Components moved to another parent take their objects along.
+    std::unordered_map<const TFormObject*, TFormObject*> parents;
+    auto findParents = [&](auto& self, TFormObject& node) -> void {
+        for (auto& c : node.Children) {
+            parents[c.get()] = &node;
+            self(self, *c);
+        }
+    };
+    findParents(findParents, FTree.Root);
+    for (const auto& m : state.Mapped) {
+        const TComponent* parent = m.Component == FRoot ? nullptr : m.Component->GetParentComponent();
+        TFormObject* parentNode = parent ? const_cast<TFormObject*>(NodeOf(parent)) : nullptr;
+        TFormObject* oldParentNode = parents[m.Node];
+        if (parentNode && oldParentNode && oldParentNode != parentNode && MoveObject(*oldParentNode, m.Node, parentNode))
+            parents[m.Node] = parentNode;
+    }
+
+    // What changed in the components still there.
+    for (auto& m : state.Mapped) {
+        if (m.Component != FRoot && !SameText(m.Node->Name, m.Component->Name())) {
+            m.Node->Name = m.Component->Name();
+            m.Node->Head = {};
+        }
+        Reflect(m.Node->Properties, CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
+                TReflectMode::Apply);
+    }
+    state.Deviations.Commit();
+
+    // Components the designer added go inside the object of their parent.
+    std::vector<TComponent*> added;
+    for (int i = 0; i < FRoot->ComponentCount(); ++i)
+        if (!state.Nodes.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
+    TBuilt built;
+    for (TComponent* c : added) {
+        const TComponent* parent = WrittenParent(c, FRoot);
+        if (std::find(added.begin(), added.end(), parent) != added.end()) continue;  // written inside its parent
+        TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(parent));
+        if (!parentNode) parentNode = &FTree.Root;
+        parentNode->Children.push_back(BuildObject(c, FRoot, added, built));
+    }
+    for (const auto& [component, node] : built) state.Map(component, node);
+    return FTree.Text();
+}
+
+bool TFormDocument::Save()
+{
+    if (FFileName.empty()) throw EFCreateError(u"Cannot save a form that has no file name");
+    return WriteTo(FFileName, FStamp ? &*FStamp : nullptr);
+}
+
+bool TFormDocument::SaveAs(const std::string& fileName)
+{
+    bool written = WriteTo(fileName, nullptr);
+    FFileName = fileName;
+    return written;
+}
+
+void TFormDocument::TakeFileOf(const TFormDocument& other)
+{
+    FFileName = other.FFileName;
+    FStamp = other.FStamp;
+}
+
+bool TFormDocument::WriteTo(const std::string& fileName, const TFileStamp* asRead)
+{
+    std::string text = Text();
+    // What the reader would refuse is never written: the file could not be opened again.
+    if (text.size() > MaxFormFileSize)
+        throw EWriteError(u"Cannot write file \"" + Utf8ToString(fileName) + u"\": the form would take " +
+                          IntToStr(int64_t(text.size())) + u" bytes, more than the limit of " +
+                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes of a form file");
+    TSaveResult saved = SaveFileSafely(fileName, text, asRead);
+    FStamp = saved.Stamp;
+    return saved.Written;
+}
