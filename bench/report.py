@@ -66,6 +66,11 @@ SECTIONS = [
     ("The same with 10,000 items", "BM_DocumentItems/10000", [], None, None),
     ("The same with 100,000 items", "BM_DocumentItems/100000", [], "at most 12 × the cost of 10,000",
      lambda t: t["BM_DocumentItems/100000"] <= 12 * t["BM_DocumentItems/10000"]),
+    ("Form file of 32 KiB saved with a change: owner, mode, attributes kept, flushed, renamed by a child",
+     "BM_SaveFileSafely", ["BM_Peer_QSaveFile", "BM_Peer_WriteFsyncRename"], None, None),
+    ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),
+    ("Form file of 32 KiB with a second hard link: rewritten in place by a child",
+     "BM_SaveFileSafelyInPlace", ["BM_Peer_QSaveFile"], None, None),
 ]
 
 

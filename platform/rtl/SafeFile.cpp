@@ -247,11 +247,12 @@ int LinkUnder(int fd, const char* self, int dir, const char* name)
 // Runs Steps, which make only system calls, in a child process of their own: once begun they
 // end whatever becomes of us, so that a kill never stops a save half-way (the new file
 // linked in under its temporary name, a file rewritten in place half new, half old).
-// 0 or the errno of the failure.
+// 0 or the errno of the failure. The child shares our memory while we wait (vfork): it
+// costs no copy of a large process's page tables, and it only calls and exits.
 template <class TSteps>
 int RunToTheEnd(TSteps steps)
 {
-    pid_t child = ::fork();
+    pid_t child = ::vfork();
     if (child == 0) ::_exit(steps());
     if (child < 0) return steps();
     int status = 0;
