@@ -1,0 +1,43 @@
+// The design session that the command line's inspect, get and set work through, on the
+// real-world form files: every object of a file is a component it reaches by name.
+#include "CorpusFiles.h"
+#include "DesignSession.h"
+
+#include "rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+size_t CountObjects(const TFormObject& object)
+{
+    size_t count = 1;
+    for (const auto& child : object.Children) count += CountObjects(*child);
+    return count;
+}
+
+}  // namespace
+
+TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    TDesignSession session;
+    size_t objects = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        session.OpenForm(file);
+        std::vector<TComponent*> components = session.Components();
+        ASSERT_EQ(components.size(), CountObjects(session.Form()->Tree().Root));
+        objects += components.size();
+        for (TComponent* c : components) {
+            if (c->Name().empty()) continue;
+            // A frame's component may share its name with one of the form's: the form's comes first.
+            TComponent* found = session.FindComponent(c->Name());
+            EXPECT_TRUE(SameText(found->Name(), c->Name()));
+            TIntf<IProperty> name = session.FindProperty(c->Name() + u".Name");
+            EXPECT_TRUE(SameText(name->GetValue(), c->Name()));
+        }
+    }
+    EXPECT_GT(objects, files.size());
+}
