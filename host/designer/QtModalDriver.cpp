@@ -94,7 +94,17 @@ protected:
         const QImage image = raster ? ToQImageView(*raster) : QImage();
         // Where the widget is larger than its raster, the window shows through.
         for (const QRect& beyond : event->region() - QRegion(image.rect())) painter.fillRect(beyond, palette().window());
-        for (const QRect& area : event->region() & QRegion(image.rect())) painter.drawImage(area.topLeft(), image, area);
+        // Qt spreads the conversion of a larger area over its thread pool, whose hand-offs
+        // cost more than converting a raster of this size here: bands of at most this many
+        // pixels stay on this thread.
+        constexpr int BandPixels = 16384;
+        for (const QRect& area : event->region() & QRegion(image.rect())) {
+            const int rows = std::max(1, BandPixels / area.width());
+            for (int top = area.top(); top <= area.bottom(); top += rows) {
+                QRect band(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
+                painter.drawImage(band.topLeft(), image, band);
+            }
+        }
     }
     void mousePressEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
     void mouseMoveEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
