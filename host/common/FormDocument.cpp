@@ -18,8 +18,7 @@ void DropLayout(std::vector<TFormProperty>& props)
     for (TFormProperty& p : props) {
         p.DropLeading();
         for (TFormItem& item : p.Value.Items()) {
-            item.Leading.reset();
-            item.EndLeading.reset();
+            item.DropLeadings();
             DropLayout(item.Properties);
         }
         if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading() = {};

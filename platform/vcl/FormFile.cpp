@@ -553,18 +553,20 @@ private:
             if (!IsKeyword(ident, "item")) Fail(u"expected 'item' or '>'");
             Enter();
             TFormItem item;
-            item.Leading = space;
+            item.FHead = ident.data();
+            item.FLeadingSize = uint32_t(space.size());
+            item.FHeadSize = uint32_t(ident.size());
             item.Line = FLine;
             FPos += ident.size();
-            item.Head = ident;
             size_t base = FProperties.size();
             for (;;) {
                 std::string_view inner = SkipSpace();
                 if (AtEnd()) Fail(u"expected 'end'");
                 std::string_view name = PeekIdent();
                 if (IsKeyword(name, "end")) {
-                    item.EndLeading = inner;
-                    item.End = name;
+                    item.FEnd = name.data();
+                    item.FEndLeadingSize = uint32_t(inner.size());
+                    item.FEndSize = uint32_t(name.size());
                     FPos += name.size();
                     break;
                 }
@@ -714,10 +716,7 @@ void TFormValue::Detach()
     if (Kind == TFormValueKind::vaCollection) {
         if (FExtra) FExtra->CloseLeading = {};
         for (TFormItem& item : Items()) {
-            item.Leading.reset();
-            item.Head = {};
-            item.EndLeading.reset();
-            item.End = {};
+            item.DropLayout();
             for (TFormProperty& prop : item.Properties) {
                 prop.SetName(prop.Name());  // from the file's names to those made in code
                 prop.DropLayout();
@@ -911,11 +910,11 @@ private:
     {
         out += '<';
         for (const TFormItem& item : value.Items()) {
-            std::string_view head = item.Head.empty() ? std::string_view("item") : item.Head;
-            int itemIndent = Leading(out, item.Leading, indent + 2, head);
+            std::string_view head = item.Head().empty() ? std::string_view("item") : item.Head();
+            int itemIndent = Leading(out, item.Leading(), indent + 2, head);
             out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
-            End(out, item.EndLeading, item.End, itemIndent);
+            End(out, item.EndLeading(), item.End(), itemIndent);
         }
         out += value.CloseLeading();
         out += '>';
@@ -1006,6 +1005,18 @@ private:
 }  // namespace
 
 // ---- Nodes ----------------------------------------------------------------------------
+
+TFormLayoutText TFormItem::Leading() const
+{
+    if (FLeadingSize == NoLeading) return {};
+    return std::string_view(FHead ? FHead - FLeadingSize : "", FHead ? FLeadingSize : 0);
+}
+
+TFormLayoutText TFormItem::EndLeading() const
+{
+    if (FEndLeadingSize == NoLeading) return {};
+    return std::string_view(FEnd ? FEnd - FEndLeadingSize : "", FEnd ? FEndLeadingSize : 0);
+}
 
 TFormProperty* TFormItem::FindProperty(StringView name) { return FindByName(Properties, name); }
 const TFormProperty* TFormItem::FindProperty(StringView name) const
