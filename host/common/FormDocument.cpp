@@ -133,7 +133,7 @@ void TFormDocument::Load(std::string_view text)
             FProblems.push_back(LineText(node.Line) + e.Message());
         }
     }
-    if (!FRoot) FRoot = new TGenericRoot(node.ClassName);
+    if (!FRoot) FRoot = CreateGenericRoot(node);
     FRoot->SetDesigning(true);
     try {
         FRoot->SetName(node.Name);
