@@ -55,6 +55,8 @@ SECTIONS = [
      "BM_FormFileTreeItems/100000", [], None, None),
     ("Form file tree of 2^20 four-byte properties read and written back (memory: held_per_file_byte)",
      "BM_FormFileTreeTinyProperties/1048576", [], None, None),
+    ("Form file tree of 1,000 long strings and 1,000 blocks of binary data read and written back (memory: held_per_file_byte)",
+     "BM_FormFileTreeLongValues/1000", [], None, None),
     ("Form file of 1,000 components: read", "BM_FormFileRead1000", [], None, None),
     ("Form file of 1,000 components: saved after one change", "BM_FormFileWrite1000", [], None, None),
     ("Form file of 1,000 components: written anew, canonical layout", "BM_FormFileWriteCanonical1000", [], None, None),

@@ -144,7 +144,8 @@ private:
 struct TFormNames;
     // TExtra holds what only some values need: a collection's items, or the decoded value
     // of one made in code or detached from its text.
-    static TFormValue Made(TFormValueKind kind, TExtra made);
+    template <class T>
+    static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text
