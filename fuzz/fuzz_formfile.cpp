@@ -67,10 +67,7 @@ void DropKeptText(TFormValue& value)
     value.Detach();
     value.CloseLeading() = {};
     for (TFormItem& item : value.Items()) {
-        item.Leading.reset();
-        item.Head = {};
-        item.EndLeading.reset();
-        item.End = {};
+        item.DropLayout();
         for (TFormProperty& prop : item.Properties) DropKeptText(prop);
     }
 }

@@ -18,8 +18,7 @@ void DropLayout(std::vector<TFormProperty>& props)
     for (TFormProperty& p : props) {
         p.DropLeading();
         for (TFormItem& item : p.Value.Items()) {
-            item.Leading.reset();
-            item.EndLeading.reset();
+            item.DropLeadings();
             DropLayout(item.Properties);
         }
         if (p.Value.Kind == TFormValueKind::vaCollection) p.Value.CloseLeading() = {};
@@ -134,7 +133,7 @@ void TFormDocument::Load(std::string_view text)
             FProblems.push_back(LineText(node.Line) + e.Message());
         }
     }
-    if (!FRoot) FRoot = new TGenericRoot(node.ClassName);
+    if (!FRoot) FRoot = CreateGenericRoot(node);
     FRoot->SetDesigning(true);
     try {
         FRoot->SetName(node.Name);

@@ -295,7 +295,9 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
                 if (place.Component == FRoot || (parent && parent != FRoot)) continue;
                 if (ToQRect(place.Shown).intersects(band)) touched.push_back(place.Component);
             }
-            emit ComponentsSelected(touched, FToggle);
+            // A band over nothing selects the form, as a click on it does.
+            if (touched.empty()) emit ComponentClicked(FRoot, FToggle);
+            else emit ComponentsSelected(touched, FToggle);
         }
         update();
         return;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -553,18 +554,20 @@ private:
             if (!IsKeyword(ident, "item")) Fail(u"expected 'item' or '>'");
             Enter();
             TFormItem item;
-            item.Leading = space;
+            item.FHead = ident.data();
+            item.FLeadingSize = uint32_t(space.size());
+            item.FHeadSize = uint32_t(ident.size());
             item.Line = FLine;
             FPos += ident.size();
-            item.Head = ident;
             size_t base = FProperties.size();
             for (;;) {
                 std::string_view inner = SkipSpace();
                 if (AtEnd()) Fail(u"expected 'end'");
                 std::string_view name = PeekIdent();
                 if (IsKeyword(name, "end")) {
-                    item.EndLeading = inner;
-                    item.End = name;
+                    item.FEnd = name.data();
+                    item.FEndLeadingSize = uint32_t(inner.size());
+                    item.FEndSize = uint32_t(name.size());
                     FPos += name.size();
                     break;
                 }
@@ -627,12 +630,15 @@ private:
 struct TFormValue::TExtra {
     std::vector<TFormItem> Items;
     std::string_view CloseLeading;
-    int64_t Integer = 0;
-    long double Float = 0;
-    String Str;
-    std::vector<String> Elements;
-    std::vector<TFormValue> List;
-    TBytes Bytes;
+    // The value made in code or detached, of its kind (a string for vaString and vaIdent).
+    std::variant<std::monostate, int64_t, long double, String, std::vector<String>, std::vector<TFormValue>, TBytes> Decoded;
+
+    template <class T>
+    T DecodedAs() const
+    {
+        const T* value = std::get_if<T>(&Decoded);
+        return value ? *value : T();
+    }
 };
 
 TFormValue::TFormValue() = default;
@@ -674,18 +680,18 @@ std::string_view TFormValue::CloseLeading() const { return FExtra ? FExtra->Clos
 int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
-    return FDecoded ? FExtra->Integer : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
+    return FDecoded ? FExtra->DecodedAs<int64_t>() : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
-    return FDecoded ? FExtra->Float : TFormParser(Text(), FUtf8).DecodeNumber().Float;
+    return FDecoded ? FExtra->DecodedAs<long double>() : TFormParser(Text(), FUtf8).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
-    if (FDecoded) return FExtra->Str;
+    if (FDecoded) return FExtra->DecodedAs<String>();
     if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
     if (Kind == TFormValueKind::vaIdent) return TFormParser(Text(), FUtf8).Decode(Text());
     return {};
@@ -693,19 +699,19 @@ String TFormValue::Str() const
 
 std::vector<String> TFormValue::Elements() const
 {
-    if (FDecoded) return FExtra->Elements;
+    if (FDecoded) return FExtra->DecodedAs<std::vector<String>>();
     return Kind == TFormValueKind::vaSet ? TFormParser(Text(), FUtf8).DecodeSet() : std::vector<String>{};
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
-    if (FDecoded) return FExtra->List;
+    if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
     return Kind == TFormValueKind::vaList ? TFormParser(Text(), FUtf8).DecodeList() : std::vector<TFormValue>{};
 }
 
 TBytes TFormValue::Bytes() const
 {
-    if (FDecoded) return FExtra->Bytes;
+    if (FDecoded) return FExtra->DecodedAs<TBytes>();
     return Kind == TFormValueKind::vaBinary ? TFormParser(Text(), FUtf8).DecodeBinary() : TBytes{};
 }
 
@@ -714,10 +720,7 @@ void TFormValue::Detach()
     if (Kind == TFormValueKind::vaCollection) {
         if (FExtra) FExtra->CloseLeading = {};
         for (TFormItem& item : Items()) {
-            item.Leading.reset();
-            item.Head = {};
-            item.EndLeading.reset();
-            item.End = {};
+            item.DropLayout();
             for (TFormProperty& prop : item.Properties) {
                 prop.SetName(prop.Name());  // from the file's names to those made in code
                 prop.DropLayout();
@@ -725,15 +728,22 @@ void TFormValue::Detach()
             }
         }
     } else if (!FDecoded) {
-        TExtra decoded;
-        decoded.Integer = Integer();
-        decoded.Float = Float();
-        decoded.Str = Str();
-        decoded.Elements = Elements();
-        decoded.List = List();
-        for (TFormValue& element : decoded.List) element.Detach();
-        decoded.Bytes = Bytes();
-        FExtra = std::make_unique<TExtra>(std::move(decoded));
+        auto& decoded = Extra().Decoded;
+        switch (Kind) {
+        case TFormValueKind::vaInteger: decoded = Integer(); break;
+        case TFormValueKind::vaFloat: decoded = Float(); break;
+        case TFormValueKind::vaString:
+        case TFormValueKind::vaIdent: decoded = Str(); break;
+        case TFormValueKind::vaSet: decoded = Elements(); break;
+        case TFormValueKind::vaList: {
+            std::vector<TFormValue> list = List();
+            for (TFormValue& element : list) element.Detach();
+            decoded = std::move(list);
+            break;
+        }
+        case TFormValueKind::vaBinary: decoded = Bytes(); break;
+        case TFormValueKind::vaCollection: break;
+        }
         FDecoded = true;
     }
     SetText({});
@@ -911,11 +921,11 @@ private:
     {
         out += '<';
         for (const TFormItem& item : value.Items()) {
-            std::string_view head = item.Head.empty() ? std::string_view("item") : item.Head;
-            int itemIndent = Leading(out, item.Leading, indent + 2, head);
+            std::string_view head = item.Head().empty() ? std::string_view("item") : item.Head();
+            int itemIndent = Leading(out, item.Leading(), indent + 2, head);
             out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
-            End(out, item.EndLeading, item.End, itemIndent);
+            End(out, item.EndLeading(), item.End(), itemIndent);
         }
         out += value.CloseLeading();
         out += '>';
@@ -1007,6 +1017,18 @@ private:
 
 // ---- Nodes ----------------------------------------------------------------------------
 
+TFormLayoutText TFormItem::Leading() const
+{
+    if (FLeadingSize == NoLeading) return {};
+    return std::string_view(FHead ? FHead - FLeadingSize : "", FHead ? FLeadingSize : 0);
+}
+
+TFormLayoutText TFormItem::EndLeading() const
+{
+    if (FEndLeadingSize == NoLeading) return {};
+    return std::string_view(FEnd ? FEnd - FEndLeadingSize : "", FEnd ? FEndLeadingSize : 0);
+}
+
 TFormProperty* TFormItem::FindProperty(StringView name) { return FindByName(Properties, name); }
 const TFormProperty* TFormItem::FindProperty(StringView name) const
 {
@@ -1053,28 +1075,23 @@ void TFormProperty::SetValue(TFormValue value)
     else Value.Detach();
 }
 
-TFormValue TFormValue::Made(TFormValueKind kind, TExtra made)
+template <class T>
+TFormValue TFormValue::Made(TFormValueKind kind, T decoded)
 {
     TFormValue v;
     v.Kind = kind;
-    v.FExtra = std::make_unique<TExtra>(std::move(made));
+    v.Extra().Decoded = std::move(decoded);
     v.FDecoded = true;
     return v;
 }
 
-TFormValue TFormValue::FromInteger(int64_t value) { return Made(TFormValueKind::vaInteger, {.Integer = value}); }
-TFormValue TFormValue::FromFloat(long double value) { return Made(TFormValueKind::vaFloat, {.Float = value}); }
-TFormValue TFormValue::FromString(String value) { return Made(TFormValueKind::vaString, {.Str = std::move(value)}); }
-TFormValue TFormValue::FromIdent(String ident) { return Made(TFormValueKind::vaIdent, {.Str = std::move(ident)}); }
-TFormValue TFormValue::FromSet(std::vector<String> elements)
-{
-    return Made(TFormValueKind::vaSet, {.Elements = std::move(elements)});
-}
-TFormValue TFormValue::FromList(std::vector<TFormValue> values)
-{
-    return Made(TFormValueKind::vaList, {.List = std::move(values)});
-}
-TFormValue TFormValue::FromBinary(TBytes bytes) { return Made(TFormValueKind::vaBinary, {.Bytes = std::move(bytes)}); }
+TFormValue TFormValue::FromInteger(int64_t value) { return Made(TFormValueKind::vaInteger, value); }
+TFormValue TFormValue::FromFloat(long double value) { return Made(TFormValueKind::vaFloat, value); }
+TFormValue TFormValue::FromString(String value) { return Made(TFormValueKind::vaString, std::move(value)); }
+TFormValue TFormValue::FromIdent(String ident) { return Made(TFormValueKind::vaIdent, std::move(ident)); }
+TFormValue TFormValue::FromSet(std::vector<String> elements) { return Made(TFormValueKind::vaSet, std::move(elements)); }
+TFormValue TFormValue::FromList(std::vector<TFormValue> values) { return Made(TFormValueKind::vaList, std::move(values)); }
+TFormValue TFormValue::FromBinary(TBytes bytes) { return Made(TFormValueKind::vaBinary, std::move(bytes)); }
 
 TFormValue TFormValue::FromCollection(std::vector<TFormItem> items)
 {

@@ -51,15 +51,41 @@ private:
 
 // One "item … end" of a collection value.
 struct TFormItem {
-    TFormLayoutText Leading;  // the line break and indentation before "item"
-    std::string_view Head;    // "item" as read, in its case; empty: written as "item"
     std::vector<TFormProperty> Properties;
-    TFormLayoutText EndLeading;  // before "end"
-    std::string_view End;        // "end" as read; empty: written as "end"
-    int Line = 0;
+
+    // The line break and indentation before "item"; "item" as read, in its case (empty:
+    // written as "item"); the same for its "end".
+    TFormLayoutText Leading() const;
+    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
+    TFormLayoutText EndLeading() const;
+    std::string_view End() const { return {FEnd ? FEnd : "", FEndSize}; }
+    // Forgets where the item and its end stood, so that they start lines of their own.
+    void DropLeadings() { FLeadingSize = FEndLeadingSize = NoLeading; }
+    // Forgets all of its own layout as read (its properties keep theirs).
+    void DropLayout()
+    {
+        FHead = FEnd = nullptr;
+        FHeadSize = FEndSize = 0;
+        DropLeadings();
+    }
 
     TFormProperty* FindProperty(StringView name);
     const TFormProperty* FindProperty(StringView name) const;
+
+private:
+    friend class TFormParser;
+    static constexpr uint32_t NoLeading = UINT32_MAX;
+    // Each of "item" and "end" follows its leading text in the file: kept as where it
+    // starts and two sizes.
+    const char* FHead = nullptr;
+    const char* FEnd = nullptr;
+    uint32_t FLeadingSize = NoLeading;
+    uint32_t FHeadSize = 0;
+    uint32_t FEndLeadingSize = NoLeading;
+    uint32_t FEndSize = 0;
+
+public:
+    int Line = 0;
 };
 
 struct TFormValue {
@@ -118,7 +144,8 @@ private:
 struct TFormNames;
     // TExtra holds what only some values need: a collection's items, or the decoded value
     // of one made in code or detached from its text.
-    static TFormValue Made(TFormValueKind kind, TExtra made);
+    template <class T>
+    static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text

@@ -16,6 +16,8 @@ QEV_DEFINE_CLASS(TLabel, TControl,
                  {Property(u"Alignment", TypeInfoTAlignment(), &TLabel::Alignment, &TLabel::SetAlignment,
                            int64_t(TAlignment::taLeftJustify)),
                   Property(u"Caption", TypeInfoString(), &TLabel::Caption, &TLabel::SetCaption),
+                  Property(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), &TLabel::FocusControl,
+                           &TLabel::SetFocusControl),
                   Property(u"Layout", TypeInfoTTextLayout(), &TLabel::Layout, &TLabel::SetLayout, int64_t(TTextLayout::tlTop)),
                   Property(u"Transparent", TypeInfoBoolean(), &TLabel::Transparent, &TLabel::SetTransparent, int64_t(0)),
                   Property(u"WordWrap", TypeInfoBoolean(), &TLabel::WordWrap, &TLabel::SetWordWrap, int64_t(0))})
@@ -24,6 +26,12 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
+}
+
+void TLabel::Notification(TComponent* Component, TOperation Operation)
+{
+    TControl::Notification(Component, Operation);
+    if (Operation == TOperation::opRemove && Component == FFocusControl) FFocusControl = nullptr;
 }
 
 // ---- TEdit ----------------------------------------------------------------------------

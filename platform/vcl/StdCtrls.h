@@ -22,8 +22,15 @@ public:
     void SetWordWrap(bool Value) { FWordWrap = Value; }
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value) { FTransparent = Value; }
+    // The control that the caption's accelerator key focuses; cleared when it goes.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* Value) { SetComponentReference(FFocusControl, Value); }
+
+protected:
+    void Notification(TComponent* Component, TOperation Operation) override;
 
 private:
+    TWinControl* FFocusControl = nullptr;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     TTextLayout FLayout = TTextLayout::tlTop;
     bool FWordWrap = false, FTransparent = false;

@@ -179,6 +179,10 @@ TEST_F(DesignSurfaceTest, ClicksAndARubberBandSelectAsTheComponentListShows)
     EXPECT_EQ(Surface()->Selection(), Selected({u"Panel1"}));
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(150, 250));
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
+    // So does a band over nothing.
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
+    Drag(OnClient(100, 190), OnClient(190, 230));
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
 }
 
 TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)

@@ -73,6 +73,15 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
     }
 }
 
+TEST_F(DesignerProgramTest, AFormThatCannotBeOpenedIsReportedAndTheWindowStays)
+{
+    // The window waits for the person (here: until the run is stopped after a while).
+    TRun run = RunDesigner(Folder, "broken.dfm", "QT_QPA_PLATFORM=offscreen timeout 8");
+    EXPECT_EQ(run.Status, 124) << run.Output;
+    EXPECT_NE(run.Output.find("qevplan-designer: "), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find("broken.dfm: Line "), std::string::npos) << run.Output;
+}
+
 TEST_F(DesignerProgramTest, DrawsTheMainWindowIntoAPicture)
 {
     TRun run = RunDesigner(Folder, "planner.dfm --screenshot window.png");

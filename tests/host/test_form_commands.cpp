@@ -78,6 +78,7 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
     Result all = Run({"inspect", form});
     EXPECT_EQ(all.status, 0) << all.err;
     for (const char* line : {"MainForm.Caption\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tMain\n",
+                             "MainForm.OnCloseQuery\tTKeptText\tTStringProperty\t",
                              "pnlLeft.Width\tInteger\t", "pnlLeft.BevelOuter\tTKeptText\tTStringProperty\t",
                              "Planner1.Height\tInteger\t", "tmrRefresh.Interval\tTKeptText\tTStringProperty\t",
                              "tmrRefresh.OnTimer\tTKeptText\tTStringProperty\t"})
@@ -88,8 +89,8 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
                                             "properties or values); --verbose lists them\n");
     Result verbose = Run({"get", form, "pnlLeft.BevelOuter", "--verbose"});
     EXPECT_EQ(verbose.out, "bvNone\n");
-    EXPECT_EQ(verbose.err, "qevplan: " + form + ": Line 3: Error reading MainForm.OnCloseQuery: Property "
-                                                "OnCloseQuery does not exist\n"
+    EXPECT_EQ(verbose.err, "qevplan: " + form + ": Line 3: MainForm.OnCloseQuery: a form has no such property; "
+                                                "kept as text\n"
                            "qevplan: " + form + ": Line 4: Class TThirdPartyPanel not found: pnlLeft keeps its "
                                                 "properties as text\n"
                            "qevplan: " + form + ": Line 13: Class TThirdPartyTimer not found: tmrRefresh keeps its "
@@ -116,6 +117,10 @@ TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
     r = Run({"set", form, "pnlLeft.Width", "200"});
     EXPECT_EQ(r.status, 0) << r.err;
     expected.replace(expected.find("Width = 185"), 11, "Width = 200");
+    EXPECT_EQ(ReadFile(form), expected);
+    r = Run({"set", form, "MainForm.OnCloseQuery", "MainFormCloseQuery"});  // the form's own class's
+    EXPECT_EQ(r.status, 0) << r.err;
+    expected.replace(expected.find("= FormCloseQuery"), 16, "= MainFormCloseQuery");
     EXPECT_EQ(ReadFile(form), expected);
 
     struct Case {

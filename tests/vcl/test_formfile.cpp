@@ -381,10 +381,7 @@ void DropText(TFormValue& v)
     v.Detach();
     v.CloseLeading() = {};
     for (TFormItem& item : v.Items()) {
-        item.Leading.reset();
-        item.Head = {};
-        item.EndLeading.reset();
-        item.End = {};
+        item.DropLayout();
         DropText(item.Properties);
     }
 }

@@ -143,7 +143,7 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
     // added in the designer would be saved with properties no one set.
     TForm form;
     form.SetName(u"F");
-    for (TClass cls : {TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(),
+    for (TClass cls : {TLabel::StaticClass(), TCheckBox::StaticClass(), TRadioButton::StaticClass(), TSpeedButton::StaticClass(),
                        TBitBtn::StaticClass(), TComboBox::StaticClass(), TListBox::StaticClass(), TMemo::StaticClass(),
                        TPanel::StaticClass(), TGroupBox::StaticClass(), TRadioGroup::StaticClass(),
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
@@ -159,7 +159,8 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
                                        "Down", "GroupIndex", "Shape", "Center", "Stretch", "MinSize", "Columns", "Button", "ShowCaptions",
                                        "Flat", "List", "Wrapable", "ImageIndex", "Min", "Max", "Position", "Wrap",
                                        "Thousands", "Orientation", "Associate", "ViewStyle", "RowSelect",
-                                       "HideSelection", "ColumnClick", "Columns", "Indent", "Show"})
+                                       "HideSelection", "ColumnClick", "Columns", "Indent", "Show", "Layout",
+                                       "Transparent", "FocusControl"})
             EXPECT_EQ(text.find("\r\n    " + std::string(unexpected)), std::string::npos) << StringToUtf8(cls->ClassName()) << ": " << text;
         delete control;
     }
@@ -223,7 +224,7 @@ TEST(StandardControls, ToolButtonsTakeTheirBarsButtonSizeSeparatorsKeepTheirWidt
     EXPECT_EQ(gap->Width(), 8);
 }
 
-TEST(StandardControls, ListViewColumnsTreeViewsAndUpDownsReadFromTheFile)
+TEST(StandardControls, ListViewColumnsTreeViewsUpDownsAndLabelsReadFromTheFile)
 {
     RegisterVclClasses();
     TForm form;
@@ -245,6 +246,8 @@ TEST(StandardControls, ListViewColumnsTreeViewsAndUpDownsReadFromTheFile)
                           "  end\n"
                           "  object Checks: TCheckListBox\n    ItemHeight = 17\n    Items.Strings = (\n      'a')\n  end\n"
                           "  object Grid: TStringGrid\n    ColCount = 3\n  end\n"
+                          "  object CountLabel: TLabel\n    FocusControl = Count\n    Alignment = taCenter\n"
+                          "    Layout = tlCenter\n    WordWrap = True\n    Transparent = True\n  end\n"
                           "end\n");
     auto* spin = Find<TUpDown>(&form, u"Spin");
     EXPECT_EQ(spin->Associate(), Find<TEdit>(&form, u"Count"));
@@ -269,7 +272,14 @@ TEST(StandardControls, ListViewColumnsTreeViewsAndUpDownsReadFromTheFile)
     EXPECT_EQ(Find<TCheckListBox>(&form, u"Checks")->ItemHeight(), 17);
     EXPECT_EQ(Find<TStringGrid>(&form, u"Grid")->ColCount(), 3);
 
-    // The associate going away leaves no dangling reference behind.
+    auto* label = Find<TLabel>(&form, u"CountLabel");
+    EXPECT_EQ(label->FocusControl(), Find<TEdit>(&form, u"Count"));
+    EXPECT_EQ(label->Alignment(), TAlignment::taCenter);
+    EXPECT_EQ(label->Layout(), TTextLayout::tlCenter);
+    EXPECT_TRUE(label->WordWrap() && label->Transparent());
+
+    // The associate and focus control going away leave no dangling reference behind.
     delete Find<TEdit>(&form, u"Count");
     EXPECT_EQ(spin->Associate(), nullptr);
+    EXPECT_EQ(label->FocusControl(), nullptr);
 }
