@@ -130,7 +130,7 @@ void TFormDocument::Load(std::string_view text)
         try {
             FRoot = CreateComponent(cls, nullptr);
         } catch (const Exception& e) {
-            FProblems.push_back(LineText(node.Line) + e.Message());
+            FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node);
@@ -138,7 +138,7 @@ void TFormDocument::Load(std::string_view text)
     try {
         FRoot->SetName(node.Name);
     } catch (const Exception& e) {
-        FProblems.push_back(LineText(node.Line) + e.Message());
+        FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);

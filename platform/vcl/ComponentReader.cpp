@@ -374,7 +374,7 @@ String LineText(int line)
 
 void TStrictReadPolicy::Problem(int line, const String& what)
 {
-    throw EReadError(LineText(line) + what);
+    throw EReadError(LineText(line) + ReadableText(what));
 }
 
 TComponent* TStrictReadPolicy::ClassNotFound(const TFormObject& node)
@@ -390,7 +390,7 @@ void TStrictReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TCompon
 
 void TLenientReadPolicy::Problem(int line, const String& what)
 {
-    Problems.push_back(LineText(line) + what);
+    Problems.push_back(LineText(line) + ReadableText(what));
 }
 
 TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)

@@ -58,8 +58,9 @@ bool IsInvisible(char16_t c)
            (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xD800 && c <= 0xDFFF);
 }
 
-// Text for a message: readable characters as they are, the others as #$FEFF.
-String Readable(StringView text)
+}  // namespace
+
+String ReadableText(StringView text)
 {
     String out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -76,6 +77,8 @@ String Readable(StringView text)
     }
     return out;
 }
+
+namespace {
 
 bool IsKeyword(std::string_view ident, std::string_view keyword)
 {
@@ -330,7 +333,7 @@ private:
         size_t start = FPos;
         prop.FName = Name(ReadDottedIdent(u"a property name"));
         SkipSpace();
-        if (Peek() != '=') Fail(u"expected '=' after " + Readable(prop.Name()));
+        if (Peek() != '=') Fail(u"expected '=' after " + ReadableText(prop.Name()));
         ++FPos;
         prop.FHead = FText.data() + start;
         prop.FLeadingSize = uint32_t(leading.size());

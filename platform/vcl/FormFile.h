@@ -227,6 +227,10 @@ private:
     std::shared_ptr<const TFormNames> FNames;  // the property names read from it
 };
 
+// Text for a message about a file: control characters and characters that show nothing (a
+// byte order mark, zero-width and direction marks) are given by their code, as #$FEFF.
+String ReadableText(StringView text);
+
 // The same objects and properties with the same values, whatever their layout.
 bool SameFormObjects(const TFormObject& a, const TFormObject& b);
 
