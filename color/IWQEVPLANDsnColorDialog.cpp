@@ -11,6 +11,9 @@ extern const char TIWQEVPLANCOLORFORM[];
 
 // The colour model's results depend on every step being rounded to a 64-bit significand.
 static_assert(std::numeric_limits<long double>::digits == 64, "the colour model needs 80-bit extended reals");
+#ifdef __FAST_MATH__
+#error "the colour model must be built without fast math: its results depend on every rounding"
+#endif
 
 TIWQEVPLANColorForm* IWColorForm = nullptr;
 
