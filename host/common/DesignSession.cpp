@@ -213,9 +213,20 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         };
         if (current) current->GetProperties(pick);
         else GetComponentProperties(selection, &FDesigner, pick);
-        if (!found && !current && KeptPropertiesOf(component))
+        if (!found && !current && KeptPropertiesOf(component)) {
+            // A kept property may have a dotted name ("Font.Height"): the rest of the path.
+            String rest = segments[i];
+            for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
+            GetComponentProperties(selection, &FDesigner, [&](const TIntf<IProperty>& p) {
+                if (!found && SameText(p->GetName(), rest)) found = p;
+            });
+            if (found) {
+                current = found;
+                break;
+            }
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
-                                 u": it has the properties the file gives it, and no " + name);
+                                 u": it has the properties the file gives it, and no " + rest);
+        }
         if (!found) throw EPropertyError(reached + u" has no property " + name);
         reached += u'.' + found->GetName();
         current = found;
