@@ -192,10 +192,18 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
 
     TComponent* component = FindComponent(segments[0]);
     String reached = segments[0];
+    // "Frame1.Button1.Caption": a component that an inline frame owns, by the frame's name.
+    size_t first = 1;
+    for (; first + 1 < segments.size(); ++first) {
+        TComponent* owned = component->FindComponent(segments[first]);
+        if (!owned) break;
+        component = owned;
+        reached += u"." + owned->Name();
+    }
     // The properties at the current level: those of a selection, or a property's sub-properties.
     TDesignerSelections selection{component};
     TIntf<IProperty> current;
-    for (size_t i = 1; i < segments.size(); ++i) {
+    for (size_t i = first; i < segments.size(); ++i) {
         String name;
         int index;
         ParseSegment(segments[i], full, name, index);
