@@ -113,17 +113,6 @@ void AddOwned(const TComponent* owner, std::vector<TComponent*>& out)
     }
 }
 
-// Control characters of a message as #nn, so that a line stays one line a person can read.
-std::string Printable(StringView text)
-{
-    String shown;
-    for (char16_t c : text) {
-        if (c < u' ' || c == 0x7F) shown += u"#" + IntToStr(int(c));
-        else shown += c;
-    }
-    return StringToUtf8(shown);
-}
-
 }  // namespace
 
 std::vector<TComponent*> TDesignSession::Components() const
@@ -152,7 +141,7 @@ void ReportProblems(std::ostream& out, const std::string& fileName, const std::v
 {
     if (problems.empty()) return;
     if (verbose) {
-        for (const String& problem : problems) out << "qevplan: " << fileName << ": " << Printable(problem) << '\n';
+        for (const String& problem : problems) out << "qevplan: " << fileName << ": " << StringToUtf8(problem) << '\n';
         return;
     }
     out << "qevplan: " << fileName << ": " << problems.size()
