@@ -1,8 +1,10 @@
 // Form documents as large as people make them and larger: forms of 1,000, 10,000 and
 // 100,000 components, and a planner with as many items, each opened as the command line and
-// the designer open it, changed in one place and saved (the text it writes). Opening
+// the designer open it, changed in one place and saved (the text it writes), and the
+// largest opened alone. Opening
 // and saving should cost in proportion to the file; MemoryPerFileByte is what the open
-// document holds (bytes allocated and not freed) for each byte of the file.
+// document holds (bytes allocated and not freed) for each byte of the file, TreePerFileByte
+// what of it the tree alone takes.
 #include "planner/Iwwebplanner.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -53,11 +55,16 @@ void OpenChangeSave(benchmark::State& state, const std::string& text, Change cha
 {
     RegisterVclClasses();
     RegisterPlannerClasses();
-    double memory = 0;
+    double memory = 0, tree = 0;
     {
         size_t before = AllocatedBytes();
         auto document = TFormDocument::FromText(text, "many.dfm");
         memory = double(AllocatedBytes() - before) / double(text.size());
+    }
+    {
+        size_t before = AllocatedBytes();
+        TFormFile parsed = TFormFile::Parse(text);
+        tree = double(AllocatedBytes() - before) / double(text.size());
     }
     std::string saved;
     for (auto _ : state) {
@@ -69,6 +76,7 @@ void OpenChangeSave(benchmark::State& state, const std::string& text, Change cha
     if (saved.size() == text.size() || saved.size() > text.size() + 16)
         state.SkipWithError("saving changed more or less than the one value");
     state.counters["MemoryPerFileByte"] = memory;
+    state.counters["TreePerFileByte"] = tree;  // of which the tree alone
     state.counters["FileBytes"] = double(text.size());
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
@@ -92,5 +100,19 @@ void BM_DocumentItems(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Opening alone, to set the cost of a change and a save beside: what `get` does to the form.
+void BM_DocumentItemsOpen(benchmark::State& state)
+{
+    RegisterVclClasses();
+    RegisterPlannerClasses();
+    const std::string text = ItemForm(int(state.range(0)));
+    for (auto _ : state) {
+        auto document = TFormDocument::FromText(text, "many.dfm");
+        benchmark::DoNotOptimize(document->Root());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DocumentItemsOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,7 @@
 // plain tokenizer of ours and Free Pascal's ObjectTextToBinary on the same files; forms of
 // 1,000 to 100,000 components and collection items, for the growth; and the memory that a
 // tree takes for each byte of its file, for the shapes that cost most (many items, many
-// tiny properties).
+// tiny properties, long strings and binary data).
 //
 // A user's form file of 1,000 components (labels, edits, buttons and planners with their
 // sub-objects and items) as the designer opens and saves it: reading builds the tree and
@@ -251,6 +251,23 @@ std::string TinyPropertiesForm(int count)
     return text + "end\n";
 }
 
+// One object with Count pairs of long values: a 4,000-character string in lines of 64 and
+// 4,000 bytes of binary data, as a designer writes them.
+std::string LongValuesForm(int count)
+{
+    std::string text = "object F: TF\r\n";
+    std::string hexLine = "\r\n    " + std::string(64, 'A');
+    std::string piece = "'" + std::string(62, 'x') + "' +\r\n    ";
+    for (int i = 0; i < count; ++i) {
+        text += "  Hint" + std::to_string(i) + " = \r\n    ";
+        for (int j = 0; j < 64; ++j) text += piece;
+        text += "'end'\r\n  Data" + std::to_string(i) + " = {";
+        for (int j = 0; j < 125; ++j) text += hexLine;
+        text += "}\r\n";
+    }
+    return text + "end\r\n";
+}
+
 // Reads Text into a tree and writes it back; counts the memory that the tree takes for each
 // byte of its file (its copy of the text included): held once it is read, and at the most
 // while it is read.
@@ -287,5 +304,11 @@ void BM_FormFileTreeTinyProperties(benchmark::State& state)
     TreeReadWrite(state, TinyPropertiesForm(int(state.range(0))));
 }
 BENCHMARK(BM_FormFileTreeTinyProperties)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_FormFileTreeLongValues(benchmark::State& state)
+{
+    TreeReadWrite(state, LongValuesForm(int(state.range(0))));
+}
+BENCHMARK(BM_FormFileTreeLongValues)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -130,15 +130,15 @@ void TFormDocument::Load(std::string_view text)
         try {
             FRoot = CreateComponent(cls, nullptr);
         } catch (const Exception& e) {
-            FProblems.push_back(LineText(node.Line) + e.Message());
+            FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
         }
     }
-    if (!FRoot) FRoot = new TGenericRoot(node.ClassName);
+    if (!FRoot) FRoot = CreateGenericRoot(node);
     FRoot->SetDesigning(true);
     try {
         FRoot->SetName(node.Name);
     } catch (const Exception& e) {
-        FProblems.push_back(LineText(node.Line) + e.Message());
+        FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
@@ -215,12 +215,10 @@ std::string TFormDocument::Text()
     for (int i = 0; i < FRoot->ComponentCount(); ++i)
         if (!state.Nodes.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
     TBuilt built;
-    for (TComponent* c : added) {
-        const TComponent* parent = WrittenParent(c, FRoot);
-        if (std::find(added.begin(), added.end(), parent) != added.end()) continue;  // written inside its parent
-        TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(parent));
+    for (auto& [component, object] : BuildObjects(added, FRoot, built)) {
+        TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(WrittenParent(component, FRoot)));
         if (!parentNode) parentNode = &FTree.Root;
-        parentNode->Children.push_back(BuildObject(c, FRoot, added, built));
+        parentNode->Children.push_back(std::move(object));
     }
     for (const auto& [component, node] : built) state.Map(component, node);
     return FTree.Text();

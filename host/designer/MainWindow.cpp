@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -503,9 +504,9 @@ void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos)
 {
     if (!component) return;
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
-    QMenu* menu = ContextMenu(component);
+    // Gone at once: its verbs hold the component editor, which must not outlive the package.
+    std::unique_ptr<QMenu> menu(ContextMenu(component));
     menu->exec(globalPos);
-    menu->deleteLater();
 }
 
 void TMainWindow::SurfaceClicked(TComponent* component, bool toggle)

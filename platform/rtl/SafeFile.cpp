@@ -394,7 +394,7 @@ TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, 
     std::string content;
     if (int error = ReadAll(old, content, size_t(st.st_size))) FailCreate(fileName, ErrnoText(error));
     const TFileStamp now = StampOf(st, content);
-    if (asRead && !(now == *asRead))
+    if (asRead && now != *asRead)
         throw EFileChanged(FileError(u"Cannot write file", fileName, u"it was changed on disk since it was read"));
     if (content == bytes) return {false, now};
 

@@ -86,8 +86,20 @@ public:
     void ReadRoot(TFormObject& node)
     {
         Start(FRoot, node);
-        ReadProperties(FRoot, FRoot->Name(), node.Properties, FRoot);
+        const TKeptProperties* kept = KeptPropertiesOf(FRoot);
+        for (const TFormProperty& prop : node.Properties) {
+            // A root of a class the list lacks has what a form lacks as text already.
+            if (kept && IsKept(*kept, prop.Name()))
+                Problem(prop.Line, FRoot->Name() + u"." + prop.Name() + u": a form has no such property; kept as text");
+            else ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
+        }
         ReadChildren(node, FRoot, FRoot);
+    }
+
+    static bool IsKept(const TKeptProperties& kept, StringView name)
+    {
+        return std::any_of(kept.Properties().begin(), kept.Properties().end(),
+                           [&](const TKeptProperty& k) { return SameText(k.Name, name); });
     }
 
     // Resolves the references and tells every component that it is loaded.
@@ -207,13 +219,16 @@ private:
     void ReadProperties(TObject* instance, const String& where, const std::vector<TFormProperty>& properties,
                         TComponent* lookupRoot)
     {
-        for (const TFormProperty& prop : properties) {
-            String name = where.empty() ? prop.Name() : where + u"." + prop.Name();
-            try {
-                ReadProperty(instance, prop, name, lookupRoot);
-            } catch (const Exception& e) {
-                Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
-            }
+        for (const TFormProperty& prop : properties) ReadPropertyOf(instance, where, prop, lookupRoot);
+    }
+
+    void ReadPropertyOf(TObject* instance, const String& where, const TFormProperty& prop, TComponent* lookupRoot)
+    {
+        String name = where.empty() ? prop.Name() : where + u"." + prop.Name();
+        try {
+            ReadProperty(instance, prop, name, lookupRoot);
+        } catch (const Exception& e) {
+            Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
         }
     }
 
@@ -221,15 +236,8 @@ private:
     void ReadBounds(TComponent* component, const std::vector<TFormProperty>& properties, TComponent* lookupRoot)
     {
         if (!Is<TControl>(component)) return;
-        for (const TFormProperty& prop : properties) {
-            if (!IsBoundsProperty(prop.Name())) continue;
-            String name = component->Name() + u"." + prop.Name();
-            try {
-                ReadProperty(component, prop, name, lookupRoot);
-            } catch (const Exception& e) {
-                Problem(prop.Line, u"Error reading " + name + u": " + e.Message());
-            }
-        }
+        for (const TFormProperty& prop : properties)
+            if (IsBoundsProperty(prop.Name())) ReadPropertyOf(component, component->Name(), prop, lookupRoot);
     }
 
     void ReadProperty(TObject* instance, const TFormProperty& prop, const String& where, TComponent* lookupRoot)
@@ -366,7 +374,7 @@ String LineText(int line)
 
 void TStrictReadPolicy::Problem(int line, const String& what)
 {
-    throw EReadError(LineText(line) + what);
+    throw EReadError(LineText(line) + ReadableText(what));
 }
 
 TComponent* TStrictReadPolicy::ClassNotFound(const TFormObject& node)
@@ -382,7 +390,7 @@ void TStrictReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TCompon
 
 void TLenientReadPolicy::Problem(int line, const String& what)
 {
-    Problems.push_back(LineText(line) + what);
+    Problems.push_back(LineText(line) + ReadableText(what));
 }
 
 TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)

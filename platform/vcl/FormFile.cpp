@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -57,8 +58,9 @@ bool IsInvisible(char16_t c)
            (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xD800 && c <= 0xDFFF);
 }
 
-// Text for a message: readable characters as they are, the others as #$FEFF.
-String Readable(StringView text)
+}  // namespace
+
+String ReadableText(StringView text)
 {
     String out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -75,6 +77,8 @@ String Readable(StringView text)
     }
     return out;
 }
+
+namespace {
 
 bool IsKeyword(std::string_view ident, std::string_view keyword)
 {
@@ -329,7 +333,7 @@ private:
         size_t start = FPos;
         prop.FName = Name(ReadDottedIdent(u"a property name"));
         SkipSpace();
-        if (Peek() != '=') Fail(u"expected '=' after " + Readable(prop.Name()));
+        if (Peek() != '=') Fail(u"expected '=' after " + ReadableText(prop.Name()));
         ++FPos;
         prop.FHead = FText.data() + start;
         prop.FLeadingSize = uint32_t(leading.size());
@@ -629,12 +633,15 @@ private:
 struct TFormValue::TExtra {
     std::vector<TFormItem> Items;
     std::string_view CloseLeading;
-    int64_t Integer = 0;
-    long double Float = 0;
-    String Str;
-    std::vector<String> Elements;
-    std::vector<TFormValue> List;
-    TBytes Bytes;
+    // The value made in code or detached, of its kind (a string for vaString and vaIdent).
+    std::variant<std::monostate, int64_t, long double, String, std::vector<String>, std::vector<TFormValue>, TBytes> Decoded;
+
+    template <class T>
+    T DecodedAs() const
+    {
+        const T* value = std::get_if<T>(&Decoded);
+        return value ? *value : T();
+    }
 };
 
 TFormValue::TFormValue() = default;
@@ -676,18 +683,18 @@ std::string_view TFormValue::CloseLeading() const { return FExtra ? FExtra->Clos
 int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
-    return FDecoded ? FExtra->Integer : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
+    return FDecoded ? FExtra->DecodedAs<int64_t>() : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
-    return FDecoded ? FExtra->Float : TFormParser(Text(), FUtf8).DecodeNumber().Float;
+    return FDecoded ? FExtra->DecodedAs<long double>() : TFormParser(Text(), FUtf8).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
-    if (FDecoded) return FExtra->Str;
+    if (FDecoded) return FExtra->DecodedAs<String>();
     if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
     if (Kind == TFormValueKind::vaIdent) return TFormParser(Text(), FUtf8).Decode(Text());
     return {};
@@ -695,19 +702,19 @@ String TFormValue::Str() const
 
 std::vector<String> TFormValue::Elements() const
 {
-    if (FDecoded) return FExtra->Elements;
+    if (FDecoded) return FExtra->DecodedAs<std::vector<String>>();
     return Kind == TFormValueKind::vaSet ? TFormParser(Text(), FUtf8).DecodeSet() : std::vector<String>{};
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
-    if (FDecoded) return FExtra->List;
+    if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
     return Kind == TFormValueKind::vaList ? TFormParser(Text(), FUtf8).DecodeList() : std::vector<TFormValue>{};
 }
 
 TBytes TFormValue::Bytes() const
 {
-    if (FDecoded) return FExtra->Bytes;
+    if (FDecoded) return FExtra->DecodedAs<TBytes>();
     return Kind == TFormValueKind::vaBinary ? TFormParser(Text(), FUtf8).DecodeBinary() : TBytes{};
 }
 
@@ -724,15 +731,22 @@ void TFormValue::Detach()
             }
         }
     } else if (!FDecoded) {
-        TExtra decoded;
-        decoded.Integer = Integer();
-        decoded.Float = Float();
-        decoded.Str = Str();
-        decoded.Elements = Elements();
-        decoded.List = List();
-        for (TFormValue& element : decoded.List) element.Detach();
-        decoded.Bytes = Bytes();
-        FExtra = std::make_unique<TExtra>(std::move(decoded));
+        auto& decoded = Extra().Decoded;
+        switch (Kind) {
+        case TFormValueKind::vaInteger: decoded = Integer(); break;
+        case TFormValueKind::vaFloat: decoded = Float(); break;
+        case TFormValueKind::vaString:
+        case TFormValueKind::vaIdent: decoded = Str(); break;
+        case TFormValueKind::vaSet: decoded = Elements(); break;
+        case TFormValueKind::vaList: {
+            std::vector<TFormValue> list = List();
+            for (TFormValue& element : list) element.Detach();
+            decoded = std::move(list);
+            break;
+        }
+        case TFormValueKind::vaBinary: decoded = Bytes(); break;
+        case TFormValueKind::vaCollection: break;
+        }
         FDecoded = true;
     }
     SetText({});
@@ -1064,28 +1078,23 @@ void TFormProperty::SetValue(TFormValue value)
     else Value.Detach();
 }
 
-TFormValue TFormValue::Made(TFormValueKind kind, TExtra made)
+template <class T>
+TFormValue TFormValue::Made(TFormValueKind kind, T decoded)
 {
     TFormValue v;
     v.Kind = kind;
-    v.FExtra = std::make_unique<TExtra>(std::move(made));
+    v.Extra().Decoded = std::move(decoded);
     v.FDecoded = true;
     return v;
 }
 
-TFormValue TFormValue::FromInteger(int64_t value) { return Made(TFormValueKind::vaInteger, {.Integer = value}); }
-TFormValue TFormValue::FromFloat(long double value) { return Made(TFormValueKind::vaFloat, {.Float = value}); }
-TFormValue TFormValue::FromString(String value) { return Made(TFormValueKind::vaString, {.Str = std::move(value)}); }
-TFormValue TFormValue::FromIdent(String ident) { return Made(TFormValueKind::vaIdent, {.Str = std::move(ident)}); }
-TFormValue TFormValue::FromSet(std::vector<String> elements)
-{
-    return Made(TFormValueKind::vaSet, {.Elements = std::move(elements)});
-}
-TFormValue TFormValue::FromList(std::vector<TFormValue> values)
-{
-    return Made(TFormValueKind::vaList, {.List = std::move(values)});
-}
-TFormValue TFormValue::FromBinary(TBytes bytes) { return Made(TFormValueKind::vaBinary, {.Bytes = std::move(bytes)}); }
+TFormValue TFormValue::FromInteger(int64_t value) { return Made(TFormValueKind::vaInteger, value); }
+TFormValue TFormValue::FromFloat(long double value) { return Made(TFormValueKind::vaFloat, value); }
+TFormValue TFormValue::FromString(String value) { return Made(TFormValueKind::vaString, std::move(value)); }
+TFormValue TFormValue::FromIdent(String ident) { return Made(TFormValueKind::vaIdent, std::move(ident)); }
+TFormValue TFormValue::FromSet(std::vector<String> elements) { return Made(TFormValueKind::vaSet, std::move(elements)); }
+TFormValue TFormValue::FromList(std::vector<TFormValue> values) { return Made(TFormValueKind::vaList, std::move(values)); }
+TFormValue TFormValue::FromBinary(TBytes bytes) { return Made(TFormValueKind::vaBinary, std::move(bytes)); }
 
 TFormValue TFormValue::FromCollection(std::vector<TFormItem> items)
 {

@@ -144,7 +144,8 @@ private:
 struct TFormNames;
     // TExtra holds what only some values need: a collection's items, or the decoded value
     // of one made in code or detached from its text.
-    static TFormValue Made(TFormValueKind kind, TExtra made);
+    template <class T>
+    static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text
@@ -225,6 +226,10 @@ private:
     std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of
     std::shared_ptr<const TFormNames> FNames;  // the property names read from it
 };
+
+// Text for a message about a file: control characters and characters that show nothing (a
+// byte order mark, zero-width and direction marks) are given by their code, as #$FEFF.
+String ReadableText(StringView text);
 
 // The same objects and properties with the same values, whatever their layout.
 bool SameFormObjects(const TFormObject& a, const TFormObject& b);

@@ -145,9 +145,21 @@ void TUnknownComponent::Notification(TComponent* component, TOperation operation
 
 QEV_DEFINE_CLASS(TGenericRoot, TForm)
 
-TGenericRoot::TGenericRoot(String className)
-    : FClass(std::make_unique<TClassInfo>(std::move(className), StaticClass(), nullptr))
+TGenericRoot::TGenericRoot(String className, std::vector<TKeptProperty> properties)
+    : FKept(std::move(className), StaticClass(), std::move(properties))
 {
+}
+
+TGenericRoot* CreateGenericRoot(const TFormObject& node)
+{
+    std::vector<TKeptProperty> kept;
+    for (const TFormProperty& p : node.Properties) {
+        StringView name = p.Name();
+        if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
+        kept.push_back({p.Name(), p.Value});
+        kept.back().Value.Detach();  // the component may outlive the file's text
+    }
+    return new TGenericRoot(node.ClassName, std::move(kept));
 }
 
 TGenericRoot::~TGenericRoot()
@@ -168,6 +180,7 @@ TKeptProperties* KeptPropertiesOf(TObject* object)
 {
     if (auto* control = Is<TUnknownControl>(object)) return &control->Kept();
     if (auto* component = Is<TUnknownComponent>(object)) return &component->Kept();
+    if (auto* root = Is<TGenericRoot>(object)) return &root->Kept();
     return nullptr;
 }
 

@@ -101,14 +101,20 @@ TComponent* CreateUnknownComponent(const TFormObject& node);
 
 // The root of a form whose class is not registered (a user's own form class): a form that
 // answers to the file's class name, so that the form's properties apply and its controls
-// have their parent.
+// have their parent; the properties a form doesn't have (its class's own) are kept as text.
 class TGenericRoot : public TForm {
 public:
-    explicit TGenericRoot(String className);
+    explicit TGenericRoot(String className, std::vector<TKeptProperty> properties = {});
     ~TGenericRoot() override;
     static TClass StaticClass();
-    TClass ClassType() const override { return FClass.get(); }
+    TClass ClassType() const override { return FKept.Class(); }
+    const TKeptProperties& Kept() const { return FKept; }
+    TKeptProperties& Kept() { return FKept; }
 
 private:
-    std::unique_ptr<TClassInfo> FClass;
+    TKeptProperties FKept;
 };
+
+// The root for Node, whose class the class list lacks: a TGenericRoot that keeps the
+// properties whose name a form doesn't publish.
+TGenericRoot* CreateGenericRoot(const TFormObject& node);

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 
 #include <functional>
 
@@ -202,6 +203,21 @@ TEST_F(FilesTest, RecentFilesListTheLatestFirstWithoutRepeats)
     EXPECT_EQ(recent[0], QString::fromStdString(FormFile.string()));
     EXPECT_EQ(recent[1], QString::fromStdString(second));
     EXPECT_EQ(recent.count(QString::fromStdString(FormFile.string())), 1);
+
+    // The menu offers them; one that went is reported when chosen and offered no more.
+    fs::remove(second);
+    auto* menu = Window->findChild<QMenu*>("RecentMenu");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_GE(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QString::fromStdString(second));
+    QString said;
+    auto ok = AnswerMessage(QMessageBox::Ok, &said);
+    menu->actions()[1]->trigger();
+    EXPECT_TRUE(ok->Ran());
+    EXPECT_TRUE(said.contains("second.dfm")) << said.toStdString();
+    EXPECT_FALSE(Window->RecentFiles().contains(QString::fromStdString(second)));
+    EXPECT_EQ(Window->Form().FileName(), FormFile.string());
 }
 
 TEST_F(FilesTest, AFormThatCannotBeOpenedAtStartIsShownInAWindowAndOpensNoForm)

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -436,4 +444,53 @@ TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
             ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "round " << i << ":\n" << text;
         }
     }
+}
+
+// A set killed at any moment leaves the form as it was or as set, and nothing beside it.
+// The kills fall anywhere in a run, as long as a whole run takes here.
+TEST_F(Qevplan, AKilledSetLeavesTheOldOrTheNewFormAndNothingElse)
+{
+    const fs::path folder = dir / "killed";
+    fs::create_directory(folder);
+    const std::string killed = (folder / "planner.dfm").string();
+    const std::string changed = Replace(original, "'Week plan'", "'Day plan'");
+    auto start = [&] {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(QEV_BINARY_DIR "/bin/qevplan", "qevplan", "set", killed.c_str(), "Planner1.Header.Caption", "Day plan",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    // The last steps of a save run on in a child of their own, which comes to us.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    auto waitForAll = [] {
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+    };
+    fs::copy_file(form, killed);
+    const auto begun = std::chrono::steady_clock::now();
+    start();
+    waitForAll();
+    const auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    ASSERT_EQ(ReadFile(killed), changed);
+
+    std::mt19937 random(11);
+    for (int kill = 0; kill < 100; ++kill) {
+        std::ofstream(killed, std::ios::binary | std::ios::trunc) << original;
+        pid_t pid = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (run.count() + 1)));
+        ::kill(pid, SIGKILL);
+        waitForAll();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        ASSERT_EQ(names, std::vector<std::string>{"planner.dfm"}) << "kill " << kill;
+        const std::string text = ReadFile(killed);
+        ASSERT_TRUE(text == original || text == changed) << "kill " << kill << ":\n" << text;
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

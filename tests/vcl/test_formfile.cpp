@@ -223,6 +223,19 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
     }
 }
 
+TEST(FormFile, MessagesShowInvisibleCharactersByTheirCode)
+{
+    const std::pair<String, String> cases[] = {
+        {u"Caption", u"Caption"},
+        {u"caf\u00E9 \u4F60\U0001F600", u"caf\u00E9 \u4F60\U0001F600"},
+        {u"\uFEFFLeft", u"#$FEFFLeft"},
+        {u"a\tb\r\n", u"a#$0009b#$000D#$000A"},
+        {u"x\u0085\u00AD\u200B\u200E\u202E\u2060y", u"x#$0085#$00AD#$200B#$200E#$202E#$2060y"},
+        {String(u"lone ") + char16_t(0xD800) + u"!", u"lone #$D800!"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(ReadableText(text), shown) << StringToUtf8(shown);
+}
+
 TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
 {
     constexpr int count = 30000;
