@@ -198,16 +198,22 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
     constexpr int ChangingShift[6] = {8, 0, 16, 8, 0, 16};
     // What HSBtoRGB works out from the hue alone, once per column: the sector and the
     // factor of the changing channel, f for q in odd sectors and 1 − f for t in even ones.
+    // The factor is kept as two doubles whose extended sum is exactly it: its 64-bit
+    // significand is 53 bits and the rest, and two double loads and an add cost a fraction
+    // of one extended load, the field's most frequent operation.
     struct TColumn {
         int64_t Sector;
-        long double Factor;
+        double FactorHigh, FactorLow;
+        long double Factor() const { return (long double)FactorHigh + FactorLow; }
     };
     TColumn columns[HueRange];
     for (int i = 0; i < HueRange; ++i) {
         long double h6 = HueFraction((long double)i / HueRange) * 6;
         long double f = h6 - Floor(h6);
         int64_t sector = Trunc(h6);
-        columns[i] = {sector, sector % 2 != 0 ? f : 1 - f};
+        long double factor = sector % 2 != 0 ? f : 1 - f;
+        double high = double(factor);
+        columns[i] = {sector, high, double(factor - high)};
     }
     const int width = Raster.Width();
     const int columnsOnRaster = std::min(HueRange, width - HueToX(0));
@@ -237,7 +243,7 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
             }
             // Channel's arithmetic; its range check is not needed here, as every factor
             // lies in 0 … 1.
-            const uint32_t v = uint32_t(Brightness * (1 - saturation * column.Factor) * 255 + 0.5L);
+            const uint32_t v = uint32_t(Brightness * (1 - saturation * column.Factor()) * 255 + 0.5L);
             row[i] = rest[column.Sector] | v << ChangingShift[column.Sector];
         }
     }

@@ -113,17 +113,6 @@ void AddOwned(const TComponent* owner, std::vector<TComponent*>& out)
     }
 }
 
-// Control characters of a message as #nn, so that a line stays one line a person can read.
-std::string Printable(StringView text)
-{
-    String shown;
-    for (char16_t c : text) {
-        if (c < u' ' || c == 0x7F) shown += u"#" + IntToStr(int(c));
-        else shown += c;
-    }
-    return StringToUtf8(shown);
-}
-
 }  // namespace
 
 std::vector<TComponent*> TDesignSession::Components() const
@@ -152,7 +141,7 @@ void ReportProblems(std::ostream& out, const std::string& fileName, const std::v
 {
     if (problems.empty()) return;
     if (verbose) {
-        for (const String& problem : problems) out << "qevplan: " << fileName << ": " << Printable(problem) << '\n';
+        for (const String& problem : problems) out << "qevplan: " << fileName << ": " << StringToUtf8(problem) << '\n';
         return;
     }
     out << "qevplan: " << fileName << ": " << problems.size()
@@ -192,10 +181,18 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
 
     TComponent* component = FindComponent(segments[0]);
     String reached = segments[0];
+    // "Frame1.Button1.Caption": a component that an inline frame owns, by the frame's name.
+    size_t first = 1;
+    for (; first + 1 < segments.size(); ++first) {
+        TComponent* owned = component->FindComponent(segments[first]);
+        if (!owned) break;
+        component = owned;
+        reached += u"." + owned->Name();
+    }
     // The properties at the current level: those of a selection, or a property's sub-properties.
     TDesignerSelections selection{component};
     TIntf<IProperty> current;
-    for (size_t i = 1; i < segments.size(); ++i) {
+    for (size_t i = first; i < segments.size(); ++i) {
         String name;
         int index;
         ParseSegment(segments[i], full, name, index);
@@ -205,9 +202,20 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         };
         if (current) current->GetProperties(pick);
         else GetComponentProperties(selection, &FDesigner, pick);
-        if (!found && !current && KeptPropertiesOf(component))
+        if (!found && !current && KeptPropertiesOf(component)) {
+            // A kept property may have a dotted name ("Font.Height"): the rest of the path.
+            String rest = segments[i];
+            for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
+            GetComponentProperties(selection, &FDesigner, [&](const TIntf<IProperty>& p) {
+                if (!found && SameText(p->GetName(), rest)) found = p;
+            });
+            if (found) {
+                current = found;
+                break;
+            }
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
-                                 u": it has the properties the file gives it, and no " + name);
+                                 u": it has the properties the file gives it, and no " + rest);
+        }
         if (!found) throw EPropertyError(reached + u" has no property " + name);
         reached += u'.' + found->GetName();
         current = found;

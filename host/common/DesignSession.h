@@ -50,8 +50,9 @@ public:
     // The root by its name, or a component it owns (or an inline frame inside it owns);
     // EPropertyError when there is none.
     TComponent* FindComponent(StringView name) const;
-    // "COMPONENT.PROP[.SUBPROP…]": a component, then published properties through their
-    // editors; "Items[2]" steps into an item of a collection property. EPropertyError
+    // "COMPONENT.PROP[.SUBPROP…]": a component (of an inline frame: "FRAME.COMPONENT"), then
+    // published properties through their editors; "Items[2]" steps into an item of a
+    // collection property. EPropertyError
     // naming the part of the path that does not exist.
     TIntf<IProperty> FindProperty(StringView path);
 

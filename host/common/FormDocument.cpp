@@ -180,7 +180,24 @@ std::string TFormDocument::Text()
         std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
         for (auto& c : node.Children) self(self, *c);
     };
-    if (!removed.empty()) prune(prune, FTree.Root);
+    if (!removed.empty()) {
+        // What was written inside a removed object but lives on (a component that a
+        // non-visual one held) loses its object with it and is written anew where it is now.
+        std::unordered_set<const TFormObject*> inside;
+        auto collect = [&](auto& self, const TFormObject& node) -> void {
+            for (const auto& c : node.Children) {
+                inside.insert(c.get());
+                self(self, *c);
+            }
+        };
+        for (const TFormObject* node : removed) collect(collect, *node);
+        std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
+            if (!inside.count(m.Node)) return false;
+            state.Nodes.erase(m.Component);
+            return true;
+        });
+        prune(prune, FTree.Root);
+    }
 
     // Components moved to another parent take their objects along.
     std::unordered_map<const TFormObject*, TFormObject*> parents;
@@ -215,12 +232,10 @@ std::string TFormDocument::Text()
     for (int i = 0; i < FRoot->ComponentCount(); ++i)
         if (!state.Nodes.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
     TBuilt built;
-    for (TComponent* c : added) {
-        const TComponent* parent = WrittenParent(c, FRoot);
-        if (std::find(added.begin(), added.end(), parent) != added.end()) continue;  // written inside its parent
-        TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(parent));
+    for (auto& [component, object] : BuildObjects(added, FRoot, built)) {
+        TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(WrittenParent(component, FRoot)));
         if (!parentNode) parentNode = &FTree.Root;
-        parentNode->Children.push_back(BuildObject(c, FRoot, added, built));
+        parentNode->Children.push_back(std::move(object));
     }
     for (const auto& [component, node] : built) state.Map(component, node);
     return FTree.Text();

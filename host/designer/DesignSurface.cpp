@@ -52,11 +52,11 @@ bool ComponentBounds(const TComponent* component, TRect& bounds)
 {
     if (auto* control = dynamic_cast<const TControl*>(component)) {
         if (Is<TCustomForm>(const_cast<TControl*>(control)) && !control->Parent()) return false;
-        bounds = control->BoundsRect();
+        bounds = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
         return true;
     }
     if (auto* planner = dynamic_cast<const TKAVCustomWebPlanner*>(component)) {
-        bounds = Rect(planner->Left(), planner->Top(), planner->Left() + planner->Width(), planner->Top() + planner->Height());
+        bounds = FilePlace(planner->Left(), planner->Top(), planner->Width(), planner->Height());
         return true;
     }
     TPoint at;

@@ -93,7 +93,7 @@ void DrawImagePicture(const TImage& image, TBitmap& bitmap)
     TRGBAImage decoded;
     if (!DecodeImagePicture(image, decoded)) return;
     int w = decoded.Width, h = decoded.Height;
-    int cw = image.Width(), ch = image.Height();
+    int cw = std::min(image.Width(), MaxSide), ch = std::min(image.Height(), MaxSide);
     if (image.Stretch()) {
         w = cw;
         h = ch;
@@ -129,20 +129,34 @@ public:
             if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
         for (TControl* control : order) {
             if (IsHiddenPage(control)) continue;
-            TRect onTarget = Offset(control->BoundsRect(), atTarget);
-            TRect bounds = Offset(control->BoundsRect(), origin);
+            TRect place = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
+            TRect onTarget = Offset(place, atTarget);
+            TRect bounds = Offset(place, origin);
             TRect visible = Intersect(bounds, shown);
             Picture.Places.push_back({control, bounds, visible});
             if (visible.Right <= visible.Left) continue;
-            TBitmap own(std::min(control->Width(), MaxSide), std::min(control->Height(), MaxSide));
+            // The raster ends where the control stops showing; the rasters of a control and
+            // those inside it live together, so a file of huge nested controls is drawn
+            // only as far as a budget of pixels goes.
+            int width = std::min(control->Width(), visible.Right - bounds.Left);
+            int height = std::min(control->Height(), visible.Bottom - bounds.Top);
+            int64_t pixels = int64_t(width) * height;
+            if (FLivePixels + pixels > PixelBudget) continue;
+            FLivePixels += pixels;
+            TBitmap own(width, height);
             CopyFrom(own, target, {onTarget.Left, onTarget.Top});
             DrawControl(*control, *own.Canvas());
             if (auto* image = Is<TImage>(control)) DrawImagePicture(*image, own);
             if (auto* container = Is<TWinControl>(control))
                 PaintChildren(*container, own, {bounds.Left, bounds.Top}, {0, 0}, visible);
             CopyInto(target, own, {onTarget.Left, onTarget.Top});
+            FLivePixels -= pixels;
         }
     }
+
+private:
+    static constexpr int64_t PixelBudget = int64_t(4) * MaxSide * MaxSide;
+    int64_t FLivePixels = 0;
 };
 
 // Where a non-visual component is on its form: the position it keeps, else the one in the
@@ -255,6 +269,13 @@ void DrawGrid(TCanvas& canvas, const TRect& client)
 
 }  // namespace
 
+TRect FilePlace(int64_t left, int64_t top, int64_t width, int64_t height)
+{
+    static constexpr int64_t Limit = int64_t(1) << 20;
+    auto clamp = [](int64_t v) { return int(std::clamp(v, -Limit, Limit)); };
+    return Rect(clamp(left), clamp(top), clamp(left + std::max<int64_t>(width, 0)), clamp(top + std::max<int64_t>(height, 0)));
+}
+
 const TFormPlace* TFormPicture::PlaceOf(const TComponent* component) const
 {
     for (const TFormPlace& place : Places)
@@ -317,7 +338,8 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     std::vector<TPoint> iconPlaces;
     std::vector<bool> placed;
     for (int i = 0; form && i < form->ControlCount(); ++i) {
-        TRect r = form->Controls(i)->BoundsRect();
+        const TControl* control = form->Controls(i);
+        TRect r = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
         right = std::max(right, r.Right);
         bottom = std::max(bottom, r.Bottom);
     }
@@ -325,8 +347,10 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         TComponent* component = Root->Components(i);
         if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
             planners.push_back(component);
-            right = std::max(right, planner->Left() + std::clamp(planner->Width(), 1, MaxPlannerSide));
-            bottom = std::max(bottom, planner->Top() + std::clamp(planner->Height(), 1, MaxPlannerSide));
+            TRect r = FilePlace(planner->Left(), planner->Top(), std::clamp(planner->Width(), 1, MaxPlannerSide),
+                                std::clamp(planner->Height(), 1, MaxPlannerSide));
+            right = std::max(right, r.Right);
+            bottom = std::max(bottom, r.Bottom);
         } else if (IsNonVisual(component, Root)) {
             TPoint at{};
             bool positioned = DesignerPosition(component, Document, at);
@@ -386,10 +410,10 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     for (TComponent* component : planners) {
         auto* planner = static_cast<TKAVCustomWebPlanner*>(component);
         std::unique_ptr<TBitmap> drawn = PaintPlanner(planner);
-        TRect bounds = Rect(origin.X + planner->Left(), origin.Y + planner->Top(), origin.X + planner->Left() + drawn->Width(),
-                            origin.Y + planner->Top() + drawn->Height());
+        TRect place = FilePlace(planner->Left(), planner->Top(), drawn->Width(), drawn->Height());
+        TRect bounds = Offset(place, origin);
         picture.Places.push_back({component, bounds, Intersect(bounds, picture.Client)});
-        CopyInto(client, *drawn, {planner->Left(), planner->Top()});
+        CopyInto(client, *drawn, {place.Left, place.Top});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         // A component on a frame inside the form has its place on that frame.

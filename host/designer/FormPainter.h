@@ -16,6 +16,10 @@ constexpr int FormBorder = 4, FormCaptionHeight = 19;
 // The space around the frame, and the side of a non-visual component's icon.
 constexpr int FormMargin = 8, ComponentIconSize = 28;
 
+// A place that a form file gives (Left, Top, Width, Height: any 32-bit numbers), each side
+// kept within ±2^20 pixels, so that sums of such places and offsets cannot overflow.
+TRect FilePlace(int64_t left, int64_t top, int64_t width, int64_t height);
+
 // One component on the picture, in picture pixels.
 struct TFormPlace {
     TComponent* Component;

@@ -23,7 +23,8 @@ QColor ToQColor(TColor color);
 
 // The raster's own memory as an image, no pixel copied: $00BBGGRR in memory is the bytes
 // red, green, blue and an unused one, Qt's RGBX layout. Valid while the raster keeps its
-// size; drawn onto a surface without alpha (a window) it shows as it is.
+// size. The unused byte is 0, not the 255 Qt's layout promises: onto a surface with alpha,
+// add the image to opaque black rather than copy it.
 QImage ToQImageView(const TBitmap& bitmap);
 // The raster as an image of its own, for keeping.
 QImage ToQImage(const TBitmap& bitmap);

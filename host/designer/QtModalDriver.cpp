@@ -102,7 +102,13 @@ protected:
             const int rows = std::max(1, BandPixels / area.width());
             for (int top = area.top(); top <= area.bottom(); top += rows) {
                 QRect band(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
+                // The raster's unused byte is 0 where Qt's layout has 255: copied as it is,
+                // a window buffer with alpha (Wayland's) would take the pixels as
+                // transparent. Added onto opaque black they are their colour, opaque.
+                painter.fillRect(band, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_Plus);
                 painter.drawImage(band.topLeft(), image, band);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             }
         }
     }

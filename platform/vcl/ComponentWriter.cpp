@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -371,20 +372,49 @@ const TComponent* WrittenParent(const TComponent* component, const TComponent* r
     return parent && parent != component && (parent == root || parent->Owner() == root) ? parent : root;
 }
 
-std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root,
-                                         const std::vector<TComponent*>& candidates, TBuilt& built)
+namespace {
+
+using TWrittenChildren = std::unordered_map<const TComponent*, std::vector<TComponent*>>;
+
+std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root, const TWrittenChildren& children,
+                                         std::unordered_set<const TComponent*>& done, TBuilt& built)
 {
     auto node = std::make_unique<TFormObject>();
     node->Name = component->Name();
     node->ClassName = component->ClassName();
     node->Properties = StoredProperties(CollectComponent(component, root));
     built.emplace_back(component, node.get());
-    auto isBuilt = [&](const TComponent* c) {
-        return std::any_of(built.begin(), built.end(), [&](const auto& b) { return b.first == c; });
-    };
-    for (TComponent* c : candidates)
-        if (WrittenParent(c, root) == component && !isBuilt(c)) node->Children.push_back(BuildObject(c, root, candidates, built));
+    done.insert(component);
+    if (auto it = children.find(component); it != children.end())
+        for (TComponent* c : it->second)
+            if (!done.count(c)) node->Children.push_back(BuildObject(c, root, children, done, built));
     return node;
+}
+
+}  // namespace
+
+std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root,
+                                         const std::vector<TComponent*>& candidates, TBuilt& built)
+{
+    TWrittenChildren children;
+    for (TComponent* c : candidates) children[WrittenParent(c, root)].push_back(c);
+    std::unordered_set<const TComponent*> done;
+    for (const auto& [c, node] : built) done.insert(c);
+    return BuildObject(component, root, children, done, built);
+}
+
+std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(const std::vector<TComponent*>& components,
+                                                                               const TComponent* root, TBuilt& built)
+{
+    TWrittenChildren children;
+    for (TComponent* c : components) children[WrittenParent(c, root)].push_back(c);
+    const std::unordered_set<const TComponent*> among(components.begin(), components.end());
+    std::unordered_set<const TComponent*> done;
+    std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> objects;
+    for (TComponent* c : components)
+        if (!among.count(WrittenParent(c, root)) && !done.count(c))
+            objects.emplace_back(c, BuildObject(c, root, children, done, built));
+    return objects;
 }
 
 bool TDeviations::Contains(uint64_t hash) const

@@ -47,6 +47,10 @@ using TBuilt = std::vector<std::pair<TComponent*, TFormObject*>>;
 // lists each component with its object.
 std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent* root,
                                          const std::vector<TComponent*>& candidates, TBuilt& built);
+// Objects for Components, each with those of them written inside it: one for each whose
+// written parent isn't among them, in their order, with its component.
+std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(const std::vector<TComponent*>& components,
+                                                                               const TComponent* root, TBuilt& built);
 
 // What the components of a form had, right after reading, that their file doesn't say: a
 // value the file leaves out that the component has from its making, one that follows from

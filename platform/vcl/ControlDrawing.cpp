@@ -18,8 +18,39 @@ namespace {
 
 constexpr int CheckSize = 13;  // the box of a check box, the circle of a radio button
 
+// The raster's size: a control may be far larger than the part of it being drawn.
+int RasterWidth(const TCanvas& canvas)
+{
+    return canvas.Target() ? canvas.Target()->Width() : 0;
+}
+
+int RasterHeight(const TCanvas& canvas)
+{
+    return canvas.Target() ? canvas.Target()->Height() : 0;
+}
+
+// A line as LineTo draws it (without its end point). Lines along an axis are cut to the
+// raster first, so that a border of a huge control costs what shows of it.
 void Line(TCanvas& canvas, int x1, int y1, int x2, int y2, TColor color)
 {
+    // False when nothing of From … To (To left out) lies within 0 … Size − 1.
+    auto cut = [](int& from, int& to, int size) {
+        if (from <= to) {
+            if (to <= 0 || from >= size) return false;
+            from = std::max(from, 0);
+            to = std::min(to, size);
+        } else {
+            if (from < 0 || to >= size - 1) return false;
+            from = std::min(from, size - 1);
+            to = std::max(to, -1);
+        }
+        return true;
+    };
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= RasterHeight(canvas) || !cut(x1, x2, RasterWidth(canvas))) return;
+    } else if (x1 == x2) {
+        if (x1 < 0 || x1 >= RasterWidth(canvas) || !cut(y1, y2, RasterHeight(canvas))) return;
+    }
     canvas.Pen()->SetColor(color);
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
@@ -35,6 +66,19 @@ void Fill(TCanvas& canvas, const TRect& rect, TColor color)
 TRect Inset(const TRect& r, int d)
 {
     return Rect(r.Left + d, r.Top + d, r.Right - d, r.Bottom - d);
+}
+
+// Inset by D, or to nothing when D is more than half of the rectangle.
+TRect InsetUpTo(const TRect& r, int d)
+{
+    return Inset(r, std::min(d, std::max(0, std::min(r.Width(), r.Height()) / 2)));
+}
+
+// Whether some of the rectangle lies on the raster.
+bool Showing(const TCanvas& canvas, const TRect& r)
+{
+    return r.Right > std::max(r.Left, 0) && r.Bottom > std::max(r.Top, 0) && r.Left < RasterWidth(canvas) &&
+           r.Top < RasterHeight(canvas);
 }
 
 // The canvas font is the control's; disabled controls write in grey.
@@ -86,7 +130,7 @@ void Ellipse(TCanvas& canvas, const TRect& rect, TColor outline, TColor fill)
     double rx = rect.Width() / 2.0, ry = rect.Height() / 2.0;
     if (rx <= 0 || ry <= 0) return;
     double cx = rect.Left + rx, cy = rect.Top + ry;
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, RasterHeight(canvas)); ++y) {
         double dy = (y + 0.5 - cy) / ry;
         if (std::abs(dy) > 1) continue;
         double half = rx * std::sqrt(1 - dy * dy);
@@ -96,7 +140,7 @@ void Ellipse(TCanvas& canvas, const TRect& rect, TColor outline, TColor fill)
         canvas.SetPixels(x1, y, outline);
         canvas.SetPixels(x2 - 1, y, outline);
     }
-    for (int x = rect.Left; x < rect.Right; ++x) {
+    for (int x = std::max(rect.Left, 0); x < std::min(rect.Right, RasterWidth(canvas)); ++x) {
         double dx = (x + 0.5 - cx) / rx;
         if (std::abs(dx) > 1) continue;
         double half = ry * std::sqrt(1 - dx * dx);
@@ -220,14 +264,17 @@ void DrawPanel(const TPanel& panel, TCanvas& canvas)
     if (panel.BorderStyle() == TBorderStyle::bsSingle) r = DrawSunkenBorder(canvas, r);
     auto bevel = [&](TBevelCut cut) {
         if (cut == TBevelCut::bvNone) return;
-        for (int i = 0; i < panel.BevelWidth(); ++i) {
+        int i = 0;
+        // Frames one inside the other: once one lies off the raster, so do the rest.
+        for (; i < panel.BevelWidth() && Showing(canvas, r); ++i) {
             if (cut == TBevelCut::bvRaised) r = DrawFrame3D(canvas, r, clBtnHighlight, clBtnShadow);
             else if (cut == TBevelCut::bvLowered) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
             else r = Inset(r, 1);
         }
+        r = InsetUpTo(r, panel.BevelWidth() - i);
     };
     bevel(panel.BevelOuter());
-    r = Inset(r, panel.BorderWidth());
+    r = InsetUpTo(r, panel.BorderWidth());
     bevel(panel.BevelInner());
     UseFont(canvas, panel);
     DrawTextIn(canvas, r, Shown(panel.Caption()), panel.Alignment());
@@ -318,11 +365,11 @@ void DrawShape(const TShape& shape, TCanvas& canvas)
     int penWidth = shape.Pen()->Width();
     if (kind == TShapeType::stEllipse || kind == TShapeType::stCircle) {
         Ellipse(canvas, r, pen, fill);
-        for (int i = 1; i < penWidth; ++i) Ellipse(canvas, Inset(r, i), pen, clNone);
+        for (int i = 1; i < penWidth && Showing(canvas, Inset(r, i)); ++i) Ellipse(canvas, Inset(r, i), pen, clNone);
         return;
     }
     if (fill != clNone) Fill(canvas, r, fill);
-    for (int i = 0; i < penWidth; ++i) DrawFrame3D(canvas, Inset(r, i), pen, pen);
+    for (int i = 0; i < penWidth && Showing(canvas, Inset(r, i)); ++i) DrawFrame3D(canvas, Inset(r, i), pen, pen);
     if (kind == TShapeType::stRoundRect || kind == TShapeType::stRoundSquare) {
         // Rounded corners: the corner pixels take the parent's colour back.
         TColor back = shape.Parent() ? shape.Parent()->Color() : clBtnFace;
@@ -335,11 +382,11 @@ void DrawShape(const TShape& shape, TCanvas& canvas)
 // What a design surface shows for controls that draw nothing of their own: a dashed frame.
 void DrawDashedFrame(TCanvas& canvas, const TRect& r)
 {
-    for (int x = r.Left; x < r.Right; x += 2) {
+    for (int x = r.Left; x < std::min(r.Right, RasterWidth(canvas)); x += 2) {
         canvas.SetPixels(x, r.Top, clBlack);
         canvas.SetPixels(x, r.Bottom - 1, clBlack);
     }
-    for (int y = r.Top; y < r.Bottom; y += 2) {
+    for (int y = r.Top; y < std::min(r.Bottom, RasterHeight(canvas)); y += 2) {
         canvas.SetPixels(r.Left, y, clBlack);
         canvas.SetPixels(r.Right - 1, y, clBlack);
     }
@@ -350,17 +397,18 @@ void DrawTrackBar(const TTrackBar& bar, TCanvas& canvas)
     TRect r = bar.ClientRect();
     Fill(canvas, r, bar.Color());
     bool horizontal = bar.Orientation() == TTrackBarOrientation::trHorizontal;
-    int length = (horizontal ? r.Width() : r.Height()) - 24;
+    int64_t length = (horizontal ? r.Width() : r.Height()) - 24;
     if (length <= 0) return;
-    int span = std::max(1, bar.Max() - bar.Min());
-    int at = 12 + (std::clamp(bar.Position(), bar.Min(), bar.Max()) - bar.Min()) * length / span;
+    int64_t span = std::max<int64_t>(1, int64_t(bar.Max()) - bar.Min());
+    int at = int(12 + (int64_t(std::clamp(bar.Position(), bar.Min(), bar.Max())) - bar.Min()) * length / span);
     if (horizontal) {
         DrawSunkenBorder(canvas, Rect(8, 8, r.Right - 8, 12));
         DrawRaisedBorder(canvas, Rect(at - 5, 2, at + 6, 22));
         Fill(canvas, Rect(at - 3, 4, at + 4, 20), clBtnFace);
-        for (int v = bar.Min(); bar.Frequency() > 0 && v <= bar.Max(); v += bar.Frequency()) {
-            int x = 12 + (v - bar.Min()) * length / span;
-            Line(canvas, x, 25, x, 28, clWindowText);
+        for (int64_t v = bar.Min(); bar.Frequency() > 0 && v <= bar.Max(); v += bar.Frequency()) {
+            int64_t x = 12 + (v - bar.Min()) * length / span;
+            if (x >= RasterWidth(canvas)) break;
+            Line(canvas, int(x), 25, int(x), 28, clWindowText);
         }
     } else {
         DrawSunkenBorder(canvas, Rect(8, 8, 12, r.Bottom - 8));
@@ -417,23 +465,29 @@ void DrawStatusBar(const TStatusBar& bar, TCanvas& canvas)
 void DrawGrid(const TDrawGrid& grid, TCanvas& canvas)
 {
     TRect inside = DrawField(canvas, grid);
+    inside.Right = std::min(inside.Right, RasterWidth(canvas));
+    inside.Bottom = std::min(inside.Bottom, RasterHeight(canvas));
+    // A cell larger than the raster shows only as far as the raster goes.
+    int colWidth = std::min(grid.DefaultColWidth(), RasterWidth(canvas));
+    int rowHeight = std::min(grid.DefaultRowHeight(), RasterHeight(canvas));
+    int lineWidth = std::min(grid.GridLineWidth(), RasterWidth(canvas));
+    if (colWidth + lineWidth <= 0 || rowHeight + lineWidth <= 0) return;
     int y = inside.Top;
     for (int row = 0; row < grid.RowCount() && y < inside.Bottom; ++row) {
         int x = inside.Left;
         for (int col = 0; col < grid.ColCount() && x < inside.Right; ++col) {
-            TRect cell = Rect(x, y, std::min(x + grid.DefaultColWidth(), inside.Right), std::min(y + grid.DefaultRowHeight(), inside.Bottom));
-            bool fixed = row < grid.FixedRows() || col < grid.FixedCols();
-            if (fixed) {
+            TRect cell = Rect(x, y, std::min(x + colWidth, inside.Right), std::min(y + rowHeight, inside.Bottom));
+            if (row < grid.FixedRows() || col < grid.FixedCols()) {
                 Fill(canvas, cell, grid.FixedColor());
                 DrawFrame3D(canvas, cell, clBtnHighlight, clBtnShadow);
             }
-            x += grid.DefaultColWidth();
-            Line(canvas, x, y, x, y + grid.DefaultRowHeight(), clBtnFace);
-            x += grid.GridLineWidth();
+            x += colWidth;
+            Line(canvas, x, y, x, y + rowHeight, clBtnFace);
+            x += lineWidth;
         }
-        y += grid.DefaultRowHeight();
+        y += rowHeight;
         Line(canvas, inside.Left, y, x, y, clBtnFace);
-        y += grid.GridLineWidth();
+        y += lineWidth;
     }
 }
 

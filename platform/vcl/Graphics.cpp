@@ -305,39 +305,46 @@ void TCanvas::MoveTo(int X, int Y)
 
 void TCanvas::LineTo(int X, int Y)
 {
-    // Bresenham from the pen position, leaving out the end point. A wider pen paints a
-    // square around each point; every covered pixel is painted once, so pmNot inverts it once.
-    // A one-pixel pen never visits a pixel twice, so it paints as it goes.
-    std::vector<TPoint> points;
-    int x = FPenPos.X, y = FPenPos.Y;
-    int dx = std::abs(X - x), dy = -std::abs(Y - y);
-    int sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
-    int err = dx + dy;
-    int w = FPen.Width(), offset = (w - 1) / 2;
-    const int width = FTarget ? FTarget->Width() : 0, height = FTarget ? FTarget->Height() : 0;
-    const TPenInk ink(FPen);
-    if (FTarget)
-        FTarget->Changed({std::min(x, X) - offset, std::min(y, Y) - offset, std::max(x, X) - offset + w,
-                          std::max(y, Y) - offset + w});
-    while (x != X || y != Y) {
-        if (w == 1) {
-            if (x >= 0 && y >= 0 && x < width && y < height)
-                ink.Draw(FTarget->Pixels()[size_t(y) * size_t(width) + size_t(x)]);
-        } else {
-            for (int i = 0; i < w; ++i)
-                for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
-        }
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
-    }
+    // Bresenham from the pen position, leaving out the end point.
+    const TPoint from = FPenPos;
     FPenPos = {X, Y};
-    if (!FTarget || points.empty()) return;
+    if (!FTarget) return;
+    auto walk = [&](auto&& plot) {
+        int x = from.X, y = from.Y;
+        const int dx = std::abs(X - x), dy = -std::abs(Y - y);
+        const int sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
+        int err = dx + dy;
+        while (x != X || y != Y) {
+            plot(x, y);
+            const int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += sx; }
+            if (e2 <= dx) { err += dx; y += sy; }
+        }
+    };
+    const int w = FPen.Width(), offset = (w - 1) / 2;
+    const int width = FTarget->Width(), height = FTarget->Height();
+    uint32_t* pixels = FTarget->Pixels().data();
+    const TPenInk ink(FPen);
+    FTarget->Changed({std::min(from.X, X) - offset, std::min(from.Y, Y) - offset, std::max(from.X, X) - offset + w,
+                      std::max(from.Y, Y) - offset + w});
+    auto draw = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) ink.Draw(pixels[size_t(y) * size_t(width) + size_t(x)]);
+    };
+    // A one-pixel pen never visits a pixel twice, so it paints as it goes. A wider pen
+    // paints a square around each point; every covered pixel is painted once, so pmNot
+    // inverts it once.
+    if (w == 1) {
+        walk(draw);
+        return;
+    }
+    std::vector<TPoint> points;
+    walk([&](int x, int y) {
+        for (int i = 0; i < w; ++i)
+            for (int j = 0; j < w; ++j) points.push_back({x - offset + i, y - offset + j});
+    });
     std::sort(points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    for (TPoint p : points)
-        if (p.X >= 0 && p.Y >= 0 && p.X < FTarget->Width() && p.Y < FTarget->Height())
-            ink.Draw(FTarget->Pixels()[size_t(p.Y) * size_t(FTarget->Width()) + size_t(p.X)]);
+    for (TPoint p : points) draw(p.X, p.Y);
 }
 
 TColor TCanvas::Pixels(int X, int Y) const
@@ -348,7 +355,7 @@ TColor TCanvas::Pixels(int X, int Y) const
 
 void TCanvas::SetPixels(int X, int Y, TColor color)
 {
-    // The colour field writes 40,000 of these per paint: one bounds check, one store.
+    // Markers and focus frames are drawn a pixel at a time: one bounds check, one store.
     if (!FTarget || X < 0 || Y < 0 || X >= FTarget->Width() || Y >= FTarget->Height()) return;
     FTarget->Pixels()[size_t(Y) * size_t(FTarget->Width()) + size_t(X)] = Resolved(color);
     FTarget->Changed({X, Y, X + 1, Y + 1});

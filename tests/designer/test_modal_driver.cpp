@@ -7,6 +7,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -179,8 +180,15 @@ TEST_F(ModalDriverTest, MirrorsEveryControlWhereTheModelHasIt)
             if (w == first) break;
         }
         EXPECT_EQ(order, (QStringList{"CancelButton", "Edit1", "Track", "Pages", "Boom", "OkButton"}));
-        // The paint box shows its raster as its handler painted it.
-        EXPECT_EQ(Widget<QWidget>(window, "Box")->grab().toImage().pixelColor(5, 5), QColor(255, 0, 0));
+        // The paint box shows its raster as its handler painted it, opaque also on a
+        // surface with alpha (as a Wayland window's buffer is).
+        QWidget* box = Widget<QWidget>(window, "Box");
+        EXPECT_EQ(box->grab().toImage().pixelColor(5, 5), QColor(255, 0, 0));
+        QImage translucent(box->size(), QImage::Format_ARGB32_Premultiplied);
+        translucent.fill(Qt::transparent);
+        box->render(&translucent);
+        EXPECT_EQ(translucent.pixelColor(5, 5), QColor(255, 0, 0));
+        EXPECT_EQ(translucent.pixelColor(39, 29), QColor(255, 0, 0));
     });
 }
 

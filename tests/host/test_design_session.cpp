@@ -23,7 +23,7 @@ TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
     const std::vector<std::string> files = CorpusFiles();
     if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
     TDesignSession session;
-    size_t objects = 0;
+    size_t objects = 0, framed = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         session.OpenForm(file);
@@ -37,7 +37,13 @@ TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
             EXPECT_TRUE(SameText(found->Name(), c->Name()));
             TIntf<IProperty> name = session.FindProperty(c->Name() + u".Name");
             EXPECT_TRUE(SameText(name->GetValue(), c->Name()));
+            // An inline frame's component by the frame's name, whatever the form's are called.
+            TComponent* owner = c->Owner();
+            if (!owner || owner == session.Root() || owner->Name().empty()) continue;
+            ++framed;
+            EXPECT_EQ(session.FindProperty(owner->Name() + u"." + c->Name() + u".Name")->GetValue(), c->Name());
         }
     }
     EXPECT_GT(objects, files.size());
+    EXPECT_GT(framed, 0u);  // the corpus has inline frames
 }

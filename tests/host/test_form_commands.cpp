@@ -19,6 +19,7 @@ const std::string formText =
     "    Left = 0\r\n"
     "    Width = 185\r\n"
     "    BevelOuter = bvNone\r\n"
+    "    Font.Style = [fsBold]\r\n"
     "    object Planner1: TKAVWebPlanner\r\n"
     "      Width = 100\r\n"
     "      Height = 50\r\n"
@@ -83,7 +84,8 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
                              "Planner1.Height\tInteger\t", "tmrRefresh.Interval\tTKeptText\tTStringProperty\t",
                              "tmrRefresh.OnTimer\tTKeptText\tTStringProperty\t"})
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
-    EXPECT_EQ(all.out.find("pnlLeft.Font"), std::string::npos);  // nothing the file can't tell
+    EXPECT_EQ(all.out.find("pnlLeft.Font\t"), std::string::npos);  // nothing the file can't tell
+    EXPECT_NE(all.out.find("pnlLeft.Font.Style\tTKeptText\t"), std::string::npos);
     // One line says what is kept as it is; --verbose lists each.
     EXPECT_EQ(all.err, "qevplan: " + form + ": 3 objects or properties kept as the file gives them (unknown classes, "
                                             "properties or values); --verbose lists them\n");
@@ -93,13 +95,16 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
                                                 "kept as text\n"
                            "qevplan: " + form + ": Line 4: Class TThirdPartyPanel not found: pnlLeft keeps its "
                                                 "properties as text\n"
-                           "qevplan: " + form + ": Line 13: Class TThirdPartyTimer not found: tmrRefresh keeps its "
+                           "qevplan: " + form + ": Line 14: Class TThirdPartyTimer not found: tmrRefresh keeps its "
                                                 "properties as text\n");
 
     struct Case {
         const char* path;
         std::string out;
-    } cases[] = {{"pnlLeft.Width", "185\n"}, {"tmrRefresh.Interval", "500\n"}, {"MainForm.Caption", "Main\n"}};
+    } cases[] = {{"pnlLeft.Width", "185\n"},
+                 {"pnlLeft.Font.Style", "[fsBold]\n"},  // a kept property's dotted name
+                 {"tmrRefresh.Interval", "500\n"},
+                 {"MainForm.Caption", "Main\n"}};
     for (const Case& c : cases) {
         Result r = Run({"get", form, c.path});
         EXPECT_EQ(r.status, 0) << r.err;

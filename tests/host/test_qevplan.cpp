@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -88,6 +96,29 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "--help"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
+}
+
+// A name or value echoed in a message can't drive the terminal: its control characters are
+// shown by their code.
+TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"fr\x1b[2Job"}, "unknown command 'fr#$001B[2Job'"},
+        {{"help", "\a"}, "unknown command '#$0007'"},
+        {{"get", form, "Plan\x1b[31mner1.Color"}, "no component named Plan#$001B[31mner1"},
+        {{"set", form, "Planner1.Header.Color", "\x1b[31mred"}, "'#$001B[31mred'"},
+        {{"get", form + "\r\x1b[K", "A.B"}, "planner.dfm#$000D#$001B[K"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\a\r"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(form), original);
 }
 
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
@@ -436,4 +467,53 @@ TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
             ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "round " << i << ":\n" << text;
         }
     }
+}
+
+// A set killed at any moment leaves the form as it was or as set, and nothing beside it.
+// The kills fall anywhere in a run, as long as a whole run takes here.
+TEST_F(Qevplan, AKilledSetLeavesTheOldOrTheNewFormAndNothingElse)
+{
+    const fs::path folder = dir / "killed";
+    fs::create_directory(folder);
+    const std::string killed = (folder / "planner.dfm").string();
+    const std::string changed = Replace(original, "'Week plan'", "'Day plan'");
+    auto start = [&] {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(QEV_BINARY_DIR "/bin/qevplan", "qevplan", "set", killed.c_str(), "Planner1.Header.Caption", "Day plan",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    // The last steps of a save run on in a child of their own, which comes to us.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    auto waitForAll = [] {
+        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+    };
+    fs::copy_file(form, killed);
+    const auto begun = std::chrono::steady_clock::now();
+    start();
+    waitForAll();
+    const auto run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    ASSERT_EQ(ReadFile(killed), changed);
+
+    std::mt19937 random(11);
+    for (int kill = 0; kill < 100; ++kill) {
+        std::ofstream(killed, std::ios::binary | std::ios::trunc) << original;
+        pid_t pid = start();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (run.count() + 1)));
+        ::kill(pid, SIGKILL);
+        waitForAll();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        ASSERT_EQ(names, std::vector<std::string>{"planner.dfm"}) << "kill " << kill;
+        const std::string text = ReadFile(killed);
+        ASSERT_TRUE(text == original || text == changed) << "kill " << kill << ":\n" << text;
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

@@ -288,3 +288,29 @@ TEST(ControlDrawing, ALabelAlignsWrapsAndLaysOutItsCaption)
     auto* label = Make<TLabel>(form, 100, 20, [](TLabel& l) { l.SetTransparent(true); });
     EXPECT_EQ(Draw(*label).At(90, 10), Beneath);
 }
+
+TEST(ControlDrawing, AHugeControlCostsOnlyWhatShowsOfIt)
+{
+    // Every control class of the library at the largest sizes a form file can give, with
+    // its own counts at their ends too, drawn on a small raster: each draws the part that
+    // shows and returns (no walk along a border two billion pixels long, no overflow).
+    RegisterVclClasses();
+    int drawn = 0;
+    for (TClass cls : RegisteredClasses()) {
+        if (!cls->InheritsFrom(TControl::StaticClass()) || cls->InheritsFrom(TCustomForm::StaticClass()) || cls->IsAbstract())
+            continue;
+        TForm form;
+        auto* control = As<TControl>(CreateComponent(cls, &form));
+        control->SetParent(&form);
+        control->SetBounds(0, 0, MaxInt - 10, MaxInt - 10);
+        if (auto* panel = Is<TPanel>(control)) panel->SetBevelWidth(MaxInt);
+        if (auto* shape = Is<TShape>(control)) shape->Pen()->SetWidth(MaxInt);
+        if (auto* track = Is<TTrackBar>(control)) track->SetMax(MaxInt);
+        TBitmap raster(64, 64);
+        raster.Canvas()->Brush()->SetColor(Beneath);
+        raster.Canvas()->FillRect(Rect(0, 0, 64, 64));
+        DrawControl(*control, *raster.Canvas());
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 25);
+}

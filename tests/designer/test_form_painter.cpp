@@ -1,0 +1,117 @@
+#include "designer/FormPainter.h"
+#include "vcl/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::unique_ptr<TFormDocument> Document(const std::string& text)
+{
+    RegisterVclClasses();
+    return TFormDocument::FromText(text);
+}
+
+TColor PixelAt(const TFormPicture& picture, int x, int y)
+{
+    return picture.Raster->Canvas()->Pixels(x, y);
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string hex;
+    char digits[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", b);
+        hex += digits;
+    }
+    return hex;
+}
+
+// A picture as a form file stores a bitmap: "TBitmap", the file's length, then a 24-bit
+// BMP file of 2 × 2 pixels of one colour.
+std::string BitmapPictureData(uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int row = 0; row < 2; ++row) bmp.insert(bmp.end(), {b, g, r, b, g, r, 0, 0});
+    std::vector<uint8_t> data = {7, 'T', 'B', 'i', 't', 'm', 'a', 'p', uint8_t(bmp.size()), 0, 0, 0};
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    return Hex(data);
+}
+
+}  // namespace
+
+TEST(FormPainter, TheClientAreaIsWhatTheFileSaysOrWhatTheFormHolds)
+{
+    struct TCase {
+        const char* What;
+        std::string Properties;
+        int ClientWidth, ClientHeight;
+        bool Framed;
+    };
+    const std::string holds = "  object P: TPanel\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 50\n  end\n";
+    const TCase cases[] = {
+        {"ClientWidth and ClientHeight", "  ClientWidth = 400\n  ClientHeight = 300\n", 400, 300, true},
+        {"Width and Height include the frame", "  Width = 400\n  Height = 300\n", 400 - 2 * FormBorder,
+         300 - 2 * FormBorder - FormCaptionHeight, true},
+        {"no size: what the form holds and a margin", "", 110 + 16, 60 + 16, true},
+        {"no frame without a border", "  BorderStyle = bsNone\n  Width = 400\n  Height = 300\n", 400, 300, false},
+    };
+    for (const TCase& c : cases) {
+        std::unique_ptr<TFormDocument> document = Document("object F: TForm\n" + c.Properties + holds + "end\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        EXPECT_EQ(picture.Client.Width(), c.ClientWidth) << c.What;
+        EXPECT_EQ(picture.Client.Height(), c.ClientHeight) << c.What;
+        EXPECT_EQ(picture.Frame.Width() - picture.Client.Width(), c.Framed ? 2 * FormBorder : 0) << c.What;
+        EXPECT_EQ(picture.Raster->Width(), picture.Frame.Right + FormMargin) << c.What;
+        // The panel where the file puts it, drawn raised.
+        const TFormPlace* panel = picture.PlaceOf(document->Root()->FindComponent(u"P"));
+        ASSERT_NE(panel, nullptr) << c.What;
+        EXPECT_EQ(panel->Bounds.Left - picture.Client.Left, 10) << c.What;
+        EXPECT_EQ(PixelAt(picture, panel->Bounds.Left, panel->Bounds.Top), ColorToRGB(clBtnHighlight)) << c.What;
+    }
+}
+
+TEST(FormPainter, AnImageShowsItsPictureStretchedOrAsItIs)
+{
+    std::unique_ptr<TFormDocument> document = Document(
+        "object F: TForm\n  ClientWidth = 200\n  ClientHeight = 100\n"
+        "  object Plain: TImage\n    Left = 10\n    Top = 10\n    Width = 40\n    Height = 40\n"
+        "    Picture.Data = {" + BitmapPictureData(255, 0, 0) + "}\n  end\n"
+        "  object Stretched: TImage\n    Left = 100\n    Top = 10\n    Width = 40\n    Height = 40\n    Stretch = True\n"
+        "    Picture.Data = {" + BitmapPictureData(0, 0, 255) + "}\n  end\n"
+        "end\n");
+    TFormPicture picture = PaintForm(document->Root(), document.get());
+    TRect plain = picture.PlaceOf(document->Root()->FindComponent(u"Plain"))->Bounds;
+    TRect stretched = picture.PlaceOf(document->Root()->FindComponent(u"Stretched"))->Bounds;
+    EXPECT_EQ(PixelAt(picture, plain.Left + 1, plain.Top + 1), RGB(255, 0, 0));
+    EXPECT_NE(PixelAt(picture, plain.Left + 20, plain.Top + 20), RGB(255, 0, 0)) << "a 2 × 2 picture stays that small";
+    EXPECT_EQ(PixelAt(picture, stretched.Left + 20, stretched.Top + 20), RGB(0, 0, 255));
+    EXPECT_EQ(PixelAt(picture, stretched.Right - 2, stretched.Bottom - 2), RGB(0, 0, 255));
+}
+
+TEST(FormPainter, HugeAndDeeplyNestedPlacesAreDrawnAsFarAsTheyShow)
+{
+    // Sizes and places at the ends of the 32-bit range, nested deep: nothing overflows, and
+    // the picture stays the size of the form.
+    std::string text = "object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n";
+    for (int i = 0; i < 40; ++i)
+        text += std::string(size_t(2 + 2 * i), ' ') + "object P" + std::to_string(i) +
+                ": TPanel\n    Left = -3000\n    Top = -3000\n    Width = 2147483000\n    Height = 2147483000\n";
+    for (int i = 39; i >= 0; --i) text += std::string(size_t(2 + 2 * i), ' ') + "end\n";
+    text += "  object Far: TButton\n    Left = 2147483000\n    Top = -2147483000\n    Width = 2147483000\n  end\n";
+    text += "end\n";
+    std::unique_ptr<TFormDocument> document = Document(text);
+    TFormPicture picture = PaintForm(document->Root(), document.get());
+    EXPECT_EQ(picture.Client.Width(), 300);
+    EXPECT_EQ(picture.Raster->Width(), picture.Frame.Right + FormMargin);
+    const TFormPlace* far = picture.PlaceOf(document->Root()->FindComponent(u"Far"));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->Shown.Right, far->Shown.Left) << "nothing of it shows";
+    // The outer panel covers the client area: its face is everywhere inside it.
+    EXPECT_EQ(PixelAt(picture, picture.Client.Left + 150, picture.Client.Top + 100), ColorToRGB(clBtnFace));
+}
