@@ -180,7 +180,24 @@ std::string TFormDocument::Text()
         std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
         for (auto& c : node.Children) self(self, *c);
     };
-    if (!removed.empty()) prune(prune, FTree.Root);
+    if (!removed.empty()) {
+        // What was written inside a removed object but lives on (a component that a
+        // non-visual one held) loses its object with it and is written anew where it is now.
+        std::unordered_set<const TFormObject*> inside;
+        auto collect = [&](auto& self, const TFormObject& node) -> void {
+            for (const auto& c : node.Children) {
+                inside.insert(c.get());
+                self(self, *c);
+            }
+        };
+        for (const TFormObject* node : removed) collect(collect, *node);
+        std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
+            if (!inside.count(m.Node)) return false;
+            state.Nodes.erase(m.Component);
+            return true;
+        });
+        prune(prune, FTree.Root);
+    }
 
     // Components moved to another parent take their objects along.
     std::unordered_map<const TFormObject*, TFormObject*> parents;

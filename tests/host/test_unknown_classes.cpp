@@ -121,6 +121,19 @@ TEST_F(UnknownClasses, AnEditRewritesOnlyWhatItChanged)
     }
 }
 
+TEST_F(UnknownClasses, WhatOutlivesADeletedHolderIsWrittenWhereItIsNow)
+{
+    auto doc = TFormDocument::FromText(formText, "form.dfm");
+    delete doc->Root()->FindComponent(u"Timer1");  // Action1, owned by the form, stays
+    std::string expected = formText;
+    const std::string timer = "    object Timer1: TThirdPartyTimer\r\n      Interval = 100\r\n"
+                              "      object Action1: TThirdPartyAction\r\n        Caption = 'Act'\r\n      end\r\n    end\r\n";
+    expected.erase(expected.find(timer), timer.size());
+    expected.insert(expected.rfind("end\r\n"), "  object Action1: TThirdPartyAction\r\n    Caption = 'Act'\r\n  end\r\n");
+    EXPECT_EQ(doc->Text(), expected);
+    EXPECT_EQ(doc->Text(), expected);
+}
+
 TEST_F(UnknownClasses, TextThatIsNoFormValueIsRefusedAndTheValueKept)
 {
     auto doc = TFormDocument::FromText(formText, "form.dfm");
