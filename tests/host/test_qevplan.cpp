@@ -287,6 +287,8 @@ TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
         {"Planner1.Items[x].Subject", "x", "Items[x] is not NAME[INDEX]"},
         {"Planner1.Header", "x", "Planner1.Header is read-only"},
         {"Planner1", "x", "expected COMPONENT.PROPERTY"},
+        // A blank name would drop every reference to the component from the file.
+        {"Source1.Name", "", "Cannot set Source1.Name to '': A component on a form needs a name"},
     };
     for (const Case& c : cases) {
         Result r = Run({"set", form, c.path, c.value});
