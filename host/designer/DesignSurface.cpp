@@ -83,7 +83,6 @@ TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DesignSurface"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ToQColor(clAppWorkSpace));
@@ -96,7 +95,6 @@ void TDesignSurface::SetDocument(const TFormDocument* document)
     FRoot = document ? document->Root() : nullptr;
     FSelection.clear();
     FDrag = TDrag::None;
-    FPressed = nullptr;
     FStartBounds.clear();
     Refresh();
 }
@@ -229,18 +227,18 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     FToggle = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
     FStartBounds.clear();
     FGrip = FToggle ? -1 : GripAt(point);
-    FPressed = ComponentAt(point);
+    TComponent* pressed = ComponentAt(point);
     if (FGrip >= 0) {
         FDrag = TDrag::Size;
-    } else if (!FPressed || FPressed == FRoot) {
+    } else if (!pressed || pressed == FRoot) {
         FDrag = TDrag::Band;
         return;
     } else if (FToggle) {
         FDrag = TDrag::None;
-        emit ComponentClicked(FPressed, true);
+        emit ComponentClicked(pressed, true);
         return;
     } else {
-        if (!Contains(FSelection, FPressed)) emit ComponentClicked(FPressed, false);
+        if (!Contains(FSelection, pressed)) emit ComponentClicked(pressed, false);
         FDrag = TDrag::Pending;
     }
     for (TComponent* component : MovableSelection()) {
@@ -310,7 +308,6 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
                 (now.Left != start.Left || now.Top != start.Top || now.Right != start.Right || now.Bottom != start.Bottom))
                 changed.push_back(component);
         }
-        FStartBounds.clear();
         if (!changed.empty()) Changed(drag == TDrag::Move ? u"Move" : u"Size", changed);
     }
     FStartBounds.clear();

@@ -86,7 +86,6 @@ private:
     TDrag FDrag = TDrag::None;
     QPoint FPress, FPoint;
     bool FToggle = false;
-    TComponent* FPressed = nullptr;
     int FGrip = -1;
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };

@@ -3,6 +3,7 @@
 
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
+#include "vcl/FormFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +65,13 @@ bool IsHelpOption(std::string_view arg)
     return arg == "--help" || arg == "-h";
 }
 
+// A message's text with control characters given by their code, so that a name or value
+// typed on the command line can't move the cursor or recolour the terminal.
+std::string Readable(std::string_view utf8)
+{
+    return StringToUtf8(ReadableText(Utf8ToString(utf8)));
+}
+
 std::string ArgumentCount(size_t count)
 {
     return std::to_string(count) + (count == 1 ? " argument" : " arguments");
@@ -104,7 +112,7 @@ int RunHelp(const std::vector<std::string_view>& args)
     }
     const TCommand* command = FindCommand(args[1]);
     if (!command) {
-        std::cerr << "qevplan: unknown command '" << args[1] << "'; 'qevplan help' lists the commands\n";
+        std::cerr << "qevplan: unknown command '" << Readable(args[1]) << "'; 'qevplan help' lists the commands\n";
         return 1;
     }
     PrintCommandUsage(std::cout, *command);
@@ -130,7 +138,7 @@ TDesignSession& OpenFormSession(const std::string& FormFile)
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
-    ReportProblems(std::cerr, FormFile, session.Form()->Problems(), VerboseProblems);
+    ReportProblems(std::cerr, Readable(FormFile), session.Form()->Problems(), VerboseProblems);
     return session;
 }
 
@@ -168,7 +176,7 @@ int main(int argc, char** argv)
     if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return status;
     const TCommand* command = FindCommand(argv[1]);
     if (!command) {
-        std::cerr << "qevplan: unknown command '" << argv[1] << "'\n\n";
+        std::cerr << "qevplan: unknown command '" << Readable(argv[1]) << "'\n\n";
         PrintUsage(std::cerr);
         return 1;
     }
@@ -187,13 +195,13 @@ int main(int argc, char** argv)
     try {
         status = command->Run(args);
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << e.what() << '\n';
+        std::cerr << "qevplan: " << Readable(e.what()) << '\n';
     }
     std::cout.flush();
     try {
         if (SessionHolder()) SessionHolder()->Close();
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << e.what() << '\n';
+        std::cerr << "qevplan: " << Readable(e.what()) << '\n';
         status = 1;
     }
     return status;

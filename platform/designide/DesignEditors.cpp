@@ -390,6 +390,12 @@ void TStringProperty::SetValue(const String& Value)
 
 QEV_DEFINE_CLASS(TComponentNameProperty, TStringProperty)
 
+void TComponentNameProperty::SetValue(const String& Value)
+{
+    if (Value.empty()) throw EPropertyError(u"A component on a form needs a name");
+    TStringProperty::SetValue(Value);
+}
+
 // ---- Class, component reference, event, collection --------------------------------------
 
 QEV_DEFINE_CLASS(TClassProperty, TPropertyEditor)

@@ -110,12 +110,14 @@ public:
     void SetValue(const String& Value) override;
 };
 
-// A component's Name: no multi-select, as names are unique within a form.
+// A component's Name: no multi-select, as names are unique within a form. A blank name is
+// refused: references to the component could no longer be written, and would be lost.
 class TComponentNameProperty : public TStringProperty {
     QEV_DECLARE_CLASS(TComponentNameProperty)
 public:
     TPropertyAttributes GetAttributes() override { return 0; }
     int GetEditLimit() override { return 63; }
+    void SetValue(const String& Value) override;
 };
 
 // A set: "[Elem1,Elem2]" in the order of the element type.

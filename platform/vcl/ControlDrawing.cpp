@@ -524,8 +524,8 @@ void DrawUpDown(const TUpDown& updown, TCanvas& canvas)
         Fill(canvas, button, clBtnFace);
         DrawRaisedBorder(canvas, button);
     }
-    int cx1 = (first.Left + first.Right) / 2, cy1 = (first.Top + first.Bottom) / 2;
-    int cx2 = (second.Left + second.Right) / 2, cy2 = (second.Top + second.Bottom) / 2;
+    int cx1 = first.Left + first.Width() / 2, cy1 = first.Top + first.Height() / 2;
+    int cx2 = second.Left + second.Width() / 2, cy2 = second.Top + second.Height() / 2;
     if (vertical) {
         for (int row = 0; row < 3; ++row) Line(canvas, cx1 - row, cy1 - 1 + row, cx1 + row + 1, cy1 - 1 + row, clBtnText);
         DownArrow(canvas, cx2, cy2, clBtnText);

@@ -15,7 +15,6 @@
 #include "rtl/TypInfo.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

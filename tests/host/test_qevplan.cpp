@@ -98,6 +98,29 @@ TEST_F(Qevplan, UsageAndArgumentErrors)
         EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
 }
 
+// A name or value echoed in a message can't drive the terminal: its control characters are
+// shown by their code.
+TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"fr\x1b[2Job"}, "unknown command 'fr#$001B[2Job'"},
+        {{"help", "\a"}, "unknown command '#$0007'"},
+        {{"get", form, "Plan\x1b[31mner1.Color"}, "no component named Plan#$001B[31mner1"},
+        {{"set", form, "Planner1.Header.Color", "\x1b[31mred"}, "'#$001B[31mred'"},
+        {{"get", form + "\r\x1b[K", "A.B"}, "planner.dfm#$000D#$001B[K"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\a\r"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(form), original);
+}
+
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
 TEST_F(Qevplan, HelpAndVersion)
 {
@@ -264,6 +287,8 @@ TEST_F(Qevplan, RefusedValuesAreReportedAndLeaveTheFileAlone)
         {"Planner1.Items[x].Subject", "x", "Items[x] is not NAME[INDEX]"},
         {"Planner1.Header", "x", "Planner1.Header is read-only"},
         {"Planner1", "x", "expected COMPONENT.PROPERTY"},
+        // A blank name would drop every reference to the component from the file.
+        {"Source1.Name", "", "Cannot set Source1.Name to '': A component on a form needs a name"},
     };
     for (const Case& c : cases) {
         Result r = Run({"set", form, c.path, c.value});
