@@ -75,9 +75,9 @@ enum class TReflectMode { Learn, Apply };
 
 // Brings the properties of an object read from a file up to date with its entries now: a
 // value that reads as the object's value keeps its bytes, and so does a difference that
-// Deviations knows (a value kept unapplied is one); a
-// changed value is written anew, one back at its default removed, one newly set inserted
-// after the property before it; collection items are matched in order, each kept, changed,
-// added or removed. Object is the component the entries are of.
+// Deviations knows (a value kept unapplied is one); a changed value is written anew, one
+// back at its default removed, one newly set inserted after the property before it;
+// collection items are matched in order, each kept, changed, added or removed. Object is
+// the component the entries are of.
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
              TReflectMode mode);

@@ -8,7 +8,8 @@
 // that the known controls inside it have their parent; any other is a TUnknownComponent.
 // ClassName() of either is the file's class name. Each kept property is published with the
 // type TKeptText: the inspector lists it, shows its value text on one line and sets it from
-// text that reads as a form value.
+// text that reads as a form value. The root of a form of a user's own class is a
+// TGenericRoot: a form, with what a form lacks kept the same way.
 #pragma once
 
 #include "vcl/Controls.h"
