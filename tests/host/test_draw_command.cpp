@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -98,6 +99,19 @@ TEST_F(DrawCommand, BadArgumentsWriteNothing)
         EXPECT_EQ(Run(args), 1) << args[3];
         EXPECT_FALSE(fs::exists(png)) << args[3];
     }
+}
+
+TEST_F(DrawCommand, AReadOnlyPictureIsRefusedAndLeftAlone)
+{
+    { std::ofstream(png) << "keep"; }
+    fs::permissions(png, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Run({Form, "Planner1.Header.Color", "--rect", "0,0,16,16", "--png", png}), 1);
+    std::ifstream in(png);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep");
+    std::ifstream err(dir / "stderr.txt");
+    std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("the file is read-only"), std::string::npos) << message;
 }
 
 }  // namespace
