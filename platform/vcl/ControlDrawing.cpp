@@ -3,6 +3,7 @@
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
+#include "vcl/EditControls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
@@ -225,6 +226,43 @@ TRect DrawField(TCanvas& canvas, const TControl& control)
     return inside;
 }
 
+// An edit's text, or its hint in grey while it has none; a buttoned edit's visible
+// buttons and a spin edit's arrows take their ends.
+void DrawEdit(const TEdit& edit, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, edit);
+    auto button = [&](bool right) {
+        int width = std::min(inside.Height(), inside.Width());
+        TRect place = right ? Rect(inside.Right - width, inside.Top, inside.Right, inside.Bottom)
+                            : Rect(inside.Left, inside.Top, inside.Left + width, inside.Bottom);
+        if (right) inside.Right = place.Left;
+        else inside.Left = place.Right;
+        return place;
+    };
+    if (auto* buttoned = dynamic_cast<const TButtonedEdit*>(&edit)) {
+        for (bool right : {false, true}) {
+            TEditButton* which = right ? buttoned->RightButton() : buttoned->LeftButton();
+            if (!which->Visible()) continue;
+            TRect place = button(right);
+            // No image list here: the button's place, marked as a form designer marks it.
+            DrawFrame3D(canvas, Inset(place, 2), clBtnShadow, clBtnShadow);
+        }
+    } else if (dynamic_cast<const TSpinEdit*>(&edit)) {
+        TRect arrows = button(true);
+        TRect up = Rect(arrows.Left, arrows.Top, arrows.Right, arrows.Top + arrows.Height() / 2);
+        TRect down = Rect(arrows.Left, up.Bottom, arrows.Right, arrows.Bottom);
+        for (const TRect& r : {up, down}) {
+            Fill(canvas, r, clBtnFace);
+            DrawRaisedBorder(canvas, r);
+        }
+        int cx = arrows.Left + arrows.Width() / 2;
+        for (int row = 0; row < 3; ++row) Line(canvas, cx - row, up.Top + up.Height() / 2 - 1 + row, cx + row + 1, up.Top + up.Height() / 2 - 1 + row, clBtnText);
+        DownArrow(canvas, cx, down.Top + down.Height() / 2, clBtnText);
+    }
+    if (edit.Text().empty() && !edit.TextHint().empty()) canvas.Font()->SetColor(clGrayText);
+    TextAt(canvas, inside, inside.Left + 1, edit.Text().empty() ? edit.TextHint() : edit.Text());
+}
+
 void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
 {
     TRect inside = DrawField(canvas, combo);
@@ -233,6 +271,15 @@ void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
     Fill(canvas, button, clBtnFace);
     DrawRaisedBorder(canvas, button);
     DownArrow(canvas, button.Left + button.Width() / 2, button.Top + button.Height() / 2, clBtnText);
+    if (auto* colours = dynamic_cast<const TColorBox*>(&combo)) {
+        // The selected colour's swatch and name.
+        TRect swatch = Rect(inside.Left + 2, inside.Top + 2, inside.Left + 2 + std::max(0, inside.Height() - 4) * 3 / 2, inside.Bottom - 2);
+        Fill(canvas, swatch, colours->Selected());
+        canvas.Brush()->SetColor(clWindowText);
+        canvas.FrameRect(swatch);
+        TextAt(canvas, Rect(swatch.Right + 4, inside.Top, button.Left, inside.Bottom), swatch.Right + 4, ColorToString(colours->Selected()));
+        return;
+    }
     String text = combo.Text();
     if (combo.Style() == TComboBoxStyle::csDropDownList)
         text = combo.ItemIndex() >= 0 && combo.ItemIndex() < combo.Items()->Count() ? combo.Items()->Strings(combo.ItemIndex())
@@ -668,7 +715,8 @@ bool DrawsAsItself(const TControl& Control)
         TImage::StaticClass(), TSplitter::StaticClass(), TTrackBar::StaticClass(), TPageControl::StaticClass(),
         TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
         TToolBar::StaticClass(), TToolButton::StaticClass(), TUpDown::StaticClass(), TCheckListBox::StaticClass(),
-        TStringGrid::StaticClass(), TListView::StaticClass(), TTreeView::StaticClass()};
+        TStringGrid::StaticClass(), TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
+        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
@@ -679,8 +727,7 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
         DrawLabel(*label, Canvas);
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
-        TRect inside = DrawField(Canvas, *edit);
-        TextAt(Canvas, inside, inside.Left + 1, edit->Text());
+        DrawEdit(*edit, Canvas);
     } else if (auto* button = dynamic_cast<const TButton*>(&Control)) {
         DrawButtonFace(Canvas, *button, false, false, button->Default());
     } else if (auto* speed = dynamic_cast<const TSpeedButton*>(&Control)) {

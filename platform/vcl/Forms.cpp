@@ -2,6 +2,7 @@
 
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/EditControls.h"
 #include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/GraphicControls.h"
@@ -42,7 +43,8 @@ void RegisterVclClasses()
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
                        TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
-                       TListView::StaticClass(), TTreeView::StaticClass()})
+                       TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
+                       TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass()})
         RegisterClass(cls);
 }
 

@@ -40,6 +40,20 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
+PTypeInfo TypeInfoTColorBoxStyle()
+{
+    static const TTypeInfo element = EnumerationTypeInfo(
+        u"TColorBoxStyles", {u"cbStandardColors", u"cbExtendedColors", u"cbSystemColors", u"cbIncludeNone", u"cbIncludeDefault",
+                             u"cbCustomColor", u"cbPrettyNames", u"cbCustomColors"});
+    static const TTypeInfo info = SetTypeInfo(u"TColorBoxStyle", &element);
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TColorBox, TComboBox,
+                 {Property(u"Selected", TypeInfoTColor(), &TColorBox::Selected, &TColorBox::SetSelected, int64_t(clBlack)),
+                  Property(u"Style", TypeInfoTColorBoxStyle(), &TColorBox::Style, &TColorBox::SetStyle,
+                           int64_t(TColorBox::DefaultStyle))})
+
 // ---- TListBox -------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TListBox, TWinControl,
@@ -69,3 +83,5 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
     SetBounds(0, 0, 185, 89);
     SetTabStop(true);
 }
+
+QEV_DEFINE_CLASS(TRichEdit, TMemo)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 
 #include <memory>
 
@@ -32,6 +33,33 @@ private:
     int FItemIndex = -1;
     TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
     int FDropDownCount = 8;
+};
+
+// Which colours a colour box lists, and how: bit n is the set element of ordinal n.
+enum TColorBoxStyleFlag : uint8_t {
+    cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone, cbIncludeDefault, cbCustomColor, cbPrettyNames,
+    cbCustomColors
+};
+using TColorBoxStyle = uint8_t;
+PTypeInfo TypeInfoTColorBoxStyle();
+
+// A combo box of colours; Selected is the one it shows, with its swatch and name. Its Style
+// is the set above, in place of a combo box's.
+class TColorBox : public TComboBox {
+    QEV_DECLARE_CLASS(TColorBox)
+public:
+    static constexpr TColorBoxStyle DefaultStyle = 1 << cbStandardColors | 1 << cbExtendedColors | 1 << cbSystemColors;
+
+    explicit TColorBox(TComponent* AOwner = nullptr) : TComboBox(AOwner) {}
+
+    TColor Selected() const { return FSelected; }
+    void SetSelected(TColor Value) { FSelected = Value; }
+    TColorBoxStyle Style() const { return FStyle; }
+    void SetStyle(TColorBoxStyle Value) { FStyle = Value; }
+
+private:
+    TColor FSelected = clBlack;
+    TColorBoxStyle FStyle = DefaultStyle;
 };
 
 // A list of Items, one a line.
@@ -81,4 +109,11 @@ private:
     bool FReadOnly = false;
     bool FWordWrap = true;
     TScrollStyle FScrollBars = TScrollStyle::ssNone;
+};
+
+// A memo whose text may carry formatting; at design time it shows its lines as a memo does.
+class TRichEdit : public TMemo {
+    QEV_DECLARE_CLASS(TRichEdit)
+public:
+    using TMemo::TMemo;
 };

@@ -40,6 +40,7 @@ QEV_DEFINE_CLASS(TEdit, TWinControl,
                  {Property(u"Text", TypeInfoString(), &TEdit::Text, &TEdit::SetText),
                   Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength, int64_t(0)),
                   Property(u"ReadOnly", TypeInfoBoolean(), &TEdit::ReadOnly, &TEdit::SetReadOnly, int64_t(0)),
+                  Property(u"TextHint", TypeInfoString(), &TEdit::TextHint, &TEdit::SetTextHint),
                   Property(u"OnChange", TypeInfoNotifyEvent(), &TEdit::OnChange)})
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)

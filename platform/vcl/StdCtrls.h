@@ -49,6 +49,9 @@ public:
     void SetMaxLength(int Value) { FMaxLength = Value < 0 ? 0 : Value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // Shown in grey while the text is empty.
+    const String& TextHint() const { return FTextHint; }
+    void SetTextHint(const String& Value) { FTextHint = Value; }
     // Clamped to the text.
     int SelStart() const { return FSelStart; }
     void SetSelStart(int Value);
@@ -73,6 +76,7 @@ private:
     void ReplaceText(const String& Value, int Caret);
     int FMaxLength = 0;
     bool FReadOnly = false;
+    String FTextHint;
     int FSelStart = 0, FSelLength = 0;
     int FTypingCaret = -1;  // where ReplaceText puts the caret, until the change is made
 };

@@ -1,6 +1,7 @@
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
+#include "vcl/EditControls.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
@@ -156,6 +157,14 @@ TEST(ControlDrawing, BordersAndMarksOfEachControlLieWhereTheClassicLookHasThem)
              });
          },
          {150, 5}, Face},
+        {"buttoned edit: its right button's place",
+         [](TForm& f) { return Make<TButtonedEdit>(f, 120, 21, [](TButtonedEdit& e) { e.RightButton()->SetVisible(true); }); },
+         {120 - 2 - 17 + 2, 4}, Shadow},
+        {"buttoned edit: no button, white", [](TForm& f) { return Make<TButtonedEdit>(f, 120, 21); }, {120 - 2 - 17 + 2, 4}, White},
+        {"spin edit: raised arrows at the right", [](TForm& f) { return Make<TSpinEdit>(f, 120, 21); }, {120 - 2 - 17, 2}, White},
+        {"colour box: the selected colour's swatch",
+         [](TForm& f) { return Make<TColorBox>(f, 145, 22, [](TColorBox& c) { c.SetSelected(clLime); }); }, {8, 10},
+         ColorToRGB(clLime)},
         {"image: see-through inside", [](TForm& f) { return Make<TImage>(f, 40, 40); }, {20, 20}, Beneath},
     };
     for (const TCase& c : cases) {
@@ -180,6 +189,14 @@ TEST(ControlDrawing, CaptionsAreWrittenInTheControlsFontWithoutTheAcceleratorMar
         l.Font()->SetColor(clRed);
     });
     EXPECT_EQ(Draw(*plain).Bitmap->Pixels(), drawn.Bitmap->Pixels());
+
+    // An empty edit shows its hint in grey.
+    auto* edit = Make<TEdit>(form, 120, 21, [](TEdit& e) { e.SetTextHint(u"Search"); });
+    TDrawn hint = Draw(*edit);
+    EXPECT_GT(hint.CountNear(ColorToRGB(clGrayText), Rect(2, 2, 118, 19), 30), 5);
+    EXPECT_EQ(hint.CountNear(Black, Rect(2, 2, 118, 19), 40), 0);
+    edit->SetText(u"x");
+    EXPECT_GT(Draw(*edit).CountNear(Black, Rect(2, 2, 118, 19), 40), 0);
 
     // A disabled button writes in grey, an enabled one in the font's colour.
     auto* button = Make<TButton>(form, 75, 25, [](TButton& b) { b.SetCaption(u"OK"); });

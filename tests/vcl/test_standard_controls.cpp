@@ -1,5 +1,6 @@
 #include "vcl/Buttons.h"
 #include "vcl/Containers.h"
+#include "vcl/EditControls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
 #include "vcl/ItemViews.h"
@@ -149,7 +150,8 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
                        TScrollBox::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
                        TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TListView::StaticClass(),
-                       TTreeView::StaticClass()}) {
+                       TTreeView::StaticClass(), TButtonedEdit::StaticClass(), TSpinEdit::StaticClass(),
+                       TColorBox::StaticClass(), TRichEdit::StaticClass()}) {
         auto* control = As<TControl>(CreateComponent(cls, &form));
         control->SetName(u"C");
         control->SetParent(&form);
@@ -160,7 +162,8 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
                                        "Flat", "List", "Wrapable", "ImageIndex", "Min", "Max", "Position", "Wrap",
                                        "Thousands", "Orientation", "Associate", "ViewStyle", "RowSelect",
                                        "HideSelection", "ColumnClick", "Columns", "Indent", "Show", "Layout",
-                                       "Transparent", "FocusControl"})
+                                       "Transparent", "FocusControl", "TextHint", "LeftButton", "RightButton",
+                                       "MinValue", "MaxValue", "Increment", "Value", "Selected"})
             EXPECT_EQ(text.find("\r\n    " + std::string(unexpected)), std::string::npos) << StringToUtf8(cls->ClassName()) << ": " << text;
         delete control;
     }
@@ -282,4 +285,36 @@ TEST(StandardControls, ListViewColumnsTreeViewsUpDownsAndLabelsReadFromTheFile)
     delete Find<TEdit>(&form, u"Count");
     EXPECT_EQ(spin->Associate(), nullptr);
     EXPECT_EQ(label->FocusControl(), nullptr);
+}
+
+TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromTheFile)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  object Find: TButtonedEdit\n    TextHint = 'Search'\n    RightButton.ImageIndex = 4\n"
+                          "    RightButton.Visible = True\n  end\n"
+                          "  object Count: TSpinEdit\n    MinValue = 1\n    MaxValue = 99\n    Increment = 5\n    Value = 7\n  end\n"
+                          "  object Colour: TColorBox\n    Selected = clRed\n"
+                          "    Style = [cbStandardColors, cbExtendedColors, cbSystemColors, cbPrettyNames]\n  end\n"
+                          "  object Rich: TRichEdit\n    WordWrap = False\n    ScrollBars = ssVertical\n  end\n"
+                          "end\n");
+    auto* find = Find<TButtonedEdit>(&form, u"Find");
+    EXPECT_EQ(find->TextHint(), u"Search");
+    EXPECT_TRUE(find->RightButton()->Visible());
+    EXPECT_EQ(find->RightButton()->ImageIndex(), 4);
+    EXPECT_FALSE(find->LeftButton()->Visible());
+    auto* count = Find<TSpinEdit>(&form, u"Count");
+    EXPECT_EQ(count->MinValue(), 1);
+    EXPECT_EQ(count->MaxValue(), 99);
+    EXPECT_EQ(count->Increment(), 5);
+    EXPECT_EQ(count->Value(), 7);
+    auto* colour = Find<TColorBox>(&form, u"Colour");
+    EXPECT_EQ(colour->Selected(), clRed);
+    EXPECT_EQ(colour->Style(), TColorBox::DefaultStyle | 1 << cbPrettyNames);
+    EXPECT_EQ(Find<TRichEdit>(&form, u"Rich")->ScrollBars(), TScrollStyle::ssVertical);
+
+    std::string text = WriteComponentResource(&form);
+    EXPECT_NE(text.find("Style = [cbStandardColors, cbExtendedColors, cbSystemColors, cbPrettyNames]"), std::string::npos) << text;
 }
