@@ -2,8 +2,11 @@
 
 #include "designer/QtBridge.h"
 #include "rtl/SysUtils.h"
+#include "vcl/FormFile.h"
 
 #include <QMessageBox>
+
+#include <cstdio>
 
 void ShowErrorMessage(QWidget* parent, const String& message)
 {
@@ -11,6 +14,11 @@ void ShowErrorMessage(QWidget* parent, const String& message)
                     parent);
     box.setObjectName(QStringLiteral("ErrorMessage"));
     box.exec();
+}
+
+void PrintErrorLine(StringView message)
+{
+    std::fprintf(stderr, "qevplan-designer: %s\n", StringToUtf8(ReadableText(message)).c_str());
 }
 
 void ReportException(QWidget* parent, const std::exception& error)

@@ -9,4 +9,6 @@
 class QWidget;
 
 void ShowErrorMessage(QWidget* parent, const String& message);
+// "qevplan-designer: MESSAGE" on standard error, control characters given by their code.
+void PrintErrorLine(StringView message);
 void ReportException(QWidget* parent, const std::exception& error);

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <cstdio>
 
 namespace {
 
@@ -165,7 +164,7 @@ TMainWindow::~TMainWindow()
     try {
         FSession.Close();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qevplan-designer: %s\n", StringToUtf8(ExceptionMessage(e)).c_str());
+        PrintErrorLine(ExceptionMessage(e));
     }
 }
 
@@ -270,7 +269,7 @@ bool TMainWindow::OpenStartForm(const std::string& fileName)
         OpenForm(fileName);
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "qevplan-designer: %s\n", StringToUtf8(ExceptionMessage(e)).c_str());
+        PrintErrorLine(ExceptionMessage(e));
         show();
         ReportException(this, e);
         return false;

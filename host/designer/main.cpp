@@ -1,4 +1,5 @@
 // qevplan-designer [FORM] [--screenshot DIR]: the design package in real windows.
+#include "designer/ErrorReport.h"
 #include "designer/MainWindow.h"
 #include "designer/Screenshots.h"
 #include "rtl/SysUtils.h"
@@ -33,9 +34,9 @@ const char Usage[] =
 
 const char NoDisplayFolder[] = "qevplan-designer-screenshots";
 
-int Fail(const std::string& message)
+int Fail(const String& message)
 {
-    std::fprintf(stderr, "qevplan-designer: %s\n", message.c_str());
+    PrintErrorLine(message);
     return 1;
 }
 
@@ -52,12 +53,12 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == "--screenshot") {
-            if (i + 1 >= argc) return Fail("--screenshot needs a folder (see --help)");
+            if (i + 1 >= argc) return Fail(u"--screenshot needs a folder (see --help)");
             screenshots = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Fail("unknown option " + arg + " (see --help)");
+            return Fail(u"unknown option " + Utf8ToString(arg) + u" (see --help)");
         } else if (formGiven) {
-            return Fail("one form file at a time (see --help)");
+            return Fail(u"one form file at a time (see --help)");
         } else {
             form = arg;
             formGiven = true;
@@ -91,6 +92,6 @@ int main(int argc, char** argv)
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        return Fail(StringToUtf8(ExceptionMessage(e)));
+        return Fail(ExceptionMessage(e));
     }
 }

@@ -304,6 +304,9 @@ std::optional<TFileStamp> Replace(const std::string& target, const std::string& 
     if (!fd) {
         int error = errno;
         temp.Name.clear();
+        // A folder that takes no new file, where the file itself may be written: it is
+        // rewritten where it is, as the person may change it.
+        if (old && error == EACCES) return std::nullopt;
         throw EFCreateError(FileError(u"Cannot create file", fileName, ErrnoText(error)));
     }
     if (old && !GiveWhatTheOldFileWas(oldFd, *old, fd)) return std::nullopt;

@@ -48,7 +48,8 @@ struct TSaveResult {
 // - The text goes to an anonymous file in the same folder, given the old file's owner,
 //   group, extended attributes (ACLs included) and mode, flushed to disk and only then
 //   renamed over the old file. Where the new file can't be made what the old one was (it has
-//   other hard links; the platform refuses its owner or an attribute), the old file is
+//   other hard links; the platform refuses its owner or an attribute), or can't be made at
+//   all (a folder the person may not write holds a file they may), the old file is
 //   rewritten in place instead, its space reserved first; replacing would split the links
 //   or hand the file to the person saving.
 // - On a failure (full disk, file-size limit, vanished folder …) the old file is whole and

@@ -273,7 +273,8 @@ void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
     DownArrow(canvas, button.Left + button.Width() / 2, button.Top + button.Height() / 2, clBtnText);
     if (auto* colours = dynamic_cast<const TColorBox*>(&combo)) {
         // The selected colour's swatch and name.
-        TRect swatch = Rect(inside.Left + 2, inside.Top + 2, inside.Left + 2 + std::max(0, inside.Height() - 4) * 3 / 2, inside.Bottom - 2);
+        int height = std::max(0, inside.Height() - 4);
+        TRect swatch = Rect(inside.Left + 2, inside.Top + 2, inside.Left + 2 + std::min(height, inside.Width() / 2) / 2 * 3, inside.Bottom - 2);
         Fill(canvas, swatch, colours->Selected());
         canvas.Brush()->SetColor(clWindowText);
         canvas.FrameRect(swatch);

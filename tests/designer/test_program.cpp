@@ -65,11 +65,15 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
         {"--bogus", "", 1, "unknown option --bogus"},
         {"--screenshot", "", 1, "--screenshot needs a folder"},
         {"planner.dfm broken.dfm", "", 1, "one form file at a time"},
+        // Control characters of a name are shown by their code, never sent to the terminal.
+        {"\"$(printf 'a\\033[31m.dfm')\" --screenshot shot.png", "", 1, "\"a#$001B[31m.dfm\""},
+        {"\"$(printf -- '--\\033x')\"", "", 1, "unknown option --#$001Bx"},
     };
     for (const Case& c : cases) {
         TRun run = RunDesigner(Folder, c.Arguments, c.Environment);
         EXPECT_EQ(run.Status, c.Status) << c.Arguments << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.Said), std::string::npos) << c.Arguments << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << c.Arguments << "\n" << run.Output;
     }
 }
 

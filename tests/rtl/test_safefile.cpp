@@ -349,9 +349,6 @@ TEST_F(SafeFile, AFailedSaveLeavesTheOldFileWholeAndNothingBesideIt)
         {"rename refused, as in an append-only folder",
          [](TSysCalls& c) { c.RenameAt = [](int, const char*, int, const char*) { return errno = EPERM, -1; }; },
          false, "Operation not permitted"},
-        {"folder takes no new file",
-         [](TSysCalls& c) { c.OpenAt = [](int, const char*, int, mode_t) { return errno = EACCES, -1; }; }, true,
-         "Permission denied"},
         {"no anonymous files, full disk",
          [](TSysCalls& c) {
              c.OpenAt = OpenAtWithoutTmpFile;
@@ -391,6 +388,36 @@ TEST_F(SafeFile, WithoutAnonymousFilesANamedTemporaryFileTakesTheirPlace)
     EXPECT_TRUE(SaveFileSafely(file.string(), newText).Written);
     EXPECT_EQ(ReadBytes(file), newText);
     EXPECT_EQ(StatOf(file).st_mode & 07777, 0604u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+}
+
+// A file the person may write, in a folder they may not: no new file can go beside it, so it
+// is rewritten where it is, keeping its owner and inode.
+TEST_F(SafeFile, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
+{
+    {
+        TInjected injected([](TSysCalls& c) { c.OpenAt = [](int, const char*, int, mode_t) { return errno = EACCES, -1; }; });
+        const ino_t inode = StatOf(file).st_ino;
+        EXPECT_TRUE(SaveFileSafely(file.string(), newText).Written);
+        EXPECT_EQ(ReadBytes(file), newText);
+        EXPECT_EQ(StatOf(file).st_ino, inode);
+        EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
+    WriteBytes(file, oldText);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const struct stat before = StatOf(file);
+    int status = InChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+        return SaveFileSafely(file.string(), newText).Written ? 0 : 1;
+    });
+    if (status == 3) GTEST_SKIP() << "the user nobody can't be taken on here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), newText);
+    EXPECT_EQ(StatOf(file).st_ino, before.st_ino);
+    EXPECT_EQ(StatOf(file).st_uid, 65534u);
     EXPECT_EQ(Names(), std::vector<std::string>{"form.dfm"});
 }
 
