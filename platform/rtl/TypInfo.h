@@ -6,6 +6,8 @@
 #include "rtl/System.h"
 
 #include <any>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -58,15 +60,46 @@ struct TMethodValue {
 using TValue = std::variant<std::monostate, int64_t, long double, String, TObject*, TMethodValue, TBytes>;
 
 // An event is a closure plus, when it came from a published method, that method's name
-// (which a form file stores).
+// (which a form file stores). Both are made when first set: most events of a form's
+// controls never are, and an unset event takes the room of a pointer.
 template <class Sig>
-struct TEvent {
-    std::function<Sig> Handler;
-    String MethodName;
-    explicit operator bool() const { return bool(Handler); }
+class TEvent {
+public:
+    TEvent() = default;
+    TEvent(const TEvent& other) : FBound(other.FBound ? std::make_unique<TBound>(*other.FBound) : nullptr) {}
+    TEvent(TEvent&&) noexcept = default;
+    TEvent& operator=(const TEvent& other)
+    {
+        if (this != &other) FBound = other.FBound ? std::make_unique<TBound>(*other.FBound) : nullptr;
+        return *this;
+    }
+    TEvent& operator=(TEvent&&) noexcept = default;
+    TEvent& operator=(std::function<Sig> f)
+    {
+        Set(std::move(f), {});
+        return *this;
+    }
+
+    explicit operator bool() const { return FBound && FBound->Handler; }
+    // Calling an unset event raises std::bad_function_call.
     template <class... A>
-    auto operator()(A&&... a) const { return Handler(std::forward<A>(a)...); }
-    TEvent& operator=(std::function<Sig> f) { Handler = std::move(f); MethodName.clear(); return *this; }
+    auto operator()(A&&... a) const { return Handler()(std::forward<A>(a)...); }
+    const std::function<Sig>& Handler() const { return FBound ? FBound->Handler : NoHandler; }
+    const String& MethodName() const { return FBound ? FBound->MethodName : NoMethodName; }
+    void Set(std::function<Sig> handler, String methodName)
+    {
+        if (!handler && methodName.empty()) FBound.reset();
+        else FBound = std::make_unique<TBound>(TBound{std::move(handler), std::move(methodName)});
+    }
+
+private:
+    struct TBound {
+        std::function<Sig> Handler;
+        String MethodName;
+    };
+    static inline const std::function<Sig> NoHandler;
+    static inline const String NoMethodName;
+    std::unique_ptr<TBound> FBound;
 };
 
 struct TPropInfo {
@@ -119,7 +152,7 @@ TValue ToValue(const V& v)
     else if constexpr (std::is_same_v<V, String>) return v;
     else if constexpr (std::is_same_v<V, TBytes>) return v;
     else if constexpr (std::is_pointer_v<V>) return static_cast<TObject*>(v);
-    else if constexpr (IsEvent<V>::value) return TMethodValue{v.MethodName, v.Handler ? std::any(v.Handler) : std::any()};
+    else if constexpr (IsEvent<V>::value) return TMethodValue{v.MethodName(), v ? std::any(v.Handler()) : std::any()};
     else static_assert(sizeof(V) == 0, "no published form for this type");
 }
 
@@ -144,13 +177,11 @@ V FromValue(const TValue& value)
     }
     else if constexpr (IsEvent<V>::value) {
         const TMethodValue& m = need.template operator()<TMethodValue>("a method");
+        using Handler = std::remove_cvref_t<decltype(std::declval<V>().Handler())>;
         V event;
-        event.MethodName = m.Name;
-        if (m.Closure.has_value()) {
-            auto f = std::any_cast<decltype(event.Handler)>(&m.Closure);
-            if (!f) RaiseValueKind(value, "a method of the event's signature");
-            event.Handler = *f;
-        }
+        if (!m.Closure.has_value()) event.Set({}, m.Name);
+        else if (auto f = std::any_cast<Handler>(&m.Closure)) event.Set(*f, m.Name);
+        else RaiseValueKind(value, "a method of the event's signature");
         return event;
     }
     else static_assert(sizeof(V) == 0, "no published form for this type");

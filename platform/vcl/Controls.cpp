@@ -114,12 +114,13 @@ void TControl::SetParent(TWinControl* Value)
         NotifyView(TControlChange::ccChanged);
         if (TCustomForm* form = GetParentForm(old)) form->ControlLeaving(this);
         // From the end: a parent frees its controls last first, each of them leaving it.
-        auto eraseLast = [](auto& list, auto* item) {
-            auto it = std::find(list.rbegin(), list.rend(), item);
-            if (it != list.rend()) list.erase(std::next(it).base());
-        };
-        eraseLast(old->FControls, this);
-        if (auto* self = Is<TWinControl>(this)) eraseLast(old->FTabList, self);
+        auto it = std::find(old->FControls.rbegin(), old->FControls.rend(), this);
+        if (it != old->FControls.rend()) old->FControls.erase(std::next(it).base());
+        if (auto* self = Is<TWinControl>(this)) {
+            old->FTabList.erase(old->FTabList.begin() + self->FTabIndex);
+            old->RenumberTabs(size_t(self->FTabIndex), old->FTabList.size());
+            self->FTabIndex = -1;
+        }
         FParent = nullptr;
         old->ControlRemoved(this);
         old->NotifyView(TControlChange::ccChanged);
@@ -127,7 +128,10 @@ void TControl::SetParent(TWinControl* Value)
     if (Value) {
         FParent = Value;
         Value->FControls.push_back(this);
-        if (auto* self = Is<TWinControl>(this)) Value->FTabList.push_back(self);
+        if (auto* self = Is<TWinControl>(this)) {
+            self->FTabIndex = int(Value->FTabList.size());
+            Value->FTabList.push_back(self);
+        }
         if (FParentFont) FFont->Assign(Value->Font());
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
@@ -418,19 +422,25 @@ bool TWinControl::ContainsControl(const TControl* Control) const
 
 int TWinControl::TabOrder() const
 {
-    if (!Parent()) return -1;
-    const auto& list = Parent()->FTabList;
-    return int(std::find(list.begin(), list.end(), this) - list.begin());
+    return Parent() ? FTabIndex : -1;
 }
 
 void TWinControl::SetTabOrder(int Value)
 {
     if (!Parent()) return;
     auto& list = Parent()->FTabList;
-    std::erase(list, this);
-    if (Value < 0 || Value > int(list.size())) Value = int(list.size());
-    list.insert(list.begin() + Value, this);
+    const int last = int(list.size()) - 1;
+    if (Value < 0 || Value > last) Value = last;
+    auto from = list.begin() + FTabIndex, to = list.begin() + Value;
+    if (Value < FTabIndex) std::rotate(to, from, from + 1);
+    else std::rotate(from, from + 1, to + 1);
+    Parent()->RenumberTabs(size_t(std::min(Value, FTabIndex)), size_t(std::max(Value, FTabIndex)) + 1);
     Parent()->NotifyView(TControlChange::ccChanged);
+}
+
+void TWinControl::RenumberTabs(size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) FTabList[i]->FTabIndex = int(i);
 }
 
 void TWinControl::SetTabStop(bool Value)

@@ -282,9 +282,12 @@ protected:
 private:
     friend class TControl;
     void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
+    // Tells the tab list's controls from Begin up to End their places again.
+    void RenumberTabs(size_t Begin, size_t End);
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     bool FTabStop = false;
+    int FTabIndex = -1;  // the place in the parent's tab list, so that TabOrder needn't search it
 };
 
 // The form that holds the control, or nullptr when it is on none.

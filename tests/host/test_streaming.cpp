@@ -261,7 +261,7 @@ TEST_F(Streaming, ResourceFillsTheRootAndCreatesItsChildrenWithEveryKindOfValue)
     ASSERT_TRUE(button->FOnClick);
     button->FOnClick(button);
     EXPECT_EQ(form.FClicks, 1);
-    EXPECT_EQ(button->FOnClick.MethodName, u"ButtonClick");
+    EXPECT_EQ(button->FOnClick.MethodName(), u"ButtonClick");
 }
 
 TEST_F(Streaming, ResourceRefusesWhatItCannotApplyNamingTheLine)
@@ -450,7 +450,7 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     ASSERT_TRUE(panel && edit);
     EXPECT_EQ(edit->Buddy(), panel);
     EXPECT_EQ(edit->FParent, panel);
-    EXPECT_EQ(panel->FOnClick.MethodName, u"PanelClick");  // named, not bound
+    EXPECT_EQ(panel->FOnClick.MethodName(), u"PanelClick");  // named, not bound
     EXPECT_FALSE(panel->FOnClick);
     // An object of an unknown class is a component all the same, and so is what is inside it.
     TComponent* grid = root->FindComponent(u"Grid");
@@ -460,7 +460,7 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(doc->NodeOf(panel), doc->Tree().Root.Children[0].get());
     // The stand-in is a form: a form's properties apply.
     EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
-    EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName, u"FormCreate");
+    EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName(), u"FormCreate");
     const std::vector<String> problems = {
         u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
         u"Line 23: Class TThirdPartyGrid not found: Grid keeps its properties as text",
@@ -494,7 +494,11 @@ TEST_F(Streaming, DocumentWritesAnewOnlyWhatTheDesignerChanged)
          "        Title = 'Two'\r\n", "        Width = 5\r\n        Title = 'Two'\r\n"},
         {"an item added to a collection", [](TComponent* r) { Control(r, u"Panel")->FColumns.Add(); },
          "        Title = 'Two'\r\n      end>", "        Title = 'Two'\r\n      end\r\n      item\r\n      end>"},
-        {"an event", [](TComponent* r) { Control(r, u"Panel")->FOnClick.MethodName = u"OtherClick"; },
+        {"an event",
+         [](TComponent* r) {
+             auto& event = Control(r, u"Panel")->FOnClick;
+             event.Set(event.Handler(), u"OtherClick");
+         },
          "    OnClick = PanelClick\r\n", "    OnClick = OtherClick\r\n"},
         {"a rename, and the reference to it",
          [](TComponent* r) { Control(r, u"Panel")->SetName(u"Frame"); },

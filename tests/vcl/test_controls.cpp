@@ -1,4 +1,5 @@
 #include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -215,15 +216,34 @@ TEST(ControlTree, TabOrderIsThePlaceAmongTheParentsChildren)
         edits.push_back(new TEdit(&form));
         edits.back()->SetParent(&form);
     }
+    // Every control's TabOrder is its place in the list, after each move or removal.
+    auto expectPlaces = [&] {
+        for (size_t i = 0; i < form.TabList().size(); ++i) EXPECT_EQ(form.TabList()[i]->TabOrder(), int(i));
+    };
     // As a form reader sets them, one control at a time: C=0 after A=2, B=1.
     edits[0]->SetTabOrder(2);
     edits[1]->SetTabOrder(1);
     edits[2]->SetTabOrder(0);
     EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[2], edits[1], edits[0]}));
+    expectPlaces();
     edits[2]->SetTabOrder(99);
     EXPECT_EQ(edits[2]->TabOrder(), 2);
+    expectPlaces();
+    edits[0]->SetTabOrder(-1);  // a negative place moves it last too
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[1], edits[2], edits[0]}));
+    expectPlaces();
     delete edits[1];
-    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[0], edits[2]}));
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[2], edits[0]}));
+    expectPlaces();
+    // A control moved to another parent is last there and leaves no gap behind.
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    edits[2]->SetParent(panel);
+    EXPECT_EQ(edits[2]->TabOrder(), 0);
+    EXPECT_EQ(form.TabList(), (std::vector<TWinControl*>{edits[0], panel}));
+    expectPlaces();
+    edits[2]->SetParent(nullptr);
+    EXPECT_EQ(edits[2]->TabOrder(), -1);
 }
 
 TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)
