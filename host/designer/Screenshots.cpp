@@ -4,6 +4,7 @@
 #include "designer/ObjectInspector.h"
 #include "designer/QtBridge.h"
 #include "iwcolor/Iwcolor.h"
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
 #include <QAbstractItemView>
@@ -29,6 +30,7 @@ void Settle()
 
 void Save(const QPixmap& picture, const QString& path, QStringList& written)
 {
+    RefuseReadOnlyFile(path.toStdString());
     if (!picture.save(path, "PNG")) throw EFCreateError(u"Cannot write " + FromQString(path));
     written << path;
 }

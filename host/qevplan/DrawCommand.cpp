@@ -1,9 +1,8 @@
 #include "Commands.h"
 
 #include "designide/VCLEditors.h"
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -30,14 +29,6 @@ TRect ParseRect(const std::string& text)
         throw EConvertError(u"--rect " + s + u" must satisfy 0 <= L < R <= " + IntToStr(MaxSide) + u" and 0 <= T < B <= " +
                             IntToStr(MaxSide));
     return rect;
-}
-
-// A picture that the person made read-only is theirs to keep, even for root, who could write it.
-void RefuseReadOnly(const std::string& fileName)
-{
-    struct stat st;
-    if (stat(fileName.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
-        throw EFCreateError(u"Cannot write file \"" + Utf8ToString(fileName) + u"\": the file is read-only");
 }
 
 int Run(const TCommandArgs& Args)
@@ -83,7 +74,7 @@ int Run(const TCommandArgs& Args)
     } else {
         DefaultPropertyDrawValue(EditorOf(prop), canvas, *rect);
     }
-    RefuseReadOnly(*png);
+    RefuseReadOnlyFile(*png);
     bitmap.SaveToPNG(*png);
     PrintLine(Utf8ToString(*png) + u": " + IntToStr(bitmap.Width()) + u" x " + IntToStr(bitmap.Height()));
     return 0;

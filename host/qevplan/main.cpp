@@ -168,7 +168,7 @@ void PrintLine(StringView Text)
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
     if (!session.Modified() || !session.SaveForm()) return;
-    std::cout << "Saved " << FormFile << '\n';
+    std::cout << "Saved " << Readable(FormFile) << '\n';
 }
 
 int main(int argc, char** argv)

@@ -408,6 +408,13 @@ TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, 
     return {true, RewriteInPlace(target, fileName, bytes, st, content)};
 }
 
+void RefuseReadOnlyFile(const std::string& fileName)
+{
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        FailCreate(fileName, u"the file is read-only");
+}
+
 TFileLock::TFileLock(const std::string& fileName)
 {
     for (;;) {

@@ -58,6 +58,11 @@ struct TSaveResult {
 //   the rewrite in place) run in a short-lived child process that a kill of ours doesn't stop.
 TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, const TFileStamp* asRead = nullptr);
 
+// For a file written by other means than SaveFileSafely (a picture): EFCreateError "Cannot
+// write file "NAME": the file is read-only" when FileName is a file without write permission
+// for its owner, which a person made read-only to keep it, even from root.
+void RefuseReadOnlyFile(const std::string& fileName);
+
 // An advisory lock (flock) on an existing file, held for the object's life: programs that
 // take it for their read-change-write run one after the other. A save that replaced the file
 // while a program waited is noticed and the lock taken on the new file. EFOpenError when the

@@ -95,6 +95,17 @@ TEST_F(DesignerProgramTest, DrawsTheMainWindowIntoAPicture)
     EXPECT_FALSE(fs::exists(Folder / "window.png" / "main-window.png"));
 }
 
+TEST_F(DesignerProgramTest, AReadOnlyPictureIsRefusedAndLeftAlone)
+{
+    std::ofstream(Folder / "window.png") << "keep";
+    fs::permissions(Folder / "window.png", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TRun run = RunDesigner(Folder, "planner.dfm --screenshot window.png");
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_NE(run.Output.find("window.png\": the file is read-only"), std::string::npos) << run.Output;
+    std::ifstream in(Folder / "window.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
 TEST_F(DesignerProgramTest, WritesPicturesOfEveryWindowWithoutADisplay)
 {
     const std::pair<std::string, fs::path> runs[] = {

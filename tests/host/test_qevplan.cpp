@@ -119,6 +119,11 @@ TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
         EXPECT_EQ(r.err.find_first_of("\x1b\a\r"), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadFile(form), original);
+    const std::string odd = (dir / "odd\x1b[2J.dfm").string();
+    fs::copy_file(form, odd);
+    Result saved = Run({"edit", odd, "Planner1.Items", "add"});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find("Saved " + (dir / "odd#$001B[2J.dfm").string() + "\n"), std::string::npos) << saved.out;
 }
 
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
