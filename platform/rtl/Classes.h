@@ -94,12 +94,12 @@ private:
 
     String FName;
     int32_t FTag = 0;
+    uint32_t FState = 0;  // beside the tag, where a pointer would leave a hole
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     // The named components by NameKey, made with the first of them (most components own none).
     std::unique_ptr<std::unordered_map<String, TComponent*>> FNames;
     std::vector<TComponent*> FFreeNotifies;
-    uint32_t FState = 0;
 };
 
 // Whether Cls is TComponent or derives from it (false for nullptr).

@@ -205,22 +205,23 @@ private:
     friend class TWinControl;
     friend class TCustomForm;
     TBitmap* SizedRaster() const;
+    // Widest first, the flags together at the end: a form may have many thousand controls.
     TWinControl* FParent = nullptr;
-    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TBitmap> FRaster;
     String FText;
+    String FHint;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TColor FColor = clWindow;
+    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
     bool FVisible = true;
     bool FEnabled = true;
-    String FHint;
     bool FShowHint = false;
     bool FParentShowHint = true;
-    TColor FColor = clWindow;
     bool FParentColor = false;
-    std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     bool FNeedsPaint = false;
     bool FLeftPressed = false;
-    std::unique_ptr<TBitmap> FRaster;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------
