@@ -143,6 +143,7 @@ void TFormDocument::Load(std::string_view text)
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
+    FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         FState->Map(r.Component, r.Node);
         Reflect(r.Node->Properties, CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
