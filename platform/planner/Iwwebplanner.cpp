@@ -44,6 +44,19 @@ QEV_DEFINE_CLASS(TPlannerItem, TCollectionItem,
 
 QEV_ASSIGN_PUBLISHED(TPlannerItem)
 
+const String& TPlannerItem::Notes() const
+{
+    static const String none;
+    return FNotes ? *FNotes : none;
+}
+
+void TPlannerItem::SetNotes(const String& value)
+{
+    if (value.empty()) FNotes.reset();
+    else if (FNotes) *FNotes = value;
+    else FNotes = std::make_unique<String>(value);
+}
+
 String TPlannerItem::DisplayName() const
 {
     return FSubject.empty() ? TCollectionItem::DisplayName() : FSubject;

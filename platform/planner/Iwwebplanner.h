@@ -20,8 +20,8 @@ public:
 
     const String& Subject() const { return FSubject; }
     void SetSubject(const String& value) { FSubject = value; }
-    const String& Notes() const { return FNotes; }
-    void SetNotes(const String& value) { FNotes = value; }
+    const String& Notes() const;
+    void SetNotes(const String& value);
     // Minutes after midnight.
     int StartTime() const { return FStartTime; }
     void SetStartTime(int value) { FStartTime = value; }
@@ -39,10 +39,13 @@ public:
     void SetFontColor(TIWColor value) { FFontColor = value; }
 
 private:
-    String FSubject, FNotes;
+    // The numbers first, beside the collection item's own; the notes, which most items
+    // don't have, made when set: a planner may hold a hundred thousand items.
     int FStartTime = 540, FEndTime = 600, FPosition = 0;
     TIWColor FColor = 0xFFFFFF, FBorderColor = 0x000000, FSelectColor = 0xE6D8AD, FFontColor = 0x000000;
     TColor FShadowColor = clGray;  // a platform colour, which the web colour editor does not serve
+    String FSubject;
+    std::unique_ptr<String> FNotes;
 };
 
 class TPlannerItems : public TCollection {

@@ -428,6 +428,7 @@ void TDeviations::Commit()
     FFound.clear();
     std::sort(FKnown.begin(), FKnown.end());
     FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
+    FKnown.shrink_to_fit();  // kept as long as the document: as many as a form's components several times
 }
 
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,

@@ -337,8 +337,7 @@ private:
         ++FPos;
         prop.FHead = FText.data() + start;
         prop.FLeadingSize = uint32_t(leading.size());
-        prop.FHeadSize = uint32_t(FPos - start);
-        prop.FGapSize = uint32_t(SkipSpace().size());
+        SkipSpace();
         ParseValue(prop.Value);
         FProperties.push_back(std::move(prop));
     }
@@ -559,8 +558,6 @@ private:
             TFormItem item;
             item.FHead = ident.data();
             item.FLeadingSize = uint32_t(space.size());
-            item.FHeadSize = uint32_t(ident.size());
-            item.Line = FLine;
             FPos += ident.size();
             size_t base = FProperties.size();
             for (;;) {
@@ -570,7 +567,6 @@ private:
                 if (IsKeyword(name, "end")) {
                     item.FEnd = name.data();
                     item.FEndLeadingSize = uint32_t(inner.size());
-                    item.FEndSize = uint32_t(name.size());
                     FPos += name.size();
                     break;
                 }
@@ -1063,11 +1059,27 @@ TFormLayoutText TFormProperty::Leading() const
     return std::string_view(FHead ? FHead - FLeadingSize : "", FHead ? FLeadingSize : 0);
 }
 
+std::string_view TFormProperty::Head() const
+{
+    if (!FHead) return {};
+    // A name is an identifier or dotted ones: its '=' is the first.
+    return {FHead, size_t(std::strchr(FHead, '=') - FHead) + 1};
+}
+
+std::string_view TFormProperty::Gap() const
+{
+    if (!FHead) return {};
+    const std::string_view head = Head();
+    const char* gap = FHead + head.size();
+    const char* value = gap;
+    while (IsSpace(static_cast<unsigned char>(*value))) ++value;  // a value follows, before the text's end
+    return {gap, size_t(value - gap)};
+}
+
 void TFormProperty::DropLayout()
 {
     FHead = nullptr;
     FLeadingSize = NoLeading;
-    FHeadSize = FGapSize = 0;
 }
 
 void TFormProperty::SetValue(TFormValue value)

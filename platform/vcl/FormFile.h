@@ -55,16 +55,15 @@ struct TFormItem {
     // The line break and indentation before "item"; "item" as read, in its case (empty:
     // written as "item"); the same for its "end".
     TFormLayoutText Leading() const;
-    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
+    std::string_view Head() const { return {FHead ? FHead : "", FHead ? ItemSize : 0}; }
     TFormLayoutText EndLeading() const;
-    std::string_view End() const { return {FEnd ? FEnd : "", FEndSize}; }
+    std::string_view End() const { return {FEnd ? FEnd : "", FEnd ? EndSize : 0}; }
     // Forgets where the item and its end stood, so that they start lines of their own.
     void DropLeadings() { FLeadingSize = FEndLeadingSize = NoLeading; }
     // Forgets all of its own layout as read (its properties keep theirs).
     void DropLayout()
     {
         FHead = FEnd = nullptr;
-        FHeadSize = FEndSize = 0;
         DropLeadings();
     }
 
@@ -75,16 +74,12 @@ private:
     friend class TFormParser;
     static constexpr uint32_t NoLeading = UINT32_MAX;
     // Each of "item" and "end" follows its leading text in the file: kept as where it
-    // starts and two sizes.
+    // starts and the leading's size; the keywords' own sizes are known.
+    static constexpr size_t ItemSize = 4, EndSize = 3;
     const char* FHead = nullptr;
     const char* FEnd = nullptr;
     uint32_t FLeadingSize = NoLeading;
-    uint32_t FHeadSize = 0;
     uint32_t FEndLeadingSize = NoLeading;
-    uint32_t FEndSize = 0;
-
-public:
-    int Line = 0;
 };
 
 struct TFormValue {
@@ -162,8 +157,8 @@ struct TFormProperty {
     // The line break and indentation before the name; the name up to and including '=', as
     // read (empty: written as "Name ="); the bytes between '=' and the value, as read.
     TFormLayoutText Leading() const;
-    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
-    std::string_view Gap() const { return {FHead ? FHead + FHeadSize : "", FGapSize}; }
+    std::string_view Head() const;
+    std::string_view Gap() const;
     // Forgets where the property stood, so that it starts a line of its own.
     void DropLeading() { FLeadingSize = NoLeading; }
     // Forgets all of its layout as read: it is written anew in the canonical one.
@@ -178,14 +173,13 @@ private:
     static const String NoName;
     const String* FName = &NoName;
     // Leading, Head and Gap follow each other in the file: they are kept as the start of
-    // Head and three sizes.
+    // Head and the leading's size. Head ends at the first '=' and Gap at the value's
+    // first byte, which the file's text (never changed while the tree lives) still shows.
     const char* FHead = nullptr;
     uint32_t FLeadingSize = NoLeading;
-    uint32_t FHeadSize = 0;
-    uint32_t FGapSize = 0;
 
 public:
-    int Line = 0;  // last, so that it packs beside the sizes
+    int Line = 0;  // last, so that it packs beside the leading's size
 };
 
 enum class TFormObjectKind { okObject, okInherited, okInline };

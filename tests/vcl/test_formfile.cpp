@@ -434,6 +434,7 @@ TEST(FormFile, WritesEveryLayoutItAcceptsBackByteForByte)
         "object A: TA [0]end",
         "object  A :TA  [ 2 ]\r\nend\r\n",
         "object A: TA\r\n  B =1\r\n  C= 2\r\n  D   =   3\r\nend\r\n",
+        "object A: TA\r\n  Font.Name\t=\r\n\r\n    'x'\r\n  C = <item\r\n    D.E =\t(\r\n    1)end>\r\nend\r\n",
         "object A: TA\n\tB = 1\n\tobject C: TC\n\t\tD = <\n\t\t\titem\n\t\t\tend>\n\tend\nend\n",
         "object A: TA\r\n  B = 1 \t\r\n\r\n  C = 2\r\nend",
         "\r\n  object A: TA\r\nend\r\n\r\n  ",
