@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -154,8 +155,16 @@ TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First)
         if (!file) throw EFOpenError(Utf8ToString("Cannot open file \"" + name + "\": " + std::strerror(errno)));
     }
     std::istream& in = name == "-" ? std::cin : file;
+    // No action or number comes near this length: a longer word means the file is no list of
+    // actions (a binary file, /dev/zero), which would otherwise be read until memory ran out.
+    constexpr size_t MaxWord = 256;
     TCommandArgs actions;
-    for (std::string word; in >> word;) actions.push_back(word);
+    for (std::string word; in >> std::setw(MaxWord + 1) >> word;) {
+        if (word.size() > MaxWord)
+            throw EInOutError(Utf8ToString(name + " is not a list of actions: it holds a word of more than " +
+                                           std::to_string(MaxWord) + " characters"));
+        actions.push_back(word);
+    }
     if (in.bad()) throw EInOutError(Utf8ToString("Cannot read the actions from " + name));
     return actions;
 }

@@ -218,6 +218,8 @@ TEST_F(PickCommand, MistakesAreErrors)
         {{"--actions", "a.txt", "ok"}, "Planner1.Header.Color", "--actions takes one FILE"},
         {{"--actions", "/no/such/list"}, "Planner1.Header.Color",
          "Cannot open file \"/no/such/list\": No such file or directory"},
+        {{"--actions", "/dev/zero"}, "Planner1.Header.Color",
+         "/dev/zero is not a list of actions: it holds a word of more than 256 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
