@@ -3,6 +3,7 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 PTypeInfo TypeInfoNotifyEvent()
 {
@@ -106,31 +107,47 @@ void TComponent::SetName(const String& value)
     if (FOwner) FOwner->Index(this);
 }
 
-namespace {
-
-// Names compare without regard to ASCII case, so the index keys them folded.
-String NameKey(StringView name)
-{
-    String key(name);
-    for (char16_t& c : key)
-        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-    return key;
-}
-
-}  // namespace
+// A set of the components themselves, hashed and compared by name, so that a name is kept
+// once, in its component. A component leaves it before its name changes and before it goes.
+struct TComponent::TNameIndex {
+    static char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+    static StringView NameOf(StringView name) { return name; }
+    static StringView NameOf(const TComponent* component) { return component->Name(); }
+    struct THash {
+        using is_transparent = void;
+        template <class T>
+        size_t operator()(const T& key) const
+        {
+            uint64_t hash = 14695981039346656037u;  // FNV-1a
+            for (char16_t c : NameOf(key)) hash = (hash ^ Folded(c)) * 1099511628211u;
+            return size_t(hash);
+        }
+    };
+    struct TEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            StringView x = NameOf(a), y = NameOf(b);
+            return x.size() == y.size() &&
+                   std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) { return Folded(p) == Folded(q); });
+        }
+    };
+    std::unordered_set<TComponent*, THash, TEqual> Components;
+};
 
 void TComponent::Index(TComponent* component)
 {
     if (component->FName.empty()) return;
-    if (!FNames) FNames = std::make_unique<std::unordered_map<String, TComponent*>>();
-    FNames->emplace(NameKey(component->FName), component);
+    if (!FNames) FNames = std::make_unique<TNameIndex>();
+    FNames->Components.insert(component);
 }
 
 void TComponent::Unindex(TComponent* component)
 {
     if (component->FName.empty() || !FNames) return;
-    auto it = FNames->find(NameKey(component->FName));
-    if (it != FNames->end() && it->second == component) FNames->erase(it);
+    auto it = FNames->Components.find(component);
+    if (it != FNames->Components.end() && *it == component) FNames->Components.erase(it);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -150,8 +167,8 @@ int TComponent::ComponentIndex() const
 TComponent* TComponent::FindComponent(StringView name) const
 {
     if (name.empty() || !FNames) return nullptr;
-    auto it = FNames->find(NameKey(name));
-    return it == FNames->end() ? nullptr : it->second;
+    auto it = FNames->Components.find(name);
+    return it == FNames->Components.end() ? nullptr : *it;
 }
 
 void TComponent::InsertComponent(TComponent* component)

@@ -97,8 +97,10 @@ private:
     uint32_t FState = 0;  // beside the tag, where a pointer would leave a hole
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    // The named components by NameKey, made with the first of them (most components own none).
-    std::unique_ptr<std::unordered_map<String, TComponent*>> FNames;
+    // The named components, found by their own names without regard to ASCII case; made
+    // with the first of them (most components own none).
+    struct TNameIndex;
+    std::unique_ptr<TNameIndex> FNames;
     std::vector<TComponent*> FFreeNotifies;
 };
 
