@@ -123,6 +123,25 @@ protected:
     TSQLiteDataSet DataSet;
 };
 
+// Lists the data set's fields into List: they are Fields, or (Error given) the listing
+// raises an EDatabaseError that says Error and names the database.
+void ExpectFieldsOrError(TSQLiteDataSet& dataSet, TStringList& list, const std::vector<std::string>& fields,
+                         const char* error, const fs::path& database)
+{
+    if (error == nullptr) {
+        dataSet.GetFieldNames(&list);
+        EXPECT_THAT(Names(list), ElementsAreArray(fields));
+        return;
+    }
+    try {
+        dataSet.GetFieldNames(&list);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(error));
+        EXPECT_THAT(e.what(), HasSubstr(database.string()));
+    }
+}
+
 struct TQueryCase {
     const char* SQL;
     const char* TableName;
@@ -159,17 +178,8 @@ TEST_F(SQLiteDataSetTest, ListsFieldsAndNeverChangesTheDatabase)
         DataSet.SetTableName(Utf8ToString(c.TableName));
         TStringList list;
         list.Add(u"stale");
-        if (c.Error == nullptr) {
-            DataSet.GetFieldNames(&list);
-            EXPECT_THAT(Names(list), ElementsAreArray(c.Fields));
-        } else {
-            try {
-                DataSet.GetFieldNames(&list);
-                ADD_FAILURE() << "no error";
-            } catch (const EDatabaseError& e) {
-                EXPECT_THAT(e.what(), HasSubstr(c.Error));
-                EXPECT_THAT(e.what(), HasSubstr(Database.string()));
-            }
+        ExpectFieldsOrError(DataSet, list, c.Fields, c.Error, Database);
+        if (c.Error != nullptr) {
             EXPECT_THAT(Names(list), ElementsAreArray({"stale"}));
         }
         EXPECT_EQ(ReadBytes(Database), Original);
@@ -297,18 +307,7 @@ TEST_F(SQLiteDataSetTest, DatabaseThatAnotherProgramUsesOrLeftHalfWritten)
         DataSet.SetDatabaseName(Utf8ToString(database.string()));
         DataSet.SetTableName(c.TableName);
         TStringList list;
-        if (c.Error == nullptr) {
-            DataSet.GetFieldNames(&list);
-            EXPECT_THAT(Names(list), ElementsAreArray(c.Fields));
-        } else {
-            try {
-                DataSet.GetFieldNames(&list);
-                ADD_FAILURE() << "no error";
-            } catch (const EDatabaseError& e) {
-                EXPECT_THAT(e.what(), HasSubstr(c.Error));
-                EXPECT_THAT(e.what(), HasSubstr(database.string()));
-            }
-        }
+        ExpectFieldsOrError(DataSet, list, c.Fields, c.Error, database);
         EXPECT_EQ(FilesIn(folder), files);
         EXPECT_EQ(ReadBytes(database), bytes);
     }
