@@ -1,7 +1,10 @@
 #include "designer/DesignedForm.h"
 
 #include "DesignSession.h"
+#include "db/SQLiteDataSet.h"
 #include "rtl/SysUtils.h"
+
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,24 @@ bool IsReadOnlyFile(const std::string& fileName)
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0) return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(fileName.c_str(), W_OK) != 0;
+}
+
+// The SQLite data sets of Owner, directly or through the components it owns, whose relative
+// DatabaseName finds a file where they read now but none in Folder.
+void CollectDataLeftBehind(TComponent* owner, const std::filesystem::path& folder, std::vector<TSQLiteDataSet*>& found)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        auto* dataSet = Is<TSQLiteDataSet>(component);
+        if (dataSet && !dataSet->DatabaseName().empty() && dataSet->DatabaseName().find(u'\0') == String::npos) {
+            std::filesystem::path name(StringToUtf8(dataSet->DatabaseName()));
+            std::error_code ignored;
+            if (name.is_relative() && std::filesystem::is_regular_file(StringToUtf8(dataSet->DatabasePath()), ignored) &&
+                !std::filesystem::exists(folder / name, ignored))
+                found.push_back(dataSet);
+        }
+        CollectDataLeftBehind(component, folder, found);
+    }
 }
 
 }  // namespace
@@ -109,7 +130,27 @@ void TDesignedForm::Save()
 void TDesignedForm::SaveAs(const std::string& fileName)
 {
     if (!FDocument) throw EInvalidOperation(u"No form is open");
-    FDocument->SaveAs(fileName);
+    // A copy of a template saved in another folder would lose the template's databases:
+    // it names them by their paths, as an undo step of its own, taken back if the save fails.
+    std::vector<TSQLiteDataSet*> leftBehind;
+    if (FUntitled && !FDocument->FileName().empty())
+        CollectDataLeftBehind(Root(), std::filesystem::absolute(fileName).parent_path(), leftBehind);
+    if (!leftBehind.empty()) {
+        String step = u"Set ";
+        for (TSQLiteDataSet* dataSet : leftBehind) step += (dataSet == leftBehind.front() ? u"" : u", ") + dataSet->Name() + u".DatabaseName";
+        Change(step, [&] {
+            for (TSQLiteDataSet* dataSet : leftBehind) dataSet->SetDatabaseName(dataSet->DatabasePath());
+        });
+    }
+    try {
+        FDocument->SaveAs(fileName);
+    } catch (...) {
+        if (!leftBehind.empty()) {
+            Undo();
+            FRedo.pop_back();
+        }
+        throw;
+    }
     FUntitled = false;
     FReadOnly = false;
     FindDataBesideForm(*FDocument);

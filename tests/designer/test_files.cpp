@@ -3,6 +3,8 @@
 // and a form named at start that can't be read.
 #include "MainWindowFixture.h"
 
+#include "db/SQLiteDataSet.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -74,6 +76,45 @@ TEST_F(FilesTest, TheUntitledExampleIsNeverWrittenSavingAsksWhere)
     EXPECT_EQ(ReadFile(FormFile), Original);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(FilesTest, TheUntitledExampleSavedElsewhereStillFindsItsData)
+{
+    auto dataSet = [this] { return Is<TSQLiteDataSet>(Window->Form().Root()->FindComponent(u"Appointments")); };
+    auto databaseName = [&] { return StringToUtf8(dataSet()->DatabaseName()); };
+    // The number of the fields it reads, -1 when it can't read them.
+    auto fieldCount = [&] {
+        TStringList fields;
+        try {
+            dataSet()->GetFieldNames(&fields);
+        } catch (const EDatabaseError&) {
+            return -1;
+        }
+        return fields.Count();
+    };
+    Window->OpenUntitled(FormFile.string());
+
+    // A save that fails changes nothing, not even the database's name.
+    EXPECT_THROW(Window->Form().SaveAs((Folder / "missing" / "mine.dfm").string()), Exception);
+    EXPECT_FALSE(Window->Form().Modified());
+    EXPECT_FALSE(Window->Form().CanRedo());
+    EXPECT_EQ(Window->Form().Document()->Text(), Original);
+
+    fs::create_directories(Folder / "elsewhere");
+    fs::path copy = Folder / "elsewhere" / "mine.dfm";
+    ASSERT_TRUE(Window->SaveAs(copy.string()));
+    EXPECT_EQ(Window->Form().UndoName(), u"Set Appointments.DatabaseName");
+    EXPECT_EQ(fieldCount(), 7);
+    Window->OpenForm(copy.string());
+    EXPECT_EQ(databaseName(), (Folder / "planner.db").string());
+    EXPECT_EQ(fieldCount(), 7);
+
+    // Where the folder has a database of that name, the form reads that one as it always did.
+    fs::create_directories(Folder / "withdata");
+    fs::copy_file(Folder / "planner.db", Folder / "withdata" / "planner.db");
+    Window->OpenUntitled(FormFile.string());
+    ASSERT_TRUE(Window->SaveAs((Folder / "withdata" / "mine.dfm").string()));
+    EXPECT_EQ(ReadFile(Folder / "withdata" / "mine.dfm"), Original);
 }
 
 TEST_F(FilesTest, AReadOnlyFileOpensReadOnlyAndSavingOffersSaveAs)
