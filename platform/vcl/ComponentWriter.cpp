@@ -229,13 +229,27 @@ uint64_t DeviationHash(const TObject* object, const TEntry& e)
     return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
+// Known for a value the file leaves out that the component has of its own: set back to
+// the writer's default, it differs from the class's and must be written.
+uint64_t PathHash(const TObject* object, const TEntry& e)
+{
+    uint64_t h = std::hash<const void*>()(object);
+    return (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1;
+}
+
 struct TReflect {
     TDeviations& Deviations;
 
+    static bool Names(const TFormProperty& prop, StringView path)
+    {
+        return prop.Name().size() == path.size() && SameText(prop.Name(), path);
+    }
+
+    // The last assignment of Path: the one reading gives the component.
     static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
     {
-        for (size_t i = 0; i < props.size(); ++i)
-            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
+        for (size_t i = props.size(); i-- > 0;)
+            if (Names(props[i], path)) return ptrdiff_t(i);
         return -1;
     }
 
@@ -272,15 +286,26 @@ struct TReflect {
                 if (!Changed(object, e, mode)) continue;
                 if (!apply) return true;
                 changed = true;
-                if (e.Stored) {
+                // An emptied text stays written: the class may make it with one of its own.
+                if (e.Stored || (e.Prop && e.Prop->PropType->Kind == TTypeKind::tkUString)) {
                     prop.SetValue(FormValueOf(e));
                 } else {
-                    props.erase(props.begin() + at);
-                    last = at - 1;
+                    // Every assignment goes, or an earlier one would be read instead.
+                    last = at - 1 - std::count_if(props.begin(), props.begin() + at, [&](const auto& p) { return Names(p, e.Path); });
+                    std::erase_if(props, [&](const TFormProperty& p) { return Names(p, e.Path); });
                 }
                 continue;
             }
-            if (!e.Stored || !Changed(object, e, mode)) continue;
+            if (e.Stored) {
+                if (!Changed(object, e, mode)) {
+                    Deviations.Add(PathHash(object, e));
+                    continue;
+                }
+            } else if (mode == TReflectMode::Learn || !Deviations.Contains(PathHash(object, e))) {
+                continue;  // at the writer's default, as the file leaves it
+            }
+            // else: the component had a value of its own here and was set to the writer's
+            // default, which only reads back when written.
             if (!apply) return true;
             changed = true;
             TFormProperty p;
