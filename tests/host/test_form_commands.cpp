@@ -168,6 +168,19 @@ TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
     expected.erase(from, to - from);
     EXPECT_EQ(ReadFile(planner), expected);
+
+    // The items after a removed one are still themselves, and keep their bytes.
+    std::ofstream(planner, std::ios::binary | std::ios::trunc) << original;
+    r = Run({"edit", planner, "Planner1.Items", "delete", "0", "add"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected = original;
+    from = expected.find("      item\r\n        Subject = 'Stand-up'");
+    to = expected.find("      item\r\n", from + 1);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    expected.erase(from, to - from);
+    expected.insert(expected.find(lastItemEnd) + lastItemEnd.size(),
+                    "\r\n      item\r\n        StartTime = 540\r\n        EndTime = 600\r\n      end");
+    EXPECT_EQ(ReadFile(planner), expected);
 }
 
 TEST_F(FormCommands, SetWritesWhatReadingGivesBack)
