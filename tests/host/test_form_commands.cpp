@@ -221,3 +221,13 @@ TEST_F(FormCommands, SetWritesWhatReadingGivesBack)
         EXPECT_EQ(back.out, c.value + "\n") << c.path << back.err;
     }
 }
+
+TEST_F(FormCommands, InspectShowsLineBreaksAndTabsOfAValueByTheirCode)
+{
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << "object MainForm: TIWAppForm\r\n"
+                                                               "  Caption = 'one'#13#10'two'#9'three'\r\n"
+                                                               "end\r\n";
+    Result r = Run({"inspect", form});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\t[paMultiSelect,paRevertable]\tone#$000D#$000Atwo#$0009three\n"), std::string::npos) << r.out;
+}
