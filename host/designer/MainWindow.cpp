@@ -218,6 +218,7 @@ QStringList TMainWindow::RecentFiles() const
 
 void TMainWindow::AddRecentFile(const std::string& fileName)
 {
+    if (!FRemembersFiles) return;
     QString path = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath();
     QStringList files = RecentFiles();
     files.removeAll(path);

@@ -67,6 +67,8 @@ public:
     QAction* RedoAction() const { return FRedoAction; }
     // The files opened or saved lately, the latest first (kept in the user's settings).
     QStringList RecentFiles() const;
+    // A run that only takes pictures leaves the person's recent files as they were.
+    void SetRemembersFiles(bool remembers) { FRemembersFiles = remembers; }
 
     // What the inspector shows, the list highlights and the surface marks.
     void Select(const TDesignerSelections& selection);
@@ -125,5 +127,6 @@ private:
     QAction* FPasteAction = nullptr;
     QAction* FDeleteAction = nullptr;
     bool FFillingList = false;
+    bool FRemembersFiles = true;
     bool FNewComponents = true;  // the surface and the list show other components than the form's
 };

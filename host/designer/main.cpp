@@ -76,6 +76,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("qevplan designer"));
     try {
         TMainWindow window;
+        window.SetRemembersFiles(screenshots.empty());
         if (!formGiven) window.OpenUntitled(QEV_EXAMPLE_FORM);
         else if (!screenshots.empty()) window.OpenForm(form);  // a form that can't be read ends the run
         else window.OpenStartForm(form);  // else the window stays, without a form, to open another

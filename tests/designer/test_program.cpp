@@ -129,4 +129,23 @@ TEST_F(DesignerProgramTest, WritesPicturesOfEveryWindowWithoutADisplay)
     }
 }
 
+TEST_F(DesignerProgramTest, PicturesLeaveThePersonsSettingsAsTheyWere)
+{
+    // The settings as a person left them, and the runs that only take pictures.
+    const fs::path config = Folder / "config";
+    const fs::path settings = config / "qevplan" / "qevplan designer.conf";
+    const std::string kept = "[General]\nrecentFiles=/home/someone/earlier.dfm\n";
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings, std::ios::binary) << kept;
+    const std::string environment = "XDG_CONFIG_HOME='" + config.string() + "'";
+    for (const char* arguments : {"planner.dfm --screenshot window.png", "planner.dfm --screenshot shots", "planner.dfm"}) {
+        TRun run = RunDesigner(Folder, arguments, environment);
+        ASSERT_EQ(run.Status, 0) << arguments << "\n" << run.Output;
+    }
+    std::ifstream in(settings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    for (const auto& entry : fs::recursive_directory_iterator(config))
+        EXPECT_TRUE(entry.is_directory() || entry.path() == settings) << entry.path();
+}
+
 }  // namespace
