@@ -229,6 +229,23 @@ uint64_t DeviationHash(const TObject* object, const TEntry& e)
     return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
+// Whether a new object of Object's class has a value of its own at the entry's path, which
+// the writer's default, left out, would not read back as. An item's emptied text is taken
+// to be one.
+bool ClassMakesAnother(const TObject* object, const TEntry& e)
+{
+    const auto* component = dynamic_cast<const TComponent*>(object);
+    if (!component) return e.Prop && e.Prop->PropType->Kind == TTypeKind::tkUString;
+    try {
+        std::unique_ptr<TComponent> made(CreateComponent(component->ClassType(), nullptr));
+        for (const TEntry& own : CollectComponent(made.get(), made.get()))
+            if (SameText(own.Path, e.Path)) return own.Stored;
+        return false;
+    } catch (const Exception&) {
+        return true;  // written, to be sure it reads back
+    }
+}
+
 // The identities of a collection entry's items, in its order.
 std::vector<int> ItemIDs(const TEntry& e)
 {
@@ -294,8 +311,7 @@ struct TReflect {
                 if (!Changed(object, e, mode)) continue;
                 if (!apply) return true;
                 changed = true;
-                // An emptied text stays written: the class may make it with one of its own.
-                if (e.Stored || (e.Prop && e.Prop->PropType->Kind == TTypeKind::tkUString)) {
+                if (e.Stored || ClassMakesAnother(object, e)) {
                     prop.SetValue(FormValueOf(e));
                     if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
                 } else {

@@ -192,6 +192,7 @@ TEST_F(FormCommands, SetWritesWhatReadingGivesBack)
                               "    Left = 2\r\n"
                               "  end\r\n"
                               "end\r\n";
+    const std::string hidden = "object MainForm: TIWAppForm\r\n  Visible = False\r\nend\r\n";
     const std::string planner = ReadFile(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");
     struct Case {
         const std::string& text;
@@ -204,6 +205,7 @@ TEST_F(FormCommands, SetWritesWhatReadingGivesBack)
         {planner, "Planner1.PopupEdit.Caption", "", "PopupEdit.Caption = 'Edit appointment'", "PopupEdit.Caption = ''"},
         {planner, "PlannerForm.Font.Name", "", "TIWAppForm\r\n", "TIWAppForm\r\n  Font.Name = ''\r\n"},
         {planner, "PlannerForm.Visible", "True", "TIWAppForm\r\n", "TIWAppForm\r\n  Visible = True\r\n"},
+        {hidden, "MainForm.Visible", "True", "Visible = False", "Visible = True"},
         // The last assignment is the one that counts; back at the default, none is left.
         {twice, "Planner1.Left", "9", "Left = 2", "Left = 9"},
         {twice, "Planner1.Left", "0", "    Left = 1\r\n    Width = 100\r\n    Left = 2\r\n", "    Width = 100\r\n"},
