@@ -78,6 +78,15 @@ SECTIONS = [
      "BM_SaveFileSafelyInPlace", ["BM_Peer_QSaveFile"], None, None),
 ]
 
+# Memory counters that the form file and document benchmarks report, with their headings.
+MEMORY_COUNTERS = {
+    "MemoryPerFileByte": "Document held",
+    "TreePerFileByte": "of which the tree",
+    "held_per_file_byte": "Tree held",
+    "peak_per_file_byte": "Tree peak while reading",
+}
+MEMORY_TARGET = 4
+
 
 def fmt(ns):
     for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
@@ -91,9 +100,13 @@ def main():
     with open(path) as f:
         data = json.load(f)
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
-    times, spread = {}, {}
+    times, spread, memory = {}, {}, {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
+        if b.get("aggregate_name") == "median":
+            for counter in MEMORY_COUNTERS:
+                if counter in b:
+                    memory.setdefault(name, {})[counter] = b[counter]
         if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in times):
             times[name] = b["real_time"] * scale[b["time_unit"]]
         if b.get("aggregate_name") == "cv":
@@ -145,6 +158,18 @@ def main():
                 met if first else "",
             ]) + " |")
     w("")
+    if memory:
+        w(f"Memory per byte of file (bytes the structure holds for each byte of the file read; "
+          f"target: at most {MEMORY_TARGET}):")
+        w("")
+        w("| Benchmark | " + " | ".join(MEMORY_COUNTERS.values()) + " | Met |")
+        w("|---|" + "---|" * len(MEMORY_COUNTERS) + "---|")
+        for name, counters in memory.items():
+            held = counters.get("MemoryPerFileByte", counters.get("held_per_file_byte"))
+            cells = [f"{counters[c]:.2f}" if c in counters else "" for c in MEMORY_COUNTERS]
+            met = "yes" if held <= MEMORY_TARGET else "**no**"
+            w(f"| `{name}` | " + " | ".join(cells) + f" | {met} |")
+        w("")
     w("Every benchmark of the run:")
     w("")
     w("| Benchmark | Median | Spread (CV) |")

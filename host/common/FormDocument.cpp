@@ -82,6 +82,8 @@ struct TFormDocument::TState {
     std::vector<TMapped> Mapped;
     std::unordered_map<const TComponent*, TFormObject*> Nodes;
     TDeviations Deviations;
+    // The root's name after reading: a root whose file name it refused keeps that name.
+    String RootName;
 
     void Map(TComponent* component, TFormObject* node)
     {
@@ -140,6 +142,7 @@ void TFormDocument::Load(std::string_view text)
     } catch (const Exception& e) {
         FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
+    FState->RootName = FRoot->Name();
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
@@ -219,9 +222,12 @@ std::string TFormDocument::Text()
 
     // What changed in the components still there.
     for (auto& m : state.Mapped) {
-        if (m.Component != FRoot && !SameText(m.Node->Name, m.Component->Name())) {
+        // A case-only rename is written too: the file takes the new spelling.
+        bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name != m.Component->Name();
+        if (renamed) {
             m.Node->Name = m.Component->Name();
             m.Node->Head = {};
+            if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
         Reflect(m.Node->Properties, CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
                 TReflectMode::Apply);

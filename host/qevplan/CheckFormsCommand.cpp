@@ -15,8 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files named, with the form files (.dfm, .lfm) inside each folder named, in name order.
-std::vector<std::string> FormFiles(const TCommandArgs& Args)
+// The files named, with the form files (.dfm, .lfm) inside each folder named, in name order;
+// a folder that can't be read is said on standard error and counted in Unreadable.
+std::vector<std::string> FormFiles(const TCommandArgs& Args, int& unreadable)
 {
     std::vector<std::string> files;
     for (const std::string& arg : Args) {
@@ -25,10 +26,27 @@ std::vector<std::string> FormFiles(const TCommandArgs& Args)
             continue;
         }
         std::vector<std::string> inside;
-        for (const auto& entry : fs::recursive_directory_iterator(arg, fs::directory_options::skip_permission_denied)) {
-            std::string ext = entry.path().extension().string();
-            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            if ((ext == ".dfm" || ext == ".lfm") && !entry.is_directory()) inside.push_back(entry.path().string());
+        std::vector<fs::path> folders{arg};
+        while (!folders.empty()) {
+            fs::path folder = std::move(folders.back());
+            folders.pop_back();
+            std::error_code error;
+            for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+                const fs::directory_entry& entry = *it;
+                std::error_code ignored;
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+                    folders.push_back(entry.path());
+                    continue;
+                }
+                std::string ext = entry.path().extension().string();
+                std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                if ((ext == ".dfm" || ext == ".lfm") && !entry.is_directory(ignored)) inside.push_back(entry.path().string());
+            }
+            if (error) {
+                ++unreadable;
+                std::cerr << "qevplan: Cannot read folder \"" << StringToUtf8(ReadableText(Utf8ToString(folder.string())))
+                          << "\": " << error.message() << '\n';
+            }
         }
         std::sort(inside.begin(), inside.end());
         files.insert(files.end(), inside.begin(), inside.end());
@@ -72,8 +90,9 @@ TOutcome Check(const std::string& fileName, std::string& reason)
 int Run(const TCommandArgs& Args)
 {
     Session();  // puts the classes of the platform and the planner in the class list
-    std::vector<std::string> files = FormFiles(Args);
-    if (files.empty()) throw EFOpenError(u"No form files (.dfm, .lfm) found");
+    int unreadable = 0;
+    std::vector<std::string> files = FormFiles(Args, unreadable);
+    if (files.empty() && !unreadable) throw EFOpenError(u"No form files (.dfm, .lfm) found");
     int identical = 0, equivalent = 0, refused = 0;
     for (const std::string& file : files) {
         std::string reason;
@@ -94,14 +113,15 @@ int Run(const TCommandArgs& Args)
     }
     std::cout << identical + equivalent << " read, " << identical << " identical, " << equivalent << " equivalent, "
               << refused << " refused\n";
-    return refused > 0 ? 1 : 0;
+    return refused > 0 || unreadable > 0 ? 1 : 0;
 }
 
 }  // namespace
 
 const TCommand CheckFormsCommand{
     "check-forms", "DIR|FILE...",
-    "Reads each form file (folders: every .dfm and .lfm inside), writes it back in memory as saving would and prints "
-    "identical, equivalent (the same objects and values in another layout) or refused with the reason and its line; "
-    "then the counts. Exit status 1 when any was refused.",
+    "Reads each form file (folders: every .dfm and .lfm inside), writes it back in memory as\n"
+    "      saving would and prints identical, equivalent (the same objects and values in another\n"
+    "      layout) or refused with the reason and its line; then the counts. A folder that can't\n"
+    "      be read is said on standard error. Exit status 1 when any was refused or unreadable.",
     1, size_t(-1), Run};

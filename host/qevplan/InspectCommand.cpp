@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "rtl/SysUtils.h"
+#include "vcl/FormFile.h"
 
 #include <iterator>
 
@@ -34,13 +35,14 @@ String AttributesText(TPropertyAttributes attributes)
 }
 
 // One line per property, tab-separated: path, type, the editor class the host chose, its
-// attributes and its value text; then the sub-properties and collection items below it.
+// attributes and its value text (a line break or tab in it by its code, so that it stays
+// one line); then the sub-properties and collection items below it.
 void PrintProperty(const String& prefix, const TIntf<IProperty>& prop, int depth)
 {
     String path = prefix + prop->GetName();
     TPropertyEditor* editor = EditorOf(prop);
     PrintLine(path + u"\t" + prop->GetPropType()->Name + u"\t" + editor->ClassName() + u"\t" +
-              AttributesText(prop->GetAttributes()) + u"\t" + prop->GetValue());
+              AttributesText(prop->GetAttributes()) + u"\t" + ReadableText(prop->GetValue()));
     if (depth >= MaxDepth) return;
     if (TCollection* collection = CollectionOf(prop)) {
         for (int i = 0; i < collection->Count(); ++i)

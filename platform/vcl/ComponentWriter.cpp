@@ -229,13 +229,52 @@ uint64_t DeviationHash(const TObject* object, const TEntry& e)
     return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
+// Whether a new object of Object's class has a value of its own at the entry's path, which
+// the writer's default, left out, would not read back as. An item's emptied text is taken
+// to be one.
+bool ClassMakesAnother(const TObject* object, const TEntry& e)
+{
+    const auto* component = dynamic_cast<const TComponent*>(object);
+    if (!component) return e.Prop && e.Prop->PropType->Kind == TTypeKind::tkUString;
+    try {
+        std::unique_ptr<TComponent> made(CreateComponent(component->ClassType(), nullptr));
+        for (const TEntry& own : CollectComponent(made.get(), made.get()))
+            if (SameText(own.Path, e.Path)) return own.Stored;
+        return false;
+    } catch (const Exception&) {
+        return true;  // written, to be sure it reads back
+    }
+}
+
+// The identities of a collection entry's items, in its order.
+std::vector<int> ItemIDs(const TEntry& e)
+{
+    std::vector<int> ids;
+    for (const TObject* item : e.ItemObjects) ids.push_back(static_cast<const TCollectionItem*>(item)->ID());
+    return ids;
+}
+
+// Known for a value the file leaves out that the component has of its own: set back to
+// the writer's default, it differs from the class's and must be written.
+uint64_t PathHash(const TObject* object, const TEntry& e)
+{
+    uint64_t h = std::hash<const void*>()(object);
+    return (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1;
+}
+
 struct TReflect {
     TDeviations& Deviations;
 
+    static bool Names(const TFormProperty& prop, StringView path)
+    {
+        return prop.Name().size() == path.size() && SameText(prop.Name(), path);
+    }
+
+    // The last assignment of Path: the one reading gives the component.
     static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
     {
-        for (size_t i = 0; i < props.size(); ++i)
-            if (props[i].Name().size() == path.size() && SameText(props[i].Name(), path)) return ptrdiff_t(i);
+        for (size_t i = props.size(); i-- > 0;)
+            if (Names(props[i], path)) return ptrdiff_t(i);
         return -1;
     }
 
@@ -263,7 +302,7 @@ struct TReflect {
                 last = at;
                 TFormProperty& prop = props[size_t(at)];
                 if (e.IsCollection && prop.Value.Kind == TFormValueKind::vaCollection) {
-                    bool c = Items(prop.Value.Items(), e, mode, apply);
+                    bool c = Items(prop.Value.Items(), e, object, mode, apply);
                     if (c && !apply) return true;
                     changed |= c;
                     continue;
@@ -272,64 +311,79 @@ struct TReflect {
                 if (!Changed(object, e, mode)) continue;
                 if (!apply) return true;
                 changed = true;
-                if (e.Stored) {
+                if (e.Stored || ClassMakesAnother(object, e)) {
                     prop.SetValue(FormValueOf(e));
+                    if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
                 } else {
-                    props.erase(props.begin() + at);
-                    last = at - 1;
+                    // Every assignment goes, or an earlier one would be read instead.
+                    last = at - 1 - std::count_if(props.begin(), props.begin() + at, [&](const auto& p) { return Names(p, e.Path); });
+                    std::erase_if(props, [&](const TFormProperty& p) { return Names(p, e.Path); });
                 }
                 continue;
             }
-            if (!e.Stored || !Changed(object, e, mode)) continue;
+            if (e.Stored) {
+                if (!Changed(object, e, mode)) {
+                    Deviations.Add(PathHash(object, e));
+                    continue;
+                }
+            } else if (mode == TReflectMode::Learn || !Deviations.Contains(PathHash(object, e))) {
+                continue;  // at the writer's default, as the file leaves it
+            }
+            // else: the component had a value of its own here and was set to the writer's
+            // default, which only reads back when written.
             if (!apply) return true;
             changed = true;
             TFormProperty p;
             p.SetName(e.Path);
             p.Value = FormValueOf(e);
+            if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
             props.insert(props.begin() + (last + 1), std::move(p));
             ++last;
         }
         return changed;
     }
 
-    // Items are matched in order: an edit adds, removes or changes items, it doesn't shuffle
-    // them; an item as it was keeps its bytes. Right after reading they are the file's own.
-    bool Items(std::vector<TFormItem>& items, const TEntry& e, TReflectMode mode, bool apply)
+    // Items are matched by identity: an edit adds, removes, moves or changes items, and an
+    // item as it was keeps its bytes wherever it went. Right after reading they are the
+    // file's own, in its order.
+    bool Items(std::vector<TFormItem>& items, const TEntry& e, const TObject* object, TReflectMode mode, bool apply)
     {
         const std::vector<TEntries>& now = e.Items;
+        uint64_t collection = PathHash(object, e);
         if (mode == TReflectMode::Learn) {
             for (size_t i = 0; i < now.size() && i < items.size(); ++i)
                 Properties(items[i].Properties, now[i], e.ItemObjects[i], mode, false);
+            Deviations.SetItemIDs(collection, ItemIDs(e));
             return false;
         }
+        std::vector<int> ids = ItemIDs(e);
+        std::unordered_map<int, size_t> readAt;  // where each item stands in the file
+        if (const std::vector<int>* read = Deviations.ItemIDs(collection); read && read->size() == items.size())
+            for (size_t j = 0; j < read->size(); ++j) readAt[(*read)[j]] = j;
+        else
+            for (size_t j = 0; j < items.size() && j < ids.size(); ++j) readAt[ids[j]] = j;  // not known: in order
         std::vector<TFormItem> result;
-        bool changed = false;
-        size_t i = 0, j = 0;
-        while (i < now.size() || j < items.size()) {
-            size_t newLeft = now.size() - i, oldLeft = items.size() - j;
-            if (newLeft > 0 && oldLeft > 0 && !Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, false)) {
-                if (apply) {
-                    Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);  // keeps what is known
-                    result.push_back(std::move(items[j]));
-                }
-                ++i, ++j;
+        bool changed = now.size() != items.size();
+        for (size_t i = 0; i < now.size(); ++i) {
+            auto at = readAt.find(ids[i]);
+            size_t j = at == readAt.end() ? items.size() : at->second;
+            if (j >= items.size()) {
+                if (!apply) return true;
+                changed = true;
+                TFormItem item;
+                item.Properties = StoredProperties(now[i]);
+                result.push_back(std::move(item));
                 continue;
             }
-            if (!apply) return true;
-            changed = true;
-            if (newLeft > oldLeft) {
-                TFormItem item;
-                item.Properties = StoredProperties(now[i++]);
-                result.push_back(std::move(item));
-            } else if (newLeft < oldLeft) {
-                ++j;
-            } else {
-                Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, true);
-                ++i;
-                result.push_back(std::move(items[j++]));
-            }
+            changed |= j != i;
+            if (Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, apply)) changed = true;
+            if (changed && !apply) return true;
+            if (apply) result.push_back(std::move(items[j]));
         }
-        items = std::move(result);
+        if (apply) {
+            items = std::move(result);
+            Deviations.SetItemIDs(collection, std::move(ids));
+        }
         return changed;
     }
 };
@@ -420,6 +474,12 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
 bool TDeviations::Contains(uint64_t hash) const
 {
     return std::binary_search(FKnown.begin(), FKnown.end(), hash);
+}
+
+const std::vector<int>* TDeviations::ItemIDs(uint64_t collection) const
+{
+    auto it = FItemIDs.find(collection);
+    return it == FItemIDs.end() ? nullptr : &it->second;
 }
 
 void TDeviations::Commit()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,13 @@ public:
     void Add(uint64_t hash) { FFound.push_back(hash); }
     // What was added since replaces what was known.
     void Commit();
+    // The identities (TCollectionItem::ID) of a collection's items in the order the file
+    // has them, known by a hash of its object and path.
+    const std::vector<int>* ItemIDs(uint64_t collection) const;
+    void SetItemIDs(uint64_t collection, std::vector<int> ids) { FItemIDs[collection] = std::move(ids); }
 
 private:
+    std::unordered_map<uint64_t, std::vector<int>> FItemIDs;
     std::vector<uint64_t> FKnown;  // sorted
     std::vector<uint64_t> FFound;
 };
@@ -77,7 +83,7 @@ enum class TReflectMode { Learn, Apply };
 // value that reads as the object's value keeps its bytes, and so does a difference that
 // Deviations knows (a value kept unapplied is one); a changed value is written anew, one
 // back at its default removed, one newly set inserted after the property before it;
-// collection items are matched in order, each kept, changed, added or removed. Object is
+// collection items are matched by identity, each kept, changed, moved, added or removed. Object is
 // the component the entries are of.
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
              TReflectMode mode);

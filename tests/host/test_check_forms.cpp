@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +49,26 @@ TEST(CheckForms, ReportsEachFileAndTheCounts)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+TEST(CheckForms, AFolderItCannotReadIsSaidAndFailsTheRun)
+{
+    const fs::path dir = fs::path(QEV_BINARY_DIR) / "tests" / "host" / "check_forms_unreadable";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "closed");
+    fs::copy_file(forms + "/good.dfm", dir / "good.dfm");
+    fs::permissions(dir / "closed", fs::perms::none);
+    // The superuser reads any folder: the run is made as the user nobody then.
+    std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    ShellResult r = RunShell(as + ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " check-forms " +
+                             ShellQuote(dir.string()) + " 2>&1");
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+    if (!as.empty() && (r.status == 126 || r.status == 127)) GTEST_SKIP() << "the user nobody can't run the program here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("qevplan: Cannot read folder \"" + (dir / "closed").string() + "\": Permission denied\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 read, 1 identical, 0 equivalent, 0 refused\n"), std::string::npos) << r.out;
 }
 
 TEST(CheckForms, EveryCorpusFileReadsAndComesBackIdentical)

@@ -168,4 +168,68 @@ TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
     expected.erase(from, to - from);
     EXPECT_EQ(ReadFile(planner), expected);
+
+    // The items after a removed one are still themselves, and keep their bytes.
+    std::ofstream(planner, std::ios::binary | std::ios::trunc) << original;
+    r = Run({"edit", planner, "Planner1.Items", "delete", "0", "add"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected = original;
+    from = expected.find("      item\r\n        Subject = 'Stand-up'");
+    to = expected.find("      item\r\n", from + 1);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    expected.erase(from, to - from);
+    expected.insert(expected.find(lastItemEnd) + lastItemEnd.size(),
+                    "\r\n      item\r\n        StartTime = 540\r\n        EndTime = 600\r\n      end");
+    EXPECT_EQ(ReadFile(planner), expected);
+}
+
+TEST_F(FormCommands, SetWritesWhatReadingGivesBack)
+{
+    const std::string twice = "object MainForm: TIWAppForm\r\n"
+                              "  object Planner1: TKAVWebPlanner\r\n"
+                              "    Left = 1\r\n"
+                              "    Width = 100\r\n"
+                              "    Left = 2\r\n"
+                              "  end\r\n"
+                              "end\r\n";
+    const std::string hidden = "object MainForm: TIWAppForm\r\n  Visible = False\r\nend\r\n";
+    const std::string planner = ReadFile(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");
+    struct Case {
+        const std::string& text;
+        std::string path, value;
+        std::string from, to;  // the file's text that changes, and what it becomes
+    } cases[] = {
+        {planner, "PlannerForm.Name", "MyForm", "object PlannerForm:", "object MyForm:"},
+        {planner, "Appointments.Name", "appointments", "object Appointments:", "object appointments:"},
+        // At the writer's default but off the class's own: written, or the class's comes back.
+        {planner, "Planner1.PopupEdit.Caption", "", "PopupEdit.Caption = 'Edit appointment'", "PopupEdit.Caption = ''"},
+        {planner, "PlannerForm.Font.Name", "", "TIWAppForm\r\n", "TIWAppForm\r\n  Font.Name = ''\r\n"},
+        {planner, "PlannerForm.Visible", "True", "TIWAppForm\r\n", "TIWAppForm\r\n  Visible = True\r\n"},
+        {hidden, "MainForm.Visible", "True", "Visible = False", "Visible = True"},
+        // The last assignment is the one that counts; back at the default, none is left.
+        {twice, "Planner1.Left", "9", "Left = 2", "Left = 9"},
+        {twice, "Planner1.Left", "0", "    Left = 1\r\n    Width = 100\r\n    Left = 2\r\n", "    Width = 100\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(form, std::ios::binary | std::ios::trunc) << c.text;
+        Result r = Run({"set", form, c.path, c.value});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string expected = c.text;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(ReadFile(form), expected) << c.path;
+        std::string path = c.path;
+        if (path.ends_with(".Name") && path.find('.') == path.rfind('.')) path = c.value + ".Name";  // renamed
+        Result back = Run({"get", form, path});
+        EXPECT_EQ(back.out, c.value + "\n") << c.path << back.err;
+    }
+}
+
+TEST_F(FormCommands, InspectShowsLineBreaksAndTabsOfAValueByTheirCode)
+{
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << "object MainForm: TIWAppForm\r\n"
+                                                               "  Caption = 'one'#13#10'two'#9'three'\r\n"
+                                                               "end\r\n";
+    Result r = Run({"inspect", form});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\t[paMultiSelect,paRevertable]\tone#$000D#$000Atwo#$0009three\n"), std::string::npos) << r.out;
 }
