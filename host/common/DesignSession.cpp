@@ -200,12 +200,11 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         auto pick = [&](const TIntf<IProperty>& p) {
             if (!found && SameText(p->GetName(), name)) found = p;
         };
-        if (current) current->GetProperties(pick);
-        else GetComponentProperties(selection, &FDesigner, pick);
-        if (!found && !current && KeptPropertiesOf(component)) {
-            // A kept property may have a dotted name ("Font.Height"): the rest of the path.
-            String rest = segments[i];
-            for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
+        const TKeptProperties* kept = current ? nullptr : KeptPropertiesOf(component);
+        // A kept property may have a dotted name ("Font.Height"): the rest of the path.
+        String rest = segments[i];
+        for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
+        if (kept && i + 1 < segments.size()) {
             GetComponentProperties(selection, &FDesigner, [&](const TIntf<IProperty>& p) {
                 if (!found && SameText(p->GetName(), rest)) found = p;
             });
@@ -213,9 +212,12 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
                 current = found;
                 break;
             }
+        }
+        if (current) current->GetProperties(pick);
+        else GetComponentProperties(selection, &FDesigner, pick);
+        if (!found && kept && kept->Class() == component->ClassType())
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
                                  u": it has the properties the file gives it, and no " + rest);
-        }
         if (!found) throw EPropertyError(reached + u" has no property " + name);
         reached += u'.' + found->GetName();
         current = found;

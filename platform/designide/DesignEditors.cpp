@@ -1,6 +1,7 @@
 #include "designide/DesignEditors.h"
 
 #include "designide/VCLEditors.h"
+#include "vcl/UnknownClasses.h"
 #include "rtl/SysUtils.h"
 
 #include <charconv>
@@ -700,7 +701,7 @@ std::vector<const TPropInfo*> CommonProps(const TDesignerSelections& Selection, 
 {
     std::vector<const TPropInfo*> props{Prop};
     for (size_t i = 1; i < Selection.size(); ++i) {
-        TClass cls = Selection[i]->ClassType();
+        TClass cls = PublishedClass(Selection[i]);
         const TPropInfo* other = GetPropInfo(cls, Prop->Name);
         if (!other || other->PropType != Prop->PropType || GetPropertyEditorClass(cls, other) != editorClass) return {};
         props.push_back(other);
@@ -714,7 +715,7 @@ TIntf<IProperty> CreatePropertyEditor(const TDesignerSelections& Selection, IDes
                                       const TPropInfo* PropInfo)
 {
     if (Selection.empty()) throw EPropertyError(u"No object selected for property " + PropInfo->Name);
-    TClass editorClass = GetPropertyEditorClass(Selection[0]->ClassType(), PropInfo);
+    TClass editorClass = GetPropertyEditorClass(PublishedClass(Selection[0]), PropInfo);
     if (!editorClass) throw EPropertyError(u"Property " + PropInfo->Name + u" has no editor");
     std::vector<const TPropInfo*> props = CommonProps(Selection, PropInfo, editorClass);
     if (props.empty()) throw EPropertyError(u"Property " + PropInfo->Name + u" is not common to the selection");
@@ -724,7 +725,7 @@ TIntf<IProperty> CreatePropertyEditor(const TDesignerSelections& Selection, IDes
 void GetComponentProperties(const TDesignerSelections& Selection, IDesigner* Designer, const TGetPropProc& Proc)
 {
     if (Selection.empty()) return;
-    TClass cls = Selection[0]->ClassType();
+    TClass cls = PublishedClass(Selection[0]);
     for (const TPropInfo* prop : GetPropInfos(cls)) {
         if (GetPropInfo(cls, prop->Name) != prop) continue;  // republished further down
         if (!prop->Set && prop->PropType->Kind != TTypeKind::tkClass) continue;

@@ -246,7 +246,7 @@ private:
         TObject* object = instance;
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
-            if (!p) throw EPropertyError(NoProperty(parts[i]));
+            if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
             TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
             if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
@@ -256,8 +256,18 @@ private:
             return;
         }
         const TPropInfo* p = GetPropInfo(object->ClassType(), parts.back());
-        if (!p) throw EPropertyError(NoProperty(parts.back()));
+        if (!p) return NotPublished(instance, prop, where, NoProperty(parts.back()));
         ReadValue(object, p, prop.Value, where, prop.Line, lookupRoot);
+    }
+
+    // A component of a known class may keep what its class doesn't publish; an item or a
+    // sub-object can't, nor an object that keeps its properties as text already.
+    void NotPublished(TObject* instance, const TFormProperty& prop, const String& where, const String& why)
+    {
+        auto* component = Is<TComponent>(instance);
+        if (!component || KeptPropertiesOf(component) || !FPolicy.KeepUnpublished(component, prop))
+            throw EPropertyError(why);
+        Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
     }
 
     static void ReadStrings(TStringList* list, const TFormValue& value)
@@ -398,6 +408,21 @@ TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
     Problem(node.Line, u"Class " + node.ClassName + u" not found: " + (node.Name.empty() ? node.ClassName : node.Name) +
                            u" keeps its properties as text");
     return CreateUnknownComponent(node);
+}
+
+bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
+{
+    return false;
+}
+
+bool TLenientReadPolicy::KeepUnpublished(TComponent* component, const TFormProperty& prop)
+{
+    if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, {}});
+    std::vector<TKeptProperty>& kept = Unpublished.back().second;
+    std::erase_if(kept, [&](const TKeptProperty& k) { return SameText(k.Name, prop.Name()); });
+    kept.push_back({prop.Name(), prop.Value});
+    kept.back().Value.Detach();  // the component may outlive the file's text
+    return true;
 }
 
 void TLenientReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TComponent*, const String& method)

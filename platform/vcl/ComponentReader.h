@@ -22,6 +22,7 @@
 
 #include "rtl/Classes.h"
 #include "vcl/FormFile.h"
+#include "vcl/UnknownClasses.h"
 
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // An object of a class that the class list doesn't have: a new, unnamed and unowned
     // component to read it into, or nullptr to leave it (and what is inside it) out.
     virtual TComponent* ClassNotFound(const TFormObject& node) = 0;
+    // A property of Component that the component's class doesn't publish: whether the
+    // component keeps it as text (else it is a problem); it stays in the tree as it is.
+    virtual bool KeepUnpublished(TComponent* component, const TFormProperty& prop) = 0;
     // "OnClick = Button1Click": what the event property is given.
     virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
 };
@@ -44,20 +48,26 @@ class TStrictReadPolicy : public TReadPolicy {
 public:
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
+    bool KeepUnpublished(TComponent* component, const TFormProperty& prop) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 };
 
 // For a person's form files: problems are listed, an object of an unknown class becomes a
-// TUnknownControl or TUnknownComponent (vcl/UnknownClasses.h), and events keep the method's
-// name unbound (design time runs no handlers).
+// TUnknownControl or TUnknownComponent (vcl/UnknownClasses.h), a property that a known class
+// doesn't publish is gathered in Unpublished for the component to keep as text, and events
+// keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
+    bool KeepUnpublished(TComponent* component, const TFormProperty& prop) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 
     // One "Line N: …" text each, in reading order.
     std::vector<String> Problems;
+    // What each component's class doesn't publish, in the file's order, once per name (the
+    // last assignment, as reading would apply it).
+    std::vector<std::pair<TComponent*, std::vector<TKeptProperty>>> Unpublished;
 };
 
 struct TReadComponent {

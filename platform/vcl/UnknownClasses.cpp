@@ -2,6 +2,8 @@
 
 #include "rtl/SysUtils.h"
 
+#include <unordered_map>
+
 namespace {
 
 // The properties of the known ancestors that an unknown class doesn't have: the file's
@@ -34,6 +36,26 @@ std::string OneLine(const std::string& text)
         line += ' ';
     }
     return line;
+}
+
+// The kept properties of components of known classes, each dropped when its component goes.
+class TKeptOfKnown : public TComponent {
+public:
+    std::unordered_map<const TComponent*, std::unique_ptr<TKeptProperties>> Kept;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        // Leaving its owner, a component keeps them; only its end drops them.
+        if (operation == TOperation::opRemove && (component->ComponentState() & csDestroying)) Kept.erase(component);
+    }
+};
+
+// Made once and never destroyed: components may outlive any static object.
+TKeptOfKnown& KeptOfKnown()
+{
+    static TKeptOfKnown* kept = new TKeptOfKnown();
+    return *kept;
 }
 
 }  // namespace
@@ -181,7 +203,25 @@ TKeptProperties* KeptPropertiesOf(TObject* object)
     if (auto* control = Is<TUnknownControl>(object)) return &control->Kept();
     if (auto* component = Is<TUnknownComponent>(object)) return &component->Kept();
     if (auto* root = Is<TGenericRoot>(object)) return &root->Kept();
-    return nullptr;
+    auto* component = Is<TComponent>(object);
+    if (!component) return nullptr;
+    auto& known = KeptOfKnown().Kept;
+    auto it = known.find(component);
+    return it == known.end() ? nullptr : it->second.get();
+}
+
+void KeepUnpublished(TComponent* component, std::vector<TKeptProperty> properties)
+{
+    TKeptOfKnown& known = KeptOfKnown();
+    TClass cls = component->ClassType();
+    known.Kept[component] = std::make_unique<TKeptProperties>(cls->ClassName(), cls, std::move(properties));
+    known.FreeNotification(component);
+}
+
+TClass PublishedClass(const TObject* object)
+{
+    const TKeptProperties* kept = KeptPropertiesOf(object);
+    return kept ? kept->Class() : object->ClassType();
 }
 
 bool IsBoundsProperty(StringView name)

@@ -88,9 +88,18 @@ private:
     TComponent* FHolder = nullptr;
 };
 
-// The kept properties of an object of an unknown class, else nullptr.
+// The kept properties of an object of an unknown class or of a component that keeps what
+// its class doesn't publish, else nullptr.
 const TKeptProperties* KeptPropertiesOf(const TObject* object);
 TKeptProperties* KeptPropertiesOf(TObject* object);
+
+// Makes Component, of a known class, keep Properties (which its class doesn't publish) as
+// text for as long as it lives: they are published by a class of their own that derives
+// from the component's, which PublishedClass answers.
+void KeepUnpublished(TComponent* component, std::vector<TKeptProperty> properties);
+// The class whose published properties an inspector shows of Object: that of its kept
+// properties if it keeps some, else its class.
+TClass PublishedClass(const TObject* object);
 
 // Whether the file gives the object bounds, which makes it a TUnknownControl.
 bool HasBounds(const TFormObject& node);

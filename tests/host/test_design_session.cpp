@@ -47,3 +47,26 @@ TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
     EXPECT_GT(objects, files.size());
     EXPECT_GT(framed, 0u);  // the corpus has inline frames
 }
+
+TEST(DesignSession, ReachesEveryKeptPropertyOfEveryCorpusFile)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    TDesignSession session;
+    size_t ofKnownClasses = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        session.OpenForm(file);
+        for (TComponent* c : session.Components()) {
+            const TKeptProperties* kept = KeptPropertiesOf(c);
+            if (!kept || c->Name().empty() || session.FindComponent(c->Name()) != c) continue;
+            bool known = kept->Class() != c->ClassType();
+            for (size_t i = 0; i < kept->Properties().size(); ++i) {
+                String path = c->Name() + u"." + kept->Properties()[i].Name;
+                EXPECT_EQ(session.FindProperty(path)->GetValue(), kept->Text(i)) << StringToUtf8(path);
+                ofKnownClasses += known;
+            }
+        }
+    }
+    EXPECT_GT(ofKnownClasses, 0u);  // the corpus has properties that known classes don't publish
+}

@@ -146,6 +146,56 @@ TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
     EXPECT_EQ(ReadFile(form), expected);
 }
 
+TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
+{
+    const std::string text = "object Form1: TForm\r\n"
+                             "  Caption = 'Form1'\r\n"
+                             "  Touch.InteractiveGestures = [igPan]\r\n"
+                             "  object Button1: TButton\r\n"
+                             "    Width = 75\r\n"
+                             "    ExplicitWidth = 75\r\n"
+                             "    Font.Quality = fqClearType\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << text;
+    Result all = Run({"inspect", form});
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* line : {"Form1.Touch.InteractiveGestures\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t[igPan]\n",
+                             "Button1.ExplicitWidth\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t75\n",
+                             "Button1.Font.Quality\tTKeptText\t", "Button1.Width\tInteger\t", "Button1.Font.Name\t"})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+
+    struct Case {
+        const char* path;
+        std::string was, value;
+        std::string from, to;  // the line that changes, and what it becomes
+    } cases[] = {{"Button1.ExplicitWidth", "75", "80", "ExplicitWidth = 75", "ExplicitWidth = 80"},
+                 {"Button1.Font.Quality", "fqClearType", "fqAntialiased", "Quality = fqClearType", "Quality = fqAntialiased"},
+                 {"Form1.Touch.InteractiveGestures", "[igPan]", "[igPan, igZoom]", "= [igPan]", "= [igPan, igZoom]"}};
+    std::string expected = text;
+    for (const Case& c : cases) {
+        Result get = Run({"get", form, c.path});
+        EXPECT_EQ(get.status, 0) << get.err;
+        EXPECT_EQ(get.out, c.was + "\n") << c.path;
+        Result set = Run({"set", form, c.path, c.value});
+        EXPECT_EQ(set.status, 0) << set.err;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(ReadFile(form), expected) << c.path;
+        EXPECT_EQ(Run({"get", form, c.path}).out, c.value + "\n") << c.path;
+    }
+
+    // Text that doesn't read as a form value is refused and the file stays as it is.
+    for (const char* bad : {"'open", "80 end", ""}) {
+        Result r = Run({"set", form, "Button1.ExplicitWidth", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("is not a value of a form file"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(form), expected) << bad;
+    }
+    Result missing = Run({"get", form, "Button1.Nope"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Button1 has no property Nope"), std::string::npos) << missing.err;
+}
+
 TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
 {
     const std::string planner = Copy(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");

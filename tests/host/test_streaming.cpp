@@ -462,7 +462,7 @@ TEST_F(Streaming, DocumentKeepsWhatItCannotApplyAndWritesAnUnchangedFormByteForB
     EXPECT_EQ(As<TForm>(root)->Caption(), u"Main");
     EXPECT_EQ(As<TForm>(root)->OnCreate.MethodName(), u"FormCreate");
     const std::vector<String> problems = {
-        u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist",
+        u"Line 9: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist; kept as text",
         u"Line 23: Class TThirdPartyGrid not found: Grid keeps its properties as text",
     };
     EXPECT_EQ(doc->Problems(), problems);
