@@ -26,16 +26,6 @@ bool Contains(const TDesignerSelections& selection, const TPersistent* object)
     return std::find(selection.begin(), selection.end(), object) != selection.end();
 }
 
-// Controls that hold the controls placed on them from the palette.
-TWinControl* AsContainer(TComponent* component, TComponent* root)
-{
-    if (component == root) return Is<TWinControl>(component);
-    if (auto* pages = Is<TPageControl>(component)) return pages->ActivePage();
-    if (Is<TPanel>(component) || Is<TGroupBox>(component) || Is<TScrollBox>(component) || Is<TTabSheet>(component))
-        return static_cast<TWinControl*>(component);
-    return nullptr;
-}
-
 String UniqueName(TComponent* root, TClass cls)
 {
     String base = cls->ClassName();
@@ -47,6 +37,15 @@ String UniqueName(TComponent* root, TClass cls)
 }
 
 }  // namespace
+
+TWinControl* AsContainer(TComponent* component, TComponent* root)
+{
+    if (component == root) return Is<TWinControl>(component);
+    if (auto* pages = Is<TPageControl>(component)) return pages->ActivePage();
+    if (Is<TPanel>(component) || Is<TGroupBox>(component) || Is<TScrollBox>(component) || Is<TTabSheet>(component))
+        return static_cast<TWinControl*>(component);
+    return nullptr;
+}
 
 bool ComponentBounds(const TComponent* component, TRect& bounds)
 {

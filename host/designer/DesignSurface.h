@@ -95,3 +95,7 @@ private:
 // form, non-visual components that keep no position).
 bool ComponentBounds(const TComponent* component, TRect& bounds);
 void SetComponentBounds(TComponent* component, const TRect& bounds);
+// The control that holds what is placed on Component (from the palette, or pasted): the
+// form, a panel, group box, scroll box or tab sheet itself, a page control's active page;
+// nullptr for others.
+TWinControl* AsContainer(TComponent* component, TComponent* root);

@@ -74,6 +74,28 @@ String FreeName(const String& name, const std::vector<String>& taken)
     }
 }
 
+// Left and Top of Object, when it has both as numbers.
+bool PositionOf(const TFormObject& object, int64_t& left, int64_t& top)
+{
+    const TFormProperty* l = object.FindProperty(u"Left");
+    const TFormProperty* t = object.FindProperty(u"Top");
+    if (!l || !t || l->Value.Kind != TFormValueKind::vaInteger || t->Value.Kind != TFormValueKind::vaInteger) return false;
+    left = l->Value.Integer();
+    top = t->Value.Integer();
+    return true;
+}
+
+// Moves Copy aside when it would hide Original, one of Parent's children.
+void OffsetFromOriginal(TFormObject& copy, const TFormObject* original)
+{
+    constexpr int Offset = 8;
+    int64_t left, top, originalLeft, originalTop;
+    if (!original || !PositionOf(copy, left, top) || !PositionOf(*original, originalLeft, originalTop)) return;
+    if (left != originalLeft || top != originalTop) return;
+    copy.FindProperty(u"Left")->SetValue(TFormValue::FromInteger(left + Offset));
+    copy.FindProperty(u"Top")->SetValue(TFormValue::FromInteger(top + Offset));
+}
+
 }  // namespace
 
 std::string ComponentsText(const std::string& formText, const std::vector<String>& names)
@@ -88,11 +110,15 @@ std::string ComponentsText(const std::string& formText, const std::vector<String
     return text;
 }
 
-std::string PasteComponentsText(const std::string& formText, const std::string& clipboard, std::vector<String>& pasted)
+std::string PasteComponentsText(const std::string& formText, const std::string& clipboard, std::vector<String>& pasted,
+                                const String& parent)
 {
     TFormFile form = TFormFile::Parse(formText);
     TFormFile clip = ParseObjects(clipboard);
     if (clip.Root.Children.empty()) throw EReadError(u"The clipboard holds no components");
+    TFormObject* target = parent.empty() || SameText(parent, form.Root.Name) ? &form.Root : FindObject(form.Root, parent);
+    if (!target) throw EReadError(u"The form has no " + parent + u" to paste into");
+    for (auto& object : clip.Root.Children) OffsetFromOriginal(*object, target->FindChild(object->Name));
 
     std::vector<String> taken;
     CollectNames(form.Root, taken);
@@ -122,14 +148,19 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
         rename(*object);
         pasted.push_back(object->Name);
     }
-    // Each pasted object goes in anew, laid out canonically at the root's indentation and
-    // with the form's line breaks, just before the root's "end"; the rest keeps its bytes.
-    std::string added;
     for (auto& object : clip.Root.Children) {
         relink(*object);
         ForgetLayout(*object);
-        added += form.LineBreak + "  " + FormObjectText(*object, 2, form.LineBreak);
     }
+    if (target != &form.Root) {
+        // Made anew inside the parent, laid out canonically at its children's indentation.
+        for (auto& object : clip.Root.Children) target->Children.push_back(std::move(object));
+        return form.Text();
+    }
+    // Each pasted object goes in anew, laid out canonically at the root's indentation and
+    // with the form's line breaks, just before the root's "end"; the rest keeps its bytes.
+    std::string added;
+    for (auto& object : clip.Root.Children) added += form.LineBreak + "  " + FormObjectText(*object, 2, form.LineBreak);
     std::string text = form.Text();
     std::string tail = std::string(form.Root.EndLeading.value_or(form.LineBreak)) +
                        std::string(form.Root.End.empty() ? "end" : form.Root.End) + std::string(form.Trailing);

@@ -414,9 +414,11 @@ void TMainWindow::PasteComponents()
 {
     if (!FForm.IsOpen()) return;
     try {
+        // Into the one selected container, else into the form.
+        TWinControl* container = FSelection.size() == 1 ? AsContainer(ComponentOf(FSelection[0]), FForm.Root()) : nullptr;
         std::vector<String> pasted;
-        std::string text =
-            PasteComponentsText(FForm.Document()->Text(), QGuiApplication::clipboard()->text().toStdString(), pasted);
+        std::string text = PasteComponentsText(FForm.Document()->Text(), QGuiApplication::clipboard()->text().toStdString(),
+                                               pasted, container ? container->Name() : String());
         std::vector<String> selected = std::move(FSelectedNames);
         FSelectedNames = pasted;  // what the new form selects
         try {

@@ -371,4 +371,42 @@ TEST_F(DesignSurfaceTest, ACorpusFormShowsEachOfItsComponentsWhereTheFileSays)
     EXPECT_EQ(changes[0][0].toString(), "Move btnAbout");
 }
 
+TEST_F(DesignSurfaceTest, PasteGoesIntoTheSelectedContainerAndBesideAnOriginalItWouldHide)
+{
+    struct Case {
+        const char16_t* Copied;
+        const char16_t* Selected;  // when pasting; nullptr: the form
+        const char16_t* Pasted;
+        const char16_t* Parent;
+        TRect Bounds;
+    };
+    const Case cases[] = {
+        {u"Button1", u"Panel1", u"Button3", u"Panel1", {16, 16, 91, 41}},      // in another parent: where it was
+        {u"Inner", u"Panel1", u"Inner1", u"Panel1", {158, 18, 233, 43}},      // on its original: moved aside
+        {u"Button1", u"Button2", u"Button4", u"Form1", {24, 24, 99, 49}},      // no container selected: the form
+        {u"Button1", nullptr, u"Button5", u"Form1", {24, 24, 99, 49}},
+    };
+    for (const Case& c : cases) {
+        Window->Select(Selected({c.Copied}));
+        Window->CopySelection();
+        Window->Select({c.Selected ? Component(c.Selected) : Window->Form().Root()});
+        Window->PasteComponents();
+        auto* pasted = As<TControl>(Component(c.Pasted));
+        ASSERT_NE(pasted, nullptr) << StringToUtf8(c.Pasted);
+        ASSERT_NE(pasted->Parent(), nullptr);
+        EXPECT_EQ(pasted->Parent()->Name(), c.Parent) << StringToUtf8(c.Pasted);
+        EXPECT_EQ(pasted->BoundsRect(), c.Bounds) << StringToUtf8(c.Pasted);
+        EXPECT_EQ(Window->Selection(), TDesignerSelections{pasted});
+    }
+    // Saved and read again, each is where it was pasted.
+    ASSERT_TRUE(Window->SaveAs((Folder / "pasted.dfm").string()));
+    Window->OpenForm((Folder / "pasted.dfm").string());
+    for (const Case& c : cases) {
+        auto* pasted = As<TControl>(Component(c.Pasted));
+        ASSERT_TRUE(pasted && pasted->Parent());
+        EXPECT_EQ(pasted->Parent()->Name(), c.Parent);
+        EXPECT_EQ(pasted->BoundsRect(), c.Bounds);
+    }
+}
+
 }  // namespace

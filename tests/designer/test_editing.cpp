@@ -126,12 +126,13 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
     EXPECT_EQ(ListedNames(Window->ComponentList()),
               (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
 
-    // Saved, the file keeps every line it had and gains the copy before the form's end.
+    // Saved, the file keeps every line it had and gains the copy before the form's end, beside
+    // its original rather than hiding it.
     ASSERT_TRUE(Window->SaveAs((Folder / "pasted.dfm").string()));
     std::string saved = ReadFile(Folder / "pasted.dfm");
     size_t end = Original.rfind("end");
     EXPECT_EQ(saved.substr(0, end), Original.substr(0, end));
-    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 16\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 24\r\n    Top = 24\r\n"), std::string::npos);
 
     Window->Undo();
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"Planner2"), nullptr);
