@@ -4,6 +4,7 @@
 #include "designer/QtBridge.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
+#include "vcl/Forms.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -192,6 +193,26 @@ int TDesignSurface::GripAt(QPoint point) const
     return -1;
 }
 
+QRect TDesignSurface::FormGrip() const
+{
+    const TRect& frame = FPicture.Frame;
+    if (!Is<TCustomForm>(FRoot) || frame.Right <= frame.Left) return QRect();
+    return QRect(QPoint(frame.Right - GripSize, frame.Bottom - GripSize), QSize(GripSize, GripSize));
+}
+
+int TDesignSurface::FormEdgesAt(QPoint point) const
+{
+    QRect grip = FormGrip();
+    if (grip.isNull()) return 0;
+    if (grip.adjusted(-1, -1, 1, 1).contains(point)) return 3;
+    const TRect& frame = FPicture.Frame;
+    auto near = [](int at, int edge) { return at >= edge - GripSize / 2 && at <= edge + GripSize / 2; };
+    int edges = 0;
+    if (near(point.x(), frame.Right) && point.y() >= frame.Top && point.y() <= frame.Bottom) edges |= 1;
+    if (near(point.y(), frame.Bottom) && point.x() >= frame.Left && point.x() <= frame.Right) edges |= 2;
+    return edges;
+}
+
 void TDesignSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -209,6 +230,9 @@ void TDesignSurface::paintEvent(QPaintEvent*)
         for (size_t i = 0; i < grips.size(); ++i)
             if (single || i % 2 == 0) painter.drawRect(grips[i]);
     }
+    // The form's size grip, as a window's.
+    painter.setBrush(QColor(0, 0, 0));
+    if (QRect grip = FormGrip(); !grip.isNull()) painter.drawRect(grip);
     if (FDrag == TDrag::Band) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
@@ -226,7 +250,14 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     FToggle = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
     FStartBounds.clear();
     FGrip = FToggle ? -1 : GripAt(point);
+    FFormEdges = FToggle || FGrip >= 0 ? 0 : FormEdgesAt(point);
     TComponent* pressed = ComponentAt(point);
+    if (FFormEdges) {
+        auto* form = static_cast<TCustomForm*>(FRoot);
+        FStartFormSize = QSize(form->Width(), form->Height());
+        FDrag = TDrag::SizeForm;
+        return;
+    }
     if (FGrip >= 0) {
         FDrag = TDrag::Size;
     } else if (!pressed || pressed == FRoot) {
@@ -252,7 +283,17 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
     FPoint = event->position().toPoint();
     if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
     if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
+    if (FDrag == TDrag::SizeForm) SizeForm(FPoint - FPress);
     update();
+}
+
+void TDesignSurface::SizeForm(QPoint delta)
+{
+    // The frame and the client area grow alike, whichever of the two the file gives.
+    auto* form = static_cast<TCustomForm*>(FRoot);
+    if (FFormEdges & 1) form->SetWidth(std::max(1, FStartFormSize.width() + delta.x()));
+    if (FFormEdges & 2) form->SetHeight(std::max(1, FStartFormSize.height() + delta.y()));
+    Refresh();
 }
 
 void TDesignSurface::ApplyDrag(QPoint delta)
@@ -299,6 +340,11 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
         update();
         return;
     }
+    if (drag == TDrag::SizeForm) {
+        auto* form = static_cast<TCustomForm*>(FRoot);
+        if (QSize(form->Width(), form->Height()) != FStartFormSize) Changed(u"Size", {FRoot});
+        return;
+    }
     if (drag == TDrag::Move || drag == TDrag::Size) {
         std::vector<TComponent*> changed;
         for (auto& [component, start] : FStartBounds) {
@@ -334,6 +380,9 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
             FDrag = TDrag::None;
             FStartBounds.clear();
             Refresh();
+        } else if (FDrag == TDrag::SizeForm) {
+            SizeForm(QPoint(0, 0));
+            FDrag = TDrag::None;
         }
         return;
     default: QWidget::keyPressEvent(event); return;

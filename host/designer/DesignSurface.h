@@ -2,7 +2,8 @@
 // of a form designer on it. A click selects a component (Ctrl or Shift: adds or removes
 // it), a drag on the form draws a rubber band that selects what it touches, a drag on a
 // component moves the selection, a drag on a grip of a single selected component resizes
-// it; the arrow keys move the selection by a pixel, with Shift they resize it. With a
+// it, a drag on the form frame's right or bottom edge or its corner grip sizes the form;
+// the arrow keys move the selection by a pixel, with Shift they resize it. With a
 // class picked from the palette, a click makes a component of it there.
 #pragma once
 
@@ -64,7 +65,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class TDrag { None, Pending, Move, Size, Band };
+    enum class TDrag { None, Pending, Move, Size, SizeForm, Band };
     // The components a move or a resize acts on: selected, with a place of their own on
     // the form, and not inside another one of them.
     std::vector<TComponent*> MovableSelection() const;
@@ -72,7 +73,12 @@ private:
     // clockwise from the top-left corner, −1 for none.
     int GripAt(QPoint point) const;
     std::vector<QRect> Grips(const QRect& rect) const;
+    // Which edges of the form's frame a drag from the point moves: 1 the right, 2 the
+    // bottom, 3 both (the corner's grip); 0 for none.
+    int FormEdgesAt(QPoint point) const;
+    QRect FormGrip() const;
     void ApplyDrag(QPoint delta);
+    void SizeForm(QPoint delta);
     void Place(QPoint point);
     void Changed(const String& verb, const std::vector<TComponent*>& components);
 
@@ -87,6 +93,8 @@ private:
     QPoint FPress, FPoint;
     bool FToggle = false;
     int FGrip = -1;
+    int FFormEdges = 0;
+    QSize FStartFormSize;  // the form's Width and Height when a drag on its frame began
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 

@@ -409,4 +409,31 @@ TEST_F(DesignSurfaceTest, PasteGoesIntoTheSelectedContainerAndBesideAnOriginalIt
     }
 }
 
+TEST_F(DesignSurfaceTest, TheFormsFrameSizesTheFormAsAStepOfItsOwn)
+{
+    // From the right edge's middle, the bottom edge's middle and the corner's grip.
+    struct Case {
+        int X, Y;  // how far along the frame: 0 its left or top, 1 its right or bottom, 2 the middle
+        QSize Client;
+    };
+    const Case cases[] = {{1, 2, {440, 300}}, {2, 1, {400, 320}}, {1, 1, {440, 320}}};
+    for (const Case& c : cases) {
+        QRect frame = Surface()->ComponentRect(Window->Form().Root());
+        ASSERT_FALSE(frame.isEmpty());
+        auto along = [](int where, int from, int to) { return where == 2 ? (from + to) / 2 : to; };
+        QPoint from(along(c.X, frame.left(), frame.right()), along(c.Y, frame.top(), frame.bottom()));
+        Drag(from, from + QPoint(40, 20));
+        auto* form = As<TCustomForm>(Window->Form().Root());
+        EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), c.Client) << from.x() << "," << from.y();
+        EXPECT_EQ(Window->Form().UndoName(), u"Size Form1");
+        // The file keeps giving the client size, and the surface shows it.
+        std::string text = Window->Form().Document()->Text();
+        EXPECT_NE(text.find("  ClientWidth = " + std::to_string(c.Client.width()) + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("  ClientHeight = " + std::to_string(c.Client.height()) + "\r\n"), std::string::npos) << text;
+        EXPECT_EQ(Surface()->ComponentRect(Window->Form().Root()).size() - frame.size(), c.Client - QSize(400, 300));
+        Window->Undo();
+    }
+    EXPECT_EQ(Window->Form().Document()->Text(), SurfaceForm);
+}
+
 }  // namespace
