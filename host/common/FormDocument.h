@@ -15,9 +15,11 @@
 // A form file opened for the designer: the tree as read plus the components made from it.
 // Lenient where the resource reader is strict (TLenientReadPolicy): every object is a
 // component, an object of an unknown class a TUnknownControl or TUnknownComponent that keeps
-// its properties as text; a property the class doesn't publish and a value that doesn't fit
-// stay in the tree unapplied (see Problems) and are written back as they were; events keep
-// the method's name without binding. Only malformed text refuses the file.
+// its properties as text; a property that a known class doesn't publish is kept as text by
+// its component the same way (vcl/UnknownClasses.h: KeepUnpublished), and a value that
+// doesn't fit stays in the tree unapplied; both are listed in Problems and written back as
+// they were until edited. Events keep the method's name without binding. Only malformed
+// text refuses the file.
 //
 // Saving writes anew exactly what changed since reading (vcl/ComponentWriter.h: Reflect):
 // a property whose value no longer reads as the component's (removed when now at its
