@@ -473,7 +473,10 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
 
 bool TDeviations::Contains(uint64_t hash) const
 {
-    return std::binary_search(FKnown.begin(), FKnown.end(), hash);
+    if (FKnown.empty()) return false;
+    const size_t bucket = FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0;
+    const auto first = FKnown.begin() + (bucket ? FBucketEnds[bucket - 1] : 0);
+    return std::binary_search(first, FKnown.begin() + FBucketEnds[bucket], hash);
 }
 
 const std::vector<int>* TDeviations::ItemIDs(uint64_t collection) const
@@ -489,6 +492,13 @@ void TDeviations::Commit()
     std::sort(FKnown.begin(), FKnown.end());
     FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
     FKnown.shrink_to_fit();  // kept as long as the document: as many as a form's components several times
+    // Four to eight hashes a bucket: at most a byte more for each.
+    FBucketBits = 0;
+    while ((size_t(4) << FBucketBits) <= FKnown.size() && FBucketBits < 32) ++FBucketBits;
+    FBucketEnds.assign(size_t(1) << FBucketBits, 0);
+    FBucketEnds.shrink_to_fit();
+    for (uint64_t hash : FKnown) ++FBucketEnds[FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0];
+    for (size_t i = 1; i < FBucketEnds.size(); ++i) FBucketEnds[i] += FBucketEnds[i - 1];
 }
 
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,

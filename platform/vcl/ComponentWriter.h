@@ -72,6 +72,10 @@ public:
 private:
     std::unordered_map<uint64_t, std::vector<int>> FItemIDs;
     std::vector<uint64_t> FKnown;  // sorted
+    // Where each run of FKnown that shares its top FBucketBits bits ends: hashes are spread
+    // evenly, so a look-up reads a few neighbours instead of searching the whole list.
+    std::vector<uint32_t> FBucketEnds;
+    int FBucketBits = 0;
     std::vector<uint64_t> FFound;
 };
 
