@@ -87,12 +87,13 @@ public:
     {
         Start(FRoot, node);
         const TKeptProperties* kept = KeptPropertiesOf(FRoot);
-        for (const TFormProperty& prop : node.Properties) {
+        for (const TFormProperty& prop : node.Properties()) {
             // A root of a class the list lacks has what a form lacks as text already.
             if (kept && IsKept(*kept, prop.Name()))
                 Problem(prop.Line, FRoot->Name() + u"." + prop.Name() + u": a form has no such property; kept as text");
             else ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
         }
+        node.Fold();  // read: its text has them again when they are asked for
         ReadChildren(node, FRoot, FRoot);
     }
 
@@ -180,8 +181,9 @@ private:
         } catch (const Exception& e) {
             Problem(node.Line, node.Name + u": " + e.Message());
         }
-        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties, owner);
-        else ReadProperties(component, component->Name(), node.Properties, owner);
+        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
+        else ReadProperties(component, component->Name(), node.Properties(), owner);
+        node.Fold();
         ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
     }
 

@@ -436,7 +436,7 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
     auto node = std::make_unique<TFormObject>();
     node->Name = component->Name();
     node->ClassName = component->ClassName();
-    node->Properties = StoredProperties(CollectComponent(component, root));
+    node->Properties() = StoredProperties(CollectComponent(component, root));
     built.emplace_back(component, node.get());
     done.insert(component);
     if (auto it = children.find(component); it != children.end())

@@ -102,8 +102,8 @@ void TKeptProperties::SetText(size_t index, StringView text)
     } catch (const EReadError&) {
         throw EPropertyError(invalid);
     }
-    if (file.Root.Properties.size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
-    TFormValue value = std::move(file.Root.Properties[0].Value);
+    if (file.Root.Properties().size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
+    TFormValue value = std::move(file.Root.Properties()[0].Value);
     value.Detach();  // written anew in the file's layout, and no longer of the text read here
     kept.Value = std::move(value);
     kept.Edited = true;
@@ -175,7 +175,7 @@ TGenericRoot::TGenericRoot(String className, std::vector<TKeptProperty> properti
 TGenericRoot* CreateGenericRoot(const TFormObject& node)
 {
     std::vector<TKeptProperty> kept;
-    for (const TFormProperty& p : node.Properties) {
+    for (const TFormProperty& p : node.Properties()) {
         StringView name = p.Name();
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
         kept.push_back({p.Name(), p.Value});
@@ -231,7 +231,7 @@ bool IsBoundsProperty(StringView name)
 
 bool HasBounds(const TFormObject& node)
 {
-    for (const TFormProperty& p : node.Properties)
+    for (const TFormProperty& p : node.Properties())
         if (SameText(p.Name(), u"Width") || SameText(p.Name(), u"Height")) return true;
     return false;
 }
@@ -240,7 +240,7 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
 {
     bool control = HasBounds(node);
     std::vector<TKeptProperty> kept;
-    for (const TFormProperty& p : node.Properties)
+    for (const TFormProperty& p : node.Properties())
         if (!control || !IsBoundsProperty(p.Name())) {
             kept.push_back({p.Name(), p.Value});
             kept.back().Value.Detach();  // the component may outlive the file's text
