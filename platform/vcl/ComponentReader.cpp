@@ -93,7 +93,6 @@ public:
                 Problem(prop.Line, FRoot->Name() + u"." + prop.Name() + u": a form has no such property; kept as text");
             else ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
         }
-        node.Fold();  // read: its text has them again when they are asked for
         ReadChildren(node, FRoot, FRoot);
     }
 
@@ -183,7 +182,6 @@ private:
         }
         if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
         else ReadProperties(component, component->Name(), node.Properties(), owner);
-        node.Fold();
         ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
     }
 
