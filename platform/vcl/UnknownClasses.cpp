@@ -2,7 +2,9 @@
 
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -68,8 +70,25 @@ PTypeInfo TypeInfoKeptText()
 
 // ---- TKeptProperties ------------------------------------------------------------------
 
+namespace {
+
+// The last assignment of each name, in the order of those: the one reading would apply. Each
+// is decoded, since the component may outlive the file's text.
+std::vector<TKeptProperty> LastAssignments(std::vector<TKeptProperty> properties)
+{
+    std::unordered_set<String> seen;
+    std::vector<TKeptProperty> last;
+    for (size_t i = properties.size(); i-- > 0;)
+        if (seen.insert(UpperCase(properties[i].Name)).second) last.push_back(std::move(properties[i]));
+    std::reverse(last.begin(), last.end());
+    for (TKeptProperty& kept : last) kept.Value.Detach();
+    return last;
+}
+
+}  // namespace
+
 TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
-    : FProperties(std::move(properties))
+    : FProperties(LastAssignments(std::move(properties)))
 {
     std::vector<TPropInfo> published;
     for (size_t i = 0; i < FProperties.size(); ++i) {
@@ -179,7 +198,6 @@ TGenericRoot* CreateGenericRoot(const TFormObject& node)
         StringView name = p.Name();
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
         kept.push_back({p.Name(), p.Value});
-        kept.back().Value.Detach();  // the component may outlive the file's text
     }
     return new TGenericRoot(node.ClassName, std::move(kept));
 }
@@ -241,10 +259,7 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
     bool control = HasBounds(node);
     std::vector<TKeptProperty> kept;
     for (const TFormProperty& p : node.Properties())
-        if (!control || !IsBoundsProperty(p.Name())) {
-            kept.push_back({p.Name(), p.Value});
-            kept.back().Value.Detach();  // the component may outlive the file's text
-        }
+        if (!control || !IsBoundsProperty(p.Name())) kept.push_back({p.Name(), p.Value});
     if (control) return new TUnknownControl(node.ClassName, std::move(kept));
     return new TUnknownComponent(node.ClassName, std::move(kept));
 }

@@ -32,6 +32,8 @@ PTypeInfo TypeInfoKeptText();
 // publishes them.
 class TKeptProperties {
 public:
+    // Of properties assigned more than once, the last assignment is kept, as reading would
+    // apply it; values are decoded, so that they don't refer to the file's text.
     TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties);
     ~TKeptProperties();
     TKeptProperties(const TKeptProperties&) = delete;
