@@ -270,13 +270,36 @@ struct TReflect {
         return prop.Name().size() == path.size() && SameText(prop.Name(), path);
     }
 
-    // The last assignment of Path: the one reading gives the component.
-    static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
-    {
-        for (size_t i = props.size(); i-- > 0;)
-            if (Names(props[i], path)) return ptrdiff_t(i);
-        return -1;
-    }
+    // The last assignment of a path among an object's properties: the one reading gives the
+    // component. Among many (a form of a million assignments) it is looked up by name.
+    class TLastAssignment {
+    public:
+        explicit TLastAssignment(const std::vector<TFormProperty>& props) : FProps(props) {}
+
+        ptrdiff_t Of(StringView path)
+        {
+            if (FProps.size() <= Few) {
+                for (size_t i = FProps.size(); i-- > 0;)
+                    if (Names(FProps[i], path)) return ptrdiff_t(i);
+                return -1;
+            }
+            if (FStale) {
+                FByName.clear();
+                for (size_t i = 0; i < FProps.size(); ++i) FByName[UpperCase(FProps[i].Name())] = i;
+                FStale = false;
+            }
+            auto it = FByName.find(UpperCase(path));
+            return it == FByName.end() ? -1 : ptrdiff_t(it->second);
+        }
+        // After a property was inserted or removed.
+        void Moved() { FStale = true; }
+
+    private:
+        static constexpr size_t Few = 16;
+        const std::vector<TFormProperty>& FProps;
+        std::unordered_map<String, size_t> FByName;
+        bool FStale = true;
+    };
 
     // A difference from the file: learnt, known (and kept as known), or a change.
     bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
@@ -296,8 +319,9 @@ struct TReflect {
     {
         bool changed = false;
         ptrdiff_t last = -1;
+        TLastAssignment assignment(props);
         for (const TEntry& e : now) {
-            ptrdiff_t at = IndexOf(props, e.Path);
+            ptrdiff_t at = assignment.Of(e.Path);
             if (at >= 0) {
                 last = at;
                 TFormProperty& prop = props[size_t(at)];
@@ -318,6 +342,7 @@ struct TReflect {
                     // Every assignment goes, or an earlier one would be read instead.
                     last = at - 1 - std::count_if(props.begin(), props.begin() + at, [&](const auto& p) { return Names(p, e.Path); });
                     std::erase_if(props, [&](const TFormProperty& p) { return Names(p, e.Path); });
+                    assignment.Moved();
                 }
                 continue;
             }
@@ -338,6 +363,7 @@ struct TReflect {
             p.Value = FormValueOf(e);
             if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
             props.insert(props.begin() + (last + 1), std::move(p));
+            assignment.Moved();
             ++last;
         }
         return changed;
