@@ -100,12 +100,10 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             e.Path = path;
             e.Prop = p;
             e.IsCollection = true;
-            e.Items.resize(size_t(collection->Count()));
-            for (int i = 0; i < collection->Count(); ++i) {
-                Collect(collection->Items(i), String(), root, depth + 1, e.Items[size_t(i)]);
-                e.ItemObjects.push_back(collection->Items(i));
-            }
-            e.Stored = !e.Items.empty();
+            e.Root = root;
+            e.Depth = depth;
+            for (int i = 0; i < collection->Count(); ++i) e.ItemObjects.push_back(collection->Items(i));
+            e.Stored = !e.ItemObjects.empty();
             out.push_back(std::move(e));
         } else if (auto* list = Is<TStringList>(sub)) {
             std::vector<TFormValue> lines;
@@ -374,11 +372,11 @@ struct TReflect {
     // file's own, in its order.
     bool Items(std::vector<TFormItem>& items, const TEntry& e, const TObject* object, TReflectMode mode, bool apply)
     {
-        const std::vector<TEntries>& now = e.Items;
+        const size_t count = e.ItemObjects.size();
         uint64_t collection = PathHash(object, e);
         if (mode == TReflectMode::Learn) {
-            for (size_t i = 0; i < now.size() && i < items.size(); ++i)
-                Properties(items[i].Properties, now[i], e.ItemObjects[i], mode, false);
+            for (size_t i = 0; i < count && i < items.size(); ++i)
+                Properties(items[i].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, false);
             Deviations.SetItemIDs(collection, ItemIDs(e));
             return false;
         }
@@ -389,20 +387,20 @@ struct TReflect {
         else
             for (size_t j = 0; j < items.size() && j < ids.size(); ++j) readAt[ids[j]] = j;  // not known: in order
         std::vector<TFormItem> result;
-        bool changed = now.size() != items.size();
-        for (size_t i = 0; i < now.size(); ++i) {
+        bool changed = count != items.size();
+        for (size_t i = 0; i < count; ++i) {
             auto at = readAt.find(ids[i]);
             size_t j = at == readAt.end() ? items.size() : at->second;
             if (j >= items.size()) {
                 if (!apply) return true;
                 changed = true;
                 TFormItem item;
-                item.Properties = StoredProperties(now[i]);
+                item.Properties = StoredProperties(ItemEntries(e, i));
                 result.push_back(std::move(item));
                 continue;
             }
             changed |= j != i;
-            if (Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, apply)) changed = true;
+            if (Properties(items[j].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, apply)) changed = true;
             if (changed && !apply) return true;
             if (apply) result.push_back(std::move(items[j]));
         }
@@ -419,12 +417,8 @@ struct TReflect {
 TFormValue FormValueOf(const TEntry& e)
 {
     if (e.IsCollection) {
-        std::vector<TFormItem> items;
-        for (const TEntries& entries : e.Items) {
-            TFormItem item;
-            item.Properties = StoredProperties(entries);
-            items.push_back(std::move(item));
-        }
+        std::vector<TFormItem> items(e.ItemObjects.size());
+        for (size_t i = 0; i < items.size(); ++i) items[i].Properties = StoredProperties(ItemEntries(e, i));
         return TFormValue::FromCollection(std::move(items));
     }
     if (!e.Prop) return e.Value;
@@ -437,6 +431,13 @@ TFormValue FormValueOf(const TEntry& e)
     case TTypeKind::tkBinary: return TFormValue::FromBinary(std::get<TBytes>(e.Now));
     default: return OrdinalFormValue(type, std::get<int64_t>(e.Now));
     }
+}
+
+TEntries ItemEntries(const TEntry& collection, size_t item)
+{
+    TEntries entries;
+    Collect(collection.ItemObjects.at(item), String(), collection.Root, collection.Depth + 1, entries);
+    return entries;
 }
 
 TEntries CollectComponent(const TComponent* component, const TComponent* root)
