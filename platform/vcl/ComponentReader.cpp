@@ -420,7 +420,7 @@ bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
 bool TLenientReadPolicy::KeepUnpublished(TComponent* component, const TFormProperty& prop)
 {
     if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, {}});
-    Unpublished.back().second.push_back({prop.Name(), prop.Value});
+    Unpublished.back().second.Add(prop.Name(), prop.Value);
     return true;
 }
 

@@ -65,9 +65,8 @@ public:
 
     // One "Line N: …" text each, in reading order.
     std::vector<String> Problems;
-    // What each component's class doesn't publish, every assignment in the file's order (the
-    // component keeps the last of each name, as reading would apply it).
-    std::vector<std::pair<TComponent*, std::vector<TKeptProperty>>> Unpublished;
+    // What each component's class doesn't publish, once per name.
+    std::vector<std::pair<TComponent*, TKeptList>> Unpublished;
 };
 
 struct TReadComponent {

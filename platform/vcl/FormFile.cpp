@@ -163,13 +163,22 @@ public:
     // The properties of an object, from the text that Parse found them in, which starts on Line.
     std::vector<TFormProperty> ParseProperties(int line)
     {
+        // Counted first, so that they are made in place without room to spare: an object may
+        // hold millions.
+        FKeep = false;
+        size_t count = 0;
+        for (; SkipSpace(), !AtEnd(); ++count) ParseProperty({}, FItemProperties);
+        FPos = 0;
         FLine = line;
+        FKeep = true;
+        std::vector<TFormProperty> properties;
+        properties.reserve(count);
         for (;;) {
             std::string_view space = SkipSpace();
             if (AtEnd()) break;
-            ParseProperty(space);
+            ParseProperty(space, properties);
         }
-        return TakeFrom(FProperties, 0);
+        return properties;
     }
 
     String DecodeString()
@@ -342,14 +351,14 @@ private:
                 continue;
             }
             if (childrenStarted || ident.empty()) Fail(u"expected 'end'");
-            ParseProperty(space);
+            ParseProperty(space, FItemProperties);
         }
         object.Children.shrink_to_fit();
         Leave();
     }
 
-    // Reads one property onto FProperties, where its object or item collects it (when kept).
-    void ParseProperty(std::string_view leading)
+    // Reads one property onto Into, where its object or item collects it (when kept).
+    void ParseProperty(std::string_view leading, std::vector<TFormProperty>& into)
     {
         const int line = FLine;
         const size_t start = FPos;
@@ -365,7 +374,7 @@ private:
         prop.FName = Name(name);
         prop.FHead = FText.data() + start;
         prop.FLeadingSize = uint32_t(leading.size());
-        FProperties.push_back(std::move(prop));
+        into.push_back(std::move(prop));
     }
 
     const String* Name(std::string_view bytes)
@@ -585,7 +594,7 @@ private:
             item.FHead = ident.data();
             item.FLeadingSize = uint32_t(space.size());
             FPos += ident.size();
-            size_t base = FProperties.size();
+            size_t base = FItemProperties.size();
             for (;;) {
                 std::string_view inner = SkipSpace();
                 if (AtEnd()) Fail(u"expected 'end'");
@@ -597,11 +606,11 @@ private:
                     break;
                 }
                 if (name.empty()) Fail(u"expected 'end'");
-                ParseProperty(inner);
+                ParseProperty(inner, FItemProperties);
             }
             Leave();
             if (!FKeep) continue;
-            item.Properties = TakeFrom(FProperties, base);
+            item.Properties = TakeFrom(FItemProperties, base);
             FItems.push_back(std::move(item));
         }
         if (FKeep) value.Items() = TakeFrom(FItems, itemBase);
@@ -646,9 +655,9 @@ private:
     int FLine = 1;
     int FDepth = 0;
     bool FKeep = true;  // false: values are checked, but properties and items not made
-    // The properties and items read so far of the objects and items still open; each takes
+    // The properties and items read so far of the collection items still open; each takes
     // its own when it ends, so that it holds them without room to spare.
-    std::vector<TFormProperty> FProperties;
+    std::vector<TFormProperty> FItemProperties;
     std::vector<TFormItem> FItems;
 };
 

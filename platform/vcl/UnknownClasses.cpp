@@ -2,9 +2,7 @@
 
 #include "rtl/SysUtils.h"
 
-#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -70,26 +68,24 @@ PTypeInfo TypeInfoKeptText()
 
 // ---- TKeptProperties ------------------------------------------------------------------
 
-namespace {
-
-// The last assignment of each name, in the order of those: the one reading would apply. Each
-// is decoded, since the component may outlive the file's text.
-std::vector<TKeptProperty> LastAssignments(std::vector<TKeptProperty> properties)
+void TKeptList::Add(const String& name, const TFormValue& value)
 {
-    std::unordered_set<String> seen;
-    std::vector<TKeptProperty> last;
-    for (size_t i = properties.size(); i-- > 0;)
-        if (seen.insert(UpperCase(properties[i].Name)).second) last.push_back(std::move(properties[i]));
-    std::reverse(last.begin(), last.end());
-    for (TKeptProperty& kept : last) kept.Value.Detach();
-    return last;
+    auto [at, added] = FAt.try_emplace(UpperCase(name), FProperties.size());
+    if (added) FProperties.push_back({name, value});
+    else FProperties[at->second].Value = value;
 }
 
-}  // namespace
+std::vector<TKeptProperty> TKeptList::Take()
+{
+    FAt.clear();
+    return std::move(FProperties);
+}
 
 TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
-    : FProperties(LastAssignments(std::move(properties)))
+    : FProperties(std::move(properties))
 {
+    // The component may outlive the file's text.
+    for (TKeptProperty& kept : FProperties) kept.Value.Detach();
     std::vector<TPropInfo> published;
     for (size_t i = 0; i < FProperties.size(); ++i) {
         TPropInfo p;
@@ -193,13 +189,13 @@ TGenericRoot::TGenericRoot(String className, std::vector<TKeptProperty> properti
 
 TGenericRoot* CreateGenericRoot(const TFormObject& node)
 {
-    std::vector<TKeptProperty> kept;
+    TKeptList kept;
     for (const TFormProperty& p : node.Properties()) {
         StringView name = p.Name();
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
-        kept.push_back({p.Name(), p.Value});
+        kept.Add(p.Name(), p.Value);
     }
-    return new TGenericRoot(node.ClassName, std::move(kept));
+    return new TGenericRoot(node.ClassName, kept.Take());
 }
 
 TGenericRoot::~TGenericRoot()
@@ -257,9 +253,9 @@ bool HasBounds(const TFormObject& node)
 TComponent* CreateUnknownComponent(const TFormObject& node)
 {
     bool control = HasBounds(node);
-    std::vector<TKeptProperty> kept;
+    TKeptList kept;
     for (const TFormProperty& p : node.Properties())
-        if (!control || !IsBoundsProperty(p.Name())) kept.push_back({p.Name(), p.Value});
-    if (control) return new TUnknownControl(node.ClassName, std::move(kept));
-    return new TUnknownComponent(node.ClassName, std::move(kept));
+        if (!control || !IsBoundsProperty(p.Name())) kept.Add(p.Name(), p.Value);
+    if (control) return new TUnknownControl(node.ClassName, kept.Take());
+    return new TUnknownComponent(node.ClassName, kept.Take());
 }
