@@ -181,19 +181,20 @@ public:
     int Line = 0;  // last, so that it packs beside the leading's size
 };
 
-enum class TFormObjectKind { okObject, okInherited, okInline };
+enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 
+// The fields are in an order that leaves no holes: a form may hold 100,000 objects.
 struct TFormObject {
     TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
     std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
-    TFormObjectKind Kind = TFormObjectKind::okObject;
-    String Name;       // may be empty ("object TClass")
+    String Name;              // may be empty ("object TClass")
     String ClassName;
-    int Index = -1;    // the child order index "[n]", −1 when absent
     std::vector<std::unique_ptr<TFormObject>> Children;
     TFormLayoutText EndLeading;  // before "end"
     std::string_view End;        // "end" as read; empty: written as "end"
+    int Index = -1;              // the child order index "[n]", −1 when absent
     int Line = 0;
+    TFormObjectKind Kind = TFormObjectKind::okObject;
 
     // The properties. Those of an object read from a file are made from its text when first
     // asked for, and again after Fold.
@@ -212,14 +213,14 @@ struct TFormObject {
 
 private:
     friend class TFormParser;
-    mutable std::vector<TFormProperty> FProperties;
     // Where the properties were read from: the text from the end of the head to the bytes
     // before the first child or "end", the line it starts on, and how the file reads.
-    TFormLayoutText FPropertyText;
-    int FPropertyLine = 0;
-    TFormNames* FNames = nullptr;
     bool FUtf8 = true;
     mutable bool FFolded = false;  // FProperties is still to be made from FPropertyText
+    int FPropertyLine = 0;
+    TFormLayoutText FPropertyText;
+    TFormNames* FNames = nullptr;
+    mutable std::vector<TFormProperty> FProperties;
 };
 
 struct TFormFile {
