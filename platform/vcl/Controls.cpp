@@ -95,7 +95,7 @@ TControl::TExtras& TControl::OwnExtras()
     return *FExtras;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl()
 {
@@ -140,7 +140,7 @@ void TControl::SetParent(TWinControl* Value)
             self->FTabIndex = int(Value->FTabList.size());
             Value->FTabList.push_back(self);
         }
-        if (FParentFont) FFont->Assign(Value->Font());
+        if (FParentFont) FFont.Assign(Value->Font());
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
         InvalidateTree();
@@ -286,7 +286,7 @@ void TControl::SetParentColor(bool Value)
 
 void TControl::SetFont(TFont* Value)
 {
-    if (Value) FFont->Assign(Value);
+    if (Value) FFont.Assign(Value);
     FParentFont = false;
     ParentFontChanged();
 }
@@ -294,7 +294,7 @@ void TControl::SetFont(TFont* Value)
 void TControl::SetParentFont(bool Value)
 {
     FParentFont = Value;
-    if (Value && FParent) FFont->Assign(FParent->Font());
+    if (Value && FParent) FFont.Assign(FParent->Font());
     ParentFontChanged();
 }
 
@@ -306,7 +306,7 @@ void TControl::ParentFontChanged()
     if (auto* self = Is<TWinControl>(this))
         for (TControl* child : self->FControls)
             if (child->FParentFont) {
-                child->FFont->Assign(FFont.get());
+                child->FFont.Assign(&FFont);
                 child->ParentFontChanged();
             }
 }

@@ -146,7 +146,7 @@ public:
     void SetParentColor(bool Value);
     // The font is copied from the parent while ParentFont is True (when the control gets
     // its parent, and when the parent's font is assigned); assigning a font clears it.
-    TFont* Font() const { return FFont.get(); }
+    TFont* Font() const { return &FFont; }
     void SetFont(TFont* Value);
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
@@ -230,7 +230,7 @@ private:
     // Widest first, the flags together at the end.
     TWinControl* FParent = nullptr;
     std::unique_ptr<TExtras> FExtras;
-    std::unique_ptr<TFont> FFont;
+    mutable TFont FFont;  // the control's own, changed in place through Font()
     std::unique_ptr<TBitmap> FRaster;
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
