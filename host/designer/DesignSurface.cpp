@@ -6,6 +6,7 @@
 #include "vcl/Containers.h"
 #include "vcl/Forms.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +85,7 @@ TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("DesignSurface"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
+    setMouseTracking(true);  // the cursor follows what a drag from under it would do
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ToQColor(clAppWorkSpace));
     setPalette(palette);
@@ -102,6 +104,7 @@ void TDesignSurface::SetDocument(const TFormDocument* document)
 void TDesignSurface::SetSelection(const TDesignerSelections& selection)
 {
     FSelection = selection;
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
     update();
 }
 
@@ -109,7 +112,7 @@ void TDesignSurface::SetPendingClass(TClass cls)
 {
     if (cls == FPendingClass) return;
     FPendingClass = cls;
-    setCursor(cls ? Qt::CrossCursor : Qt::ArrowCursor);
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
     emit PendingClassChanged(cls);
 }
 
@@ -213,6 +216,30 @@ int TDesignSurface::FormEdgesAt(QPoint point) const
     return edges;
 }
 
+Qt::CursorShape TDesignSurface::CursorAt(QPoint point) const
+{
+    if (FPendingClass) return Qt::CrossCursor;
+    // Grips 0 … 7 clockwise from the top-left corner.
+    static constexpr Qt::CursorShape GripCursors[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                                      Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                                      Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    if (int grip = GripAt(point); grip >= 0) return GripCursors[grip];
+    switch (FormEdgesAt(point)) {
+    case 1: return Qt::SizeHorCursor;
+    case 2: return Qt::SizeVerCursor;
+    case 3: return Qt::SizeFDiagCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void TDesignSurface::UpdateCursor(QPoint point)
+{
+    // While a drag sizes something, the cursor it began with stays.
+    if (FDrag == TDrag::Size || FDrag == TDrag::SizeForm) return;
+    Qt::CursorShape shape = CursorAt(point);
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
 void TDesignSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -245,6 +272,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !FRoot) return;
     setFocus(Qt::MouseFocusReason);
     QPoint point = event->position().toPoint();
+    UpdateCursor(point);
     if (FPendingClass) return Place(point);
     FPress = FPoint = point;
     FToggle = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
@@ -279,7 +307,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
 
 void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
 {
-    if (FDrag == TDrag::None) return;
+    if (FDrag == TDrag::None) return UpdateCursor(event->position().toPoint());
     FPoint = event->position().toPoint();
     if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
     if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
@@ -321,6 +349,7 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) return;
     TDrag drag = std::exchange(FDrag, TDrag::None);
     QPoint point = event->position().toPoint();
+    UpdateCursor(point);
     if (drag == TDrag::Band) {
         QRect band = QRect(FPress, point).normalized();
         if (band.width() < DragThreshold && band.height() < DragThreshold) {

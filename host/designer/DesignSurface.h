@@ -77,6 +77,10 @@ private:
     // bottom, 3 both (the corner's grip); 0 for none.
     int FormEdgesAt(QPoint point) const;
     QRect FormGrip() const;
+    // The cursor over the point: a resize cursor over a grip or the form frame's edges
+    // (as a drag from there would size), a cross with a class picked, else the arrow.
+    Qt::CursorShape CursorAt(QPoint point) const;
+    void UpdateCursor(QPoint point);
     void ApplyDrag(QPoint delta);
     void SizeForm(QPoint delta);
     void Place(QPoint point);

@@ -1,17 +1,15 @@
 #include "Commands.h"
 
-#include <iostream>
+#include "rtl/SysUtils.h"
 
 namespace {
 
 int Run(const TCommandArgs& Args)
 {
     TIntf<IProperty> prop = OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]));
-    if (!(prop->GetAttributes() & Attr(paValueList))) {
-        std::cerr << "qevplan: " << Args[1] << " has no list of values (its editor is "
-                  << StringToUtf8(EditorOf(prop)->ClassName()) << ")\n";
-        return 0;
-    }
+    if (!(prop->GetAttributes() & Attr(paValueList)))
+        throw EPropertyError(Utf8ToString(Args[1]) + u" has no list of values (its editor is " +
+                             EditorOf(prop)->ClassName() + u")");
     TStringList values;
     values.SetSorted((prop->GetAttributes() & Attr(paSortList)) != 0);
     prop->GetValues([&values](const String& s) { values.Add(s); });
@@ -22,5 +20,6 @@ int Run(const TCommandArgs& Args)
 }  // namespace
 
 const TCommand ValuesCommand{"values", "FORM COMP.PROP",
-                             "Prints the values that the property's editor offers, sorted when the editor asks for it.",
+                             "Prints the values that the property's editor offers, sorted when the editor asks for it;\n"
+                             "      a property without a list of values is an error.",
                              2, 2, Run};

@@ -111,6 +111,7 @@ struct TPropInfo {
     std::function<void(TObject*, const TValue&)> Set;  // empty for a read-only property
     std::optional<int64_t> Default;                    // ordinal default: not written when equal
     bool Stored = true;                                // false: shown and read, never written
+    std::function<bool(const TObject*)> IsStored;      // when set: whether the object's value is written
 };
 
 // A published method: what a form resource's event binding names.
@@ -226,6 +227,15 @@ TPropInfo Property(String name, PTypeInfo type, R (C::*get)() const, void (C::*s
 inline TPropInfo NotStored(TPropInfo prop)
 {
     prop.Stored = false;
+    return prop;
+}
+
+// A property that each object writes or not, as IsStored says: of two properties that hold
+// the same state, the one that the object's form file gave.
+template <class C>
+TPropInfo StoredWhen(TPropInfo prop, bool (C::*isStored)() const)
+{
+    prop.IsStored = [isStored](const TObject* o) { return (static_cast<const C*>(o)->*isStored)(); };
     return prop;
 }
 

@@ -164,8 +164,12 @@ const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
 
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
 {
-    for (const TPropInfo* p : StoredPropInfos(object->ClassType()))
+    for (const TPropInfo* p : StoredPropInfos(object->ClassType())) {
+        const size_t first = out.size();
         CollectProperty(object, p, prefix + p->Name, root, depth, out);
+        if (p->IsStored && !p->IsStored(object))  // this object leaves it to another property
+            for (size_t i = first; i < out.size(); ++i) out[i].Stored = false;
+    }
     if (const TKeptProperties* kept = KeptPropertiesOf(object))
         for (const TKeptProperty& k : kept->Properties()) {
             AddEntry(out, prefix + k.Name, k.Value, true);

@@ -58,14 +58,22 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   Property(u"BorderStyle", TypeInfoTFormBorderStyle(), &TForm::BorderStyle, &TForm::SetBorderStyle,
                            int64_t(TFormBorderStyle::bsSizeable)),
                   Property(u"Caption", TypeInfoString(), &TForm::Caption, &TForm::SetCaption),
-                  Property(u"ClientHeight", TypeInfoInteger(), &TForm::ClientHeight, &TForm::SetClientHeight),
-                  Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth, &TForm::SetClientWidth),
+                  StoredWhen(Property(u"ClientHeight", TypeInfoInteger(), &TForm::ClientHeight, &TForm::SetClientHeight),
+                             &TForm::ClientHeightStored),
+                  StoredWhen(Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth, &TForm::SetClientWidth),
+                             &TForm::ClientWidthStored),
+                  StoredWhen(Property<TCustomForm, int, int>(u"Height", TypeInfoInteger(), &TForm::Height,
+                                                             &TForm::SetFileHeight),
+                             &TForm::HeightStored),
                   Property(u"KeyPreview", TypeInfoBoolean(), &TForm::KeyPreview, &TForm::SetKeyPreview, int64_t(0)),
                   Property(u"OldCreateOrder", TypeInfoBoolean(), &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
                   Property(u"Position", TypeInfoTPosition(), &TForm::Position, &TForm::SetPosition,
                            int64_t(TPosition::poDefaultPosOnly)),
                   Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
                   Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight),
+                  StoredWhen(Property<TCustomForm, int, int>(u"Width", TypeInfoInteger(), &TForm::Width,
+                                                             &TForm::SetFileWidth),
+                             &TForm::WidthStored),
                   Property(u"OnCreate", TypeInfoNotifyEvent(), &TForm::OnCreate),
                   Property(u"OnDestroy", TypeInfoNotifyEvent(), &TForm::OnDestroy),
                   Property(u"OnShow", TypeInfoNotifyEvent(), &TForm::OnShow)})
@@ -171,6 +179,30 @@ void TCustomForm::Close()
 {
     if (FModal) SetModalResult(mrCancel);
     else SetVisible(false);
+}
+
+void TCustomForm::SetClientWidth(int Value)
+{
+    if (IsLoading()) FWidthGiven.Client = true;
+    SetWidth(Value);
+}
+
+void TCustomForm::SetClientHeight(int Value)
+{
+    if (IsLoading()) FHeightGiven.Client = true;
+    SetHeight(Value);
+}
+
+void TCustomForm::SetFileWidth(int Value)
+{
+    if (IsLoading()) FWidthGiven.Outer = true;
+    SetWidth(Value);
+}
+
+void TCustomForm::SetFileHeight(int Value)
+{
+    if (IsLoading()) FHeightGiven.Outer = true;
+    SetHeight(Value);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)

@@ -51,10 +51,21 @@ public:
     // A modal form closes with mrCancel; a modeless one hides.
     void Close();
 
+    // The client size and the outer size are one value here (a front end adds the frame).
+    // A form file gives one of them for each side, or both; the published Width and Height
+    // (SetFileWidth, SetFileHeight) and ClientWidth and ClientHeight note which while the
+    // form is read, and the writer writes what the file gave: the client size when it gave
+    // neither.
     int ClientWidth() const { return Width(); }
-    void SetClientWidth(int Value) { SetWidth(Value); }
+    void SetClientWidth(int Value);
     int ClientHeight() const { return Height(); }
-    void SetClientHeight(int Value) { SetHeight(Value); }
+    void SetClientHeight(int Value);
+    void SetFileWidth(int Value);
+    void SetFileHeight(int Value);
+    bool WidthStored() const { return FWidthGiven.Outer; }
+    bool HeightStored() const { return FHeightGiven.Outer; }
+    bool ClientWidthStored() const { return FWidthGiven.Client || !FWidthGiven.Outer; }
+    bool ClientHeightStored() const { return FHeightGiven.Client || !FHeightGiven.Outer; }
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
     TPosition Position() const { return FPosition; }
@@ -105,6 +116,11 @@ private:
     // The control leaves the form: the focus must not stay on it.
     void ControlLeaving(const TControl* Control);
     void ReportHandlerError(const TNotifyEvent& Event);
+    // Which sizes of one side the form file gave.
+    struct TSizeGiven {
+        bool Client = false, Outer = false;
+    };
+    TSizeGiven FWidthGiven, FHeightGiven;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDefaultPosOnly;
     bool FOldCreateOrder = false;

@@ -437,3 +437,54 @@ TEST_F(DesignSurfaceTest, TheFormsFrameSizesTheFormAsAStepOfItsOwn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignSurfaceTest, TheCursorShowsWhatADragFromUnderItWouldSize)
+{
+    auto cursorAt = [&](QPoint point) {
+        Hover(Surface(), point);
+        return Surface()->cursor().shape();
+    };
+    // The form frame's right and bottom edges and its corner grip; the arrow elsewhere.
+    QRect frame = Surface()->ComponentRect(Window->Form().Root());
+    int right = frame.left() + frame.width(), bottom = frame.top() + frame.height();
+    struct TCase {
+        QPoint At;
+        Qt::CursorShape Shape;
+    };
+    for (const TCase& c : {TCase{{right, frame.center().y()}, Qt::SizeHorCursor},
+                           TCase{{frame.center().x(), bottom}, Qt::SizeVerCursor},
+                           TCase{{right - 2, bottom - 2}, Qt::SizeFDiagCursor},
+                           TCase{OnClient(150, 250), Qt::ArrowCursor}, TCase{Centre(u"Button1"), Qt::ArrowCursor},
+                           TCase{{frame.left(), frame.center().y()}, Qt::ArrowCursor}})
+        EXPECT_EQ(cursorAt(c.At), c.Shape) << c.At.x() << "," << c.At.y();
+
+    // The eight grips of the one selected control, clockwise from its top-left corner.
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
+    QRect r = Surface()->ComponentRect(Component(u"Button1"));
+    int l = r.left(), t = r.top(), rt = l + r.width(), b = t + r.height(), cx = (l + rt) / 2, cy = (t + b) / 2;
+    for (const TCase& c : {TCase{{l, t}, Qt::SizeFDiagCursor}, TCase{{cx, t}, Qt::SizeVerCursor},
+                           TCase{{rt, t}, Qt::SizeBDiagCursor}, TCase{{rt, cy}, Qt::SizeHorCursor},
+                           TCase{{rt, b}, Qt::SizeFDiagCursor}, TCase{{cx, b}, Qt::SizeVerCursor},
+                           TCase{{l, b}, Qt::SizeBDiagCursor}, TCase{{l, cy}, Qt::SizeHorCursor},
+                           TCase{{cx, cy}, Qt::ArrowCursor}})
+        EXPECT_EQ(cursorAt(c.At), c.Shape) << c.At.x() << "," << c.At.y();
+
+    // A drag from a grip keeps its cursor wherever the mouse goes, and lets it go at the end.
+    QTest::mousePress(Surface(), Qt::LeftButton, {}, QPoint(rt, cy));
+    QTest::mouseMove(Surface(), QPoint(rt + 30, cy + 30));
+    EXPECT_EQ(Surface()->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseRelease(Surface(), Qt::LeftButton, {}, QPoint(rt + 30, cy + 30));
+    EXPECT_EQ(Surface()->cursor().shape(), Qt::ArrowCursor);
+
+    // Several selected have no grips; a class picked from the palette makes the cross.
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::ControlModifier, Centre(u"Button2"));
+    EXPECT_EQ(cursorAt(QPoint(l, t)), Qt::ArrowCursor);
+    Surface()->SetPendingClass(TButton::StaticClass());
+    EXPECT_EQ(cursorAt(QPoint(right, frame.center().y())), Qt::CrossCursor);
+    Surface()->SetPendingClass(nullptr);
+    EXPECT_EQ(cursorAt(QPoint(right, frame.center().y())), Qt::SizeHorCursor);
+}
+
+}  // namespace

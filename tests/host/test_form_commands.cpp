@@ -283,3 +283,33 @@ TEST_F(FormCommands, InspectShowsLineBreaksAndTabsOfAValueByTheirCode)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\t[paMultiSelect,paRevertable]\tone#$000D#$000Atwo#$0009three\n"), std::string::npos) << r.out;
 }
+
+// The client size and the outer size of a form are one value; its file gives one of them
+// (or both), and a change of either writes that one only.
+TEST_F(FormCommands, AFormWritesTheSizeItsFileGives)
+{
+    const std::string client = "object F: TForm\r\n  Caption = 'F'\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\nend\r\n";
+    const std::string outer = "object F: TForm\r\n  Width = 400\r\n  Height = 300\r\n  Caption = 'F'\r\nend\r\n";
+    const std::string both = "object F: TForm\r\n  Width = 400\r\n  ClientWidth = 400\r\nend\r\n";
+    const std::string neither = "object F: TForm\r\n  Caption = 'F'\r\nend\r\n";
+    struct Case {
+        const std::string& text;
+        std::string path, value;
+        std::string from, to;  // the file's text that changes, and what it becomes
+    } cases[] = {
+        {client, "F.ClientWidth", "500", "ClientWidth = 400", "ClientWidth = 500"},
+        {client, "F.Height", "200", "ClientHeight = 300", "ClientHeight = 200"},
+        {outer, "F.ClientWidth", "500", "Width = 400", "Width = 500"},
+        {outer, "F.Height", "200", "Height = 300", "Height = 200"},
+        {both, "F.ClientWidth", "500", "Width = 400\r\n  ClientWidth = 400", "Width = 500\r\n  ClientWidth = 500"},
+        {neither, "F.Width", "500", "'F'\r\n", "'F'\r\n  ClientWidth = 500\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(form, std::ios::binary | std::ios::trunc) << c.text;
+        Result r = Run({"set", form, c.path, c.value});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string expected = c.text;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(ReadFile(form), expected) << c.path;
+    }
+}

@@ -209,11 +209,12 @@ TEST_F(Qevplan, GetValuesAndInspectReadThroughTheEditors)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[2 % c.args.size()];
     }
-    // A property without a value list offers nothing, and says so.
+    // A property without a value list has no values to ask for: an error.
     Result none = Run({"values", form, "Planner1.Width"});
-    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "qevplan: Planner1.Width has no list of values (its editor is TIntegerProperty)\n");
+    EXPECT_NE(Run({"help", "values"}).out.find("a property without a list of values is an error"), std::string::npos);
     // Path, type, the editor the host chose, its attributes, the value text.
     const std::string header = StringToUtf8(IWColorToString(16711680));
     const char* const planner[] = {
