@@ -44,7 +44,8 @@ void RegisterVclClasses()
                        TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
                        TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
-                       TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass()})
+                       TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(),
+                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass()})
         RegisterClass(cls);
 }
 
