@@ -256,7 +256,7 @@ public:
     // Destroys its child controls, as the platform does, whoever owns them.
     ~TWinControl() override;
 
-    int ControlCount() const { return int(FControls.size()); }
+    int ControlCount() const { return int(Children().Controls.size()); }
     TControl* Controls(int Index) const;
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
@@ -267,7 +267,7 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
     // The children in tab order.
-    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+    const std::vector<TWinControl*>& TabList() const { return Children().TabList; }
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
 
@@ -312,8 +312,15 @@ private:
     void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
-    std::vector<TControl*> FControls;
-    std::vector<TWinControl*> FTabList;
+    // The child controls, and those of them that can take the focus in tab order; made
+    // with the first child (most controls have none).
+    struct TChildren {
+        std::vector<TControl*> Controls;
+        std::vector<TWinControl*> TabList;
+    };
+    static const TChildren NoChildren;
+    const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }
+    std::unique_ptr<TChildren> FChildren;
     bool FTabStop = false;
     int FTabIndex = -1;  // the place in the parent's tab list, so that TabOrder needn't search it
 };
