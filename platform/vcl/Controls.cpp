@@ -161,7 +161,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (resized && FRaster) Invalidate();
+    if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -226,7 +226,7 @@ void TControl::SetEnabled(bool Value)
 {
     if (Value == FEnabled) return;
     FEnabled = Value;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -273,7 +273,7 @@ void TControl::SetColor(TColor Value)
     FColor = Value;
     FParentColor = false;
     if (same) return;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -283,7 +283,7 @@ void TControl::SetParentColor(bool Value)
     // Turning it off keeps the colour shown until now.
     if (!Value) FColor = Color();
     FParentColor = Value;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -304,7 +304,7 @@ void TControl::SetParentFont(bool Value)
 // Passes a changed font on to the children that follow it.
 void TControl::ParentFontChanged()
 {
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
     if (auto* self = Is<TWinControl>(this))
         for (TControl* child : self->Children().Controls)
@@ -316,7 +316,7 @@ void TControl::ParentFontChanged()
 
 void TControl::Invalidate()
 {
-    if (FRaster) FNeedsPaint = true;
+    if (Extras().Raster) FNeedsPaint = true;
     NotifyView(TControlChange::ccInvalidated);
 }
 
@@ -336,19 +336,20 @@ void TControl::Repaint()
 
 void TControl::CreateRaster()
 {
-    FRaster = std::make_unique<TBitmap>();
+    OwnExtras().Raster = std::make_unique<TBitmap>();
     FNeedsPaint = true;
 }
 
 TBitmap* TControl::SizedRaster() const
 {
-    if (FRaster && (FRaster->Width() != FWidth || FRaster->Height() != FHeight)) FRaster->SetSize(FWidth, FHeight);
-    return FRaster.get();
+    TBitmap* raster = Extras().Raster.get();
+    if (raster && (raster->Width() != FWidth || raster->Height() != FHeight)) raster->SetSize(FWidth, FHeight);
+    return raster;
 }
 
 void TControl::InvalidateTree()
 {
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
 }
 
 void TControl::NotifyView(TControlChange Change)
@@ -387,7 +388,7 @@ void TControl::Click()
 void TControl::Loaded()
 {
     TComponent::Loaded();
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
 }
 
 // ---- TWinControl ----------------------------------------------------------------------
