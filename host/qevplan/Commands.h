@@ -5,6 +5,7 @@
 #include "DesignSession.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TCommandArgs = std::vector<std::string>;
@@ -35,6 +36,9 @@ extern const TCommand CheckFormsCommand;
 TDesignSession& Session();
 // --verbose: OpenFormSession lists each problem of the form file instead of their count.
 extern bool VerboseProblems;
+// Whether Args[Index] is the command's option Option: it is, and stands before "--" (which
+// main takes out), after which every word is an argument whatever it looks like.
+bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option);
 // The session with the package beside the program loaded and FormFile open; what the form
 // file holds that can't be applied is reported on standard error (ReportProblems).
 TDesignSession& OpenFormSession(const std::string& FormFile);

@@ -393,6 +393,35 @@ TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
     }
 }
 
+// "--" ends the options: a value or a file name that looks like an option is reached after
+// it, and an option before it keeps its meaning.
+TEST_F(Qevplan, ADoubleDashEndsTheOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string caption;
+    } cases[] = {
+        {{"set", form, "Planner1.Header.Caption", "--", "--verbose"}, "--verbose"},
+        {{"set", "--", form, "Planner1.Header.Caption", "--verbose"}, "--verbose"},
+        {{"set", form, "Planner1.Header.Caption", "--", "--"}, "--"},
+        {{"set", "--verbose", form, "Planner1.Header.Caption", "--", "--help"}, "--help"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Planner1.Header.Caption = " + c.caption + "\n");
+        EXPECT_EQ(ReadFile(form), Replace(original, "'Week plan'", "'" + c.caption + "'"));
+    }
+    samples::WriteFile((dir / "--clear").string(), samples::SolidBmp(3, 2, {200, 100, 50}));
+    ShellResult load = RunShell("cd " + ShellQuote(dir.string()) + " && " + ShellQuote(QEV_BINARY_DIR "/bin/qevplan") +
+                                " picture planner.dfm Planner1.Background -- --clear");
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(load.out, "Planner1.Background = (TPicture)\nSaved planner.dfm\n");
+    Result edit = Run({"edit", form, "Planner1", "--", "--actions", "-"});
+    EXPECT_EQ(edit.status, 1);
+    EXPECT_NE(edit.err.find("Unknown collection editor action '--actions'"), std::string::npos) << edit.err;
+}
+
 }  // namespace
 
 // The example names its database by a path relative to the form's folder, and this test
