@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DesignSession.h"
+#include "rtl/SafeFile.h"
 
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ extern bool VerboseProblems;
 // main takes out), after which every word is an argument whatever it looks like.
 bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option);
 // The session with the package beside the program loaded and FormFile open; what the form
-// file holds that can't be applied is reported on standard error (ReportProblems).
-TDesignSession& OpenFormSession(const std::string& FormFile);
+// file holds that can't be applied is reported on standard error (ReportProblems). The form
+// is locked until the program ends: alone by a command that may write it, shared by one
+// that only reads it.
+TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock);
 // The actions that pick and edit take: Args from First on or, when these are "--actions FILE",
 // the words of FILE ("-": standard input), so that a list of any length fits.
 TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First);

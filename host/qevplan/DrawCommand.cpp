@@ -52,7 +52,7 @@ int Run(const TCommandArgs& Args)
     }
     if (!rect || !png) throw EConvertError(u"draw needs --rect L,T,R,B and --png OUT");
 
-    TIntf<IProperty> prop = OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]));
+    TIntf<IProperty> prop = OpenFormSession(Args[0], TFileLock::ForReading).FindProperty(Utf8ToString(Args[1]));
     // The picture reaches past the rectangle where a swatch does (an item higher than wide).
     TBitmap bitmap(std::min(std::max(rect->Right, rect->Left + rect->Height()), MaxSide), rect->Bottom);
     TCanvas* canvas = bitmap.Canvas();

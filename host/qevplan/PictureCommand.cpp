@@ -17,7 +17,7 @@ int Run(const TCommandArgs& Args)
         throw EInvalidOperation(u"Expected FILE, --load FILE or --clear after " + Utf8ToString(Args[1]));
     const std::string& file = Args.back();
 
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
     const String path = Utf8ToString(Args[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
     PTypeInfo type = prop->GetPropType();

@@ -145,11 +145,11 @@ TDesignSession& Session()
     return *session;
 }
 
-TDesignSession& OpenFormSession(const std::string& FormFile)
+TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock)
 {
     // Held until the program ends: another run's read-change-write of the form waits for ours.
     static std::optional<TFileLock> lock;
-    lock.emplace(FormFile);
+    lock.emplace(FormFile, Lock);
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
