@@ -3,6 +3,8 @@
 #include "vcl/Forms.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 PTypeInfo TypeInfoTTrackBarOrientation()
 {
@@ -305,5 +307,206 @@ void TStatusBar::SetSimpleText(const String& Value)
 {
     if (Value == FSimpleText) return;
     FSimpleText = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+// ---- TDateTimePicker ------------------------------------------------------------------
+
+PTypeInfo TypeInfoTDateTimeKind()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TDateTimeKind", {u"dtkDate", u"dtkTime", u"dtkDateTime"});
+    return &info;
+}
+
+PTypeInfo TypeInfoTDTDateFormat()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TDTDateFormat", {u"dfShort", u"dfLong"});
+    return &info;
+}
+
+PTypeInfo TypeInfoTDateTime()
+{
+    static const TTypeInfo info{TTypeKind::tkFloat, u"TDateTime"};
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TDateTimePicker, TWinControl,
+                 {Property(u"Date", TypeInfoTDateTime(), &TDateTimePicker::Date, &TDateTimePicker::SetDate),
+                  Property(u"Time", TypeInfoTDateTime(), &TDateTimePicker::Time, &TDateTimePicker::SetTime),
+                  Property(u"DateFormat", TypeInfoTDTDateFormat(), &TDateTimePicker::DateFormat,
+                           &TDateTimePicker::SetDateFormat, int64_t(0)),
+                  Property(u"Format", TypeInfoString(), &TDateTimePicker::Format, &TDateTimePicker::SetFormat),
+                  Property(u"Kind", TypeInfoTDateTimeKind(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind, int64_t(0)),
+                  Property(u"OnChange", TypeInfoNotifyEvent(), &TDateTimePicker::OnChange)})
+
+TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 186, 21);
+    SetTabStop(true);
+}
+
+void TDateTimePicker::SetDate(long double Value)
+{
+    FDate = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDateTimePicker::SetTime(long double Value)
+{
+    FTime = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind Value)
+{
+    FKind = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat Value)
+{
+    FDateFormat = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TDateTimePicker::SetFormat(const String& Value)
+{
+    FFormat = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+namespace {
+
+// The moments a picker shows: 1 January 1 … 31 December 9999.
+constexpr long double FirstDay = -693593, LastDay = 2958465;
+// From the picker's day 0, 30 December 1899, to the clock's, 1 January 1970.
+constexpr int UnixDay = 25569;
+
+const char16_t* const MonthNames[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                      u"July",    u"August",   u"September", u"October", u"November", u"December"};
+const char16_t* const DayNames[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
+
+String Padded(int value, int digits)
+{
+    String text = IntToStr(value);
+    return text.size() < size_t(digits) ? String(size_t(digits) - text.size(), u'0') + text : text;
+}
+
+String FormatMoment(const String& pattern, long double day, long double timeOfDay)
+{
+    // A whole moment in either property: the day's whole part, the time's fraction.
+    if (!(day >= FirstDay && day <= LastDay + 1) || !(timeOfDay >= FirstDay && timeOfDay <= LastDay + 1)) return {};
+    std::chrono::sys_days days{std::chrono::days{int(std::trunc(day)) - UnixDay}};
+    std::chrono::year_month_day date{days};
+    long double fraction = std::fabs(timeOfDay - std::trunc(timeOfDay));
+    int seconds = std::min(86399, int(std::floor(fraction * 86400 + 0.5e-3L)));
+    int year = int(date.year()), month = int(unsigned(date.month())), dayOfMonth = int(unsigned(date.day()));
+    int weekday = int(std::chrono::weekday{days}.c_encoding());
+    int hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60, hour12 = (hour + 11) % 12 + 1;
+
+    String text;
+    for (size_t i = 0; i < pattern.size();) {
+        char16_t c = pattern[i];
+        if (c == u'\'' && i + 1 < pattern.size() && pattern[i + 1] == u'\'') {  // '' is a quote
+            text += c;
+            i += 2;
+            continue;
+        }
+        if (c == u'\'') {  // quoted text, in which '' is a quote too
+            for (++i; i < pattern.size(); ++i) {
+                if (pattern[i] != u'\'') text += pattern[i];
+                else if (i + 1 < pattern.size() && pattern[i + 1] == u'\'') text += pattern[++i];
+                else break;
+            }
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+        int n = int(run);
+        switch (c) {
+        case u'd':
+            text += n == 1 ? IntToStr(dayOfMonth) : n == 2 ? Padded(dayOfMonth, 2)
+                  : n == 3 ? String(DayNames[weekday]).substr(0, 3) : String(DayNames[weekday]);
+            break;
+        case u'M':
+            text += n == 1 ? IntToStr(month) : n == 2 ? Padded(month, 2)
+                  : n == 3 ? String(MonthNames[month - 1]).substr(0, 3) : String(MonthNames[month - 1]);
+            break;
+        case u'y': text += n == 1 ? IntToStr(year % 10) : n == 2 ? Padded(year % 100, 2) : IntToStr(year); break;
+        case u'h': text += n == 1 ? IntToStr(hour12) : Padded(hour12, 2); break;
+        case u'H': text += n == 1 ? IntToStr(hour) : Padded(hour, 2); break;
+        case u'm': text += n == 1 ? IntToStr(minute) : Padded(minute, 2); break;
+        case u's': text += n == 1 ? IntToStr(second) : Padded(second, 2); break;
+        case u't': text += String(hour < 12 ? u"AM" : u"PM").substr(0, n == 1 ? 1 : 2); break;
+        default: text += String(run, c); break;
+        }
+        i += run;
+    }
+    return text;
+}
+
+}  // namespace
+
+String TDateTimePicker::Text() const
+{
+    String pattern = FFormat;
+    if (pattern.empty()) {
+        String day = FDateFormat == TDTDateFormat::dfLong ? u"dddd, MMMM d, yyyy" : u"M/d/yyyy";
+        pattern = FKind == TDateTimeKind::dtkDate ? day : FKind == TDateTimeKind::dtkTime ? u"h:mm:ss tt" : day + u" h:mm:ss tt";
+    }
+    return FormatMoment(pattern, FDate, FTime);
+}
+
+// ---- TProgressBar ---------------------------------------------------------------------
+
+PTypeInfo TypeInfoTProgressBarOrientation()
+{
+    static const TTypeInfo info = EnumerationTypeInfo(u"TProgressBarOrientation",
+                                                      {u"pbHorizontal", u"pbVertical", u"pbRightToLeft", u"pbTopDown"});
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TProgressBar, TWinControl,
+                 {Property(u"Max", TypeInfoInteger(), &TProgressBar::Max, &TProgressBar::SetMax, int64_t(100)),
+                  Property(u"Min", TypeInfoInteger(), &TProgressBar::Min, &TProgressBar::SetMin, int64_t(0)),
+                  Property(u"Orientation", TypeInfoTProgressBarOrientation(), &TProgressBar::Orientation,
+                           &TProgressBar::SetOrientation, int64_t(0)),
+                  Property(u"Position", TypeInfoInteger(), &TProgressBar::Position, &TProgressBar::SetPosition, int64_t(0)),
+                  Property(u"Smooth", TypeInfoBoolean(), &TProgressBar::Smooth, &TProgressBar::SetSmooth, int64_t(0)),
+                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep, int64_t(10))})
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 150, 17);
+}
+
+void TProgressBar::SetMin(int Value)
+{
+    FMin = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TProgressBar::SetMax(int Value)
+{
+    FMax = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TProgressBar::SetPosition(int Value)
+{
+    FPosition = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TProgressBar::SetSmooth(bool Value)
+{
+    FSmooth = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TProgressBar::SetOrientation(TProgressBarOrientation Value)
+{
+    FOrientation = Value;
     NotifyView(TControlChange::ccChanged);
 }

@@ -1,4 +1,5 @@
-// Track bars, page controls with their tab sheets, and status bars.
+// Track bars, page controls with their tab sheets, status bars, date and time pickers and
+// progress bars.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -150,4 +151,77 @@ private:
     bool FSimplePanel = false;
     String FSimpleText;
     std::unique_ptr<TStatusPanels> FPanels;
+};
+
+enum class TDateTimeKind { dtkDate, dtkTime, dtkDateTime };
+enum class TDTDateFormat { dfShort, dfLong };
+PTypeInfo TypeInfoTDateTimeKind();
+PTypeInfo TypeInfoTDTDateFormat();
+// A moment as a form file gives it: days since 30 December 1899, the time of day as the
+// fraction.
+PTypeInfo TypeInfoTDateTime();
+
+// A box that shows a date or a time of day and drops down a calendar (a time: has up and
+// down arrows). Date gives the day and Time the time of day, each as form files give them
+// (a whole moment in either, of which the picker takes its own part).
+class TDateTimePicker : public TWinControl {
+    QEV_DECLARE_CLASS(TDateTimePicker)
+public:
+    explicit TDateTimePicker(TComponent* AOwner = nullptr);
+
+    long double Date() const { return FDate; }
+    void SetDate(long double Value);
+    long double Time() const { return FTime; }
+    void SetTime(long double Value);
+    TDateTimeKind Kind() const { return FKind; }
+    void SetKind(TDateTimeKind Value);
+    TDTDateFormat DateFormat() const { return FDateFormat; }
+    void SetDateFormat(TDTDateFormat Value);
+    // A pattern of its own in place of DateFormat's: d dd ddd dddd the day, M MM MMM MMMM
+    // the month, y yy yyyy the year, h hh (12-hour) H HH the hour, m mm the minute, s ss
+    // the second, t tt A or AM, 'text' as it is; empty for the formats of Kind and DateFormat.
+    const String& Format() const { return FFormat; }
+    void SetFormat(const String& Value);
+
+    // What the box shows: the moment in Format, else the day in DateFormat (short
+    // M/d/yyyy, long dddd, MMMM d, yyyy) and the time as h:mm:ss tt, as Kind asks; empty
+    // for a moment outside the years 1 … 9999.
+    String Text() const;
+
+    TNotifyEvent OnChange;
+
+private:
+    long double FDate = 0, FTime = 0;
+    TDateTimeKind FKind = TDateTimeKind::dtkDate;
+    TDTDateFormat FDateFormat = TDTDateFormat::dfShort;
+    String FFormat;
+};
+
+enum class TProgressBarOrientation { pbHorizontal, pbVertical, pbRightToLeft, pbTopDown };
+PTypeInfo TypeInfoTProgressBarOrientation();
+
+// A bar that fills from Min to Max as Position goes (in blocks, or Smooth); a Position
+// beyond either end shows as that end.
+class TProgressBar : public TWinControl {
+    QEV_DECLARE_CLASS(TProgressBar)
+public:
+    explicit TProgressBar(TComponent* AOwner = nullptr);
+
+    int Min() const { return FMin; }
+    void SetMin(int Value);
+    int Max() const { return FMax; }
+    void SetMax(int Value);
+    int Position() const { return FPosition; }
+    void SetPosition(int Value);
+    int Step() const { return FStep; }
+    void SetStep(int Value) { FStep = Value; }
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool Value);
+    TProgressBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TProgressBarOrientation Value);
+
+private:
+    int FMin = 0, FMax = 100, FPosition = 0, FStep = 10;
+    bool FSmooth = false;
+    TProgressBarOrientation FOrientation = TProgressBarOrientation::pbHorizontal;
 };

@@ -217,6 +217,31 @@ void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool fl
                TAlignment::taCenter);
 }
 
+// Up and down arrow buttons, one above the other, filling Arrows.
+void DrawSpinButtons(TCanvas& canvas, const TRect& arrows)
+{
+    TRect up = Rect(arrows.Left, arrows.Top, arrows.Right, arrows.Top + arrows.Height() / 2);
+    TRect down = Rect(arrows.Left, up.Bottom, arrows.Right, arrows.Bottom);
+    for (const TRect& r : {up, down}) {
+        Fill(canvas, r, clBtnFace);
+        DrawRaisedBorder(canvas, r);
+    }
+    int cx = arrows.Left + arrows.Width() / 2;
+    for (int row = 0; row < 3; ++row) Line(canvas, cx - row, up.Top + up.Height() / 2 - 1 + row, cx + row + 1, up.Top + up.Height() / 2 - 1 + row, clBtnText);
+    DownArrow(canvas, cx, down.Top + down.Height() / 2, clBtnText);
+}
+
+// A combo box's drop-down button at the right end of Inside, which loses that part.
+void DrawDropDownButton(TCanvas& canvas, TRect& inside)
+{
+    int buttonWidth = std::min(17, inside.Width());
+    TRect button = Rect(inside.Right - buttonWidth, inside.Top, inside.Right, inside.Bottom);
+    Fill(canvas, button, clBtnFace);
+    DrawRaisedBorder(canvas, button);
+    DownArrow(canvas, button.Left + button.Width() / 2, button.Top + button.Height() / 2, clBtnText);
+    inside.Right = button.Left;
+}
+
 // A white area in a sunken border; returns the area inside it.
 TRect DrawField(TCanvas& canvas, const TControl& control)
 {
@@ -248,16 +273,7 @@ void DrawEdit(const TEdit& edit, TCanvas& canvas)
             DrawFrame3D(canvas, Inset(place, 2), clBtnShadow, clBtnShadow);
         }
     } else if (dynamic_cast<const TSpinEdit*>(&edit)) {
-        TRect arrows = button(true);
-        TRect up = Rect(arrows.Left, arrows.Top, arrows.Right, arrows.Top + arrows.Height() / 2);
-        TRect down = Rect(arrows.Left, up.Bottom, arrows.Right, arrows.Bottom);
-        for (const TRect& r : {up, down}) {
-            Fill(canvas, r, clBtnFace);
-            DrawRaisedBorder(canvas, r);
-        }
-        int cx = arrows.Left + arrows.Width() / 2;
-        for (int row = 0; row < 3; ++row) Line(canvas, cx - row, up.Top + up.Height() / 2 - 1 + row, cx + row + 1, up.Top + up.Height() / 2 - 1 + row, clBtnText);
-        DownArrow(canvas, cx, down.Top + down.Height() / 2, clBtnText);
+        DrawSpinButtons(canvas, button(true));
     }
     if (edit.Text().empty() && !edit.TextHint().empty()) canvas.Font()->SetColor(clGrayText);
     TextAt(canvas, inside, inside.Left + 1, edit.Text().empty() ? edit.TextHint() : edit.Text());
@@ -266,11 +282,7 @@ void DrawEdit(const TEdit& edit, TCanvas& canvas)
 void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
 {
     TRect inside = DrawField(canvas, combo);
-    int buttonWidth = std::min(17, inside.Width());
-    TRect button = Rect(inside.Right - buttonWidth, inside.Top, inside.Right, inside.Bottom);
-    Fill(canvas, button, clBtnFace);
-    DrawRaisedBorder(canvas, button);
-    DownArrow(canvas, button.Left + button.Width() / 2, button.Top + button.Height() / 2, clBtnText);
+    DrawDropDownButton(canvas, inside);
     if (auto* colours = dynamic_cast<const TColorBox*>(&combo)) {
         // The selected colour's swatch and name.
         int height = std::max(0, inside.Height() - 4);
@@ -278,14 +290,14 @@ void DrawComboBox(const TComboBox& combo, TCanvas& canvas)
         Fill(canvas, swatch, colours->Selected());
         canvas.Brush()->SetColor(clWindowText);
         canvas.FrameRect(swatch);
-        TextAt(canvas, Rect(swatch.Right + 4, inside.Top, button.Left, inside.Bottom), swatch.Right + 4, ColorToString(colours->Selected()));
+        TextAt(canvas, Rect(swatch.Right + 4, inside.Top, inside.Right, inside.Bottom), swatch.Right + 4, ColorToString(colours->Selected()));
         return;
     }
     String text = combo.Text();
     if (combo.Style() == TComboBoxStyle::csDropDownList)
         text = combo.ItemIndex() >= 0 && combo.ItemIndex() < combo.Items()->Count() ? combo.Items()->Strings(combo.ItemIndex())
                                                                                    : String();
-    TextAt(canvas, Rect(inside.Left + 2, inside.Top, button.Left, inside.Bottom), inside.Left + 2, text);
+    TextAt(canvas, Rect(inside.Left + 2, inside.Top, inside.Right, inside.Bottom), inside.Left + 2, text);
 }
 
 // The scroll bars a memo shows along its right and bottom edges; returns what is left.
@@ -463,6 +475,52 @@ void DrawTrackBar(const TTrackBar& bar, TCanvas& canvas)
         DrawRaisedBorder(canvas, Rect(2, at - 5, 22, at + 6));
         Fill(canvas, Rect(4, at - 3, 20, at + 4), clBtnFace);
     }
+}
+
+// An edit box with the picker's text and its drop-down button (a time's: up and down arrows).
+void DrawDateTimePicker(const TDateTimePicker& picker, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, picker);
+    if (picker.Kind() == TDateTimeKind::dtkTime) {
+        int width = std::min(inside.Height(), inside.Width());
+        DrawSpinButtons(canvas, Rect(inside.Right - width, inside.Top, inside.Right, inside.Bottom));
+        inside.Right -= width;
+    } else {
+        DrawDropDownButton(canvas, inside);
+    }
+    TextAt(canvas, Rect(inside.Left + 2, inside.Top, inside.Right, inside.Bottom), inside.Left + 2, picker.Text());
+}
+
+// A sunken frame filled from its start to Position between Min and Max: in blocks two
+// thirds as long as the bar is thick with gaps of two pixels between, or in one piece
+// when Smooth.
+void DrawProgressBar(const TProgressBar& bar, TCanvas& canvas)
+{
+    TRect r = bar.ClientRect();
+    Fill(canvas, r, clBtnFace);
+    TRect inside = InsetUpTo(DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight), 1);
+    TProgressBarOrientation orientation = bar.Orientation();
+    bool vertical = orientation == TProgressBarOrientation::pbVertical || orientation == TProgressBarOrientation::pbTopDown;
+    // Along the bar from where it fills: the left, the bottom, the right or the top.
+    bool fromEnd = orientation == TProgressBarOrientation::pbVertical || orientation == TProgressBarOrientation::pbRightToLeft;
+    int64_t length = vertical ? inside.Height() : inside.Width(), thick = vertical ? inside.Width() : inside.Height();
+    int64_t span = int64_t(bar.Max()) - bar.Min();
+    if (length <= 0 || thick <= 0 || span <= 0) return;
+    int64_t filled = (std::clamp<int64_t>(bar.Position(), bar.Min(), bar.Max()) - bar.Min()) * length / span;
+    int64_t start = vertical ? inside.Top : inside.Left, raster = vertical ? RasterHeight(canvas) : RasterWidth(canvas);
+    auto piece = [&](int64_t from, int64_t to) {  // from … to along the bar
+        int64_t a = start + (fromEnd ? length - to : from), b = start + (fromEnd ? length - from : to);
+        a = std::clamp<int64_t>(a, -1, raster + 1);
+        b = std::clamp<int64_t>(b, -1, raster + 1);
+        Fill(canvas, vertical ? Rect(inside.Left, int(a), inside.Right, int(b)) : Rect(int(a), inside.Top, int(b), inside.Bottom),
+             clHighlight);
+    };
+    if (bar.Smooth()) return piece(0, filled);
+    // Only the blocks on the raster: the part of the bar from Visible to Last shows.
+    int64_t block = std::max<int64_t>(1, thick * 2 / 3), visible = fromEnd ? length + start - raster : -start;
+    int64_t last = std::min(filled, fromEnd ? length + start : raster - start);
+    for (int64_t at = std::max<int64_t>(0, visible / (block + 2) * (block + 2)); at < last; at += block + 2)
+        piece(at, std::min(at + block, filled));
 }
 
 void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
@@ -717,7 +775,8 @@ bool DrawsAsItself(const TControl& Control)
         TTabSheet::StaticClass(), TStatusBar::StaticClass(), TPaintBox::StaticClass(), TDrawGrid::StaticClass(),
         TToolBar::StaticClass(), TToolButton::StaticClass(), TUpDown::StaticClass(), TCheckListBox::StaticClass(),
         TStringGrid::StaticClass(), TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
-        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass()};
+        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(), TDateTimePicker::StaticClass(),
+        TProgressBar::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
@@ -768,6 +827,10 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         Fill(Canvas, r, splitter->Color());
     } else if (auto* track = dynamic_cast<const TTrackBar*>(&Control)) {
         DrawTrackBar(*track, Canvas);
+    } else if (auto* picker = dynamic_cast<const TDateTimePicker*>(&Control)) {
+        DrawDateTimePicker(*picker, Canvas);
+    } else if (auto* progress = dynamic_cast<const TProgressBar*>(&Control)) {
+        DrawProgressBar(*progress, Canvas);
     } else if (auto* pages = dynamic_cast<const TPageControl*>(&Control)) {
         DrawPageControl(*pages, Canvas);
     } else if (auto* sheet = dynamic_cast<const TTabSheet*>(&Control)) {

@@ -44,7 +44,8 @@ void RegisterVclClasses()
                        TSplitter::StaticClass(), TToolBar::StaticClass(), TToolButton::StaticClass(),
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
                        TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
-                       TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass()})
+                       TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(),
+                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass()})
         RegisterClass(cls);
 }
 
@@ -230,7 +231,7 @@ void TCustomForm::FocusControl(TWinControl* Control)
     if (Control == FActiveControl) return;
     TWinControl* old = FActiveControl;
     // An exception from OnExit keeps the focus where it was.
-    if (old && old->OnExit) old->OnExit(old);
+    if (old && old->OnExit()) old->OnExit()(old);
     FActiveControl = Control;
     if (old) {
         old->Invalidate();
@@ -238,7 +239,7 @@ void TCustomForm::FocusControl(TWinControl* Control)
     }
     Control->Invalidate();
     Control->NotifyView(TControlChange::ccChanged);
-    if (Control->OnEnter) Control->OnEnter(Control);
+    if (Control->OnEnter()) Control->OnEnter()(Control);
 }
 
 void TCustomForm::ControlLeaving(const TControl* Control)

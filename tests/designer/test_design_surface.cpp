@@ -488,3 +488,132 @@ TEST_F(DesignSurfaceTest, TheCursorShowsWhatADragFromUnderItWouldSize)
 }
 
 }  // namespace
+
+namespace {
+
+// Date pickers and progress bars as a form file gives them.
+const char PickerAndBarsForm[] =
+    "object Form1: TForm\r\n"
+    "  ClientHeight = 160\r\n"
+    "  ClientWidth = 360\r\n"
+    "  object Day: TDateTimePicker\r\n"
+    "    Left = 16\r\n"
+    "    Top = 16\r\n"
+    "    Width = 133\r\n"
+    "    Height = 21\r\n"
+    "    Date = 40273.000000000000000000\r\n"
+    "    Time = 0.547337048607005300\r\n"
+    "    TabOrder = 0\r\n"
+    "  end\r\n"
+    "  object Hour: TDateTimePicker\r\n"
+    "    Left = 160\r\n"
+    "    Top = 16\r\n"
+    "    Width = 133\r\n"
+    "    Height = 21\r\n"
+    "    Date = 40273.000000000000000000\r\n"
+    "    Time = 0.547337048607005300\r\n"
+    "    Kind = dtkTime\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n"
+    "  object Blocks: TProgressBar\r\n"
+    "    Left = 16\r\n"
+    "    Top = 60\r\n"
+    "    Width = 200\r\n"
+    "    Height = 17\r\n"
+    "    Position = 50\r\n"
+    "  end\r\n"
+    "  object Even: TProgressBar\r\n"
+    "    Left = 16\r\n"
+    "    Top = 90\r\n"
+    "    Width = 200\r\n"
+    "    Height = 17\r\n"
+    "    Min = 10\r\n"
+    "    Max = 30\r\n"
+    "    Position = 15\r\n"
+    "    Smooth = True\r\n"
+    "  end\r\n"
+    "  object Upright: TProgressBar\r\n"
+    "    Left = 300\r\n"
+    "    Top = 40\r\n"
+    "    Width = 17\r\n"
+    "    Height = 100\r\n"
+    "    Orientation = pbVertical\r\n"
+    "    Position = 25\r\n"
+    "    Smooth = True\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST_F(DesignSurfaceTest, DatePickersAndProgressBarsAreDrawnAsThemselves)
+{
+    std::ofstream(Folder / "pickers.dfm", std::ios::binary) << PickerAndBarsForm;
+    Window->OpenForm((Folder / "pickers.dfm").string());
+    ASSERT_NE(Component(u"Day"), nullptr);
+    auto pixel = [&](const char16_t* name, int x, int y) { return Surface()->ComponentImage(Component(name)).pixelColor(x, y); };
+    // Whether some pixel of the row from X1 to X2 has the text's colour.
+    auto written = [&](const char16_t* name, int x1, int x2, int y1, int y2) {
+        QImage image = Surface()->ComponentImage(Component(name));
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x)
+                if (image.pixelColor(x, y) == ToQColor(clWindowText)) return true;
+        return false;
+    };
+
+    // A date picker: an edit box with the date and a drop-down button at its right end; a
+    // time picker has up and down arrows there. Inside the sunken border (two pixels) the
+    // button is 17 pixels wide, the arrows as wide as the box is high.
+    EXPECT_EQ(As<TDateTimePicker>(Component(u"Day"))->Text(), u"4/5/2010");
+    EXPECT_EQ(As<TDateTimePicker>(Component(u"Hour"))->Text(), u"1:08:09 PM");
+    struct TPixel {
+        const char16_t* Name;
+        int X, Y;
+        TColor Colour;
+    };
+    const TPixel pixels[] = {
+        {u"Day", 0, 0, clBtnShadow},                 // the sunken border
+        {u"Day", 112, 4, clWindow},                  // the box, right of the text
+        {u"Day", 131 - 17, 2, clBtnHighlight},       // the button's raised border
+        {u"Day", 131 - 17 + 3, 4, clBtnFace},        // its face
+        {u"Day", 131 - 2, 18, cl3DDkShadow},
+        {u"Hour", 131 - 17, 2, clBtnHighlight},      // the up arrow's button
+        {u"Hour", 131 - 17, 2 + 17 / 2, clBtnHighlight},  // the down arrow's, below it
+        {u"Hour", 131 - 17 - 2, 4, clWindow},
+        // Progress bars: a one-pixel sunken frame, a pixel of face, then the bar. Blocks
+        // are 8 long (two thirds of 13) with gaps of 2; 50 of 0 … 100 fills 98 of 196.
+        {u"Blocks", 0, 0, clBtnShadow},
+        {u"Blocks", 199, 16, clBtnHighlight},
+        {u"Blocks", 1, 8, clBtnFace},
+        {u"Blocks", 2, 8, clHighlight},
+        {u"Blocks", 9, 8, clHighlight},
+        {u"Blocks", 10, 8, clBtnFace},
+        {u"Blocks", 12, 2, clHighlight},
+        {u"Blocks", 150, 8, clBtnFace},
+        // Smooth, 15 of 10 … 30: a quarter, 49 pixels, in one piece.
+        {u"Even", 10, 8, clHighlight},
+        {u"Even", 2 + 48, 8, clHighlight},
+        {u"Even", 2 + 49, 8, clBtnFace},
+        // Upright, from the bottom: a quarter of 96.
+        {u"Upright", 8, 97, clHighlight},
+        {u"Upright", 8, 98 - 24, clHighlight},
+        {u"Upright", 8, 98 - 25, clBtnFace},
+        {u"Upright", 8, 10, clBtnFace},
+    };
+    for (const TPixel& p : pixels)
+        EXPECT_EQ(pixel(p.Name, p.X, p.Y), ToQColor(p.Colour)) << StringToUtf8(p.Name) << " " << p.X << "," << p.Y;
+    EXPECT_TRUE(written(u"Day", 2, 60, 2, 19));
+    EXPECT_TRUE(written(u"Hour", 2, 60, 2, 19));
+
+    // The picture follows a change of the properties.
+    auto* blocks = As<TProgressBar>(Component(u"Blocks"));
+    blocks->SetPosition(100);
+    Surface()->Refresh();
+    EXPECT_EQ(pixel(u"Blocks", 2 + 150, 8), ToQColor(clHighlight));
+    blocks->SetSmooth(true);
+    blocks->SetOrientation(TProgressBarOrientation::pbRightToLeft);
+    blocks->SetPosition(25);
+    Surface()->Refresh();
+    EXPECT_EQ(pixel(u"Blocks", 197, 8), ToQColor(clHighlight));
+    EXPECT_EQ(pixel(u"Blocks", 198 - 49, 8), ToQColor(clHighlight));
+    EXPECT_EQ(pixel(u"Blocks", 198 - 50, 8), ToQColor(clBtnFace));
+}
+
+}  // namespace
