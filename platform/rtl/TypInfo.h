@@ -66,6 +66,13 @@ template <class Sig>
 class TEvent {
 public:
     TEvent() = default;
+    // A handler alone, as code that sets an event passes it.
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent> && std::is_constructible_v<std::function<Sig>, F>)
+    TEvent(F&& handler)
+    {
+        Set(std::function<Sig>(std::forward<F>(handler)), {});
+    }
     TEvent(const TEvent& other) : FBound(other.FBound ? std::make_unique<TBound>(*other.FBound) : nullptr) {}
     TEvent(TEvent&&) noexcept = default;
     TEvent& operator=(const TEvent& other)
@@ -74,11 +81,6 @@ public:
         return *this;
     }
     TEvent& operator=(TEvent&&) noexcept = default;
-    TEvent& operator=(std::function<Sig> f)
-    {
-        Set(std::move(f), {});
-        return *this;
-    }
 
     explicit operator bool() const { return FBound && FBound->Handler; }
     // Calling an unset event raises std::bad_function_call.

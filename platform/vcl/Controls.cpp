@@ -82,12 +82,20 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                            &TControl::SetParentShowHint, int64_t(1)),
                   Property(u"ShowHint", TypeInfoBoolean(), &TControl::ShowHint, &TControl::SetShowHint, int64_t(0)),
                   Property(u"Visible", TypeInfoBoolean(), &TControl::Visible, &TControl::SetVisible, int64_t(1)),
-                  Property(u"OnClick", TypeInfoNotifyEvent(), &TControl::OnClick),
-                  Property(u"OnMouseDown", TypeInfoMouseEvent(), &TControl::OnMouseDown),
-                  Property(u"OnMouseMove", TypeInfoMouseMoveEvent(), &TControl::OnMouseMove),
-                  Property(u"OnMouseUp", TypeInfoMouseEvent(), &TControl::OnMouseUp)})
+                  Property(u"OnClick", TypeInfoNotifyEvent(), &TControl::OnClick, &TControl::SetOnClick),
+                  Property(u"OnMouseDown", TypeInfoMouseEvent(), &TControl::OnMouseDown, &TControl::SetOnMouseDown),
+                  Property(u"OnMouseMove", TypeInfoMouseMoveEvent(), &TControl::OnMouseMove, &TControl::SetOnMouseMove),
+                  Property(u"OnMouseUp", TypeInfoMouseEvent(), &TControl::OnMouseUp, &TControl::SetOnMouseUp)})
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+const TControl::TExtras TControl::NoExtras;
+
+TControl::TExtras& TControl::OwnExtras()
+{
+    if (!FExtras) FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl()
 {
@@ -132,7 +140,7 @@ void TControl::SetParent(TWinControl* Value)
             self->FTabIndex = int(Value->FTabList.size());
             Value->FTabList.push_back(self);
         }
-        if (FParentFont) FFont->Assign(Value->Font());
+        if (FParentFont) FFont.Assign(Value->Font());
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
         InvalidateTree();
@@ -228,8 +236,8 @@ bool TControl::EnabledInTree() const
 
 void TControl::SetHint(const String& Value)
 {
-    if (Value == FHint) return;
-    FHint = Value;
+    if (Value == Hint()) return;
+    OwnExtras().Hint = Value;
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -278,7 +286,7 @@ void TControl::SetParentColor(bool Value)
 
 void TControl::SetFont(TFont* Value)
 {
-    if (Value) FFont->Assign(Value);
+    if (Value) FFont.Assign(Value);
     FParentFont = false;
     ParentFontChanged();
 }
@@ -286,7 +294,7 @@ void TControl::SetFont(TFont* Value)
 void TControl::SetParentFont(bool Value)
 {
     FParentFont = Value;
-    if (Value && FParent) FFont->Assign(FParent->Font());
+    if (Value && FParent) FFont.Assign(FParent->Font());
     ParentFontChanged();
 }
 
@@ -298,7 +306,7 @@ void TControl::ParentFontChanged()
     if (auto* self = Is<TWinControl>(this))
         for (TControl* child : self->FControls)
             if (child->FParentFont) {
-                child->FFont->Assign(FFont.get());
+                child->FFont.Assign(&FFont);
                 child->ParentFontChanged();
             }
 }
@@ -350,13 +358,13 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (!EnabledInTree()) return;
     if (Button == TMouseButton::mbLeft) FLeftPressed = true;
-    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+    if (OnMouseDown()) OnMouseDown()(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y)
 {
     if (!EnabledInTree()) return;
-    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+    if (OnMouseMove()) OnMouseMove()(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -365,12 +373,12 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     bool click = Button == TMouseButton::mbLeft && FLeftPressed && ClientRect().Contains({X, Y});
     if (Button == TMouseButton::mbLeft) FLeftPressed = false;
     if (click) Click();
-    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+    if (OnMouseUp()) OnMouseUp()(this, Button, Shift, X, Y);
 }
 
 void TControl::Click()
 {
-    if (OnClick) OnClick(this);
+    if (OnClick()) OnClick()(this);
 }
 
 void TControl::Loaded()
@@ -384,11 +392,11 @@ void TControl::Loaded()
 QEV_DEFINE_CLASS(TWinControl, TControl,
                  {Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder, &TWinControl::SetTabOrder),
                   Property(u"TabStop", TypeInfoBoolean(), &TWinControl::TabStop, &TWinControl::SetTabStop),
-                  Property(u"OnEnter", TypeInfoNotifyEvent(), &TWinControl::OnEnter),
-                  Property(u"OnExit", TypeInfoNotifyEvent(), &TWinControl::OnExit),
-                  Property(u"OnKeyDown", TypeInfoKeyEvent(), &TWinControl::OnKeyDown),
-                  Property(u"OnKeyPress", TypeInfoKeyPressEvent(), &TWinControl::OnKeyPress),
-                  Property(u"OnKeyUp", TypeInfoKeyEvent(), &TWinControl::OnKeyUp)})
+                  Property(u"OnEnter", TypeInfoNotifyEvent(), &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+                  Property(u"OnExit", TypeInfoNotifyEvent(), &TWinControl::OnExit, &TWinControl::SetOnExit),
+                  Property(u"OnKeyDown", TypeInfoKeyEvent(), &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
+                  Property(u"OnKeyPress", TypeInfoKeyPressEvent(), &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
+                  Property(u"OnKeyUp", TypeInfoKeyEvent(), &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -501,17 +509,17 @@ void TWinControl::InvalidateTree()
 
 void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift)
 {
-    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    if (OnKeyDown()) OnKeyDown()(this, Key, Shift);
 }
 
 void TWinControl::KeyPress(char16_t& Key)
 {
-    if (OnKeyPress) OnKeyPress(this, Key);
+    if (OnKeyPress()) OnKeyPress()(this, Key);
 }
 
 void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift)
 {
-    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+    if (OnKeyUp()) OnKeyUp()(this, Key, Shift);
 }
 
 void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -131,7 +131,7 @@ public:
     // Enabled, and so are its parents: only such a control takes input.
     bool EnabledInTree() const;
 
-    const String& Hint() const { return FHint; }
+    const String& Hint() const { return Extras().Hint; }
     void SetHint(const String& Value);
     // ShowHint follows the parent while ParentShowHint is True.
     bool ShowHint() const;
@@ -146,7 +146,7 @@ public:
     void SetParentColor(bool Value);
     // The font is copied from the parent while ParentFont is True (when the control gets
     // its parent, and when the parent's font is assigned); assigning a font clears it.
-    TFont* Font() const { return FFont.get(); }
+    TFont* Font() const { return &FFont; }
     void SetFont(TFont* Value);
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
@@ -176,10 +176,14 @@ public:
     // Fires OnClick.
     virtual void Click();
 
-    TNotifyEvent OnClick;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
+    const TNotifyEvent& OnClick() const { return Extras().OnClick; }
+    void SetOnClick(const TNotifyEvent& Value) { OwnExtras().OnClick = Value; }
+    const TMouseEvent& OnMouseDown() const { return Extras().OnMouseDown; }
+    void SetOnMouseDown(const TMouseEvent& Value) { OwnExtras().OnMouseDown = Value; }
+    const TMouseMoveEvent& OnMouseMove() const { return Extras().OnMouseMove; }
+    void SetOnMouseMove(const TMouseMoveEvent& Value) { OwnExtras().OnMouseMove = Value; }
+    const TMouseEvent& OnMouseUp() const { return Extras().OnMouseUp; }
+    void SetOnMouseUp(const TMouseEvent& Value) { OwnExtras().OnMouseUp = Value; }
 
     void Loaded() override;
     // The form reader and writer see the parent control as the holder of the control.
@@ -204,13 +208,31 @@ protected:
 private:
     friend class TWinControl;
     friend class TCustomForm;
+    // What most controls never set: the hint and the events, TWinControl's too. A form may
+    // have many thousand controls, so a control makes this block when the first of them is
+    // set.
+    struct TExtras {
+        String Hint;
+        TNotifyEvent OnClick;
+        TMouseEvent OnMouseDown;
+        TMouseMoveEvent OnMouseMove;
+        TMouseEvent OnMouseUp;
+        TNotifyEvent OnEnter;
+        TNotifyEvent OnExit;
+        TKeyEvent OnKeyDown;
+        TKeyPressEvent OnKeyPress;
+        TKeyEvent OnKeyUp;
+    };
+    static const TExtras NoExtras;
+    const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
+    TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
-    // Widest first, the flags together at the end: a form may have many thousand controls.
+    // Widest first, the flags together at the end.
     TWinControl* FParent = nullptr;
-    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TExtras> FExtras;
+    mutable TFont FFont;  // the control's own, changed in place through Font()
     std::unique_ptr<TBitmap> FRaster;
     String FText;
-    String FHint;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
@@ -268,11 +290,16 @@ public:
     // Pressing a mouse button on a focusable control focuses it.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
-    TNotifyEvent OnEnter;
-    TNotifyEvent OnExit;
-    TKeyEvent OnKeyDown;
-    TKeyPressEvent OnKeyPress;
-    TKeyEvent OnKeyUp;
+    const TNotifyEvent& OnEnter() const { return Extras().OnEnter; }
+    void SetOnEnter(const TNotifyEvent& Value) { OwnExtras().OnEnter = Value; }
+    const TNotifyEvent& OnExit() const { return Extras().OnExit; }
+    void SetOnExit(const TNotifyEvent& Value) { OwnExtras().OnExit = Value; }
+    const TKeyEvent& OnKeyDown() const { return Extras().OnKeyDown; }
+    void SetOnKeyDown(const TKeyEvent& Value) { OwnExtras().OnKeyDown = Value; }
+    const TKeyPressEvent& OnKeyPress() const { return Extras().OnKeyPress; }
+    void SetOnKeyPress(const TKeyPressEvent& Value) { OwnExtras().OnKeyPress = Value; }
+    const TKeyEvent& OnKeyUp() const { return Extras().OnKeyUp; }
+    void SetOnKeyUp(const TKeyEvent& Value) { OwnExtras().OnKeyUp = Value; }
 
 protected:
     // A child was added or removed (its Parent is already set or cleared).

@@ -231,7 +231,7 @@ void TCustomForm::FocusControl(TWinControl* Control)
     if (Control == FActiveControl) return;
     TWinControl* old = FActiveControl;
     // An exception from OnExit keeps the focus where it was.
-    if (old && old->OnExit) old->OnExit(old);
+    if (old && old->OnExit()) old->OnExit()(old);
     FActiveControl = Control;
     if (old) {
         old->Invalidate();
@@ -239,7 +239,7 @@ void TCustomForm::FocusControl(TWinControl* Control)
     }
     Control->Invalidate();
     Control->NotifyView(TControlChange::ccChanged);
-    if (Control->OnEnter) Control->OnEnter(Control);
+    if (Control->OnEnter()) Control->OnEnter()(Control);
 }
 
 void TCustomForm::ControlLeaving(const TControl* Control)

@@ -209,24 +209,26 @@ constexpr int PixelsPerInch = 96;
 
 }  // namespace
 
+TFont::TFont()
+{
+    static const std::shared_ptr<TData> defaults = std::make_shared<TData>();
+    FData = defaults;
+}
+
 int TFont::Height() const
 {
-    return -MulDiv(FSize, PixelsPerInch, 72);
+    return -MulDiv(Size(), PixelsPerInch, 72);
 }
 
 void TFont::SetHeight(int value)
 {
-    FSize = MulDiv(value < 0 ? -value : value, 72, PixelsPerInch);
+    SetSize(MulDiv(value < 0 ? -value : value, 72, PixelsPerInch));
 }
 
 void TFont::Assign(TPersistent* Source)
 {
     if (auto* font = Is<TFont>(Source)) {
-        FName = font->FName;
-        FSize = font->FSize;
-        FColor = font->FColor;
-        FStyle = font->FStyle;
-        FCharset = font->FCharset;
+        FData = font->FData;
         return;
     }
     TPersistent::Assign(Source);

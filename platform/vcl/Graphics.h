@@ -5,6 +5,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 
+#include <memory>
+
 // $00BBGGRR for an explicit colour; a top byte of $FF names a system colour (the low byte
 // is its index), clNone and clDefault are special values.
 using TColor = int32_t;
@@ -98,27 +100,40 @@ private:
 class TFont : public TPersistent {
     QEV_DECLARE_CLASS(TFont)
 public:
-    const String& Name() const { return FName; }
-    void SetName(const String& value) { FName = value; }
-    int Size() const { return FSize; }  // points at 96 pixels per inch
-    void SetSize(int value) { FSize = value; }
+    TFont();
+    const String& Name() const { return FData->Name; }
+    void SetName(const String& value) { Change(&TData::Name, value); }
+    int Size() const { return FData->Size; }  // points at 96 pixels per inch
+    void SetSize(int value) { Change(&TData::Size, value); }
     // Form files give the size as a height: negative is the character height in pixels.
     int Height() const;
     void SetHeight(int value);
-    int Charset() const { return FCharset; }
-    void SetCharset(int value) { FCharset = value; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value) { FColor = value; }
-    uint32_t Style() const { return FStyle; }  // TFontStyle bits
-    void SetStyle(uint32_t value) { FStyle = value; }
+    int Charset() const { return FData->Charset; }
+    void SetCharset(int value) { Change(&TData::Charset, value); }
+    TColor Color() const { return FData->Color; }
+    void SetColor(TColor value) { Change(&TData::Color, value); }
+    uint32_t Style() const { return FData->Style; }  // TFontStyle bits
+    void SetStyle(uint32_t value) { Change(&TData::Style, value); }
     void Assign(TPersistent* Source) override;
 
 private:
-    String FName = u"Tahoma";
-    int FSize = 8;
-    int FCharset = 1;  // DEFAULT_CHARSET
-    TColor FColor = clWindowText;
-    uint32_t FStyle = 0;
+    struct TData {
+        String Name = u"Tahoma";
+        int Size = 8;
+        int Charset = 1;  // DEFAULT_CHARSET
+        TColor Color = clWindowText;
+        uint32_t Style = 0;
+    };
+    // Fonts assigned from one another share their data until one of them changes: the
+    // controls of a form take their parent's font, and most never change it.
+    template <class V>
+    void Change(V TData::*field, const V& value)
+    {
+        if (FData.get()->*field == value) return;
+        if (FData.use_count() > 1) FData = std::make_shared<TData>(*FData);
+        FData.get()->*field = value;
+    }
+    std::shared_ptr<TData> FData;
 };
 
 class TBitmap;

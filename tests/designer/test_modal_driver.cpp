@@ -46,11 +46,11 @@ protected:
             Box->Canvas()->Brush()->SetColor(clRed);
             Box->Canvas()->FillRect(Box->ClientRect());
         };
-        Box->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+        Box->SetOnMouseDown([this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
             Presses.push_back({button, shift, x, y});
             // Drawn outside a paint, as a marker is: the window shows it after the input.
             Box->Canvas()->SetPixels(x, y, clBlue);
-        };
+        });
         Track = Make<TTrackBar>(Form, u"Track", Rect(60, 40, 93, 140));
         Track->SetOrientation(TTrackBarOrientation::trVertical);
         Track->SetMax(50);
@@ -69,7 +69,7 @@ protected:
         Status->SetSimpleText(u"Ready");
         Boom = Make<TButton>(Form, u"Boom", Rect(10, 150, 85, 175));
         Boom->SetCaption(u"Boom");
-        Boom->OnClick = [](TObject*) { throw EConvertError(u"'boom' is not a valid integer value"); };
+        Boom->SetOnClick([](TObject*) { throw EConvertError(u"'boom' is not a valid integer value"); });
         Ok = Make<TButton>(Form, u"OkButton", Rect(130, 150, 205, 175));
         Ok->SetCaption(u"&OK");
         Ok->SetDefault(true);

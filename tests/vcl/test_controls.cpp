@@ -272,6 +272,27 @@ TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)
     EXPECT_FALSE(label->ParentFont());
 }
 
+TEST(ControlTree, AFontChangedInPlaceChangesThatControlAlone)
+{
+    TForm form;
+    auto* first = new TLabel(&form);
+    auto* second = new TButton(&form);
+    first->SetParent(&form);
+    second->SetParent(&form);
+    form.Font()->SetSize(12);
+    EXPECT_EQ(first->Font()->Size(), 8) << "a child's font is a copy taken when it got its parent";
+    first->Font()->SetName(u"Arial");
+    EXPECT_EQ(second->Font()->Name(), u"Tahoma");
+    EXPECT_EQ(form.Font()->Name(), u"Tahoma");
+    EXPECT_TRUE(first->ParentFont());
+    form.SetParentFont(false);  // passes the form's font on to the children that follow it
+    EXPECT_EQ(first->Font()->Size(), 12);
+    EXPECT_EQ(first->Font()->Name(), u"Tahoma");
+    second->Font()->SetColor(clRed);
+    EXPECT_EQ(first->Font()->Color(), clWindowText);
+    EXPECT_EQ(TLabel().Font()->Color(), clWindowText);
+}
+
 TEST(ControlTree, AnchorsKeepDistancesWhenTheParentResizes)
 {
     struct TCase {

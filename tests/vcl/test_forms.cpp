@@ -371,14 +371,14 @@ TEST(Focus, ExitThenEnterAndAnExitThatRaisesKeepsTheFocus)
         edits[i] = new TEdit(&form);
         edits[i]->SetParent(&form);
         std::string name(1, char('a' + i));
-        edits[i]->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
-        edits[i]->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
+        edits[i]->SetOnEnter([&log, name](TObject*) { log.push_back("enter " + name); });
+        edits[i]->SetOnExit([&log, name](TObject*) { log.push_back("exit " + name); });
     }
     form.Show();
     THeadlessUser user(&form);
     user.PressKey(VK_TAB);
     EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter b"}));
-    edits[1]->OnExit = [](TObject*) { throw EConvertError(u"'b' is not a valid integer value"); };
+    edits[1]->SetOnExit([](TObject*) { throw EConvertError(u"'b' is not a valid integer value"); });
     user.Click(edits[0]);
     EXPECT_TRUE(edits[1]->Focused());
     EXPECT_EQ(driver.Messages(), (std::vector<String>{u"'b' is not a valid integer value"}));
@@ -391,13 +391,13 @@ TEST(Focus, KeyPreviewSeesKeysBeforeTheFocusedControl)
     ok->SetParent(&form);
     ok->SetDefault(true);
     int clicks = 0;
-    ok->OnClick = [&](TObject*) { ++clicks; };
+    ok->SetOnClick([&](TObject*) { ++clicks; });
     auto* edit = new TEdit(&form);
     edit->SetParent(&form);
     edit->SetTabOrder(0);
-    form.OnKeyDown = [](TObject*, uint16_t& Key, TShiftState) {
+    form.SetOnKeyDown([](TObject*, uint16_t& Key, TShiftState) {
         if (Key == VK_RETURN) Key = 0;
-    };
+    });
     form.Show();
     ASSERT_TRUE(edit->Focused());
     EXPECT_TRUE(form.DispatchKeyDown(VK_RETURN, 0));

@@ -464,6 +464,30 @@ TEST(Font, HeightAndSizeConvertAtNinetySixDpi)
     EXPECT_FALSE(IdentToCharset(u"1", charset));
 }
 
+TEST(Font, AnAssignedFontChangesApartFromItsSource)
+{
+    auto same = [](const TFont& a, const TFont& b) {
+        return a.Name() == b.Name() && a.Size() == b.Size() && a.Charset() == b.Charset() && a.Color() == b.Color() &&
+               a.Style() == b.Style();
+    };
+    void (*const changes[])(TFont&) = {
+        [](TFont& f) { f.SetName(u"Arial"); }, [](TFont& f) { f.SetSize(12); },       [](TFont& f) { f.SetHeight(-20); },
+        [](TFont& f) { f.SetCharset(204); },   [](TFont& f) { f.SetColor(clRed); }, [](TFont& f) { f.SetStyle(1); }};
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        TFont source, copy, other;
+        copy.Assign(&source);
+        changes[i](source);
+        EXPECT_FALSE(same(source, copy)) << i;
+        EXPECT_TRUE(same(copy, other)) << i << ": neither the copy nor a new font follows";
+        copy.Assign(&source);
+        EXPECT_TRUE(same(copy, source)) << i;
+        other.Assign(&source);
+        changes[(i + 1) % std::size(changes)](copy);
+        EXPECT_FALSE(same(copy, source)) << i;
+        EXPECT_TRUE(same(other, source)) << i << ": a change to one copy leaves the source and the other copy";
+    }
+}
+
 TEST(Font, PublishesWhatFormFilesSet)
 {
     TFont font;

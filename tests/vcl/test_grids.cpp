@@ -163,11 +163,11 @@ TEST_F(GridTest, SelectCellIsAskedBeforeEveryMove)
 TEST_F(GridTest, MouseMoveReachesItsHandlerWithTheGridsCoordinates)
 {
     std::vector<std::pair<int, int>> cells;
-    Grid->OnMouseMove = [&](TObject* Sender, TShiftState, int X, int Y) {
+    Grid->SetOnMouseMove([&](TObject* Sender, TShiftState, int X, int Y) {
         int c, r;
         As<TDrawGrid>(Sender)->MouseToCell(X, Y, c, r);
         cells.push_back({c, r});
-    };
+    });
     Grid->MouseMove(0, 290, 290);
     Grid->MouseMove(0, 303, 10);
     EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{11, 11}, {-1, -1}}));
