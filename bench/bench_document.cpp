@@ -8,12 +8,12 @@
 #include "planner/Iwwebplanner.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "AllocationCounter.h"
 #include "FormDocument.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,27 +45,21 @@ std::string ItemForm(int items)
     return text + ">\r\n  end\r\nend\r\n";
 }
 
-size_t AllocatedBytes()
-{
-    return mallinfo2().uordblks + mallinfo2().hblkhd;
-}
-
 template <class Change>
 void OpenChangeSave(benchmark::State& state, const std::string& text, Change change)
 {
     RegisterVclClasses();
     RegisterPlannerClasses();
-    double memory = 0, tree = 0;
-    {
-        size_t before = AllocatedBytes();
+    std::unique_ptr<TFormDocument> held;
+    TAllocationCount open = CountAllocations([&] { held = TFormDocument::FromText(text, "many.dfm"); });
+    held.reset();
+    TAllocationCount all = CountAllocations([&] {
         auto document = TFormDocument::FromText(text, "many.dfm");
-        memory = double(AllocatedBytes() - before) / double(text.size());
-    }
-    {
-        size_t before = AllocatedBytes();
-        TFormFile parsed = TFormFile::Parse(text);
-        tree = double(AllocatedBytes() - before) / double(text.size());
-    }
+        change(document->Root());
+        benchmark::DoNotOptimize(document->Text().data());
+    });
+    TFormFile tree;
+    TAllocationCount parsed = CountAllocations([&] { tree = TFormFile::Parse(text); });
     std::string saved;
     for (auto _ : state) {
         auto document = TFormDocument::FromText(text, "many.dfm");
@@ -75,9 +69,11 @@ void OpenChangeSave(benchmark::State& state, const std::string& text, Change cha
     }
     if (saved.size() == text.size() || saved.size() > text.size() + 16)
         state.SkipWithError("saving changed more or less than the one value");
-    state.counters["MemoryPerFileByte"] = memory;
-    state.counters["TreePerFileByte"] = tree;  // of which the tree alone
-    state.counters["FileBytes"] = double(text.size());
+    const double size = double(text.size());
+    state.counters["MemoryPerFileByte"] = double(open.Held) / size;
+    state.counters["TreePerFileByte"] = double(parsed.Held) / size;  // of which the tree alone, as read
+    state.counters["PeakPerFileByte"] = double(all.Peak) / size;     // the most while opening, changing and saving
+    state.counters["FileBytes"] = size;
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 
@@ -100,6 +96,17 @@ void BM_DocumentItems(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One object of a class the program doesn't know with 2^20 properties of four bytes
+// ("A=1"), the smallest a property can be: kept as text by the document, the last one counts.
+void BM_DocumentTinyProperties(benchmark::State& state)
+{
+    std::string text = "object F: TF\n";
+    for (int i = 0; i < state.range(0); ++i) text += "A=1\n";
+    text += "end\n";
+    OpenChangeSave(state, text, [](TComponent* root) { KeptPropertiesOf(root)->SetText(0, u"2"); });
+}
+BENCHMARK(BM_DocumentTinyProperties)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Opening alone, to set the cost of a change and a save beside: what `get` does to the form.
 void BM_DocumentItemsOpen(benchmark::State& state)

@@ -78,7 +78,7 @@ void DropKeptText(TFormObject& object)
     object.Head = {};
     object.EndLeading.reset();
     object.End = {};
-    for (TFormProperty& prop : object.Properties) DropKeptText(prop);
+    for (TFormProperty& prop : object.Properties()) DropKeptText(prop);
     for (auto& child : object.Children) DropKeptText(*child);
 }
 
@@ -102,14 +102,14 @@ void RemoveFirstProperties(std::vector<TFormProperty>& props)
 template <class Edit>
 void EditObjects(TFormObject& object, Edit edit)
 {
-    edit(object.Properties);
+    edit(object.Properties());
     for (auto& child : object.Children) EditObjects(*child, edit);
 }
 
 bool SameObject(const TFormObject& a, const TFormObject& b)
 {
     if (a.Kind != b.Kind || a.Name != b.Name || a.ClassName != b.ClassName || a.Index != b.Index) return false;
-    if (!SameProperties(a.Properties, b.Properties) || a.Children.size() != b.Children.size()) return false;
+    if (!SameProperties(a.Properties(), b.Properties()) || a.Children.size() != b.Children.size()) return false;
     for (size_t i = 0; i < a.Children.size(); ++i)
         if (!SameObject(*a.Children[i], *b.Children[i])) return false;
     return true;

@@ -29,7 +29,7 @@ void DropLayout(TFormObject& object)
 {
     object.Leading.reset();
     object.EndLeading.reset();
-    DropLayout(object.Properties);
+    DropLayout(object.Properties());
     for (auto& child : object.Children) DropLayout(*child);
 }
 
@@ -146,12 +146,13 @@ void TFormDocument::Load(std::string_view text)
     TLenientReadPolicy policy;
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
-    for (auto& [component, kept] : policy.Unpublished) KeepUnpublished(component, std::move(kept));
+    for (auto& [component, kept] : policy.Unpublished) KeepUnpublished(component, kept.Take());
     FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         FState->Map(r.Component, r.Node);
-        Reflect(r.Node->Properties, CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
+        Reflect(r.Node->Properties(), CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
                 TReflectMode::Learn);
+        r.Node->Fold();
     }
     FState->Deviations.Commit();
 }
@@ -230,8 +231,9 @@ std::string TFormDocument::Text()
             m.Node->Head = {};
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
-        Reflect(m.Node->Properties, CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
+        Reflect(m.Node->Properties(), CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
                 TReflectMode::Apply);
+        m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
     state.Deviations.Commit();
 

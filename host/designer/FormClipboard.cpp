@@ -34,7 +34,7 @@ void ForgetLayout(TFormObject& object)
     object.Head = {};
     object.EndLeading.reset();
     object.End = {};
-    ForgetLayout(object.Properties);
+    ForgetLayout(object.Properties());
     for (auto& child : object.Children) ForgetLayout(*child);
 }
 
@@ -136,7 +136,7 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
         for (auto& child : object.Children) rename(*child);
     };
     std::function<void(TFormObject&)> relink = [&](TFormObject& object) {
-        for (TFormProperty& prop : object.Properties) {
+        for (TFormProperty& prop : object.Properties()) {
             if (prop.Value.Kind != TFormValueKind::vaIdent) continue;
             auto it = renamed.find(UpperCase(prop.Value.Str()));
             if (it != renamed.end()) prop.SetValue(TFormValue::FromIdent(it->second));

@@ -125,6 +125,20 @@ TClassInfo::TClassInfo(String name, TClass parent, Factory factory, std::vector<
     : FName(std::move(name)), FParent(parent), FFactory(factory), FProperties(std::move(properties)),
       FMethods(std::move(methods)), FTypeInfo(new TTypeInfo{TTypeKind::tkClass, FName, 0, 0, {}, nullptr, this})
 {
+    constexpr size_t Few = 32;
+    if (FProperties.size() > Few)
+        for (const TPropInfo& p : FProperties) FByName.try_emplace(UpperCase(p.Name), &p);
+}
+
+const TPropInfo* TClassInfo::OwnProperty(StringView name) const
+{
+    if (!FByName.empty()) {
+        auto it = FByName.find(UpperCase(name));
+        return it == FByName.end() ? nullptr : it->second;
+    }
+    for (const TPropInfo& p : FProperties)
+        if (SameText(p.Name, name)) return &p;
+    return nullptr;
 }
 
 TClassInfo::TClassInfo(String name, TClass parent, Factory factory)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // ---- Text -----------------------------------------------------------------------------
@@ -111,6 +112,8 @@ public:
     // ClassParent; GetPropInfos below lists them all, ancestors first.
     const std::vector<TPropInfo>& OwnProperties() const { return FProperties; }
     const std::vector<TMethodInfo>& OwnMethods() const { return FMethods; }
+    // The first of the class's own properties of that name (any case), else nullptr.
+    const TPropInfo* OwnProperty(StringView name) const;
     // The type information of a property of this class type.
     PTypeInfo ClassTypeInfo() const { return FTypeInfo; }
 
@@ -121,6 +124,9 @@ private:
     std::vector<TPropInfo> FProperties;
     std::vector<TMethodInfo> FMethods;
     PTypeInfo FTypeInfo;
+    // The properties by their upper-case names, for a class with many (the class of an
+    // unknown object publishes whatever its file gives it); a few are searched in order.
+    std::unordered_map<String, const TPropInfo*> FByName;
 };
 
 // Declares the class reference of a class derived from TObject; QEV_DEFINE_CLASS in the

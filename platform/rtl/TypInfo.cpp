@@ -87,8 +87,7 @@ const TPropInfo* GetPropInfo(TClass cls, StringView name)
 {
     // A class may republish an ancestor's property; the nearest declaration wins.
     for (TClass c = cls; c != nullptr; c = c->ClassParent())
-        for (const TPropInfo& p : c->OwnProperties())
-            if (SameText(p.Name, name)) return &p;
+        if (const TPropInfo* p = c->OwnProperty(name)) return p;
     return nullptr;
 }
 

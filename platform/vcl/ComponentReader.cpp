@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -86,20 +87,18 @@ public:
     void ReadRoot(TFormObject& node)
     {
         Start(FRoot, node);
-        const TKeptProperties* kept = KeptPropertiesOf(FRoot);
-        for (const TFormProperty& prop : node.Properties) {
-            // A root of a class the list lacks has what a form lacks as text already.
-            if (kept && IsKept(*kept, prop.Name()))
+        // A root of a class the list lacks has what a form lacks as text already: said once
+        // for each such property, however often the file assigns it.
+        std::unordered_set<String> kept, told;
+        if (const TKeptProperties* k = KeptPropertiesOf(FRoot))
+            for (const TKeptProperty& p : k->Properties()) kept.insert(UpperCase(p.Name));
+        for (const TFormProperty& prop : node.Properties()) {
+            String name = kept.empty() ? String() : UpperCase(prop.Name());
+            if (!kept.count(name)) ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
+            else if (told.insert(name).second)
                 Problem(prop.Line, FRoot->Name() + u"." + prop.Name() + u": a form has no such property; kept as text");
-            else ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
         }
         ReadChildren(node, FRoot, FRoot);
-    }
-
-    static bool IsKept(const TKeptProperties& kept, StringView name)
-    {
-        return std::any_of(kept.Properties().begin(), kept.Properties().end(),
-                           [&](const TKeptProperty& k) { return SameText(k.Name, name); });
     }
 
     // Resolves the references and tells every component that it is loaded.
@@ -180,8 +179,8 @@ private:
         } catch (const Exception& e) {
             Problem(node.Line, node.Name + u": " + e.Message());
         }
-        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties, owner);
-        else ReadProperties(component, component->Name(), node.Properties, owner);
+        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
+        else ReadProperties(component, component->Name(), node.Properties(), owner);
         ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
     }
 
@@ -267,7 +266,9 @@ private:
         auto* component = Is<TComponent>(instance);
         if (!component || KeptPropertiesOf(component) || !FPolicy.KeepUnpublished(component, prop))
             throw EPropertyError(why);
-        Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
+        // Once for each property, however often the file assigns it.
+        if (FToldKept.insert({component, UpperCase(prop.Name())}).second)
+            Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
     }
 
     static void ReadStrings(TStringList* list, const TFormValue& value)
@@ -373,6 +374,7 @@ private:
     std::vector<TFixup> FFixups;
     std::vector<TCollection*> FCollections;
     std::set<const TComponent*> FReadSet;
+    std::set<std::pair<const TComponent*, String>> FToldKept;  // properties kept as text that a problem named
 };
 
 }  // namespace
@@ -418,10 +420,7 @@ bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
 bool TLenientReadPolicy::KeepUnpublished(TComponent* component, const TFormProperty& prop)
 {
     if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, {}});
-    std::vector<TKeptProperty>& kept = Unpublished.back().second;
-    std::erase_if(kept, [&](const TKeptProperty& k) { return SameText(k.Name, prop.Name()); });
-    kept.push_back({prop.Name(), prop.Value});
-    kept.back().Value.Detach();  // the component may outlive the file's text
+    Unpublished.back().second.Add(prop.Name(), prop.Value);
     return true;
 }
 

@@ -65,9 +65,8 @@ public:
 
     // One "Line N: …" text each, in reading order.
     std::vector<String> Problems;
-    // What each component's class doesn't publish, in the file's order, once per name (the
-    // last assignment, as reading would apply it).
-    std::vector<std::pair<TComponent*, std::vector<TKeptProperty>>> Unpublished;
+    // What each component's class doesn't publish, once per name.
+    std::vector<std::pair<TComponent*, TKeptList>> Unpublished;
 };
 
 struct TReadComponent {

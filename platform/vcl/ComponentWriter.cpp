@@ -100,12 +100,10 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             e.Path = path;
             e.Prop = p;
             e.IsCollection = true;
-            e.Items.resize(size_t(collection->Count()));
-            for (int i = 0; i < collection->Count(); ++i) {
-                Collect(collection->Items(i), String(), root, depth + 1, e.Items[size_t(i)]);
-                e.ItemObjects.push_back(collection->Items(i));
-            }
-            e.Stored = !e.Items.empty();
+            e.Root = root;
+            e.Depth = depth;
+            for (int i = 0; i < collection->Count(); ++i) e.ItemObjects.push_back(collection->Items(i));
+            e.Stored = !e.ItemObjects.empty();
             out.push_back(std::move(e));
         } else if (auto* list = Is<TStringList>(sub)) {
             std::vector<TFormValue> lines;
@@ -274,13 +272,36 @@ struct TReflect {
         return prop.Name().size() == path.size() && SameText(prop.Name(), path);
     }
 
-    // The last assignment of Path: the one reading gives the component.
-    static ptrdiff_t IndexOf(const std::vector<TFormProperty>& props, StringView path)
-    {
-        for (size_t i = props.size(); i-- > 0;)
-            if (Names(props[i], path)) return ptrdiff_t(i);
-        return -1;
-    }
+    // The last assignment of a path among an object's properties: the one reading gives the
+    // component. Among many (a form of a million assignments) it is looked up by name.
+    class TLastAssignment {
+    public:
+        explicit TLastAssignment(const std::vector<TFormProperty>& props) : FProps(props) {}
+
+        ptrdiff_t Of(StringView path)
+        {
+            if (FProps.size() <= Few) {
+                for (size_t i = FProps.size(); i-- > 0;)
+                    if (Names(FProps[i], path)) return ptrdiff_t(i);
+                return -1;
+            }
+            if (FStale) {
+                FByName.clear();
+                for (size_t i = 0; i < FProps.size(); ++i) FByName[UpperCase(FProps[i].Name())] = i;
+                FStale = false;
+            }
+            auto it = FByName.find(UpperCase(path));
+            return it == FByName.end() ? -1 : ptrdiff_t(it->second);
+        }
+        // After a property was inserted or removed.
+        void Moved() { FStale = true; }
+
+    private:
+        static constexpr size_t Few = 16;
+        const std::vector<TFormProperty>& FProps;
+        std::unordered_map<String, size_t> FByName;
+        bool FStale = true;
+    };
 
     // A difference from the file: learnt, known (and kept as known), or a change.
     bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
@@ -300,8 +321,9 @@ struct TReflect {
     {
         bool changed = false;
         ptrdiff_t last = -1;
+        TLastAssignment assignment(props);
         for (const TEntry& e : now) {
-            ptrdiff_t at = IndexOf(props, e.Path);
+            ptrdiff_t at = assignment.Of(e.Path);
             if (at >= 0) {
                 last = at;
                 TFormProperty& prop = props[size_t(at)];
@@ -322,6 +344,7 @@ struct TReflect {
                     // Every assignment goes, or an earlier one would be read instead.
                     last = at - 1 - std::count_if(props.begin(), props.begin() + at, [&](const auto& p) { return Names(p, e.Path); });
                     std::erase_if(props, [&](const TFormProperty& p) { return Names(p, e.Path); });
+                    assignment.Moved();
                 }
                 continue;
             }
@@ -342,6 +365,7 @@ struct TReflect {
             p.Value = FormValueOf(e);
             if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
             props.insert(props.begin() + (last + 1), std::move(p));
+            assignment.Moved();
             ++last;
         }
         return changed;
@@ -352,11 +376,11 @@ struct TReflect {
     // file's own, in its order.
     bool Items(std::vector<TFormItem>& items, const TEntry& e, const TObject* object, TReflectMode mode, bool apply)
     {
-        const std::vector<TEntries>& now = e.Items;
+        const size_t count = e.ItemObjects.size();
         uint64_t collection = PathHash(object, e);
         if (mode == TReflectMode::Learn) {
-            for (size_t i = 0; i < now.size() && i < items.size(); ++i)
-                Properties(items[i].Properties, now[i], e.ItemObjects[i], mode, false);
+            for (size_t i = 0; i < count && i < items.size(); ++i)
+                Properties(items[i].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, false);
             Deviations.SetItemIDs(collection, ItemIDs(e));
             return false;
         }
@@ -367,20 +391,20 @@ struct TReflect {
         else
             for (size_t j = 0; j < items.size() && j < ids.size(); ++j) readAt[ids[j]] = j;  // not known: in order
         std::vector<TFormItem> result;
-        bool changed = now.size() != items.size();
-        for (size_t i = 0; i < now.size(); ++i) {
+        bool changed = count != items.size();
+        for (size_t i = 0; i < count; ++i) {
             auto at = readAt.find(ids[i]);
             size_t j = at == readAt.end() ? items.size() : at->second;
             if (j >= items.size()) {
                 if (!apply) return true;
                 changed = true;
                 TFormItem item;
-                item.Properties = StoredProperties(now[i]);
+                item.Properties = StoredProperties(ItemEntries(e, i));
                 result.push_back(std::move(item));
                 continue;
             }
             changed |= j != i;
-            if (Properties(items[j].Properties, now[i], e.ItemObjects[i], mode, apply)) changed = true;
+            if (Properties(items[j].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, apply)) changed = true;
             if (changed && !apply) return true;
             if (apply) result.push_back(std::move(items[j]));
         }
@@ -397,12 +421,8 @@ struct TReflect {
 TFormValue FormValueOf(const TEntry& e)
 {
     if (e.IsCollection) {
-        std::vector<TFormItem> items;
-        for (const TEntries& entries : e.Items) {
-            TFormItem item;
-            item.Properties = StoredProperties(entries);
-            items.push_back(std::move(item));
-        }
+        std::vector<TFormItem> items(e.ItemObjects.size());
+        for (size_t i = 0; i < items.size(); ++i) items[i].Properties = StoredProperties(ItemEntries(e, i));
         return TFormValue::FromCollection(std::move(items));
     }
     if (!e.Prop) return e.Value;
@@ -415,6 +435,13 @@ TFormValue FormValueOf(const TEntry& e)
     case TTypeKind::tkBinary: return TFormValue::FromBinary(std::get<TBytes>(e.Now));
     default: return OrdinalFormValue(type, std::get<int64_t>(e.Now));
     }
+}
+
+TEntries ItemEntries(const TEntry& collection, size_t item)
+{
+    TEntries entries;
+    Collect(collection.ItemObjects.at(item), String(), collection.Root, collection.Depth + 1, entries);
+    return entries;
 }
 
 TEntries CollectComponent(const TComponent* component, const TComponent* root)
@@ -440,7 +467,7 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
     auto node = std::make_unique<TFormObject>();
     node->Name = component->Name();
     node->ClassName = component->ClassName();
-    node->Properties = StoredProperties(CollectComponent(component, root));
+    node->Properties() = StoredProperties(CollectComponent(component, root));
     built.emplace_back(component, node.get());
     done.insert(component);
     if (auto it = children.find(component); it != children.end())

@@ -27,10 +27,15 @@ struct TEntry {
     bool Stored = true;               // false: at its default, so not written
     bool Kept = false;                // a property of an unknown class, as the file gave it…
     bool Edited = false;              // … and whether a person changed it since
-    bool IsCollection = false;        // a collection: its items…
+    bool IsCollection = false;        // a collection: its items, whose entries ItemEntries gives
     std::vector<const TObject*> ItemObjects;
-    std::vector<TEntries> Items;      // … and the entries of each
+    const TComponent* Root = nullptr;  // of a collection: what its items' references are written against…
+    int Depth = 0;                     // … and how deep in sub-objects it is
 };
+
+// The entries of a collection's item, made when asked for: a collection of 100,000 items
+// needs those of one item at a time.
+TEntries ItemEntries(const TEntry& collection, size_t item);
 
 // The entry's value as the file stores it.
 TFormValue FormValueOf(const TEntry& entry);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -143,8 +144,10 @@ public:
     // Names go into Names when given, else among the names made in code.
     TFormParser(std::string_view text, bool utf8, TFormNames* names = nullptr) : FText(text), FUtf8(utf8), FNames(names) {}
 
+    // Checks the whole text; objects keep where their properties are, to make them when asked.
     void Parse(TFormFile& file)
     {
+        FKeep = false;
         file.Utf8 = FUtf8;
         size_t eol = FText.find('\n');
         if (eol != std::string_view::npos) file.LineBreak = eol > 0 && FText[eol - 1] == '\r' ? "\r\n" : "\n";
@@ -155,6 +158,27 @@ public:
         ParseObject(file.Root, FText.substr(0, FPos));
         file.Trailing = SkipSpace();
         if (FPos < FText.size()) Fail(u"expected the end of the text after the last 'end'");
+    }
+
+    // The properties of an object, from the text that Parse found them in, which starts on Line.
+    std::vector<TFormProperty> ParseProperties(int line)
+    {
+        // Counted first, so that they are made in place without room to spare: an object may
+        // hold millions.
+        FKeep = false;
+        size_t count = 0;
+        for (; SkipSpace(), !AtEnd(); ++count) ParseProperty({}, FItemProperties);
+        FPos = 0;
+        FLine = line;
+        FKeep = true;
+        std::vector<TFormProperty> properties;
+        properties.reserve(count);
+        for (;;) {
+            std::string_view space = SkipSpace();
+            if (AtEnd()) break;
+            ParseProperty(space, properties);
+        }
+        return properties;
     }
 
     String DecodeString()
@@ -297,20 +321,29 @@ private:
         }
         object.Head = FText.substr(headStart, headEnd - headStart);
 
-        size_t base = FProperties.size();
+        const int propertiesLine = FLine;
         bool childrenStarted = false;
+        // The properties end where the space before the first child or "end" starts.
+        auto fold = [&](std::string_view space) {
+            object.FPropertyText = FText.substr(headEnd, size_t(space.data() - FText.data()) - headEnd);
+            object.FPropertyLine = propertiesLine;
+            object.FNames = FNames;
+            object.FUtf8 = FUtf8;
+            object.FFolded = true;
+        };
         for (;;) {
             std::string_view space = SkipSpace();
             if (AtEnd()) Fail(u"expected 'end'");
             std::string_view ident = PeekIdent();
             if (IsKeyword(ident, "end")) {
+                if (!childrenStarted) fold(space);
                 object.EndLeading = space;
                 object.End = ident;
                 FPos += ident.size();
                 break;
             }
             if (IsObjectKeyword(ident)) {
-                if (!childrenStarted) object.Properties = TakeFrom(FProperties, base);
+                if (!childrenStarted) fold(space);
                 childrenStarted = true;
                 auto child = std::make_unique<TFormObject>();
                 ParseObject(*child, space);
@@ -318,28 +351,30 @@ private:
                 continue;
             }
             if (childrenStarted || ident.empty()) Fail(u"expected 'end'");
-            ParseProperty(space);
+            ParseProperty(space, FItemProperties);
         }
-        if (!childrenStarted) object.Properties = TakeFrom(FProperties, base);
         object.Children.shrink_to_fit();
         Leave();
     }
 
-    // Reads one property onto FProperties, where its object or item collects it.
-    void ParseProperty(std::string_view leading)
+    // Reads one property onto Into, where its object or item collects it (when kept).
+    void ParseProperty(std::string_view leading, std::vector<TFormProperty>& into)
     {
-        TFormProperty prop;
-        prop.Line = FLine;
-        size_t start = FPos;
-        prop.FName = Name(ReadDottedIdent(u"a property name"));
+        const int line = FLine;
+        const size_t start = FPos;
+        std::string_view name = ReadDottedIdent(u"a property name");
         SkipSpace();
-        if (Peek() != '=') Fail(u"expected '=' after " + ReadableText(prop.Name()));
+        if (Peek() != '=') Fail(u"expected '=' after " + ReadableText(Decode(name)));
         ++FPos;
+        SkipSpace();
+        TFormProperty prop;
+        ParseValue(prop.Value);
+        if (!FKeep) return;
+        prop.Line = line;
+        prop.FName = Name(name);
         prop.FHead = FText.data() + start;
         prop.FLeadingSize = uint32_t(leading.size());
-        SkipSpace();
-        ParseValue(prop.Value);
-        FProperties.push_back(std::move(prop));
+        into.push_back(std::move(prop));
     }
 
     const String* Name(std::string_view bytes)
@@ -549,7 +584,7 @@ private:
         for (;;) {
             std::string_view space = SkipSpace();
             if (Peek() == '>') {
-                value.CloseLeading() = space;
+                if (FKeep) value.CloseLeading() = space;
                 break;
             }
             std::string_view ident = PeekIdent();
@@ -559,7 +594,7 @@ private:
             item.FHead = ident.data();
             item.FLeadingSize = uint32_t(space.size());
             FPos += ident.size();
-            size_t base = FProperties.size();
+            size_t base = FItemProperties.size();
             for (;;) {
                 std::string_view inner = SkipSpace();
                 if (AtEnd()) Fail(u"expected 'end'");
@@ -571,13 +606,14 @@ private:
                     break;
                 }
                 if (name.empty()) Fail(u"expected 'end'");
-                ParseProperty(inner);
+                ParseProperty(inner, FItemProperties);
             }
-            item.Properties = TakeFrom(FProperties, base);
             Leave();
+            if (!FKeep) continue;
+            item.Properties = TakeFrom(FItemProperties, base);
             FItems.push_back(std::move(item));
         }
-        value.Items() = TakeFrom(FItems, itemBase);
+        if (FKeep) value.Items() = TakeFrom(FItems, itemBase);
         ++FPos;
     }
 
@@ -618,9 +654,10 @@ private:
     size_t FPos = 0;
     int FLine = 1;
     int FDepth = 0;
-    // The properties and items read so far of the objects and items still open; each takes
+    bool FKeep = true;  // false: values are checked, but properties and items not made
+    // The properties and items read so far of the collection items still open; each takes
     // its own when it ends, so that it holds them without room to spare.
-    std::vector<TFormProperty> FProperties;
+    std::vector<TFormProperty> FItemProperties;
     std::vector<TFormItem> FItems;
 };
 
@@ -790,11 +827,18 @@ class TFormWriter {
 public:
     TFormWriter(std::string_view lineBreak, bool utf8) : FLineBreak(lineBreak), FUtf8(utf8) {}
 
+    void Properties(std::string& out, const std::vector<TFormProperty>& props, int indent)
+    {
+        for (const TFormProperty& prop : props) Property(out, prop, indent);
+    }
+
     void Object(std::string& out, const TFormObject& object, int indent)
     {
         std::string made;
         out += Head(object, made);
-        for (const TFormProperty& prop : object.Properties) Property(out, prop, indent + 2);
+        if (TFormLayoutText folded = object.FoldedText()) out += *folded;
+        else
+            for (const TFormProperty& prop : object.Properties()) Property(out, prop, indent + 2);
         for (const auto& child : object.Children) {
             int childIndent = Leading(out, child->Leading, indent + 2, Head(*child, made));
             Object(out, *child, childIndent);
@@ -1033,7 +1077,36 @@ const TFormProperty* TFormItem::FindProperty(StringView name) const
 {
     return const_cast<TFormItem*>(this)->FindProperty(name);
 }
-TFormProperty* TFormObject::FindProperty(StringView name) { return FindByName(Properties, name); }
+std::vector<TFormProperty>& TFormObject::Properties()
+{
+    return const_cast<std::vector<TFormProperty>&>(std::as_const(*this).Properties());
+}
+
+const std::vector<TFormProperty>& TFormObject::Properties() const
+{
+    if (FFolded) {
+        FProperties = TFormParser(*FPropertyText, FUtf8, FNames).ParseProperties(FPropertyLine);
+        FFolded = false;
+    }
+    return FProperties;
+}
+
+bool TFormObject::Fold()
+{
+    if (FFolded) return true;
+    if (!FPropertyText) return false;
+    // As read when they write the text they were read from (a property made anew is
+    // written with a line break of its own, which this text then holds as well).
+    std::string written;
+    written.reserve((*FPropertyText).size());
+    TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
+    if (written != *FPropertyText) return false;
+    std::vector<TFormProperty>().swap(FProperties);
+    FFolded = true;
+    return true;
+}
+
+TFormProperty* TFormObject::FindProperty(StringView name) { return FindByName(Properties(), name); }
 const TFormProperty* TFormObject::FindProperty(StringView name) const
 {
     return const_cast<TFormObject*>(this)->FindProperty(name);
@@ -1155,7 +1228,7 @@ bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TForm
 bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 {
     return a.Kind == b.Kind && a.Name == b.Name && a.ClassName == b.ClassName && a.Index == b.Index &&
-           SameProperties(a.Properties, b.Properties) &&
+           SameProperties(a.Properties(), b.Properties()) &&
            std::equal(a.Children.begin(), a.Children.end(), b.Children.begin(), b.Children.end(),
                       [](const auto& x, const auto& y) { return SameFormObjects(*x, *y); });
 }

@@ -135,7 +135,6 @@ public:
 private:
     friend class TFormParser;
     friend struct TFormProperty;
-struct TFormNames;
     // TExtra holds what only some values need: a collection's items, or the decoded value
     // of one made in code or detached from its text.
     template <class T>
@@ -182,24 +181,46 @@ public:
     int Line = 0;  // last, so that it packs beside the leading's size
 };
 
-enum class TFormObjectKind { okObject, okInherited, okInline };
+enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 
+// The fields are in an order that leaves no holes: a form may hold 100,000 objects.
 struct TFormObject {
     TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
     std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
-    TFormObjectKind Kind = TFormObjectKind::okObject;
-    String Name;       // may be empty ("object TClass")
+    String Name;              // may be empty ("object TClass")
     String ClassName;
-    int Index = -1;    // the child order index "[n]", −1 when absent
-    std::vector<TFormProperty> Properties;
     std::vector<std::unique_ptr<TFormObject>> Children;
     TFormLayoutText EndLeading;  // before "end"
     std::string_view End;        // "end" as read; empty: written as "end"
+    int Index = -1;              // the child order index "[n]", −1 when absent
     int Line = 0;
+    TFormObjectKind Kind = TFormObjectKind::okObject;
+
+    // The properties. Those of an object read from a file are made from its text when first
+    // asked for, and again after Fold.
+    std::vector<TFormProperty>& Properties();
+    const std::vector<TFormProperty>& Properties() const;
+    // Lets go of the properties when they are as read, so that the object costs little more
+    // than its text until they are asked for again; whether it did. Nothing may hold on to
+    // a property across a Fold.
+    bool Fold();
+    // The properties' text as read while they are folded (written as it stands), else none.
+    TFormLayoutText FoldedText() const { return FFolded ? FPropertyText : TFormLayoutText(); }
 
     TFormProperty* FindProperty(StringView name);
     const TFormProperty* FindProperty(StringView name) const;
     TFormObject* FindChild(StringView name);
+
+private:
+    friend class TFormParser;
+    // Where the properties were read from: the text from the end of the head to the bytes
+    // before the first child or "end", the line it starts on, and how the file reads.
+    bool FUtf8 = true;
+    mutable bool FFolded = false;  // FProperties is still to be made from FPropertyText
+    int FPropertyLine = 0;
+    TFormLayoutText FPropertyText;
+    TFormNames* FNames = nullptr;
+    mutable std::vector<TFormProperty> FProperties;
 };
 
 struct TFormFile {
@@ -217,7 +238,7 @@ struct TFormFile {
 
 private:
     std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of
-    std::shared_ptr<const TFormNames> FNames;  // the property names read from it
+    std::shared_ptr<TFormNames> FNames;  // the property names read from it
 };
 
 // Text for a message about a file: control characters and characters that show nothing (a

@@ -68,9 +68,24 @@ PTypeInfo TypeInfoKeptText()
 
 // ---- TKeptProperties ------------------------------------------------------------------
 
+void TKeptList::Add(const String& name, const TFormValue& value)
+{
+    auto [at, added] = FAt.try_emplace(UpperCase(name), FProperties.size());
+    if (added) FProperties.push_back({name, value});
+    else FProperties[at->second].Value = value;
+}
+
+std::vector<TKeptProperty> TKeptList::Take()
+{
+    FAt.clear();
+    return std::move(FProperties);
+}
+
 TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
     : FProperties(std::move(properties))
 {
+    // The component may outlive the file's text.
+    for (TKeptProperty& kept : FProperties) kept.Value.Detach();
     std::vector<TPropInfo> published;
     for (size_t i = 0; i < FProperties.size(); ++i) {
         TPropInfo p;
@@ -102,8 +117,8 @@ void TKeptProperties::SetText(size_t index, StringView text)
     } catch (const EReadError&) {
         throw EPropertyError(invalid);
     }
-    if (file.Root.Properties.size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
-    TFormValue value = std::move(file.Root.Properties[0].Value);
+    if (file.Root.Properties().size() != 1 || !file.Root.Children.empty()) throw EPropertyError(invalid);
+    TFormValue value = std::move(file.Root.Properties()[0].Value);
     value.Detach();  // written anew in the file's layout, and no longer of the text read here
     kept.Value = std::move(value);
     kept.Edited = true;
@@ -174,14 +189,13 @@ TGenericRoot::TGenericRoot(String className, std::vector<TKeptProperty> properti
 
 TGenericRoot* CreateGenericRoot(const TFormObject& node)
 {
-    std::vector<TKeptProperty> kept;
-    for (const TFormProperty& p : node.Properties) {
+    TKeptList kept;
+    for (const TFormProperty& p : node.Properties()) {
         StringView name = p.Name();
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
-        kept.push_back({p.Name(), p.Value});
-        kept.back().Value.Detach();  // the component may outlive the file's text
+        kept.Add(p.Name(), p.Value);
     }
-    return new TGenericRoot(node.ClassName, std::move(kept));
+    return new TGenericRoot(node.ClassName, kept.Take());
 }
 
 TGenericRoot::~TGenericRoot()
@@ -231,7 +245,7 @@ bool IsBoundsProperty(StringView name)
 
 bool HasBounds(const TFormObject& node)
 {
-    for (const TFormProperty& p : node.Properties)
+    for (const TFormProperty& p : node.Properties())
         if (SameText(p.Name(), u"Width") || SameText(p.Name(), u"Height")) return true;
     return false;
 }
@@ -239,12 +253,9 @@ bool HasBounds(const TFormObject& node)
 TComponent* CreateUnknownComponent(const TFormObject& node)
 {
     bool control = HasBounds(node);
-    std::vector<TKeptProperty> kept;
-    for (const TFormProperty& p : node.Properties)
-        if (!control || !IsBoundsProperty(p.Name())) {
-            kept.push_back({p.Name(), p.Value});
-            kept.back().Value.Detach();  // the component may outlive the file's text
-        }
-    if (control) return new TUnknownControl(node.ClassName, std::move(kept));
-    return new TUnknownComponent(node.ClassName, std::move(kept));
+    TKeptList kept;
+    for (const TFormProperty& p : node.Properties())
+        if (!control || !IsBoundsProperty(p.Name())) kept.Add(p.Name(), p.Value);
+    if (control) return new TUnknownControl(node.ClassName, kept.Take());
+    return new TUnknownComponent(node.ClassName, kept.Take());
 }

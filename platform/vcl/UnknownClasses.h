@@ -17,6 +17,7 @@
 #include "vcl/FormFile.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // A property of an object of an unknown class as the file gives it; Name may be dotted.
@@ -28,10 +29,24 @@ struct TKeptProperty {
 
 PTypeInfo TypeInfoKeptText();
 
+// Kept properties gathered one assignment at a time: a name assigned again keeps its first
+// place and takes the later value, the one reading would apply.
+class TKeptList {
+public:
+    void Add(const String& name, const TFormValue& value);
+    std::vector<TKeptProperty> Take();
+
+private:
+    std::vector<TKeptProperty> FProperties;
+    std::unordered_map<String, size_t> FAt;  // by upper-case name
+};
+
 // The file's class name and the kept properties of one object, with the class that
 // publishes them.
 class TKeptProperties {
 public:
+    // Properties holds each name once (TKeptList); values are decoded, so that they don't
+    // refer to the file's text.
     TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties);
     ~TKeptProperties();
     TKeptProperties(const TKeptProperties&) = delete;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::string formText =
@@ -118,6 +120,31 @@ TEST_F(UnknownClasses, AnEditRewritesOnlyWhatItChanged)
         if (c.property) SetStrProp(component, Published(component, c.property), c.text);
         else As<TControl>(component)->SetLeft(30);
         EXPECT_EQ(doc->Text(), Replaced(formText, c.from, c.to));
+    }
+}
+
+// Reading applies the last of repeated assignments: that one is kept, listed once and edited;
+// the earlier ones keep their bytes.
+TEST_F(UnknownClasses, ARepeatedPropertyIsKeptOnceAsItsLastAssignment)
+{
+    for (const char* root : {"TForm", "TUsersOwnForm"}) {
+        SCOPED_TRACE(root);
+        const std::string text = std::string("object Form1: ") + root +
+                                 "\r\n  Extra = 1\r\n  Extra = 2\r\n"
+                                 "  object Timer1: TThirdPartyTimer\r\n    Interval = 1\r\n    Interval = 2\r\n  end\r\nend\r\n";
+        auto doc = TFormDocument::FromText(text, "form.dfm");
+        TComponent* timer = doc->Root()->FindComponent(u"Timer1");
+        for (TObject* object : {static_cast<TObject*>(doc->Root()), static_cast<TObject*>(timer)}) {
+            const TKeptProperties* kept = KeptPropertiesOf(object);
+            ASSERT_TRUE(kept);
+            ASSERT_EQ(kept->Properties().size(), 1u);
+            EXPECT_EQ(kept->Text(0), u"2");
+        }
+        EXPECT_EQ(std::count_if(doc->Problems().begin(), doc->Problems().end(),
+                                [](const String& p) { return p.find(u"Extra") != String::npos; }),
+                  1);
+        KeptPropertiesOf(timer)->SetText(0, u"3");
+        EXPECT_EQ(doc->Text(), Replaced(text, "Interval = 2", "Interval = 3"));
     }
 }
 

@@ -36,7 +36,7 @@ std::string FormWith(const std::string& property)
 
 const TFormValue& ValueOf(const TFormFile& file)
 {
-    return file.Root.Properties.at(0).Value;
+    return file.Root.Properties().at(0).Value;
 }
 
 struct ValueCase {
@@ -133,7 +133,7 @@ TEST(FormFile, CanonicalTextOfEveryValueReadsBackToTheSameValue)
         SCOPED_TRACE(c.property);
         TFormFile file = TFormFile::Parse(FormWith(c.property));
         TFormValue original = ValueOf(file);
-        file.Root.Properties[0].SetValue(original);
+        file.Root.Properties()[0].SetValue(original);
         TFormFile again = TFormFile::Parse(file.Text());
         EXPECT_EQ(ValueOf(again).Kind, original.Kind);
         EXPECT_EQ(Decoded(ValueOf(again)), Decoded(original));
@@ -266,7 +266,7 @@ TEST(FormFile, ADetachedValueOutlivesItsFile)
             "Caption = 'caf\xC3\xA9' + #13\r\n"
             "  Lines.Strings = (\r\n    'a'\r\n    <\r\n      item\r\n        W = 1\r\n      end>)\r\n"
             "  Columns = <\r\n    item\r\n      Caption = 'x'\r\n      Data = {0A0B}\r\n    end>"));
-        for (TFormProperty& prop : file.Root.Properties) {
+        for (TFormProperty& prop : file.Root.Properties()) {
             values.push_back(prop.Value);
             values.back().Detach();
             canonical.push_back(FormValueText(values.back(), 0, "\n"));
@@ -340,7 +340,7 @@ TEST(FormFile, AChangedValueIsWrittenCanonicallyInPlaceAndNothingElseMoves)
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.before);
         TFormFile file = TFormFile::Parse(head + c.before + tail);
-        file.Root.Children[0]->Properties[0].SetValue(c.value);
+        file.Root.Children[0]->Properties()[0].SetValue(c.value);
         EXPECT_EQ(file.Text(), head + c.after + tail);
     }
 }
@@ -353,7 +353,7 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
     TFormProperty caption;
     caption.SetName(u"Caption");
     caption.Value = TFormValue::FromString(u"Hi");
-    form.Properties.push_back(caption);
+    form.Properties().push_back(caption);
     auto child = std::make_unique<TFormObject>();
     child->Kind = TFormObjectKind::okInline;
     child->Name = u"Frame1";
@@ -367,7 +367,7 @@ TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
     TFormProperty columns;
     columns.SetName(u"Columns");
     columns.Value = TFormValue::FromCollection({item});
-    child->Properties.push_back(columns);
+    child->Properties().push_back(columns);
     form.Children.push_back(std::move(child));
     EXPECT_EQ(FormObjectText(form, 0, "\n"),
               "object Form1: TForm1\n"
@@ -411,7 +411,7 @@ void DropText(TFormObject& object)
     object.Head = {};
     object.EndLeading.reset();
     object.End = {};
-    DropText(object.Properties);
+    DropText(object.Properties());
     for (auto& child : object.Children) DropText(*child);
 }
 
@@ -470,36 +470,36 @@ TEST(FormFile, PartsMadeAnewOrChangedNeverRunIntoPartsReadOnTheSameLine)
     };
     const EditCase cases[] = {
         {"object A: TA\r\n  B = 'x'C = 1\r\nEND\r\n",
-         [&](TFormObject& o) { o.Properties.insert(o.Properties.begin() + 1, property(u"D", TFormValue::FromInteger(2))); },
+         [&](TFormObject& o) { o.Properties().insert(o.Properties().begin() + 1, property(u"D", TFormValue::FromInteger(2))); },
          "object A: TA\r\n  B = 'x'\r\n  D = 2\r\n  C = 1\r\nEND\r\n"},
-        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromInteger(5)); },
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties()[0].SetValue(TFormValue::FromInteger(5)); },
          "object A: TA\r\n  B = 5\r\n  C = 1\r\nend\r\n"},
-        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromString(u"y")); },
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties()[0].SetValue(TFormValue::FromString(u"y")); },
          "object A: TA\r\n  B = 'y'C = 1\r\nend\r\n"},
-        {"object A: TA\r\n  B = 'x'End", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromIdent(u"True")); },
+        {"object A: TA\r\n  B = 'x'End", [](TFormObject& o) { o.Properties()[0].SetValue(TFormValue::FromIdent(u"True")); },
          "object A: TA\r\n  B = True\r\nEnd"},
-        {"object A: TA\r\n  B = 'x'object C: TC end end", [](TFormObject& o) { o.Properties[0].SetValue(TFormValue::FromInteger(1)); },
+        {"object A: TA\r\n  B = 'x'object C: TC end end", [](TFormObject& o) { o.Properties()[0].SetValue(TFormValue::FromInteger(1)); },
          "object A: TA\r\n  B = 1\r\n  object C: TC end end"},
-        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties.erase(o.Properties.begin()); },
+        {"object A: TA\r\n  B = 'x'C = 1\r\nend\r\n", [](TFormObject& o) { o.Properties().erase(o.Properties().begin()); },
          "object A: TA\r\n  C = 1\r\nend\r\n"},
         {"object A: TA\r\n  B = #$4FHint = 'x'Data = 1\r\n  E = #$4FHint = 2\r\nend\r\n",
          [](TFormObject& o) {
-             o.Properties.erase(o.Properties.begin() + 1);
-             o.Properties[2].SetValue(TFormValue::FromString(u"\u00C4"));
+             o.Properties().erase(o.Properties().begin() + 1);
+             o.Properties()[2].SetValue(TFormValue::FromString(u"\u00C4"));
          },
          "object A: TA\r\n  B = #$4F\r\n  Data = 1\r\n  E = #196Hint = 2\r\nend\r\n"},
         // Names in a code page file stay in its code page.
         {"object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n",
          [](TFormObject& o) {
-             for (TFormProperty& p : o.Properties) p.SetValue(p.Value);
+             for (TFormProperty& p : o.Properties()) p.SetValue(p.Value);
          },
          "object A: TA\r\n  C = cl\xC4\r\n  S = [\xC4, b]\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 'x'end>\r\nend\r\n",
-         [](TFormObject& o) { o.Properties[0].Value.Items()[0].Properties.clear(); },
+         [](TFormObject& o) { o.Properties()[0].Value.Items()[0].Properties.clear(); },
          "object A: TA\r\n  C = <item\r\n    end>\r\nend\r\n"},
         {"object A: TA\r\n  C = <item W = 1 END>\r\nend\r\n",
          [](TFormObject& o) {
-             auto& items = o.Properties[0].Value.Items();
+             auto& items = o.Properties()[0].Value.Items();
              items.insert(items.begin(), TFormItem{});
              items.push_back(TFormItem{});
          },
