@@ -92,7 +92,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     FInspector->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
-    FFilter->setPlaceholderText(QStringLiteral("Filter properties"));
+    FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));
     FFilter->setClearButtonEnabled(true);
     connect(FFilter, &QLineEdit::textChanged, FInspector, &TObjectInspector::SetFilter);
     auto* inspectorPane = new QWidget;

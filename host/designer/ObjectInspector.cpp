@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -150,7 +151,7 @@ TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
     setItemDelegate(new TValueCellDelegate(this));
     RunStep = [](const String&, const std::function<void()>& change) { change(); };
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
-        FExpanded.insert(PathOf(row));
+        if (!FFiltering) FExpanded.insert(PathOf(row));
         Populate(row);
         for (int i = 0; i < row->childCount(); ++i)
             if (FExpanded.contains(PathOf(row->child(i)))) row->child(i)->setExpanded(true);
@@ -187,6 +188,7 @@ void TObjectInspector::Clear()
         FScrolled = verticalScrollBar()->value();
     }
     CloseEditor();
+    FFilterOpened.clear();
     clear();
     FSelection.clear();
 }
@@ -289,10 +291,36 @@ void TObjectInspector::SetFilter(const QString& text)
 
 void TObjectInspector::ApplyFilter()
 {
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = topLevelItem(i);
-        row->setHidden(!row->text(0).contains(FFilter, Qt::CaseInsensitive));
+    // The rows the last filter opened close again, unless the user opened them since.
+    FFiltering = true;
+    for (QTreeWidgetItem* row : std::exchange(FFilterOpened, {}))
+        if (!FExpanded.contains(PathOf(row))) row->setExpanded(false);
+    for (int i = 0; i < topLevelItemCount(); ++i) FilterRow(topLevelItem(i), 0);
+    FFiltering = false;
+}
+
+bool TObjectInspector::FilterRow(QTreeWidgetItem* row, int depth)
+{
+    if (row->text(0).contains(FFilter, Qt::CaseInsensitive)) {
+        // A row that matches shows all of its own.
+        std::function<void(QTreeWidgetItem*)> show = [&](QTreeWidgetItem* item) {
+            item->setHidden(false);
+            for (int i = 0; i < item->childCount(); ++i) show(item->child(i));
+        };
+        show(row);
+        return true;
     }
+    bool below = false;
+    if (depth < MaxFilterDepth && Has(PropertyOf(row)->GetAttributes(), paSubProperties)) {
+        Populate(row);
+        for (int i = 0; i < row->childCount(); ++i) below = FilterRow(row->child(i), depth + 1) || below;
+    }
+    if (below && !row->isExpanded()) {
+        row->setExpanded(true);
+        FFilterOpened.push_back(row);
+    }
+    row->setHidden(!below);
+    return below;
 }
 
 QString TObjectInspector::ValueText(IProperty* prop)

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -33,7 +34,8 @@ public:
     void Clear();
     // Reads every shown value again, after the form changed.
     void RefreshValues();
-    // Shows only the properties whose name contains Text (without regard to case).
+    // Shows only the properties whose name contains Text (without regard to case), and
+    // those with a sub-property that does, opened to show it ("Name": Font.Name too).
     void SetFilter(const QString& text);
     // Every change the inspector makes runs through this as one step named like
     // "Set Header.Color"; by default the change just runs.
@@ -71,6 +73,8 @@ private:
     void CurrentRowChanged(QTreeWidgetItem* current);
     void CloseEditor();
     void ApplyFilter();
+    // Shows Row if it or a row below it matches the filter; returns whether it does.
+    bool FilterRow(QTreeWidgetItem* row, int depth);
     void Step(QTreeWidgetItem* row, const std::function<void()>& change);
 
     TDesignerSelections FSelection;
@@ -79,6 +83,11 @@ private:
     QTreeWidgetItem* FEditorRow = nullptr;
     QSet<QString> FExpanded;  // paths of the rows the user opened
     QString FFilter;
+    // How far below the rows the filter looks: deep enough for every object of a form, and
+    // it stops at objects that contain themselves.
+    static constexpr int MaxFilterDepth = 8;
+    bool FFiltering = false;                    // while the filter opens and closes rows
+    std::vector<QTreeWidgetItem*> FFilterOpened;  // the rows it opened
     QString FCurrentPath;  // of the current row when the rows went
     int FScrolled = 0;
     int FRowHeight = 0;

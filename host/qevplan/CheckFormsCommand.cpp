@@ -2,6 +2,7 @@
 // writes each back in memory as saving would, and says how it came back.
 #include "Commands.h"
 
+#include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 #include "vcl/FormFile.h"
 
@@ -75,6 +76,8 @@ std::string Reason(const std::string& fileName, const std::exception& e)
 TOutcome Check(const std::string& fileName, std::string& reason)
 {
     try {
+        // Both reads see the same file, whatever a writer does meanwhile.
+        TFileLock lock(fileName, TFileLock::ForReading);
         std::unique_ptr<TFormDocument> document = TFormDocument::Open(fileName);
         std::string original = ReadFile(fileName);
         std::string written = document->Text();

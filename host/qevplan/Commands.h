@@ -3,8 +3,10 @@
 #pragma once
 
 #include "DesignSession.h"
+#include "rtl/SafeFile.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TCommandArgs = std::vector<std::string>;
@@ -35,9 +37,14 @@ extern const TCommand CheckFormsCommand;
 TDesignSession& Session();
 // --verbose: OpenFormSession lists each problem of the form file instead of their count.
 extern bool VerboseProblems;
+// Whether Args[Index] is the command's option Option: it is, and stands before "--" (which
+// main takes out), after which every word is an argument whatever it looks like.
+bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option);
 // The session with the package beside the program loaded and FormFile open; what the form
-// file holds that can't be applied is reported on standard error (ReportProblems).
-TDesignSession& OpenFormSession(const std::string& FormFile);
+// file holds that can't be applied is reported on standard error (ReportProblems). The form
+// is locked until the program ends: alone by a command that may write it, shared by one
+// that only reads it.
+TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock);
 // The actions that pick and edit take: Args from First on or, when these are "--actions FILE",
 // the words of FILE ("-": standard input), so that a list of any length fits.
 TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First);

@@ -38,22 +38,21 @@ int Run(const TCommandArgs& Args)
     std::optional<String> listValue;
     bool selected = false;
     for (size_t i = 2; i < Args.size(); ++i) {
-        const std::string& option = Args[i];
-        bool hasValue = i + 1 < Args.size();
-        if (option == "--selected")
+        const bool hasValue = i + 1 < Args.size();
+        if (IsOption(Args, i, "--selected"))
             selected = true;
-        else if (option == "--rect" && hasValue)
+        else if (IsOption(Args, i, "--rect") && hasValue)
             rect = ParseRect(Args[++i]);
-        else if (option == "--png" && hasValue)
+        else if (IsOption(Args, i, "--png") && hasValue)
             png = Args[++i];
-        else if (option == "--list" && hasValue)
+        else if (IsOption(Args, i, "--list") && hasValue)
             listValue = Utf8ToString(Args[++i]);
         else
-            throw EConvertError(u"Unknown or incomplete option '" + Utf8ToString(option) + u"'");
+            throw EConvertError(u"Unknown or incomplete option '" + Utf8ToString(Args[i]) + u"'");
     }
     if (!rect || !png) throw EConvertError(u"draw needs --rect L,T,R,B and --png OUT");
 
-    TIntf<IProperty> prop = OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]));
+    TIntf<IProperty> prop = OpenFormSession(Args[0], TFileLock::ForReading).FindProperty(Utf8ToString(Args[1]));
     // The picture reaches past the rectangle where a swatch does (an item higher than wide).
     TBitmap bitmap(std::min(std::max(rect->Right, rect->Left + rect->Height()), MaxSide), rect->Bottom);
     TCanvas* canvas = bitmap.Canvas();

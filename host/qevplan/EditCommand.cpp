@@ -34,7 +34,7 @@ void DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& action
 
 int Run(const TCommandArgs& Args)
 {
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
     const String target = Utf8ToString(Args[1]);
     const TCommandArgs actions = ActionArguments(Args, 2);
     bool opened = false;

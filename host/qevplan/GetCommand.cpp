@@ -4,7 +4,7 @@ namespace {
 
 int Run(const TCommandArgs& Args)
 {
-    PrintLine(OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]))->GetValue());
+    PrintLine(OpenFormSession(Args[0], TFileLock::ForReading).FindProperty(Utf8ToString(Args[1]))->GetValue());
     return 0;
 }
 

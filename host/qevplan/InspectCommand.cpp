@@ -63,7 +63,7 @@ void PrintComponent(TDesignSession& session, TComponent* component)
 
 int Run(const TCommandArgs& Args)
 {
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForReading);
     if (Args.size() == 2) {
         PrintComponent(session, session.FindComponent(Utf8ToString(Args[1])));
         return 0;

@@ -190,7 +190,7 @@ public:
 int Run(const TCommandArgs& Args)
 {
     const std::vector<TPickAction> actions = ParseActions(ActionArguments(Args, 2));
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
     const String path = Utf8ToString(Args[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
     if (TPropertyEditor* editor = EditorOf(prop); editor->ClassName() != u"TIWQEVPLANColorEditor")

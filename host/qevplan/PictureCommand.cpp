@@ -9,13 +9,15 @@ namespace {
 
 int Run(const TCommandArgs& Args)
 {
-    const bool clear = Args.size() == 3 && Args[2] == "--clear";
-    const bool load = (Args.size() == 3 && !Args[2].starts_with("--")) || (Args.size() == 4 && Args[2] == "--load");
+    const bool clear = Args.size() == 3 && IsOption(Args, 2, "--clear");
+    // A lone word like an option before "--" is a misspelt option, not a FILE.
+    const bool load = (Args.size() == 3 && !(Args[2].starts_with("--") && IsOption(Args, 2, Args[2]))) ||
+                      (Args.size() == 4 && IsOption(Args, 2, "--load"));
     if (!clear && !load)
         throw EInvalidOperation(u"Expected FILE, --load FILE or --clear after " + Utf8ToString(Args[1]));
     const std::string& file = Args.back();
 
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
     const String path = Utf8ToString(Args[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
     PTypeInfo type = prop->GetPropType();

@@ -6,7 +6,7 @@ namespace {
 
 int Run(const TCommandArgs& Args)
 {
-    TDesignSession& session = OpenFormSession(Args[0]);
+    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
     const String path = Utf8ToString(Args[1]), value = Utf8ToString(Args[2]);
     TIntf<IProperty> prop = session.FindProperty(path);
     if (prop->GetAttributes() & Attr(paReadOnly)) throw EPropertyError(path + u" is read-only in the inspector");

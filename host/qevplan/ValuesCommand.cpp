@@ -6,7 +6,7 @@ namespace {
 
 int Run(const TCommandArgs& Args)
 {
-    TIntf<IProperty> prop = OpenFormSession(Args[0]).FindProperty(Utf8ToString(Args[1]));
+    TIntf<IProperty> prop = OpenFormSession(Args[0], TFileLock::ForReading).FindProperty(Utf8ToString(Args[1]));
     if (!(prop->GetAttributes() & Attr(paValueList)))
         throw EPropertyError(Utf8ToString(Args[1]) + u" has no list of values (its editor is " +
                              EditorOf(prop)->ClassName() + u")");

@@ -46,7 +46,9 @@ void PrintUsage(std::ostream& out)
            "  --help\n      Shows this text.\n"
            "  --version\n      Prints the program's version.\n"
            "  COMMAND … --verbose\n      Lists each part of the form file kept as it is (unknown classes, properties or\n"
-           "      values), where without it one line gives their count.\n";
+           "      values), where without it one line gives their count.\n"
+           "  COMMAND … -- ARGUMENT…\n      Ends the options: each word after it is an argument, one that looks like an option\n"
+           "      too (qevplan set FORM Label1.Caption -- --verbose).\n";
 }
 
 void PrintCommandUsage(std::ostream& out, const TCommand& command)
@@ -124,6 +126,18 @@ int RunHelp(const std::vector<std::string_view>& args)
 
 bool VerboseProblems = false;
 
+namespace {
+
+// Where "--" stood among the command's arguments: none from there on is an option.
+size_t OptionsEnd = size_t(-1);
+
+}  // namespace
+
+bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option)
+{
+    return Index < OptionsEnd && Index < Args.size() && Args[Index] == Option;
+}
+
 TDesignSession& Session()
 {
     auto& session = SessionHolder();
@@ -131,11 +145,11 @@ TDesignSession& Session()
     return *session;
 }
 
-TDesignSession& OpenFormSession(const std::string& FormFile)
+TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock)
 {
     // Held until the program ends: another run's read-change-write of the form waits for ours.
     static std::optional<TFileLock> lock;
-    lock.emplace(FormFile);
+    lock.emplace(FormFile, Lock);
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
@@ -145,7 +159,7 @@ TDesignSession& OpenFormSession(const std::string& FormFile)
 
 TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First)
 {
-    if (First >= Args.size() || Args[First] != "--actions") return TCommandArgs(Args.begin() + First, Args.end());
+    if (!IsOption(Args, First, "--actions")) return TCommandArgs(Args.begin() + First, Args.end());
     if (Args.size() != First + 2)
         throw EInvalidOperation(u"--actions takes one FILE (- for standard input) and no actions after it");
     const std::string& name = Args[First + 1];
@@ -189,12 +203,17 @@ int main(int argc, char** argv)
         PrintUsage(std::cerr);
         return 1;
     }
-    TCommandArgs args(argv + 2, argv + argc);
-    if (!args.empty() && IsHelpOption(args[0])) {
+    if (argc > 2 && IsHelpOption(argv[2])) {
         PrintCommandUsage(std::cout, *command);
         return 0;
     }
-    VerboseProblems = std::erase(args, std::string("--verbose")) > 0;
+    TCommandArgs args;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (OptionsEnd == size_t(-1) && arg == "--") OptionsEnd = args.size();
+        else if (OptionsEnd == size_t(-1) && arg == "--verbose") VerboseProblems = true;
+        else args.emplace_back(arg);
+    }
     if (std::string error = ArgumentCountError(*command, args.size()); !error.empty()) {
         std::cerr << "qevplan: " << error << "\nUsage: qevplan " << command->Name << ' ' << command->Arguments
                   << "\nTry 'qevplan help " << command->Name << "' for more information.\n";

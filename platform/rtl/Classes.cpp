@@ -68,48 +68,11 @@ bool IntToIdent(int32_t value, String& ident, std::span<const TIdentMapEntry> ma
     return false;
 }
 
-TComponent::TComponent(TComponent* AOwner)
-{
-    if (AOwner) AOwner->InsertComponent(this);
-}
-
-TComponent::~TComponent()
-{
-    FState |= csDestroying;
-    // Tell whoever refers to this component, then free what it owns, last first.
-    while (!FFreeNotifies.empty()) {
-        TComponent* other = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
-        auto& back = other->FFreeNotifies;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
-        other->Notification(this, TOperation::opRemove);
-    }
-    while (!FComponents.empty()) {
-        TComponent* child = FComponents.back();
-        RemoveComponent(child);
-        delete child;
-    }
-    if (FOwner) FOwner->RemoveComponent(this);
-}
-
-void TComponent::SetName(const String& value)
-{
-    if (value == FName) return;
-    if (!value.empty() && !IsValidIdent(value))
-        throw EComponentError(u"Component name \"" + value + u"\" is not a valid identifier");
-    if (FOwner && !value.empty()) {
-        TComponent* other = FOwner->FindComponent(value);
-        if (other && other != this)
-            throw EComponentError(u"A component named " + value + u" already exists");
-    }
-    if (FOwner) FOwner->Unindex(this);
-    FName = value;
-    if (FOwner) FOwner->Index(this);
-}
-
-// A set of the components themselves, hashed and compared by name, so that a name is kept
-// once, in its component. A component leaves it before its name changes and before it goes.
-struct TComponent::TNameIndex {
+// The owned components in their order, and the named ones in a set of the components
+// themselves, hashed and compared by name without regard to ASCII case, so that a name is
+// kept once, in its component. A component leaves the set before its name changes and
+// before it goes.
+struct TComponent::TOwned {
     static char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
     static StringView NameOf(StringView name) { return name; }
     static StringView NameOf(const TComponent* component) { return component->Name(); }
@@ -133,42 +96,86 @@ struct TComponent::TNameIndex {
                    std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) { return Folded(p) == Folded(q); });
         }
     };
-    std::unordered_set<TComponent*, THash, TEqual> Components;
+    std::vector<TComponent*> List;
+    std::unordered_set<TComponent*, THash, TEqual> Named;
 };
+
+TComponent::TComponent(TComponent* AOwner)
+{
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    FState |= csDestroying;
+    // Tell whoever refers to this component, then free what it owns, last first.
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        auto& back = other->FFreeNotifies;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, TOperation::opRemove);
+    }
+    while (FOwned && !FOwned->List.empty()) {
+        TComponent* child = FOwned->List.back();
+        RemoveComponent(child);
+        delete child;
+    }
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetName(const String& value)
+{
+    if (value == FName) return;
+    if (!value.empty() && !IsValidIdent(value))
+        throw EComponentError(u"Component name \"" + value + u"\" is not a valid identifier");
+    if (FOwner && !value.empty()) {
+        TComponent* other = FOwner->FindComponent(value);
+        if (other && other != this)
+            throw EComponentError(u"A component named " + value + u" already exists");
+    }
+    if (FOwner) FOwner->Unindex(this);
+    FName = value;
+    if (FOwner) FOwner->Index(this);
+}
 
 void TComponent::Index(TComponent* component)
 {
     if (component->FName.empty()) return;
-    if (!FNames) FNames = std::make_unique<TNameIndex>();
-    FNames->Components.insert(component);
+    FOwned->Named.insert(component);
 }
 
 void TComponent::Unindex(TComponent* component)
 {
-    if (component->FName.empty() || !FNames) return;
-    auto it = FNames->Components.find(component);
-    if (it != FNames->Components.end() && *it == component) FNames->Components.erase(it);
+    if (component->FName.empty()) return;
+    auto it = FOwned->Named.find(component);
+    if (it != FOwned->Named.end() && *it == component) FOwned->Named.erase(it);
+}
+
+int TComponent::ComponentCount() const
+{
+    return FOwned ? int(FOwned->List.size()) : 0;
 }
 
 TComponent* TComponent::Components(int index) const
 {
     if (index < 0 || index >= ComponentCount())
         throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
-    return FComponents[size_t(index)];
+    return FOwned->List[size_t(index)];
 }
 
 int TComponent::ComponentIndex() const
 {
     if (!FOwner) return -1;
-    auto& list = FOwner->FComponents;
+    auto& list = FOwner->FOwned->List;
     return int(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
 TComponent* TComponent::FindComponent(StringView name) const
 {
-    if (name.empty() || !FNames) return nullptr;
-    auto it = FNames->Components.find(name);
-    return it == FNames->Components.end() ? nullptr : *it;
+    if (name.empty() || !FOwned) return nullptr;
+    auto it = FOwned->Named.find(name);
+    return it == FOwned->Named.end() ? nullptr : *it;
 }
 
 void TComponent::InsertComponent(TComponent* component)
@@ -177,7 +184,8 @@ void TComponent::InsertComponent(TComponent* component)
     if (!component->FName.empty() && FindComponent(component->FName))
         throw EComponentError(u"A component named " + component->FName + u" already exists");
     if (component->FOwner) component->FOwner->RemoveComponent(component);
-    FComponents.push_back(component);
+    if (!FOwned) FOwned = std::make_unique<TOwned>();
+    FOwned->List.push_back(component);
     Index(component);
     component->FOwner = this;
     if (IsDesigning()) component->SetDesigning(true);
@@ -189,8 +197,9 @@ void TComponent::RemoveComponent(TComponent* component)
     if (component->FOwner != this) return;
     SendNotification(component, TOperation::opRemove);
     // From the end: an owner frees its components last first.
-    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
-    if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    auto& list = FOwned->List;
+    auto it = std::find(list.rbegin(), list.rend(), component);
+    if (it != list.rend()) list.erase(std::next(it).base());
     Unindex(component);
     component->FOwner = nullptr;
 }
@@ -213,7 +222,8 @@ void TComponent::SetDesigning(bool value)
 {
     if (value) FState |= csDesigning;
     else FState &= ~uint32_t(csDesigning);
-    for (TComponent* c : FComponents) c->SetDesigning(value);
+    if (FOwned)
+        for (TComponent* c : FOwned->List) c->SetDesigning(value);
 }
 
 void TComponent::SetLoadingState(bool loading)

@@ -47,7 +47,7 @@ public:
     int32_t Tag() const { return FTag; }
     void SetTag(int32_t value) { FTag = value; }
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return int(FComponents.size()); }
+    int ComponentCount() const;
     TComponent* Components(int index) const;
     int ComponentIndex() const;
     TComponent* FindComponent(StringView name) const;
@@ -96,11 +96,9 @@ private:
     int32_t FTag = 0;
     uint32_t FState = 0;  // beside the tag, where a pointer would leave a hole
     TComponent* FOwner = nullptr;
-    std::vector<TComponent*> FComponents;
-    // The named components, found by their own names without regard to ASCII case; made
-    // with the first of them (most components own none).
-    struct TNameIndex;
-    std::unique_ptr<TNameIndex> FNames;
+    // The components this one owns; made with the first of them (most components own none).
+    struct TOwned;
+    std::unique_ptr<TOwned> FOwned;
     std::vector<TComponent*> FFreeNotifies;
 };
 

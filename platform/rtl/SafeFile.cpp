@@ -29,6 +29,7 @@ TSysCalls& SysCalls()
         [](int dir, const char* name, int flags, mode_t mode) { return ::openat(dir, name, flags, mode); },
         ::linkat,
         ::renameat,
+        ::flock,
     };
     return calls;
 }
@@ -415,15 +416,21 @@ void RefuseReadOnlyFile(const std::string& fileName)
         FailCreate(fileName, u"the file is read-only");
 }
 
-TFileLock::TFileLock(const std::string& fileName)
+TFileLock::TFileLock(const std::string& fileName, TKind kind)
 {
     for (;;) {
         TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!fd) throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
-        int r;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        if (!fd) {
+            if (kind == ForReading) return;
+            throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
         }
-        if (r != 0) throw EFOpenError(FileError(u"Cannot lock file", fileName, ErrnoText(errno)));
+        int r;
+        while ((r = SafeFileDetail::SysCalls().Flock(fd, kind == ForReading ? LOCK_SH : LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            if (kind == ForReading) return;
+            throw EFOpenError(FileError(u"Cannot lock file", fileName, ErrnoText(errno)));
+        }
         // The one who held the lock may have replaced the file: then lock the new one.
         struct stat held {}, named {};
         if (::fstat(fd, &held) == 0 && ::stat(fileName.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -436,5 +443,5 @@ TFileLock::TFileLock(const std::string& fileName)
 
 TFileLock::~TFileLock()
 {
-    ::close(FFd);
+    if (FFd >= 0) ::close(FFd);
 }

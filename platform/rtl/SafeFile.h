@@ -63,13 +63,17 @@ TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, 
 // for its owner, which a person made read-only to keep it, even from root.
 void RefuseReadOnlyFile(const std::string& fileName);
 
-// An advisory lock (flock) on an existing file, held for the object's life: programs that
-// take it for their read-change-write run one after the other. A save that replaced the file
-// while a program waited is noticed and the lock taken on the new file. EFOpenError when the
-// file can't be opened.
+// An advisory lock (flock) on an existing file, held for the object's life. Writers take it
+// alone for their read-change-write, so that they run one after the other; readers share
+// it, so that none sees a writer's change half made and readers don't wait for each other.
+// A save that replaced the file while a program waited is noticed and the lock taken on
+// the new file. A writer that can't open or lock the file gets EFOpenError; a reader then
+// goes on without the lock (a read-only medium, a file system without locks), and its read
+// says what is wrong with a file it can't read.
 class TFileLock {
 public:
-    explicit TFileLock(const std::string& fileName);
+    enum TKind { ForWriting, ForReading };
+    explicit TFileLock(const std::string& fileName, TKind kind = ForWriting);
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
@@ -80,13 +84,15 @@ private:
 
 namespace SafeFileDetail {
 
-// The calls through which a save changes the disk, for tests to make them fail.
+// The calls through which a save changes the disk and a lock is taken, for tests to make
+// them fail.
 struct TSysCalls {
     ssize_t (*PWrite)(int fd, const void* data, size_t size, off_t offset);
     int (*FSync)(int fd);
     int (*OpenAt)(int dir, const char* name, int flags, mode_t mode);
     int (*LinkAt)(int fromDir, const char* from, int toDir, const char* to, int flags);
     int (*RenameAt)(int fromDir, const char* from, int toDir, const char* to);
+    int (*Flock)(int fd, int operation);
 };
 TSysCalls& SysCalls();
 

@@ -122,11 +122,13 @@ void TControl::SetParent(TWinControl* Value)
         NotifyView(TControlChange::ccChanged);
         if (TCustomForm* form = GetParentForm(old)) form->ControlLeaving(this);
         // From the end: a parent frees its controls last first, each of them leaving it.
-        auto it = std::find(old->FControls.rbegin(), old->FControls.rend(), this);
-        if (it != old->FControls.rend()) old->FControls.erase(std::next(it).base());
+        auto& siblings = old->FChildren->Controls;
+        auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
         if (auto* self = Is<TWinControl>(this)) {
-            old->FTabList.erase(old->FTabList.begin() + self->FTabIndex);
-            old->RenumberTabs(size_t(self->FTabIndex), old->FTabList.size());
+            auto& tabs = old->FChildren->TabList;
+            tabs.erase(tabs.begin() + self->FTabIndex);
+            old->RenumberTabs(size_t(self->FTabIndex), tabs.size());
             self->FTabIndex = -1;
         }
         FParent = nullptr;
@@ -135,10 +137,11 @@ void TControl::SetParent(TWinControl* Value)
     }
     if (Value) {
         FParent = Value;
-        Value->FControls.push_back(this);
+        if (!Value->FChildren) Value->FChildren = std::make_unique<TWinControl::TChildren>();
+        Value->FChildren->Controls.push_back(this);
         if (auto* self = Is<TWinControl>(this)) {
-            self->FTabIndex = int(Value->FTabList.size());
-            Value->FTabList.push_back(self);
+            self->FTabIndex = int(Value->FChildren->TabList.size());
+            Value->FChildren->TabList.push_back(self);
         }
         if (FParentFont) FFont.Assign(Value->Font());
         Value->ControlInserted(this);
@@ -158,7 +161,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (resized && FRaster) Invalidate();
+    if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -223,7 +226,7 @@ void TControl::SetEnabled(bool Value)
 {
     if (Value == FEnabled) return;
     FEnabled = Value;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -270,7 +273,7 @@ void TControl::SetColor(TColor Value)
     FColor = Value;
     FParentColor = false;
     if (same) return;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -280,7 +283,7 @@ void TControl::SetParentColor(bool Value)
     // Turning it off keeps the colour shown until now.
     if (!Value) FColor = Color();
     FParentColor = Value;
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -301,10 +304,10 @@ void TControl::SetParentFont(bool Value)
 // Passes a changed font on to the children that follow it.
 void TControl::ParentFontChanged()
 {
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
     if (auto* self = Is<TWinControl>(this))
-        for (TControl* child : self->FControls)
+        for (TControl* child : self->Children().Controls)
             if (child->FParentFont) {
                 child->FFont.Assign(&FFont);
                 child->ParentFontChanged();
@@ -313,7 +316,7 @@ void TControl::ParentFontChanged()
 
 void TControl::Invalidate()
 {
-    if (FRaster) FNeedsPaint = true;
+    if (Extras().Raster) FNeedsPaint = true;
     NotifyView(TControlChange::ccInvalidated);
 }
 
@@ -333,19 +336,20 @@ void TControl::Repaint()
 
 void TControl::CreateRaster()
 {
-    FRaster = std::make_unique<TBitmap>();
+    OwnExtras().Raster = std::make_unique<TBitmap>();
     FNeedsPaint = true;
 }
 
 TBitmap* TControl::SizedRaster() const
 {
-    if (FRaster && (FRaster->Width() != FWidth || FRaster->Height() != FHeight)) FRaster->SetSize(FWidth, FHeight);
-    return FRaster.get();
+    TBitmap* raster = Extras().Raster.get();
+    if (raster && (raster->Width() != FWidth || raster->Height() != FHeight)) raster->SetSize(FWidth, FHeight);
+    return raster;
 }
 
 void TControl::InvalidateTree()
 {
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
 }
 
 void TControl::NotifyView(TControlChange Change)
@@ -384,7 +388,7 @@ void TControl::Click()
 void TControl::Loaded()
 {
     TComponent::Loaded();
-    if (FRaster) Invalidate();
+    if (Extras().Raster) Invalidate();
 }
 
 // ---- TWinControl ----------------------------------------------------------------------
@@ -398,6 +402,8 @@ QEV_DEFINE_CLASS(TWinControl, TControl,
                   Property(u"OnKeyPress", TypeInfoKeyPressEvent(), &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
                   Property(u"OnKeyUp", TypeInfoKeyEvent(), &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
 
+const TWinControl::TChildren TWinControl::NoChildren;
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl()
@@ -406,14 +412,14 @@ TWinControl::~TWinControl()
     // form's focus forget it.
     NotifyView(TControlChange::ccDestroying);
     if (Parent()) SetParent(nullptr);
-    while (!FControls.empty()) delete FControls.back();
+    while (FChildren && !FChildren->Controls.empty()) delete FChildren->Controls.back();
 }
 
 TControl* TWinControl::Controls(int Index) const
 {
     if (Index < 0 || Index >= ControlCount())
         throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
-    return FControls[size_t(Index)];
+    return FChildren->Controls[size_t(Index)];
 }
 
 void TWinControl::RemoveControl(TControl* Control)
@@ -436,7 +442,7 @@ int TWinControl::TabOrder() const
 void TWinControl::SetTabOrder(int Value)
 {
     if (!Parent()) return;
-    auto& list = Parent()->FTabList;
+    auto& list = Parent()->FChildren->TabList;
     const int last = int(list.size()) - 1;
     if (Value < 0 || Value > last) Value = last;
     auto from = list.begin() + FTabIndex, to = list.begin() + Value;
@@ -448,7 +454,7 @@ void TWinControl::SetTabOrder(int Value)
 
 void TWinControl::RenumberTabs(size_t begin, size_t end)
 {
-    for (size_t i = begin; i < end; ++i) FTabList[i]->FTabIndex = int(i);
+    for (size_t i = begin; i < end; ++i) FChildren->TabList[i]->FTabIndex = int(i);
 }
 
 void TWinControl::SetTabStop(bool Value)
@@ -487,7 +493,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 // neither edge of an axis keeps its place relative to the middle.
 void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
 {
-    for (TControl* child : std::vector<TControl*>(FControls)) {
+    for (TControl* child : std::vector<TControl*>(Children().Controls)) {
         TAnchors a = child->Anchors();
         auto axis = [](bool near, bool far, int delta, int& pos, int& size) {
             if (near && far) size += delta;
@@ -504,7 +510,7 @@ void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
 void TWinControl::InvalidateTree()
 {
     TControl::InvalidateTree();
-    for (TControl* child : FControls) child->InvalidateTree();
+    for (TControl* child : Children().Controls) child->InvalidateTree();
 }
 
 void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift)

@@ -198,7 +198,7 @@ protected:
     virtual void Paint() {}
     // Gives the control a raster of its size, for controls that paint themselves.
     void CreateRaster();
-    TCanvas* RasterCanvas() const { return FRaster ? SizedRaster()->Canvas() : nullptr; }
+    TCanvas* RasterCanvas() const { return Extras().Raster ? SizedRaster()->Canvas() : nullptr; }
     void NotifyView(TControlChange Change);
     // Marks this control and everything inside it for painting (it has become visible).
     virtual void InvalidateTree();
@@ -208,11 +208,12 @@ protected:
 private:
     friend class TWinControl;
     friend class TCustomForm;
-    // What most controls never set: the hint and the events, TWinControl's too. A form may
-    // have many thousand controls, so a control makes this block when the first of them is
-    // set.
+    // What most controls never set: the hint and the events, TWinControl's too, and the
+    // raster of a control that paints itself. A form may have many thousand controls, so a
+    // control makes this block when the first of them is set.
     struct TExtras {
         String Hint;
+        std::unique_ptr<TBitmap> Raster;
         TNotifyEvent OnClick;
         TMouseEvent OnMouseDown;
         TMouseMoveEvent OnMouseMove;
@@ -231,7 +232,6 @@ private:
     TWinControl* FParent = nullptr;
     std::unique_ptr<TExtras> FExtras;
     mutable TFont FFont;  // the control's own, changed in place through Font()
-    std::unique_ptr<TBitmap> FRaster;
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
@@ -256,7 +256,7 @@ public:
     // Destroys its child controls, as the platform does, whoever owns them.
     ~TWinControl() override;
 
-    int ControlCount() const { return int(FControls.size()); }
+    int ControlCount() const { return int(Children().Controls.size()); }
     TControl* Controls(int Index) const;
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
@@ -267,7 +267,7 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
     // The children in tab order.
-    const std::vector<TWinControl*>& TabList() const { return FTabList; }
+    const std::vector<TWinControl*>& TabList() const { return Children().TabList; }
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
 
@@ -312,10 +312,18 @@ private:
     void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
-    std::vector<TControl*> FControls;
-    std::vector<TWinControl*> FTabList;
+    // The child controls, and those of them that can take the focus in tab order; made
+    // with the first child (most controls have none).
+    struct TChildren {
+        std::vector<TControl*> Controls;
+        std::vector<TWinControl*> TabList;
+    };
+    static const TChildren NoChildren;
+    const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }
+    // The flag first, into the room that TControl's flags leave at its end.
     bool FTabStop = false;
     int FTabIndex = -1;  // the place in the parent's tab list, so that TabOrder needn't search it
+    std::unique_ptr<TChildren> FChildren;
 };
 
 // The form that holds the control, or nullptr when it is on none.

@@ -64,7 +64,7 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   StoredWhen(Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth, &TForm::SetClientWidth),
                              &TForm::ClientWidthStored),
                   StoredWhen(Property<TCustomForm, int, int>(u"Height", TypeInfoInteger(), &TForm::Height,
-                                                             &TForm::SetFileHeight),
+                                                             &TForm::SetOuterHeight),
                              &TForm::HeightStored),
                   Property(u"KeyPreview", TypeInfoBoolean(), &TForm::KeyPreview, &TForm::SetKeyPreview, int64_t(0)),
                   Property(u"OldCreateOrder", TypeInfoBoolean(), &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
@@ -73,7 +73,7 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
                   Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight),
                   StoredWhen(Property<TCustomForm, int, int>(u"Width", TypeInfoInteger(), &TForm::Width,
-                                                             &TForm::SetFileWidth),
+                                                             &TForm::SetOuterWidth),
                              &TForm::WidthStored),
                   Property(u"OnCreate", TypeInfoNotifyEvent(), &TForm::OnCreate),
                   Property(u"OnDestroy", TypeInfoNotifyEvent(), &TForm::OnDestroy),
@@ -194,13 +194,13 @@ void TCustomForm::SetClientHeight(int Value)
     SetHeight(Value);
 }
 
-void TCustomForm::SetFileWidth(int Value)
+void TCustomForm::SetOuterWidth(int Value)
 {
     if (IsLoading()) FWidthGiven.Outer = true;
     SetWidth(Value);
 }
 
-void TCustomForm::SetFileHeight(int Value)
+void TCustomForm::SetOuterHeight(int Value)
 {
     if (IsLoading()) FHeightGiven.Outer = true;
     SetHeight(Value);

@@ -53,15 +53,15 @@ public:
 
     // The client size and the outer size are one value here (a front end adds the frame).
     // A form file gives one of them for each side, or both; the published Width and Height
-    // (SetFileWidth, SetFileHeight) and ClientWidth and ClientHeight note which while the
+    // (SetOuterWidth, SetOuterHeight) and ClientWidth and ClientHeight note which while the
     // form is read, and the writer writes what the file gave: the client size when it gave
     // neither.
     int ClientWidth() const { return Width(); }
     void SetClientWidth(int Value);
     int ClientHeight() const { return Height(); }
     void SetClientHeight(int Value);
-    void SetFileWidth(int Value);
-    void SetFileHeight(int Value);
+    void SetOuterWidth(int Value);
+    void SetOuterHeight(int Value);
     bool WidthStored() const { return FWidthGiven.Outer; }
     bool HeightStored() const { return FHeightGiven.Outer; }
     bool ClientWidthStored() const { return FWidthGiven.Client || !FWidthGiven.Outer; }

@@ -30,10 +30,11 @@ protected:
     void Notification(TComponent* Component, TOperation Operation) override;
 
 private:
+    // The flags first, into the room that TControl's flags leave at its end.
+    bool FWordWrap = false, FTransparent = false;
     TWinControl* FFocusControl = nullptr;
     TAlignment FAlignment = TAlignment::taLeftJustify;
     TTextLayout FLayout = TTextLayout::tlTop;
-    bool FWordWrap = false, FTransparent = false;
 };
 
 // A one-line text entry. OnChange fires once whenever the text changes: typed by the user

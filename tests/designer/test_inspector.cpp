@@ -104,19 +104,72 @@ TEST_F(InspectorTest, ValuesOffTheirDefaultAreBold)
     EXPECT_TRUE(Inspector()->CurrentEditor()->LineEdit()->font().bold());
 }
 
-TEST_F(InspectorTest, TheFilterShowsTheRowsWhoseNameHasTheText)
+// The row called Name among the top-level rows, or among Parent's; nullptr for none.
+QTreeWidgetItem* RowNamed(TObjectInspector* inspector, const QString& name, QTreeWidgetItem* parent = nullptr)
 {
-    QTest::keyClicks(Window->InspectorFilter(), "col");
+    int count = parent ? parent->childCount() : inspector->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* row = parent ? parent->child(i) : inspector->topLevelItem(i);
+        if (row->text(0) == name) return row;
+    }
+    return nullptr;
+}
+
+QStringList ShownRows(TObjectInspector* inspector, QTreeWidgetItem* parent = nullptr)
+{
     QStringList shown;
-    for (int i = 0; i < Inspector()->topLevelItemCount(); ++i)
-        if (!Inspector()->topLevelItem(i)->isHidden()) shown << Inspector()->topLevelItem(i)->text(0);
-    EXPECT_EQ(shown, QStringList{"Color"});
-    // It stays for another selection, and clearing it shows everything again.
-    SelectInList("PlannerForm");
-    Window->Select({Planner()});
-    EXPECT_TRUE(Inspector()->FindRow("Left")->isHidden());
+    int count = parent ? parent->childCount() : inspector->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* row = parent ? parent->child(i) : inspector->topLevelItem(i);
+        if (!row->isHidden()) shown << row->text(0);
+    }
+    return shown;
+}
+
+TEST_F(InspectorTest, TheFilterShowsTheRowsAndSubPropertiesWhoseNameHasTheText)
+{
+    TObjectInspector* inspector = Inspector();
+    EXPECT_TRUE(Window->InspectorFilter()->placeholderText().contains("sub-properties"));
+    // A row the user opened stays open whatever the filter does.
+    RowNamed(inspector, "Display")->setExpanded(true);
+    QTest::keyClicks(Window->InspectorFilter(), "col");
+    QStringList shown = ShownRows(inspector);
+    EXPECT_TRUE(shown.contains("Color"));
+    EXPECT_FALSE(shown.contains("Left"));
+    // The planner's parts show, opened to their colours only.
+    QTreeWidgetItem* header = RowNamed(inspector, "Header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isHidden());
+    EXPECT_TRUE(header->isExpanded());
+    EXPECT_EQ(ShownRows(inspector, header), (QStringList{"Color", "FontColor", "LineColor", "ShadowColor"}));
+    EXPECT_EQ(ShownRows(inspector, RowNamed(inspector, "Display")),
+              (QStringList{"ColorActive", "ColorNonActive", "ColorCurrent", "ShadowColor"}));
+
+    // Cleared, every row shows again and only the rows the user opened are open.
     Window->InspectorFilter()->clear();
-    EXPECT_FALSE(Inspector()->FindRow("Left")->isHidden());
+    EXPECT_EQ(ShownRows(inspector).size(), inspector->topLevelItemCount());
+    EXPECT_FALSE(header->isExpanded());
+    EXPECT_TRUE(RowNamed(inspector, "Display")->isExpanded());
+    EXPECT_EQ(ShownRows(inspector, header).size(), header->childCount());
+
+    // A row whose own name matches shows all it holds.
+    QTest::keyClicks(Window->InspectorFilter(), "head");
+    EXPECT_EQ(ShownRows(inspector), (QStringList{"Header", "HeaderImage"}));
+    EXPECT_FALSE(header->isExpanded());
+    EXPECT_EQ(ShownRows(inspector, header).size(), header->childCount());
+
+    // It stays for another selection: the form's Name, and its Font opened to Font.Name.
+    Window->InspectorFilter()->clear();
+    QTest::keyClicks(Window->InspectorFilter(), "name");
+    SelectInList("PlannerForm");
+    EXPECT_EQ(ShownRows(inspector), (QStringList{"Font", "Name"}));
+    QTreeWidgetItem* font = RowNamed(inspector, "Font");
+    EXPECT_TRUE(font->isExpanded());
+    EXPECT_EQ(ShownRows(inspector, font), QStringList{"Name"});
+    EXPECT_TRUE(RowNamed(inspector, "Color", font)->isHidden());
+    Window->InspectorFilter()->clear();
+    EXPECT_FALSE(RowNamed(inspector, "Left")->isHidden());
+    EXPECT_FALSE(font->isExpanded());
 }
 
 TEST_F(InspectorTest, UndoAndRedoKeepTheOpenRowsAndTheCurrentOne)

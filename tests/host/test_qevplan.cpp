@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -393,6 +395,35 @@ TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
     }
 }
 
+// "--" ends the options: a value or a file name that looks like an option is reached after
+// it, and an option before it keeps its meaning.
+TEST_F(Qevplan, ADoubleDashEndsTheOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string caption;
+    } cases[] = {
+        {{"set", form, "Planner1.Header.Caption", "--", "--verbose"}, "--verbose"},
+        {{"set", "--", form, "Planner1.Header.Caption", "--verbose"}, "--verbose"},
+        {{"set", form, "Planner1.Header.Caption", "--", "--"}, "--"},
+        {{"set", "--verbose", form, "Planner1.Header.Caption", "--", "--help"}, "--help"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Planner1.Header.Caption = " + c.caption + "\n");
+        EXPECT_EQ(ReadFile(form), Replace(original, "'Week plan'", "'" + c.caption + "'"));
+    }
+    samples::WriteFile((dir / "--clear").string(), samples::SolidBmp(3, 2, {200, 100, 50}));
+    ShellResult load = RunShell("cd " + ShellQuote(dir.string()) + " && " + ShellQuote(QEV_BINARY_DIR "/bin/qevplan") +
+                                " picture planner.dfm Planner1.Background -- --clear");
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(load.out, "Planner1.Background = (TPicture)\nSaved planner.dfm\n");
+    Result edit = Run({"edit", form, "Planner1", "--", "--actions", "-"});
+    EXPECT_EQ(edit.status, 1);
+    EXPECT_NE(edit.err.find("Unknown collection editor action '--actions'"), std::string::npos) << edit.err;
+}
+
 }  // namespace
 
 // The example names its database by a path relative to the form's folder, and this test
@@ -475,6 +506,56 @@ TEST_F(Qevplan, ConcurrentSetsOnOneFormKeepBothChanges)
             ASSERT_NE(text.find("\n    Left = " + n + "\r\n"), std::string::npos) << "round " << i << ":\n" << text;
         }
     }
+}
+
+// A command that only reads the form shares its lock with other readers, and waits while a
+// writer's read-change-write holds it; a command that may write waits for the readers.
+TEST_F(Qevplan, ReadersShareTheFormsLockAndWaitForAWriter)
+{
+    const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+    auto command = [&](const std::vector<std::string>& args) {
+        std::string line = qevplan;
+        for (const std::string& a : args) line += ' ' + ShellQuote(a);
+        return line + " 2>/dev/null";
+    };
+    auto finish = [](FILE* run) {
+        std::string out;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, run)) > 0;) out.append(buffer, n);
+        EXPECT_EQ(pclose(run), 0);
+        return out;
+    };
+    auto waits = [](FILE* run) {
+        pollfd out{fileno(run), POLLIN, 0};
+        return ::poll(&out, 1, 500) == 0;
+    };
+    // Not inherited by the commands, which would hold it as long as they run.
+    int held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    const std::vector<std::string> readers[] = {
+        {"get", form, "Planner1.Header.Caption"},
+        {"values", form, "Planner1.Header.Visible"},
+        {"inspect", form, "Planner1"},
+        {"draw", form, "Planner1.Header.Color", "--rect", "0,0,16,16", "--png", (dir / "cell.png").string()},
+        {"check-forms", form},
+    };
+    for (const auto& reader : readers)  // a reader that waited would be stopped
+        EXPECT_EQ(RunShell("timeout 60 " + command(reader) + " >/dev/null").status, 0) << reader[0];
+    FILE* writer = popen(command({"set", form, "Planner1.Header.Caption", "Day plan"}).c_str(), "r");
+    EXPECT_TRUE(waits(writer));
+    ::close(held);
+    EXPECT_EQ(finish(writer), "Planner1.Header.Caption = Day plan\n");
+
+    // While a writer holds it, a reader waits, and then reads what the writer saved.
+    held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    FILE* reader = popen(command({"get", form, "Planner1.Header.Caption"}).c_str(), "r");
+    EXPECT_TRUE(waits(reader));
+    const fs::path saved = dir / "saved.dfm";
+    std::ofstream(saved, std::ios::binary) << Replace(original, "'Week plan'", "'Night plan'");
+    fs::rename(saved, form);  // as a save replaces the file
+    ::close(held);
+    EXPECT_EQ(finish(reader), "Night plan\n");
 }
 
 // A set killed at any moment leaves the form as it was or as set, and nothing beside it.

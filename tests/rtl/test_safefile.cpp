@@ -590,3 +590,53 @@ TEST_F(SafeFile, AWaitingLockFollowsTheFileThatReplacedTheLockedOne)
     ::waitpid(waiter, nullptr, 0);
     for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
 }
+
+// Readers share the lock, which a writer holds alone.
+TEST_F(SafeFile, ReadersShareTheLockThatAWriterHoldsAlone)
+{
+    auto canTake = [&](int operation) {
+        int fd = ::open(file.c_str(), O_RDONLY);
+        bool taken = ::flock(fd, operation | LOCK_NB) == 0;
+        ::close(fd);
+        return taken;
+    };
+    {
+        TFileLock reader(file.string(), TFileLock::ForReading);
+        EXPECT_TRUE(canTake(LOCK_SH));
+        EXPECT_FALSE(canTake(LOCK_EX));
+    }
+    {
+        TFileLock writer(file.string(), TFileLock::ForWriting);
+        EXPECT_FALSE(canTake(LOCK_SH));
+    }
+    EXPECT_TRUE(canTake(LOCK_EX));
+}
+
+// A reader that can't take the lock (a file system without locks, a file it can't open)
+// goes on without it, and its read says what is wrong; a writer is refused.
+TEST_F(SafeFile, AReaderGoesOnWithoutALockItCannotTake)
+{
+    const std::string missing = (file.parent_path() / "missing.dfm").string();
+    void (*const locking)(TSysCalls&) = [](TSysCalls&) {};
+    void (*const withoutLocks)(TSysCalls&) = [](TSysCalls& s) { s.Flock = [](int, int) { return errno = ENOLCK, -1; }; };
+    struct Case {
+        TFileLock::TKind kind;
+        void (*fileSystem)(TSysCalls&);
+        std::string name, refused;
+    } cases[] = {
+        {TFileLock::ForReading, withoutLocks, file.string(), ""},
+        {TFileLock::ForReading, locking, missing, ""},
+        {TFileLock::ForWriting, withoutLocks, file.string(), "Cannot lock file \"" + file.string() + "\""},
+        {TFileLock::ForWriting, locking, missing, "Cannot open file \"" + missing + "\""},
+    };
+    for (const Case& c : cases) {
+        TInjected injected(c.fileSystem);
+        try {
+            TFileLock lock(c.name, c.kind);
+            EXPECT_EQ(c.refused, "") << c.name;
+        } catch (const EFOpenError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+            EXPECT_NE(c.refused, "") << e.what();
+        }
+    }
+}
