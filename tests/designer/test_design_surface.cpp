@@ -125,8 +125,9 @@ TEST_F(DesignSurfaceTest, ShowsTheFormAtItsClientSizeWithEveryControlInsideItsPa
 {
     // The frame: border and title bar round a client area of ClientWidth × ClientHeight.
     QRect frame = Surface()->ComponentRect(Window->Form().Root());
-    EXPECT_EQ(frame.size(), QSize(400 + 2 * FormBorder, 300 + 2 * FormBorder + FormCaptionHeight));
-    EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(FormBorder, FormBorder + FormCaptionHeight));
+    const TFormFrame sizeable = FormFrame(TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(frame.size(), QSize(400 + sizeable.Width(), 300 + sizeable.Height()));
+    EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(sizeable.Border, sizeable.Border + sizeable.Caption));
 
     struct TCase {
         const char16_t* Name;
