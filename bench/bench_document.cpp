@@ -9,6 +9,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "AllocationCounter.h"
+#include "BigForms.h"
 #include "FormDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -97,16 +98,21 @@ void BM_DocumentItems(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One object of a class the program doesn't know with 2^20 properties of four bytes
-// ("A=1"), the smallest a property can be: kept as text by the document, the last one counts.
+// 2^20 assignments of one property of an unknown class, kept as text: the last one counts.
 void BM_DocumentTinyProperties(benchmark::State& state)
 {
-    std::string text = "object F: TF\n";
-    for (int i = 0; i < state.range(0); ++i) text += "A=1\n";
-    text += "end\n";
-    OpenChangeSave(state, text, [](TComponent* root) { KeptPropertiesOf(root)->SetText(0, u"2"); });
+    OpenChangeSave(state, TinyPropertiesForm(int(state.range(0))),
+                   [](TComponent* root) { KeptPropertiesOf(root)->SetText(0, u"2"); });
 }
 BENCHMARK(BM_DocumentTinyProperties)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// 1,000 long strings and 1,000 blocks of binary data of an unknown class, kept as text.
+void BM_DocumentLongValues(benchmark::State& state)
+{
+    OpenChangeSave(state, LongValuesForm(int(state.range(0))),
+                   [](TComponent* root) { KeptPropertiesOf(root)->SetText(0, u"'short'"); });
+}
+BENCHMARK(BM_DocumentLongValues)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Opening alone, to set the cost of a change and a save beside: what `get` does to the form.
 void BM_DocumentItemsOpen(benchmark::State& state)

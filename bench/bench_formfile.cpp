@@ -11,6 +11,7 @@
 // every component; writing gives the file's text after one property changed (the rest is
 // kept byte for byte) and the whole form written anew in the canonical layout.
 #include "AllocationCounter.h"
+#include "BigForms.h"
 #include "PlainTokenizer.h"
 #include "planner/Iwwebplanner.h"
 #include "vcl/FormFile.h"
@@ -241,31 +242,6 @@ std::string ItemsForm(int count)
                 "'\r\n      Notes = 'Room 4, second floor, bring the figures'\r\n      StartTime = 9\r\n"
                 "      EndTime = 10\r\n      Color = clWebLightGrey\r\n    end";
     return text + ">\r\nend\r\n";
-}
-
-// One object with Count properties of four bytes each ("A=1" and a line break).
-std::string TinyPropertiesForm(int count)
-{
-    std::string text = "object F: TF\n";
-    for (int i = 0; i < count; ++i) text += "A=1\n";
-    return text + "end\n";
-}
-
-// One object with Count pairs of long values: a 4,000-character string in lines of 64 and
-// 4,000 bytes of binary data, as a designer writes them.
-std::string LongValuesForm(int count)
-{
-    std::string text = "object F: TF\r\n";
-    std::string hexLine = "\r\n    " + std::string(64, 'A');
-    std::string piece = "'" + std::string(62, 'x') + "' +\r\n    ";
-    for (int i = 0; i < count; ++i) {
-        text += "  Hint" + std::to_string(i) + " = \r\n    ";
-        for (int j = 0; j < 64; ++j) text += piece;
-        text += "'end'\r\n  Data" + std::to_string(i) + " = {";
-        for (int j = 0; j < 125; ++j) text += hexLine;
-        text += "}\r\n";
-    }
-    return text + "end\r\n";
 }
 
 // Reads Text into a tree and writes it back; counts the memory that the tree takes for each

@@ -68,6 +68,10 @@ SECTIONS = [
     ("The same with 10,000 items", "BM_DocumentItems/10000", [], None, None),
     ("The same with 100,000 items", "BM_DocumentItems/100000", [], "at most 12 × the cost of 10,000",
      lambda t: t["BM_DocumentItems/100000"] <= 12 * t["BM_DocumentItems/10000"]),
+    ("Form document of 2^20 four-byte assignments of one unknown property: opened, changed, saved",
+     "BM_DocumentTinyProperties/1048576", [], None, None),
+    ("Form document of 1,000 long strings and 1,000 blocks of binary data: opened, one changed, saved",
+     "BM_DocumentLongValues/1000", [], None, None),
     ("The form of 100,000 items opened alone (what get costs)", "BM_DocumentItemsOpen/100000", [],
      "a change and a save cost at most as much again",
      lambda t: t["BM_DocumentItems/100000"] <= 2 * t["BM_DocumentItemsOpen/100000"]),
@@ -82,8 +86,9 @@ SECTIONS = [
 MEMORY_COUNTERS = {
     "MemoryPerFileByte": "Document held",
     "TreePerFileByte": "of which the tree",
+    "PeakPerFileByte": "Document peak (open, change, save)",
     "held_per_file_byte": "Tree held",
-    "peak_per_file_byte": "Tree peak while reading",
+    "peak_per_file_byte": "Tree peak while parsing",
 }
 MEMORY_TARGET = 4
 

@@ -224,11 +224,21 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
     }
 }
 
+// The hashes of one object share their top bits, so that they sit together in the sorted
+// list of TDeviations: the dozens of look-ups for one object's entries read the same few
+// cache lines. Rest is a hash of the object and what else identifies the entry.
+uint64_t ObjectHash(const TObject* object, uint64_t rest)
+{
+    constexpr int ObjectBits = 24;
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ULL;
+    return h >> (64 - ObjectBits) << (64 - ObjectBits) | rest >> ObjectBits;
+}
+
 uint64_t DeviationHash(const TObject* object, const TEntry& e)
 {
     uint64_t h = std::hash<const void*>()(object);
     h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
-    return h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
+    return ObjectHash(object, h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n")));
 }
 
 // Whether a new object of Object's class has a value of its own at the entry's path, which
@@ -261,7 +271,7 @@ std::vector<int> ItemIDs(const TEntry& e)
 uint64_t PathHash(const TObject* object, const TEntry& e)
 {
     uint64_t h = std::hash<const void*>()(object);
-    return (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1;
+    return ObjectHash(object, (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1);
 }
 
 struct TReflect {

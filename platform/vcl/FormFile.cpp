@@ -160,17 +160,11 @@ public:
         if (FPos < FText.size()) Fail(u"expected the end of the text after the last 'end'");
     }
 
-    // The properties of an object, from the text that Parse found them in, which starts on Line.
-    std::vector<TFormProperty> ParseProperties(int line)
+    // The Count properties of an object, from the text that Parse found them in, which starts
+    // on Line: made in place without room to spare, since an object may hold millions.
+    std::vector<TFormProperty> ParseProperties(int line, size_t count)
     {
-        // Counted first, so that they are made in place without room to spare: an object may
-        // hold millions.
-        FKeep = false;
-        size_t count = 0;
-        for (; SkipSpace(), !AtEnd(); ++count) ParseProperty({}, FItemProperties);
-        FPos = 0;
         FLine = line;
-        FKeep = true;
         std::vector<TFormProperty> properties;
         properties.reserve(count);
         for (;;) {
@@ -322,10 +316,13 @@ private:
         object.Head = FText.substr(headStart, headEnd - headStart);
 
         const int propertiesLine = FLine;
+        uint32_t propertyCount = 0;
         bool childrenStarted = false;
         // The properties end where the space before the first child or "end" starts.
         auto fold = [&](std::string_view space) {
-            object.FPropertyText = FText.substr(headEnd, size_t(space.data() - FText.data()) - headEnd);
+            object.FPropertyText = FText.data() + headEnd;
+            object.FPropertyTextSize = uint32_t(size_t(space.data() - FText.data()) - headEnd);
+            object.FPropertyCount = propertyCount;
             object.FPropertyLine = propertiesLine;
             object.FNames = FNames;
             object.FUtf8 = FUtf8;
@@ -352,6 +349,7 @@ private:
             }
             if (childrenStarted || ident.empty()) Fail(u"expected 'end'");
             ParseProperty(space, FItemProperties);
+            ++propertyCount;
         }
         object.Children.shrink_to_fit();
         Leave();
@@ -1085,7 +1083,8 @@ std::vector<TFormProperty>& TFormObject::Properties()
 const std::vector<TFormProperty>& TFormObject::Properties() const
 {
     if (FFolded) {
-        FProperties = TFormParser(*FPropertyText, FUtf8, FNames).ParseProperties(FPropertyLine);
+        TFormParser parser({FPropertyText, FPropertyTextSize}, FUtf8, FNames);
+        FProperties = parser.ParseProperties(FPropertyLine, FPropertyCount);
         FFolded = false;
     }
     return FProperties;
@@ -1098,9 +1097,11 @@ bool TFormObject::Fold()
     // As read when they write the text they were read from (a property made anew is
     // written with a line break of its own, which this text then holds as well).
     std::string written;
-    written.reserve((*FPropertyText).size());
+    const std::string_view text(FPropertyText, FPropertyTextSize);
+    written.reserve(text.size());
     TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
-    if (written != *FPropertyText) return false;
+    if (written != text) return false;
+    FPropertyCount = uint32_t(FProperties.size());
     std::vector<TFormProperty>().swap(FProperties);
     FFolded = true;
     return true;

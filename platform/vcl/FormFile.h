@@ -205,7 +205,10 @@ struct TFormObject {
     // a property across a Fold.
     bool Fold();
     // The properties' text as read while they are folded (written as it stands), else none.
-    TFormLayoutText FoldedText() const { return FFolded ? FPropertyText : TFormLayoutText(); }
+    TFormLayoutText FoldedText() const
+    {
+        return FFolded ? TFormLayoutText({FPropertyText, FPropertyTextSize}) : TFormLayoutText();
+    }
 
     TFormProperty* FindProperty(StringView name);
     const TFormProperty* FindProperty(StringView name) const;
@@ -214,11 +217,14 @@ struct TFormObject {
 private:
     friend class TFormParser;
     // Where the properties were read from: the text from the end of the head to the bytes
-    // before the first child or "end", the line it starts on, and how the file reads.
+    // before the first child or "end" (none for an object made in code), the line it starts
+    // on, how many properties it holds and how the file reads.
     bool FUtf8 = true;
     mutable bool FFolded = false;  // FProperties is still to be made from FPropertyText
     int FPropertyLine = 0;
-    TFormLayoutText FPropertyText;
+    const char* FPropertyText = nullptr;
+    uint32_t FPropertyTextSize = 0;
+    uint32_t FPropertyCount = 0;
     TFormNames* FNames = nullptr;
     mutable std::vector<TFormProperty> FProperties;
 };
