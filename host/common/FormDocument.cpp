@@ -127,7 +127,7 @@ void TFormDocument::Load(std::string_view text)
 {
     FTree = TFormFile::Parse(text);
     TFormObject& node = FTree.Root;
-    TClass cls = GetClass(node.ClassName);
+    TClass cls = GetClass(node.ClassName());
     if (IsComponentClass(cls) && !cls->IsAbstract()) {
         try {
             FRoot = CreateComponent(cls, nullptr);
@@ -138,7 +138,7 @@ void TFormDocument::Load(std::string_view text)
     if (!FRoot) FRoot = CreateGenericRoot(node);
     FRoot->SetDesigning(true);
     try {
-        FRoot->SetName(node.Name);
+        FRoot->SetName(node.Name());
     } catch (const Exception& e) {
         FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
@@ -225,9 +225,9 @@ std::string TFormDocument::Text()
     // What changed in the components still there.
     for (auto& m : state.Mapped) {
         // A case-only rename is written too: the file takes the new spelling.
-        bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name != m.Component->Name();
+        bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name() != m.Component->Name();
         if (renamed) {
-            m.Node->Name = m.Component->Name();
+            m.Node->SetName(m.Component->Name());
             m.Node->Head = {};
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
