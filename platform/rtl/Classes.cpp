@@ -109,11 +109,9 @@ TComponent::~TComponent()
 {
     FState |= csDestroying;
     // Tell whoever refers to this component, then free what it owns, last first.
-    while (!FFreeNotifies.empty()) {
-        TComponent* other = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
-        auto& back = other->FFreeNotifies;
-        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    while (TComponent* other = FFreeNotifies.Last()) {
+        FFreeNotifies.Remove(other);
+        other->FFreeNotifies.Remove(this);
         other->Notification(this, TOperation::opRemove);
     }
     while (FOwned && !FOwned->List.empty()) {
@@ -212,7 +210,7 @@ void TComponent::SendNotification(TComponent* component, TOperation operation)
 {
     Notification(component, operation);
     if (operation != TOperation::opRemove) return;
-    for (TComponent* c : std::vector<TComponent*>(component->FFreeNotifies))
+    for (TComponent* c : component->FFreeNotifies.List())
         if (c != this) c->Notification(component, operation);
 }
 
@@ -242,19 +240,57 @@ void TComponent::FreeNotification(TComponent* component)
     if (!component || component == this) return;
     // The links go both ways; the component's own list is the short one to search (one
     // object, a document, may watch thousands).
-    auto& back = component->FFreeNotifies;
-    if (std::find(back.begin(), back.end(), this) == back.end()) {
-        FFreeNotifies.push_back(component);
-        component->FFreeNotifies.push_back(this);
+    if (!component->FFreeNotifies.Contains(this)) {
+        FFreeNotifies.Add(component);
+        component->FFreeNotifies.Add(this);
     }
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)
 {
     if (!component) return;
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component), FFreeNotifies.end());
-    auto& back = component->FFreeNotifies;
-    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    FFreeNotifies.Remove(component);
+    component->FFreeNotifies.Remove(this);
+}
+
+bool TComponent::TLinks::Contains(const TComponent* component) const
+{
+    if (FMany) return std::find(FMany->begin(), FMany->end(), component) != FMany->end();
+    return FOne == component;
+}
+
+void TComponent::TLinks::Add(TComponent* component)
+{
+    if (FMany) FMany->push_back(component);
+    else if (!FOne) FOne = component;
+    else {
+        FMany = std::make_unique<std::vector<TComponent*>>(std::vector<TComponent*>{FOne, component});
+        FOne = nullptr;
+    }
+}
+
+// The last one first: a component that goes away unlinks its own links from the end.
+void TComponent::TLinks::Remove(const TComponent* component)
+{
+    if (!FMany) {
+        if (FOne == component) FOne = nullptr;
+        return;
+    }
+    auto it = std::find(FMany->rbegin(), FMany->rend(), component);
+    if (it != FMany->rend()) FMany->erase(std::next(it).base());
+}
+
+TComponent* TComponent::TLinks::Last() const
+{
+    if (FMany) return FMany->empty() ? nullptr : FMany->back();
+    return FOne;
+}
+
+std::vector<TComponent*> TComponent::TLinks::List() const
+{
+    if (FMany) return *FMany;
+    if (FOne) return {FOne};
+    return {};
 }
 
 bool IsComponentClass(TClass cls)

@@ -157,6 +157,37 @@ TEST(Components, FreeNotificationTellsTheReferrer)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(referrer.removed[0]), targetAddress);
 }
 
+TEST(Components, FreeNotificationsLinkOneToManyBothWays)
+{
+    // Addresses, as the components are gone when they are compared.
+    auto addresses = [](const std::vector<TComponent*>& list) {
+        std::vector<uintptr_t> result;
+        for (TComponent* c : list) result.push_back(reinterpret_cast<uintptr_t>(c));
+        return result;
+    };
+    TSample watcher, other;
+    auto* a = new TSample();
+    auto* b = new TSample();
+    auto* c = new TSample();
+    const uintptr_t addressA = reinterpret_cast<uintptr_t>(a), addressB = reinterpret_cast<uintptr_t>(b);
+    for (TComponent* target : {a, b, c}) watcher.FreeNotification(target);
+    other.FreeNotification(a);
+    watcher.FreeNotification(a);  // asked twice, told once
+    delete b;
+    EXPECT_EQ(addresses(watcher.removed), std::vector<uintptr_t>{addressB});
+    watcher.RemoveFreeNotification(c);
+    delete c;
+    EXPECT_EQ(watcher.removed.size(), 1u) << "no longer watched";
+    {
+        TSample leaving;
+        leaving.FreeNotification(a);
+        a->FreeNotification(&leaving);  // already linked: the links go both ways
+    }
+    delete a;
+    EXPECT_EQ(addresses(watcher.removed), (std::vector<uintptr_t>{addressB, addressA}));
+    EXPECT_EQ(addresses(other.removed), std::vector<uintptr_t>{addressA});
+}
+
 TEST(IdentMaps, LookUpEitherWayAndLeaveTheResultAloneWhenMissing)
 {
     const TIdentMapEntry map[] = {{1, u"idOne"}, {2, u"idTwo"}, {1, u"idFirst"}};
