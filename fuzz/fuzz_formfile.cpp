@@ -108,7 +108,7 @@ void EditObjects(TFormObject& object, Edit edit)
 
 bool SameObject(const TFormObject& a, const TFormObject& b)
 {
-    if (a.Kind != b.Kind || a.Name != b.Name || a.ClassName != b.ClassName || a.Index != b.Index) return false;
+    if (a.Kind != b.Kind || a.Name() != b.Name() || a.ClassName() != b.ClassName() || a.Index != b.Index) return false;
     if (!SameProperties(a.Properties(), b.Properties()) || a.Children.size() != b.Children.size()) return false;
     for (size_t i = 0; i < a.Children.size(); ++i)
         if (!SameObject(*a.Children[i], *b.Children[i])) return false;

@@ -79,8 +79,7 @@ struct TFormDocument::TState {
         TComponent* Owner;  // as it was read: a component that leaves it leaves the file
     };
     TRemovalWatcher Watcher;
-    std::vector<TMapped> Mapped;
-    std::unordered_map<const TComponent*, TFormObject*> Nodes;
+    std::vector<TMapped> Mapped;  // in reading order, which moved objects keep
     TDeviations Deviations;
     // The root's name after reading: a root whose file name it refused keeps that name.
     String RootName;
@@ -89,8 +88,31 @@ struct TFormDocument::TState {
     {
         Watcher.FreeNotification(component);
         Mapped.push_back({component, node, component->Owner()});
-        Nodes[component] = node;
+        FIndexed = false;
     }
+    // After components left Mapped.
+    void Unmapped() { FIndexed = false; }
+
+    // The object of a mapped component, else nullptr.
+    TFormObject* Find(const TComponent* component)
+    {
+        auto before = [&](uint32_t i, const TComponent* c) { return std::less<>()(Mapped[i].Component, c); };
+        if (!FIndexed) {
+            FByComponent.resize(Mapped.size());
+            for (uint32_t i = 0; i < FByComponent.size(); ++i) FByComponent[i] = i;
+            std::sort(FByComponent.begin(), FByComponent.end(),
+                      [&](uint32_t a, uint32_t b) { return before(a, Mapped[b].Component); });
+            FIndexed = true;
+        }
+        auto it = std::lower_bound(FByComponent.begin(), FByComponent.end(), component, before);
+        return it != FByComponent.end() && Mapped[*it].Component == component ? Mapped[*it].Node : nullptr;
+    }
+
+private:
+    // Mapped's places in the order of their components' addresses, made again when Mapped
+    // changed: four bytes a component where a hash map takes ten times as much.
+    std::vector<uint32_t> FByComponent;
+    bool FIndexed = false;
 };
 
 TFormDocument::TFormDocument() : FState(std::make_unique<TState>()) {}
@@ -127,7 +149,7 @@ void TFormDocument::Load(std::string_view text)
 {
     FTree = TFormFile::Parse(text);
     TFormObject& node = FTree.Root;
-    TClass cls = GetClass(node.ClassName);
+    TClass cls = GetClass(node.ClassName());
     if (IsComponentClass(cls) && !cls->IsAbstract()) {
         try {
             FRoot = CreateComponent(cls, nullptr);
@@ -138,7 +160,7 @@ void TFormDocument::Load(std::string_view text)
     if (!FRoot) FRoot = CreateGenericRoot(node);
     FRoot->SetDesigning(true);
     try {
-        FRoot->SetName(node.Name);
+        FRoot->SetName(node.Name());
     } catch (const Exception& e) {
         FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
@@ -160,8 +182,7 @@ void TFormDocument::Load(std::string_view text)
 const TFormObject* TFormDocument::NodeOf(const TComponent* component) const
 {
     if (FState->Watcher.Gone.count(component)) return nullptr;
-    auto it = FState->Nodes.find(component);
-    return it == FState->Nodes.end() ? nullptr : it->second;
+    return FState->Find(component);
 }
 
 std::string TFormDocument::Text()
@@ -177,11 +198,11 @@ std::string TFormDocument::Text()
             continue;
         }
         if (!destroyed) state.Watcher.RemoveFreeNotification(m.Component);
-        state.Nodes.erase(m.Component);
         removed.insert(m.Node);
     }
     state.Watcher.Gone.clear();
     state.Mapped = std::move(live);
+    state.Unmapped();
     auto prune = [&](auto& self, TFormObject& node) -> void {
         std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
         for (auto& c : node.Children) self(self, *c);
@@ -198,10 +219,9 @@ std::string TFormDocument::Text()
         };
         for (const TFormObject* node : removed) collect(collect, *node);
         std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
-            if (!inside.count(m.Node)) return false;
-            state.Nodes.erase(m.Component);
-            return true;
+            return inside.count(m.Node) > 0;
         });
+        state.Unmapped();
         prune(prune, FTree.Root);
     }
 
@@ -225,9 +245,9 @@ std::string TFormDocument::Text()
     // What changed in the components still there.
     for (auto& m : state.Mapped) {
         // A case-only rename is written too: the file takes the new spelling.
-        bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name != m.Component->Name();
+        bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name() != m.Component->Name();
         if (renamed) {
-            m.Node->Name = m.Component->Name();
+            m.Node->SetName(m.Component->Name());
             m.Node->Head = {};
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
@@ -240,7 +260,7 @@ std::string TFormDocument::Text()
     // Components the designer added go inside the object of their parent.
     std::vector<TComponent*> added;
     for (int i = 0; i < FRoot->ComponentCount(); ++i)
-        if (!state.Nodes.count(FRoot->Components(i))) added.push_back(FRoot->Components(i));
+        if (!state.Find(FRoot->Components(i))) added.push_back(FRoot->Components(i));
     TBuilt built;
     for (auto& [component, object] : BuildObjects(added, FRoot, built)) {
         TFormObject* parentNode = const_cast<TFormObject*>(NodeOf(WrittenParent(component, FRoot)));

@@ -41,7 +41,7 @@ void ForgetLayout(TFormObject& object)
 TFormObject* FindObject(const TFormObject& object, StringView name)
 {
     for (const auto& child : object.Children) {
-        if (SameText(child->Name, name)) return child.get();
+        if (SameText(child->Name(), name)) return child.get();
         if (TFormObject* found = FindObject(*child, name)) return found;
     }
     return nullptr;
@@ -49,7 +49,7 @@ TFormObject* FindObject(const TFormObject& object, StringView name)
 
 void CollectNames(const TFormObject& object, std::vector<String>& names)
 {
-    names.push_back(UpperCase(object.Name));
+    names.push_back(UpperCase(object.Name()));
     for (const auto& child : object.Children) CollectNames(*child, names);
 }
 
@@ -116,22 +116,23 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
     TFormFile form = TFormFile::Parse(formText);
     TFormFile clip = ParseObjects(clipboard);
     if (clip.Root.Children.empty()) throw EReadError(u"The clipboard holds no components");
-    TFormObject* target = parent.empty() || SameText(parent, form.Root.Name) ? &form.Root : FindObject(form.Root, parent);
+    TFormObject* target = parent.empty() || SameText(parent, form.Root.Name()) ? &form.Root : FindObject(form.Root, parent);
     if (!target) throw EReadError(u"The form has no " + parent + u" to paste into");
-    for (auto& object : clip.Root.Children) OffsetFromOriginal(*object, target->FindChild(object->Name));
+    for (auto& object : clip.Root.Children) OffsetFromOriginal(*object, target->FindChild(object->Name()));
 
     std::vector<String> taken;
     CollectNames(form.Root, taken);
     std::map<String, String> renamed;  // upper-case old name: new name
     std::function<void(TFormObject&)> rename = [&](TFormObject& object) {
-        if (!object.Name.empty()) {
-            if (Taken(taken, object.Name)) {
-                String name = FreeName(object.Name, taken);
-                renamed[UpperCase(object.Name)] = name;
-                object.Name = name;
+        if (String name = object.Name(); !name.empty()) {
+            if (Taken(taken, name)) {
+                String free = FreeName(name, taken);
+                renamed[UpperCase(name)] = free;
+                object.SetName(free);
                 object.Head = {};  // written anew from the fields
+                name = free;
             }
-            taken.push_back(UpperCase(object.Name));
+            taken.push_back(UpperCase(name));
         }
         for (auto& child : object.Children) rename(*child);
     };
@@ -146,7 +147,7 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
     pasted.clear();
     for (auto& object : clip.Root.Children) {
         rename(*object);
-        pasted.push_back(object->Name);
+        pasted.push_back(object->Name());
     }
     for (auto& object : clip.Root.Children) {
         relink(*object);

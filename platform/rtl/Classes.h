@@ -99,7 +99,22 @@ private:
     // The components this one owns; made with the first of them (most components own none).
     struct TOwned;
     std::unique_ptr<TOwned> FOwned;
-    std::vector<TComponent*> FFreeNotifies;
+    // The components linked by FreeNotification, in the order they were linked. Most
+    // components have one at most (the document that shows them, a label's focus control),
+    // which is kept in place; more are kept in a list.
+    class TLinks {
+    public:
+        bool Contains(const TComponent* component) const;
+        void Add(TComponent* component);
+        void Remove(const TComponent* component);
+        TComponent* Last() const;  // nullptr when none
+        std::vector<TComponent*> List() const;
+
+    private:
+        TComponent* FOne = nullptr;
+        std::unique_ptr<std::vector<TComponent*>> FMany;  // all of them, once there were two
+    };
+    TLinks FFreeNotifies;
 };
 
 // Whether Cls is TComponent or derives from it (false for nullptr).

@@ -157,16 +157,16 @@ private:
 
     void ReadChild(TFormObject& node, TComponent* parent, TComponent* owner)
     {
-        TComponent* component = owner->FindComponent(node.Name);
+        TComponent* component = owner->FindComponent(node.Name());
         if (component) {
             // An object of the same file had the name already.
             if (FReadSet.count(component)) {
-                Problem(node.Line, u"A component named " + node.Name + u" already exists");
+                Problem(node.Line, u"A component named " + node.Name() + u" already exists");
                 return;
             }
-            if (!ClassIs(component, node.ClassName)) {
-                Problem(node.Line, u"Component " + node.Name + u" is a " + component->ClassName() + u", not a " +
-                                       node.ClassName);
+            if (!ClassIs(component, node.ClassName())) {
+                Problem(node.Line, u"Component " + node.Name() + u" is a " + component->ClassName() + u", not a " +
+                                       node.ClassName());
                 return;
             }
         } else {
@@ -177,7 +177,7 @@ private:
         try {
             component->SetParentComponent(parent);
         } catch (const Exception& e) {
-            Problem(node.Line, node.Name + u": " + e.Message());
+            Problem(node.Line, node.Name() + u": " + e.Message());
         }
         if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
         else ReadProperties(component, component->Name(), node.Properties(), owner);
@@ -186,16 +186,16 @@ private:
 
     TComponent* Create(const TFormObject& node, TComponent* owner)
     {
-        TClass cls = GetClass(node.ClassName);
+        TClass cls = GetClass(node.ClassName());
         if (cls && !IsComponentClass(cls)) {
-            Problem(node.Line, u"Class " + node.ClassName + u" is not a component class");
+            Problem(node.Line, u"Class " + node.ClassName() + u" is not a component class");
             return nullptr;
         }
         TComponent* component = cls ? nullptr : FPolicy.ClassNotFound(node);
         if (!cls && !component) return nullptr;
         try {
             if (!component) component = static_cast<TComponent*>(cls->NewInstance());
-            component->SetName(node.Name);
+            component->SetName(node.Name());
             owner->InsertComponent(component);
         } catch (const Exception& e) {
             delete component;
@@ -391,7 +391,7 @@ void TStrictReadPolicy::Problem(int line, const String& what)
 
 TComponent* TStrictReadPolicy::ClassNotFound(const TFormObject& node)
 {
-    Problem(node.Line, u"Class " + node.ClassName + u" not found");
+    Problem(node.Line, u"Class " + node.ClassName() + u" not found");
     return nullptr;
 }
 
@@ -407,7 +407,7 @@ void TLenientReadPolicy::Problem(int line, const String& what)
 
 TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
 {
-    Problem(node.Line, u"Class " + node.ClassName + u" not found: " + (node.Name.empty() ? node.ClassName : node.Name) +
+    Problem(node.Line, u"Class " + node.ClassName() + u" not found: " + (node.Name().empty() ? node.ClassName() : node.Name()) +
                            u" keeps its properties as text");
     return CreateUnknownComponent(node);
 }

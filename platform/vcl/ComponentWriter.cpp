@@ -475,8 +475,8 @@ std::unique_ptr<TFormObject> BuildObject(TComponent* component, const TComponent
                                          std::unordered_set<const TComponent*>& done, TBuilt& built)
 {
     auto node = std::make_unique<TFormObject>();
-    node->Name = component->Name();
-    node->ClassName = component->ClassName();
+    node->SetName(component->Name());
+    node->SetClassName(component->ClassName());
     node->Properties() = StoredProperties(CollectComponent(component, root));
     built.emplace_back(component, node.get());
     done.insert(component);

@@ -112,6 +112,16 @@ std::vector<T> TakeFrom(std::vector<T>& stack, size_t base)
     return taken;
 }
 
+// Quoted bytes and names of a file: UTF-8, or one byte a character.
+String DecodeText(std::string_view bytes, bool utf8)
+{
+    if (utf8) return Utf8ToString(bytes);
+    String out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) out += char16_t(c);
+    return out;
+}
+
 struct TNumber {
     bool Real = false;
     int64_t Integer = 0;
@@ -201,14 +211,7 @@ public:
         ScanBinary(&bytes);
         return bytes;
     }
-    String Decode(std::string_view bytes) const
-    {
-        if (FUtf8) return Utf8ToString(bytes);
-        String out;
-        out.reserve(bytes.size());
-        for (unsigned char c : bytes) out += char16_t(c);
-        return out;
-    }
+    String Decode(std::string_view bytes) const { return DecodeText(bytes, FUtf8); }
 
 private:
     [[noreturn]] void Fail(const String& what) const { throw EReadError(LineText(FLine) + what); }
@@ -286,14 +289,19 @@ private:
         if (Peek() == ':') {
             ++FPos;
             SkipSpace();
-            object.Name = Decode(first);
+            object.FNameText = first.data();
+            object.FNameSize = uint32_t(first.size());
             if (IsKeyword(PeekIdent(), "end")) Fail(u"expected a class name after ':'");
-            object.ClassName = Decode(ReadDottedIdent(u"a class name after ':'"));
+            std::string_view className = ReadDottedIdent(u"a class name after ':'");
+            object.FClassNameText = className.data();
+            object.FClassNameSize = uint32_t(className.size());
         } else {
             FPos = afterFirst;
             FLine = lineAfterFirst;
-            object.ClassName = Decode(first);
+            object.FClassNameText = first.data();
+            object.FClassNameSize = uint32_t(first.size());
         }
+        object.FUtf8 = FUtf8;
         size_t headEnd = FPos;
         int lineAfterHead = FLine;
         SkipSpace();
@@ -325,7 +333,6 @@ private:
             object.FPropertyCount = propertyCount;
             object.FPropertyLine = propertiesLine;
             object.FNames = FNames;
-            object.FUtf8 = FUtf8;
             object.FFolded = true;
         };
         for (;;) {
@@ -911,8 +918,8 @@ private:
         made = object.Kind == TFormObjectKind::okObject      ? "object "
                : object.Kind == TFormObjectKind::okInherited ? "inherited "
                                                              : "inline ";
-        if (!object.Name.empty()) made += Encode(object.Name) + ": ";
-        made += Encode(object.ClassName);
+        if (String name = object.Name(); !name.empty()) made += Encode(name) + ": ";
+        made += Encode(object.ClassName());
         if (object.Index >= 0) made += " [" + std::to_string(object.Index) + "]";
         return made;
     }
@@ -1113,10 +1120,32 @@ const TFormProperty* TFormObject::FindProperty(StringView name) const
     return const_cast<TFormObject*>(this)->FindProperty(name);
 }
 
+String TFormObject::Name() const
+{
+    return FNamesSet ? FNamesSet->Name : DecodeText({FNameText ? FNameText : "", FNameSize}, FUtf8);
+}
+
+String TFormObject::ClassName() const
+{
+    return FNamesSet ? FNamesSet->ClassName : DecodeText({FClassNameText ? FClassNameText : "", FClassNameSize}, FUtf8);
+}
+
+void TFormObject::SetName(String name)
+{
+    if (!FNamesSet) FNamesSet = std::make_unique<TNames>(TNames{String(), ClassName()});
+    FNamesSet->Name = std::move(name);
+}
+
+void TFormObject::SetClassName(String className)
+{
+    if (!FNamesSet) FNamesSet = std::make_unique<TNames>(TNames{Name(), String()});
+    FNamesSet->ClassName = std::move(className);
+}
+
 TFormObject* TFormObject::FindChild(StringView name)
 {
     for (auto& child : Children)
-        if (SameText(child->Name, name)) return child.get();
+        if (SameText(child->Name(), name)) return child.get();
     return nullptr;
 }
 
@@ -1228,7 +1257,7 @@ bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TForm
 
 bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 {
-    return a.Kind == b.Kind && a.Name == b.Name && a.ClassName == b.ClassName && a.Index == b.Index &&
+    return a.Kind == b.Kind && a.Name() == b.Name() && a.ClassName() == b.ClassName() && a.Index == b.Index &&
            SameProperties(a.Properties(), b.Properties()) &&
            std::equal(a.Children.begin(), a.Children.end(), b.Children.begin(), b.Children.end(),
                       [](const auto& x, const auto& y) { return SameFormObjects(*x, *y); });

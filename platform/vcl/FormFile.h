@@ -187,14 +187,19 @@ enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 struct TFormObject {
     TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
     std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
-    String Name;              // may be empty ("object TClass")
-    String ClassName;
     std::vector<std::unique_ptr<TFormObject>> Children;
     TFormLayoutText EndLeading;  // before "end"
     std::string_view End;        // "end" as read; empty: written as "end"
     int Index = -1;              // the child order index "[n]", −1 when absent
     int Line = 0;
     TFormObjectKind Kind = TFormObjectKind::okObject;
+
+    // The name (empty in "object TClass") and the class name, as the file gives them or as
+    // set since.
+    String Name() const;
+    String ClassName() const;
+    void SetName(String name);
+    void SetClassName(String className);
 
     // The properties. Those of an object read from a file are made from its text when first
     // asked for, and again after Fold.
@@ -216,6 +221,15 @@ struct TFormObject {
 
 private:
     friend class TFormParser;
+    struct TNames {
+        String Name, ClassName;
+    };
+    // The names' bytes in the file, until one of them is set (then both are in FNamesSet).
+    const char* FNameText = nullptr;
+    const char* FClassNameText = nullptr;
+    uint32_t FNameSize = 0;
+    uint32_t FClassNameSize = 0;
+    std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
     // before the first child or "end" (none for an object made in code), the line it starts
     // on, how many properties it holds and how the file reads.

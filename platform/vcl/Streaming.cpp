@@ -59,15 +59,15 @@ void ReadComponentResource(TComponent* Root, std::string_view text)
     TFormFile file = TFormFile::Parse(text);
     TFormObject& node = file.Root;
     bool fits = false;
-    for (TClass c = Root->ClassType(); c != nullptr && !fits; c = c->ClassParent()) fits = SameText(c->ClassName(), node.ClassName);
+    for (TClass c = Root->ClassType(); c != nullptr && !fits; c = c->ClassParent()) fits = SameText(c->ClassName(), node.ClassName());
     if (!fits)
-        throw EReadError(LineText(node.Line) + u"a form resource of " + node.ClassName + u" can't be read into a " +
+        throw EReadError(LineText(node.Line) + u"a form resource of " + node.ClassName() + u" can't be read into a " +
                          Root->ClassName());
     // A second form of the same class under one owner gets a name of its own, Name_1 …
-    String name = node.Name;
+    String name = node.Name();
     TComponent* owner = Root->Owner();
     for (int n = 1; owner && !name.empty() && owner->FindComponent(name) && owner->FindComponent(name) != Root; ++n)
-        name = node.Name + u"_" + IntToStr(n);
+        name = node.Name() + u"_" + IntToStr(n);
     try {
         Root->SetName(name);
     } catch (const Exception& e) {

@@ -195,7 +195,7 @@ TGenericRoot* CreateGenericRoot(const TFormObject& node)
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
         kept.Add(p.Name(), p.Value);
     }
-    return new TGenericRoot(node.ClassName, kept.Take());
+    return new TGenericRoot(node.ClassName(), kept.Take());
 }
 
 TGenericRoot::~TGenericRoot()
@@ -256,6 +256,6 @@ TComponent* CreateUnknownComponent(const TFormObject& node)
     TKeptList kept;
     for (const TFormProperty& p : node.Properties())
         if (!control || !IsBoundsProperty(p.Name())) kept.Add(p.Name(), p.Value);
-    if (control) return new TUnknownControl(node.ClassName, kept.Take());
-    return new TUnknownComponent(node.ClassName, kept.Take());
+    if (control) return new TUnknownControl(node.ClassName(), kept.Take());
+    return new TUnknownComponent(node.ClassName(), kept.Take());
 }

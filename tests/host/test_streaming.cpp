@@ -771,7 +771,7 @@ TEST(StreamingCorpus, EveryFileOpensAsADocumentWithEveryObjectAComponentAndSaves
         for (TComponent* c : components) {
             const TFormObject* node = doc->NodeOf(c);
             ASSERT_NE(node, nullptr) << StringToUtf8(c->Name());
-            EXPECT_EQ(c->ClassName(), node->ClassName);
+            EXPECT_EQ(c->ClassName(), node->ClassName());
             if (c != doc->Root() && !c->Name().empty()) {
                 EXPECT_EQ(c->Owner()->FindComponent(c->Name()), c);
             }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class TSample : public TComponent {
@@ -131,6 +133,44 @@ TEST(Components, FindComponentFollowsRenamesMovesAndRemovals)
     delete b;
 }
 
+TEST(Components, FindComponentKeepsFindingEveryNameWhileManyComeAndGo)
+{
+    TSample owner;
+    std::map<String, TComponent*> named;  // upper-case name → component
+    std::vector<TSample*> alive;
+    uint32_t random = 12345;
+    auto next = [&](uint32_t n) { return (random = random * 1103515245u + 12345u) / 65536u % n; };
+    for (int step = 0; step < 3000; ++step) {
+        uint32_t action = next(10);
+        if (action < 5 || alive.empty()) {
+            auto* c = new TSample(&owner);
+            c->SetName(u"C" + IntToStr(step));
+            named[u"C" + IntToStr(step)] = c;
+            alive.push_back(c);
+        } else {
+            size_t at = next(uint32_t(alive.size()));
+            TSample* c = alive[at];
+            named.erase(UpperCase(c->Name()));
+            if (action < 8) {
+                c->SetName(u"R" + IntToStr(step));
+                named[u"R" + IntToStr(step)] = c;
+            } else {
+                alive.erase(alive.begin() + ptrdiff_t(at));
+                delete c;
+            }
+        }
+    }
+    for (const auto& [name, c] : named) {
+        String other = name;
+        other[0] = char16_t(other[0] - u'A' + u'a');
+        EXPECT_EQ(owner.FindComponent(other), c) << StringToUtf8(name);
+    }
+    for (int step = 0; step < 3000; ++step)
+        if (!named.count(u"C" + IntToStr(step))) {
+            EXPECT_EQ(owner.FindComponent(u"C" + IntToStr(step)), nullptr) << step;
+        }
+}
+
 TEST(Components, ARemovalReachesTheOwnerAndWhoeverAskedNotEverySibling)
 {
     TSample owner;
@@ -155,6 +195,37 @@ TEST(Components, FreeNotificationTellsTheReferrer)
     delete target;
     ASSERT_EQ(referrer.removed.size(), 1u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(referrer.removed[0]), targetAddress);
+}
+
+TEST(Components, FreeNotificationsLinkOneToManyBothWays)
+{
+    // Addresses, as the components are gone when they are compared.
+    auto addresses = [](const std::vector<TComponent*>& list) {
+        std::vector<uintptr_t> result;
+        for (TComponent* c : list) result.push_back(reinterpret_cast<uintptr_t>(c));
+        return result;
+    };
+    TSample watcher, other;
+    auto* a = new TSample();
+    auto* b = new TSample();
+    auto* c = new TSample();
+    const uintptr_t addressA = reinterpret_cast<uintptr_t>(a), addressB = reinterpret_cast<uintptr_t>(b);
+    for (TComponent* target : {a, b, c}) watcher.FreeNotification(target);
+    other.FreeNotification(a);
+    watcher.FreeNotification(a);  // asked twice, told once
+    delete b;
+    EXPECT_EQ(addresses(watcher.removed), std::vector<uintptr_t>{addressB});
+    watcher.RemoveFreeNotification(c);
+    delete c;
+    EXPECT_EQ(watcher.removed.size(), 1u) << "no longer watched";
+    {
+        TSample leaving;
+        leaving.FreeNotification(a);
+        a->FreeNotification(&leaving);  // already linked: the links go both ways
+    }
+    delete a;
+    EXPECT_EQ(addresses(watcher.removed), (std::vector<uintptr_t>{addressB, addressA}));
+    EXPECT_EQ(addresses(other.removed), std::vector<uintptr_t>{addressA});
 }
 
 TEST(IdentMaps, LookUpEitherWayAndLeaveTheResultAloneWhenMissing)

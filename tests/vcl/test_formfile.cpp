@@ -158,16 +158,16 @@ TEST(FormFile, ReadsObjectHeadsNestingAndChildOrder)
     EXPECT_EQ(file.Text(), text);
     const TFormObject& root = file.Root;
     EXPECT_EQ(root.Kind, TFormObjectKind::okInherited);
-    EXPECT_EQ(root.Name, u"Frame1");
+    EXPECT_EQ(root.Name(), u"Frame1");
     ASSERT_EQ(root.Children.size(), 2u);
     const TFormObject& sub = *root.Children[0]->Children.at(0);
     EXPECT_EQ(sub.Kind, TFormObjectKind::okInline);
-    EXPECT_EQ(sub.ClassName, u"TSubFrame");
+    EXPECT_EQ(sub.ClassName(), u"TSubFrame");
     EXPECT_EQ(sub.Index, 2);
     EXPECT_EQ(sub.Line, 3);
     EXPECT_EQ(sub.Children.at(0)->Kind, TFormObjectKind::okInherited);
-    EXPECT_EQ(root.Children[1]->Name, u"");
-    EXPECT_EQ(root.Children[1]->ClassName, u"TGutterMarks");
+    EXPECT_EQ(root.Children[1]->Name(), u"");
+    EXPECT_EQ(root.Children[1]->ClassName(), u"TGutterMarks");
 }
 
 TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
@@ -244,7 +244,7 @@ TEST(FormFile, ReadsAnyNumberOfObjectsAndItems)
     text += "end\n";
     TFormFile file = TFormFile::Parse(text);
     EXPECT_EQ(file.Root.Children.size(), size_t(count));
-    EXPECT_EQ(file.Root.Children.back()->Name, u"A29999");
+    EXPECT_EQ(file.Root.Children.back()->Name(), u"A29999");
     EXPECT_EQ(file.Root.Children.back()->Line, 4 * count + 1);
     EXPECT_EQ(ValueOf(file).Items().size(), size_t(count));
     EXPECT_EQ(file.Text(), text);
@@ -348,16 +348,16 @@ TEST(FormFile, AChangedValueIsWrittenCanonicallyInPlaceAndNothingElseMoves)
 TEST(FormFile, WritesObjectsMadeInCodeInTheCanonicalLayout)
 {
     TFormObject form;
-    form.Name = u"Form1";
-    form.ClassName = u"TForm1";
+    form.SetName(u"Form1");
+    form.SetClassName(u"TForm1");
     TFormProperty caption;
     caption.SetName(u"Caption");
     caption.Value = TFormValue::FromString(u"Hi");
     form.Properties().push_back(caption);
     auto child = std::make_unique<TFormObject>();
     child->Kind = TFormObjectKind::okInline;
-    child->Name = u"Frame1";
-    child->ClassName = u"TFrame1";
+    child->SetName(u"Frame1");
+    child->SetClassName(u"TFrame1");
     child->Index = 1;
     TFormItem item;
     TFormProperty width;
