@@ -5,7 +5,9 @@
 //
 // The file's text is kept once, by the TFormFile; the nodes read from it refer to spans of
 // it (and live no longer than their file, or a copy of it). Values are checked when the
-// text is read but decoded only when asked for, so a tree costs little more than its text.
+// text is read but decoded only when asked for, and an object's properties are made from
+// its text only when asked for (and let go of again by Fold while they are as read), so a
+// tree costs little more than its text. A tree is one thread's at a time.
 //
 // Quoted text is kept as bytes in whatever encoding the file has (UTF-8 with or without a
 // byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode.
