@@ -226,6 +226,11 @@ private:
     struct TNames {
         String Name, ClassName;
     };
+    // First, beside Kind: how the file reads, whether FProperties is still to be made from
+    // FPropertyText, and the line that text starts on.
+    bool FUtf8 = true;
+    mutable bool FFolded = false;
+    int FPropertyLine = 0;
     // The names' bytes in the file, until one of them is set (then both are in FNamesSet).
     const char* FNameText = nullptr;
     const char* FClassNameText = nullptr;
@@ -233,11 +238,8 @@ private:
     uint32_t FClassNameSize = 0;
     std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
-    // before the first child or "end" (none for an object made in code), the line it starts
-    // on, how many properties it holds and how the file reads.
-    bool FUtf8 = true;
-    mutable bool FFolded = false;  // FProperties is still to be made from FPropertyText
-    int FPropertyLine = 0;
+    // before the first child or "end" (none for an object made in code), and how many
+    // properties it holds.
     const char* FPropertyText = nullptr;
     uint32_t FPropertyTextSize = 0;
     uint32_t FPropertyCount = 0;
