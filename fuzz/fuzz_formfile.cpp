@@ -74,10 +74,7 @@ void DropKeptText(TFormValue& value)
 
 void DropKeptText(TFormObject& object)
 {
-    object.Leading.reset();
-    object.Head = {};
-    object.EndLeading.reset();
-    object.End = {};
+    object.DropLayout();
     for (TFormProperty& prop : object.Properties()) DropKeptText(prop);
     for (auto& child : object.Children) DropKeptText(*child);
 }

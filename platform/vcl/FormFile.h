@@ -187,14 +187,29 @@ enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 
 // The fields are in an order that leaves no holes: a form may hold 100,000 objects.
 struct TFormObject {
-    TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
-    std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
     std::vector<std::unique_ptr<TFormObject>> Children;
-    TFormLayoutText EndLeading;  // before "end"
-    std::string_view End;        // "end" as read; empty: written as "end"
-    int Index = -1;              // the child order index "[n]", −1 when absent
+    int Index = -1;  // the child order index "[n]", −1 when absent
     int Line = 0;
     TFormObjectKind Kind = TFormObjectKind::okObject;
+
+    // Everything before the keyword (for the root: a byte order mark too); "object Name:
+    // TClass [n]" as read (empty: written from the fields); the bytes before "end", and "end"
+    // as read, in its case (empty: written as "end").
+    TFormLayoutText Leading() const;
+    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
+    TFormLayoutText EndLeading() const;
+    std::string_view End() const { return {FEnd ? FEnd : "", FEnd ? EndSize : 0}; }
+    // Forgets where the object and its end stood, so that they start lines of their own.
+    void DropLeadings() { FLeadingSize = FEndLeadingSize = NoLeading; }
+    // Forgets the head as read: it is written from the fields (the leading stays).
+    void DropHead() { FHeadSize = 0; }
+    // Forgets all of its own layout as read (its properties keep theirs).
+    void DropLayout()
+    {
+        FHead = FEnd = nullptr;
+        FHeadSize = 0;
+        DropLeadings();
+    }
 
     // The name (empty in "object TClass") and the class name, as the file gives them or as
     // set since.
@@ -223,6 +238,8 @@ struct TFormObject {
 
 private:
     friend class TFormParser;
+    static constexpr uint32_t NoLeading = UINT32_MAX;
+    static constexpr size_t EndSize = 3;
     struct TNames {
         String Name, ClassName;
     };
@@ -231,10 +248,17 @@ private:
     bool FUtf8 = true;
     mutable bool FFolded = false;
     int FPropertyLine = 0;
+    // The head and "end" follow their leading texts in the file: kept as where they start
+    // and the leadings' sizes.
+    const char* FHead = nullptr;
+    const char* FEnd = nullptr;
+    uint32_t FHeadSize = 0;
+    uint32_t FLeadingSize = NoLeading;
+    uint32_t FEndLeadingSize = NoLeading;
     // The names' bytes in the file, until one of them is set (then both are in FNamesSet).
+    uint32_t FNameSize = 0;
     const char* FNameText = nullptr;
     const char* FClassNameText = nullptr;
-    uint32_t FNameSize = 0;
     uint32_t FClassNameSize = 0;
     std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
