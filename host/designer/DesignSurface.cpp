@@ -282,7 +282,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     TComponent* pressed = ComponentAt(point);
     if (FFormEdges) {
         auto* form = static_cast<TCustomForm*>(FRoot);
-        FStartFormSize = QSize(form->Width(), form->Height());
+        FStartFormSize = QSize(form->ClientWidth(), form->ClientHeight());
         FDrag = TDrag::SizeForm;
         return;
     }
@@ -317,10 +317,10 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
 
 void TDesignSurface::SizeForm(QPoint delta)
 {
-    // The frame and the client area grow alike, whichever of the two the file gives.
+    // The client area follows the mouse; the outer size, the frame's, grows with it.
     auto* form = static_cast<TCustomForm*>(FRoot);
-    if (FFormEdges & 1) form->SetWidth(std::max(1, FStartFormSize.width() + delta.x()));
-    if (FFormEdges & 2) form->SetHeight(std::max(1, FStartFormSize.height() + delta.y()));
+    if (FFormEdges & 1) form->SetClientWidth(std::max(1, FStartFormSize.width() + delta.x()));
+    if (FFormEdges & 2) form->SetClientHeight(std::max(1, FStartFormSize.height() + delta.y()));
     Refresh();
 }
 
@@ -371,7 +371,7 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
     }
     if (drag == TDrag::SizeForm) {
         auto* form = static_cast<TCustomForm*>(FRoot);
-        if (QSize(form->Width(), form->Height()) != FStartFormSize) Changed(u"Size", {FRoot});
+        if (QSize(form->ClientWidth(), form->ClientHeight()) != FStartFormSize) Changed(u"Size", {FRoot});
         return;
     }
     if (drag == TDrag::Move || drag == TDrag::Size) {

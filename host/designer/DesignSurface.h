@@ -98,7 +98,7 @@ private:
     bool FToggle = false;
     int FGrip = -1;
     int FFormEdges = 0;
-    QSize FStartFormSize;  // the form's Width and Height when a drag on its frame began
+    QSize FStartFormSize;  // the form's client size when a drag on its frame began
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 

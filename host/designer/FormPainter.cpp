@@ -327,8 +327,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
 {
     auto* form = Is<TWinControl>(Root);
     auto* customForm = Is<TCustomForm>(Root);
-    int border = FormBorder, caption = FormCaptionHeight;
-    if (customForm && customForm->BorderStyle() == TFormBorderStyle::bsNone) border = caption = 0;
+    // A root that is no form (a frame, a data module) is drawn in a sizeable form's frame.
+    TFormFrame frame = FormFrame(customForm ? customForm->BorderStyle() : TFormBorderStyle::bsSizeable);
+    int border = frame.Border, caption = frame.Caption;
     TFont defaultFont;
     TFont* font = form ? form->Font() : &defaultFont;
 
@@ -380,10 +381,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         bottom = std::max(bottom, next);
     }
     int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
-    if (form && given(u"ClientWidth")) width = form->Width();
-    else if (form && given(u"Width")) width = form->Width() - 2 * border;
-    if (form && given(u"ClientHeight")) height = form->Height();
-    else if (form && given(u"Height")) height = form->Height() - 2 * border - caption;
+    if (form && (given(u"ClientWidth") || given(u"Width"))) width = customForm ? customForm->ClientWidth() : form->Width();
+    if (form && (given(u"ClientHeight") || given(u"Height")))
+        height = customForm ? customForm->ClientHeight() : form->Height();
     width = std::clamp(width, 1, MaxSide);
     height = std::clamp(height, 1, MaxSide);
 

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-// The frame a form's Width and Height include and its ClientWidth and ClientHeight don't.
-constexpr int FormBorder = 4, FormCaptionHeight = 19;
 // The space around the frame, and the side of a non-visual component's icon.
 constexpr int FormMargin = 8, ComponentIconSize = 28;
 
@@ -37,9 +35,9 @@ struct TFormPicture {
     const TFormPlace* PlaceOf(const TComponent* component) const;
 };
 
-// Draws Root and its components. Document (may be null) tells which sizes the file gives:
-// ClientWidth and ClientHeight are the client area; a Width and Height without them
-// include the frame; a form that gives neither is as large as what it holds.
+// Draws Root and its components: a form's client area at its ClientWidth × ClientHeight
+// inside the frame of its BorderStyle (vcl/Forms.h: FormFrame). Document (may be null) tells
+// which sizes the file gives: a form whose file gives none is as large as what it holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 
 // The designer position (Left, Top) that a component of another library keeps; false for

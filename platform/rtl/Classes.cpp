@@ -3,7 +3,6 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 PTypeInfo TypeInfoNotifyEvent()
 {
@@ -68,36 +67,91 @@ bool IntToIdent(int32_t value, String& ident, std::span<const TIdentMapEntry> ma
     return false;
 }
 
-// The owned components in their order, and the named ones in a set of the components
-// themselves, hashed and compared by name without regard to ASCII case, so that a name is
-// kept once, in its component. A component leaves the set before its name changes and
-// before it goes.
+namespace {
+
+char16_t Folded(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+
+bool SameName(StringView x, StringView y)
+{
+    return x.size() == y.size() &&
+           std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) { return Folded(p) == Folded(q); });
+}
+
+// The named components of one owner, found by name without regard to ASCII case. The
+// slots hold the components themselves, so that a name is kept once, in its component: a
+// component lies in the first empty slot at or after its name's hash, and the table is
+// kept at most three quarters full, so that a look-up reads a few neighbouring slots. A
+// component leaves the set before its name changes and before it goes.
+class TNameSet {
+public:
+    TComponent* Find(StringView name) const
+    {
+        if (FSlots.empty()) return nullptr;
+        for (size_t i = Home(name);; i = Next(i))
+            if (!FSlots[i] || SameName(FSlots[i]->Name(), name)) return FSlots[i];
+    }
+
+    // Nothing when a component of that name is there already.
+    void Insert(TComponent* component)
+    {
+        if (4 * (FCount + 1) > 3 * FSlots.size()) Grow();
+        size_t i = Home(component->Name());
+        for (; FSlots[i]; i = Next(i))
+            if (SameName(FSlots[i]->Name(), component->Name())) return;
+        FSlots[i] = component;
+        ++FCount;
+    }
+
+    void Erase(const TComponent* component)
+    {
+        if (FSlots.empty()) return;
+        size_t hole = Home(component->Name());
+        for (; FSlots[hole] != component; hole = Next(hole))
+            if (!FSlots[hole]) return;
+        // Moves back each following component that the hole would hide from a look-up:
+        // one whose home is not between the hole and where it lies.
+        for (size_t i = Next(hole); FSlots[i]; i = Next(i)) {
+            size_t home = Home(FSlots[i]->Name());
+            if (((i - home) & Mask()) >= ((i - hole) & Mask())) {
+                FSlots[hole] = FSlots[i];
+                hole = i;
+            }
+        }
+        FSlots[hole] = nullptr;
+        --FCount;
+    }
+
+private:
+    size_t Mask() const { return FSlots.size() - 1; }
+    size_t Next(size_t i) const { return (i + 1) & Mask(); }
+    size_t Home(StringView name) const
+    {
+        uint64_t hash = 14695981039346656037u;  // FNV-1a
+        for (char16_t c : name) hash = (hash ^ Folded(c)) * 1099511628211u;
+        return size_t(hash) & Mask();
+    }
+    void Grow()
+    {
+        std::vector<TComponent*> old(std::max<size_t>(8, 2 * FSlots.size()));
+        old.swap(FSlots);
+        FCount = 0;
+        for (TComponent* component : old)
+            if (component) Insert(component);
+    }
+
+    std::vector<TComponent*> FSlots;  // a power of two of them
+    size_t FCount = 0;
+};
+
+}  // namespace
+
+// The owned components in their order, and the named ones.
 struct TComponent::TOwned {
-    static char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
-    static StringView NameOf(StringView name) { return name; }
-    static StringView NameOf(const TComponent* component) { return component->Name(); }
-    struct THash {
-        using is_transparent = void;
-        template <class T>
-        size_t operator()(const T& key) const
-        {
-            uint64_t hash = 14695981039346656037u;  // FNV-1a
-            for (char16_t c : NameOf(key)) hash = (hash ^ Folded(c)) * 1099511628211u;
-            return size_t(hash);
-        }
-    };
-    struct TEqual {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            StringView x = NameOf(a), y = NameOf(b);
-            return x.size() == y.size() &&
-                   std::equal(x.begin(), x.end(), y.begin(), [](char16_t p, char16_t q) { return Folded(p) == Folded(q); });
-        }
-    };
     std::vector<TComponent*> List;
-    std::unordered_set<TComponent*, THash, TEqual> Named;
+    TNameSet Named;
 };
 
 TComponent::TComponent(TComponent* AOwner)
@@ -140,14 +194,13 @@ void TComponent::SetName(const String& value)
 void TComponent::Index(TComponent* component)
 {
     if (component->FName.empty()) return;
-    FOwned->Named.insert(component);
+    FOwned->Named.Insert(component);
 }
 
 void TComponent::Unindex(TComponent* component)
 {
     if (component->FName.empty()) return;
-    auto it = FOwned->Named.find(component);
-    if (it != FOwned->Named.end() && *it == component) FOwned->Named.erase(it);
+    FOwned->Named.Erase(component);
 }
 
 int TComponent::ComponentCount() const
@@ -172,8 +225,7 @@ int TComponent::ComponentIndex() const
 TComponent* TComponent::FindComponent(StringView name) const
 {
     if (name.empty() || !FOwned) return nullptr;
-    auto it = FOwned->Named.find(name);
-    return it == FOwned->Named.end() ? nullptr : *it;
+    return FOwned->Named.Find(name);
 }
 
 void TComponent::InsertComponent(TComponent* component)

@@ -92,9 +92,9 @@ private:
     void Index(TComponent* component);
     void Unindex(TComponent* component);
 
+    // A form may hold many thousand components: the fields are ordered so that none leaves
+    // a hole, and the small ones last, where a derived class may put its own small ones.
     String FName;
-    int32_t FTag = 0;
-    uint32_t FState = 0;  // beside the tag, where a pointer would leave a hole
     TComponent* FOwner = nullptr;
     // The components this one owns; made with the first of them (most components own none).
     struct TOwned;
@@ -115,6 +115,8 @@ private:
         std::unique_ptr<std::vector<TComponent*>> FMany;  // all of them, once there were two
     };
     TLinks FFreeNotifies;
+    int32_t FTag = 0;
+    uint8_t FState = 0;  // TComponentStateFlag bits
 };
 
 // Whether Cls is TComponent or derives from it (false for nullptr).

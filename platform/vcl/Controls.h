@@ -228,22 +228,23 @@ private:
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
     TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
-    // Widest first, the flags together at the end.
+    // The bytes first, into the room that TComponent leaves at its end, then the widest;
+    // the flags take a bit each.
+    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    bool FVisible : 1 = true;
+    bool FEnabled : 1 = true;
+    bool FShowHint : 1 = false;
+    bool FParentShowHint : 1 = true;
+    bool FParentColor : 1 = false;
+    bool FParentFont : 1 = true;
+    bool FNeedsPaint : 1 = false;
+    bool FLeftPressed : 1 = false;
     TWinControl* FParent = nullptr;
     std::unique_ptr<TExtras> FExtras;
     mutable TFont FFont;  // the control's own, changed in place through Font()
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
-    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
-    bool FVisible = true;
-    bool FEnabled = true;
-    bool FShowHint = false;
-    bool FParentShowHint = true;
-    bool FParentColor = false;
-    bool FParentFont = true;
-    bool FNeedsPaint = false;
-    bool FLeftPressed = false;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------
@@ -320,10 +321,10 @@ private:
     };
     static const TChildren NoChildren;
     const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }
-    // The flag first, into the room that TControl's flags leave at its end.
-    bool FTabStop = false;
+    // In this order none leaves a hole, and the flag leaves room for a derived class's.
     int FTabIndex = -1;  // the place in the parent's tab list, so that TabOrder needn't search it
     std::unique_ptr<TChildren> FChildren;
+    bool FTabStop = false;
 };
 
 // The form that holds the control, or nullptr when it is on none.

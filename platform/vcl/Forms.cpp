@@ -49,6 +49,19 @@ void RegisterVclClasses()
         RegisterClass(cls);
 }
 
+TFormFrame FormFrame(TFormBorderStyle Style)
+{
+    switch (Style) {
+    case TFormBorderStyle::bsNone: return {};
+    case TFormBorderStyle::bsSizeable: return {4, 19};
+    case TFormBorderStyle::bsSingle:
+    case TFormBorderStyle::bsDialog: return {3, 19};
+    case TFormBorderStyle::bsToolWindow: return {3, 16};
+    case TFormBorderStyle::bsSizeToolWin: return {4, 16};
+    }
+    return {};
+}
+
 // ---- TCustomForm ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TCustomForm, TWinControl)
@@ -79,7 +92,8 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   Property(u"OnDestroy", TypeInfoNotifyEvent(), &TForm::OnDestroy),
                   Property(u"OnShow", TypeInfoNotifyEvent(), &TForm::OnShow)})
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FFrameWidth(FormFrame(FBorderStyle).Width()), FFrameHeight(FormFrame(FBorderStyle).Height())
 {
     SetVisible(false);
     SetBounds(0, 0, 320, 240);
@@ -99,6 +113,22 @@ void TCustomForm::ReadFormResource(std::string_view Text)
     RegisterVclClasses();
     ReadComponentResource(this, Text);
     if (FOldCreateOrder) ReportHandlerError(OnCreate);
+}
+
+int TCustomForm::LoadedSide(const TSizeGiven& Given, int Outer, int StyleFrame, int& Frame)
+{
+    Frame = Given.Client && Given.Outer ? Outer - Given.ClientSize : StyleFrame;
+    return Given.Client && !Given.Outer ? Given.ClientSize + Frame : Outer;
+}
+
+void TCustomForm::Loaded()
+{
+    // Still loading: the controls keep the places the file gave them.
+    TFormFrame frame = FormFrame(FBorderStyle);
+    int width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
+    int height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
+    SetBounds(Left(), Top(), width, height);
+    TWinControl::Loaded();
 }
 
 void TCustomForm::AfterConstruction()
@@ -182,16 +212,19 @@ void TCustomForm::Close()
     else SetVisible(false);
 }
 
+// While the form is read, the frame that a client size needs is known only at its end.
 void TCustomForm::SetClientWidth(int Value)
 {
-    if (IsLoading()) FWidthGiven.Client = true;
-    SetWidth(Value);
+    if (!IsLoading()) return SetWidth(Value + FFrameWidth);
+    FWidthGiven.Client = true;
+    FWidthGiven.ClientSize = Value;
 }
 
 void TCustomForm::SetClientHeight(int Value)
 {
-    if (IsLoading()) FHeightGiven.Client = true;
-    SetHeight(Value);
+    if (!IsLoading()) return SetHeight(Value + FFrameHeight);
+    FHeightGiven.Client = true;
+    FHeightGiven.ClientSize = Value;
 }
 
 void TCustomForm::SetOuterWidth(int Value)
@@ -208,7 +241,14 @@ void TCustomForm::SetOuterHeight(int Value)
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 {
+    TFormFrame from = FormFrame(FBorderStyle), to = FormFrame(Value);
     FBorderStyle = Value;
+    if (!IsLoading()) {
+        FFrameWidth += to.Width() - from.Width();
+        FFrameHeight += to.Height() - from.Height();
+        // The client area keeps its size, so the controls anchored in it stay where they are.
+        TControl::SetBounds(Left(), Top(), Width() + to.Width() - from.Width(), Height() + to.Height() - from.Height());
+    }
     NotifyView(TControlChange::ccChanged);
 }
 

@@ -15,8 +15,22 @@ enum class TPosition {
 PTypeInfo TypeInfoTFormBorderStyle();
 PTypeInfo TypeInfoTPosition();
 
-// A top-level window of controls. Its Width and Height are its client area (a front end
-// adds its own frame); BorderStyle and Position tell a front end how to frame and place it.
+// The frame of a form's window round its client area: a border on every side and, inside
+// the top one, the caption bar (with the line beneath it).
+struct TFormFrame {
+    int Border = 0, Caption = 0;
+    // What the frame adds to the client area's width and height.
+    int Width() const { return 2 * Border; }
+    int Height() const { return 2 * Border + Caption; }
+};
+// The frame of a border style, as the platform's classic look has it: none for bsNone, a
+// sizing border for the sizeable styles, a thinner fixed one for the others, and the small
+// caption bar of a tool window.
+TFormFrame FormFrame(TFormBorderStyle Style);
+
+// A top-level window of controls. Its Width and Height are its outer size, frame included;
+// ClientWidth and ClientHeight its client area, where its controls are placed. BorderStyle
+// and Position tell a front end how to frame and place it.
 //
 // Life of a form class: its constructor calls ReadFormResource, which creates the controls
 // of its form resource and binds their events; CreateForm then fires OnCreate, once the
@@ -32,6 +46,8 @@ public:
 
     // Reads a form resource (the platform's object text) into this form.
     void ReadFormResource(std::string_view Text);
+    // Gives the sides their outer and client sizes from what the file gave.
+    void Loaded() override;
     // Fires OnCreate (unless OldCreateOrder).
     virtual void AfterConstruction();
     // Hides the form and fires OnDestroy.
@@ -51,14 +67,17 @@ public:
     // A modal form closes with mrCancel; a modeless one hides.
     void Close();
 
-    // The client size and the outer size are one value here (a front end adds the frame).
+    // The client size and the outer size differ by the frame: setting one changes the other
+    // by as much, and a new BorderStyle keeps the client size and changes the outer size.
     // A form file gives one of them for each side, or both; the published Width and Height
     // (SetOuterWidth, SetOuterHeight) and ClientWidth and ClientHeight note which while the
     // form is read, and the writer writes what the file gave: the client size when it gave
-    // neither.
-    int ClientWidth() const { return Width(); }
+    // neither. Once the form is read, a side the file gave one size of gets the frame of
+    // the form's BorderStyle, wherever that stands in the file; a side it gave both of keeps
+    // them as given, their difference being the frame of the designer that wrote them.
+    int ClientWidth() const { return Width() - FFrameWidth; }
     void SetClientWidth(int Value);
-    int ClientHeight() const { return Height(); }
+    int ClientHeight() const { return Height() - FFrameHeight; }
     void SetClientHeight(int Value);
     void SetOuterWidth(int Value);
     void SetOuterHeight(int Value);
@@ -116,11 +135,16 @@ private:
     // The control leaves the form: the focus must not stay on it.
     void ControlLeaving(const TControl* Control);
     void ReportHandlerError(const TNotifyEvent& Event);
-    // Which sizes of one side the form file gave.
+    // Which sizes of one side the form file gave, and the client size it gave.
     struct TSizeGiven {
         bool Client = false, Outer = false;
+        int ClientSize = 0;
     };
+    // The outer size of a side once the form is read; sets Frame, what the frame adds to it.
+    static int LoadedSide(const TSizeGiven& Given, int Outer, int StyleFrame, int& Frame);
     TSizeGiven FWidthGiven, FHeightGiven;
+    // What the frame adds to the client area's width and height.
+    int FFrameWidth, FFrameHeight;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDefaultPosOnly;
     bool FOldCreateOrder = false;

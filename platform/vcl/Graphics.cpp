@@ -211,8 +211,15 @@ constexpr int PixelsPerInch = 96;
 
 TFont::TFont()
 {
-    static const std::shared_ptr<TData> defaults = std::make_shared<TData>();
+    // Never freed: its first user is this function, which lasts as long as the program.
+    static TData* const defaults = new TData();
     FData = defaults;
+    ++FData->Users;
+}
+
+TFont::~TFont()
+{
+    if (--FData->Users == 0) delete FData;
 }
 
 int TFont::Height() const
@@ -228,6 +235,8 @@ void TFont::SetHeight(int value)
 void TFont::Assign(TPersistent* Source)
 {
     if (auto* font = Is<TFont>(Source)) {
+        ++font->FData->Users;
+        if (--FData->Users == 0) delete FData;
         FData = font->FData;
         return;
     }

@@ -5,8 +5,6 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 
-#include <memory>
-
 // $00BBGGRR for an explicit colour; a top byte of $FF names a system colour (the low byte
 // is its index), clNone and clDefault are special values.
 using TColor = int32_t;
@@ -101,6 +99,7 @@ class TFont : public TPersistent {
     QEV_DECLARE_CLASS(TFont)
 public:
     TFont();
+    ~TFont() override;
     const String& Name() const { return FData->Name; }
     void SetName(const String& value) { Change(&TData::Name, value); }
     int Size() const { return FData->Size; }  // points at 96 pixels per inch
@@ -118,6 +117,7 @@ public:
 
 private:
     struct TData {
+        int Users = 1;  // the fonts that share it
         String Name = u"Tahoma";
         int Size = 8;
         int Charset = 1;  // DEFAULT_CHARSET
@@ -129,11 +129,15 @@ private:
     template <class V>
     void Change(V TData::*field, const V& value)
     {
-        if (FData.get()->*field == value) return;
-        if (FData.use_count() > 1) FData = std::make_shared<TData>(*FData);
-        FData.get()->*field = value;
+        if (FData->*field == value) return;
+        if (FData->Users > 1) {
+            --FData->Users;
+            FData = new TData(*FData);
+            FData->Users = 1;
+        }
+        FData->*field = value;
     }
-    std::shared_ptr<TData> FData;
+    TData* FData;
 };
 
 class TBitmap;

@@ -30,7 +30,7 @@ protected:
     void Notification(TComponent* Component, TOperation Operation) override;
 
 private:
-    // The flags first, into the room that TControl's flags leave at its end.
+    // The flags first, into the room that TControl leaves at its end.
     bool FWordWrap = false, FTransparent = false;
     TWinControl* FFocusControl = nullptr;
     TAlignment FAlignment = TAlignment::taLeftJustify;

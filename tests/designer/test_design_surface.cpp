@@ -125,8 +125,9 @@ TEST_F(DesignSurfaceTest, ShowsTheFormAtItsClientSizeWithEveryControlInsideItsPa
 {
     // The frame: border and title bar round a client area of ClientWidth × ClientHeight.
     QRect frame = Surface()->ComponentRect(Window->Form().Root());
-    EXPECT_EQ(frame.size(), QSize(400 + 2 * FormBorder, 300 + 2 * FormBorder + FormCaptionHeight));
-    EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(FormBorder, FormBorder + FormCaptionHeight));
+    const TFormFrame sizeable = FormFrame(TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(frame.size(), QSize(400 + sizeable.Width(), 300 + sizeable.Height()));
+    EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(sizeable.Border, sizeable.Border + sizeable.Caption));
 
     struct TCase {
         const char16_t* Name;
@@ -434,6 +435,48 @@ TEST_F(DesignSurfaceTest, TheFormsFrameSizesTheFormAsAStepOfItsOwn)
         Window->Undo();
     }
     EXPECT_EQ(Window->Form().Document()->Text(), SurfaceForm);
+}
+
+TEST_F(DesignSurfaceTest, AFormSizedByItsGripReopensAtTheSizeItWasDragged)
+{
+    // Files that give the outer size (before or after the border style that frames it) or
+    // the client size; a drag of the corner grip by 40 × 20 grows the client area by as much.
+    struct Case {
+        const char* Sizes;
+        TFormBorderStyle Style;
+        const char* Saved;  // what the file then gives
+    };
+    const Case cases[] = {
+        {"  Width = 400\r\n  Height = 300\r\n", TFormBorderStyle::bsSizeable, "  Width = 440\r\n  Height = 320\r\n"},
+        {"  Width = 400\r\n  Height = 300\r\n  BorderStyle = bsDialog\r\n", TFormBorderStyle::bsDialog,
+         "  Width = 440\r\n  Height = 320\r\n  BorderStyle = bsDialog\r\n"},
+        {"  BorderStyle = bsToolWindow\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\n", TFormBorderStyle::bsToolWindow,
+         "  BorderStyle = bsToolWindow\r\n  ClientHeight = 320\r\n  ClientWidth = 440\r\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path file = Folder / "sized.dfm";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "object Form1: TForm\r\n" << c.Sizes << "end\r\n";
+        Window->OpenForm(file.string());
+        const TFormFrame metrics = FormFrame(c.Style);
+        auto* form = As<TCustomForm>(Window->Form().Root());
+        QRect frame = Surface()->ComponentRect(form);
+        QSize client = frame.size() - QSize(metrics.Width(), metrics.Height());
+        EXPECT_EQ(client, QSize(form->ClientWidth(), form->ClientHeight())) << c.Sizes;
+        EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(metrics.Border, metrics.Border + metrics.Caption));
+
+        QPoint grip = frame.topLeft() + QPoint(frame.width() - 2, frame.height() - 2);
+        Drag(grip, grip + QPoint(40, 20));
+        QSize dragged = client + QSize(40, 20);
+        EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), dragged) << c.Sizes;
+        EXPECT_EQ(Surface()->ComponentRect(form).size(), frame.size() + QSize(40, 20)) << c.Sizes;
+        ASSERT_TRUE(Window->Save());
+        EXPECT_EQ(ReadFile(file), std::string("object Form1: TForm\r\n") + c.Saved + "end\r\n");
+
+        Window->OpenForm(file.string());
+        form = As<TCustomForm>(Window->Form().Root());
+        EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), dragged) << c.Sizes;
+        EXPECT_EQ(Surface()->ComponentRect(form).size(), frame.size() + QSize(40, 20)) << c.Sizes;
+    }
 }
 
 }  // namespace

@@ -53,11 +53,12 @@ TEST(FormPainter, TheClientAreaIsWhatTheFileSaysOrWhatTheFormHolds)
         int ClientWidth, ClientHeight;
         bool Framed;
     };
+    const TFormFrame sizeable = FormFrame(TFormBorderStyle::bsSizeable);
     const std::string holds = "  object P: TPanel\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 50\n  end\n";
     const TCase cases[] = {
         {"ClientWidth and ClientHeight", "  ClientWidth = 400\n  ClientHeight = 300\n", 400, 300, true},
-        {"Width and Height include the frame", "  Width = 400\n  Height = 300\n", 400 - 2 * FormBorder,
-         300 - 2 * FormBorder - FormCaptionHeight, true},
+        {"Width and Height include the frame", "  Width = 400\n  Height = 300\n", 400 - sizeable.Width(),
+         300 - sizeable.Height(), true},
         {"no size: what the form holds and a margin", "", 110 + 16, 60 + 16, true},
         {"no frame without a border", "  BorderStyle = bsNone\n  Width = 400\n  Height = 300\n", 400, 300, false},
     };
@@ -66,7 +67,7 @@ TEST(FormPainter, TheClientAreaIsWhatTheFileSaysOrWhatTheFormHolds)
         TFormPicture picture = PaintForm(document->Root(), document.get());
         EXPECT_EQ(picture.Client.Width(), c.ClientWidth) << c.What;
         EXPECT_EQ(picture.Client.Height(), c.ClientHeight) << c.What;
-        EXPECT_EQ(picture.Frame.Width() - picture.Client.Width(), c.Framed ? 2 * FormBorder : 0) << c.What;
+        EXPECT_EQ(picture.Frame.Width() - picture.Client.Width(), c.Framed ? sizeable.Width() : 0) << c.What;
         EXPECT_EQ(picture.Raster->Width(), picture.Frame.Right + FormMargin) << c.What;
         // The panel where the file puts it, drawn raised.
         const TFormPlace* panel = picture.PlaceOf(document->Root()->FindComponent(u"P"));

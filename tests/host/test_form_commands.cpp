@@ -284,25 +284,36 @@ TEST_F(FormCommands, InspectShowsLineBreaksAndTabsOfAValueByTheirCode)
     EXPECT_NE(r.out.find("\t[paMultiSelect,paRevertable]\tone#$000D#$000Atwo#$0009three\n"), std::string::npos) << r.out;
 }
 
-// The client size and the outer size of a form are one value; its file gives one of them
-// (or both), and a change of either writes that one only.
-TEST_F(FormCommands, AFormWritesTheSizeItsFileGives)
+// A form's Width and Height are its outer size, ClientWidth and ClientHeight its client area;
+// they differ by the frame of its BorderStyle (a sizeable form's adds 8 × 27, a dialog's 6,
+// a tool window's 6 × 22, bsNone none), or by what the file gives when it gives both. Setting
+// one changes both, and the file gets the one it gave.
+TEST_F(FormCommands, WidthAndClientWidthDifferByTheFrameAndTheFileGetsTheOneItGave)
 {
     const std::string client = "object F: TForm\r\n  Caption = 'F'\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\nend\r\n";
     const std::string outer = "object F: TForm\r\n  Width = 400\r\n  Height = 300\r\n  Caption = 'F'\r\nend\r\n";
     const std::string both = "object F: TForm\r\n  Width = 400\r\n  ClientWidth = 400\r\nend\r\n";
     const std::string neither = "object F: TForm\r\n  Caption = 'F'\r\nend\r\n";
+    // The border style after the size it frames.
+    const std::string dialog = "object F: TForm\r\n  Width = 400\r\n  BorderStyle = bsDialog\r\nend\r\n";
+    const std::string tool = "object F: TForm\r\n  ClientHeight = 300\r\n  BorderStyle = bsToolWindow\r\nend\r\n";
+    const std::string none = "object F: TForm\r\n  BorderStyle = bsNone\r\n  ClientWidth = 400\r\nend\r\n";
     struct Case {
         const std::string& text;
         std::string path, value;
         std::string from, to;  // the file's text that changes, and what it becomes
+        int outer, client;     // then: Width and ClientWidth (Height and ClientHeight)
     } cases[] = {
-        {client, "F.ClientWidth", "500", "ClientWidth = 400", "ClientWidth = 500"},
-        {client, "F.Height", "200", "ClientHeight = 300", "ClientHeight = 200"},
-        {outer, "F.ClientWidth", "500", "Width = 400", "Width = 500"},
-        {outer, "F.Height", "200", "Height = 300", "Height = 200"},
-        {both, "F.ClientWidth", "500", "Width = 400\r\n  ClientWidth = 400", "Width = 500\r\n  ClientWidth = 500"},
-        {neither, "F.Width", "500", "'F'\r\n", "'F'\r\n  ClientWidth = 500\r\n"},
+        {client, "F.ClientWidth", "500", "ClientWidth = 400", "ClientWidth = 500", 508, 500},
+        {client, "F.Height", "200", "ClientHeight = 300", "ClientHeight = 173", 200, 173},
+        {outer, "F.ClientWidth", "500", "Width = 400", "Width = 508", 508, 500},
+        {outer, "F.Height", "200", "Height = 300", "Height = 200", 200, 173},
+        {outer, "F.ClientHeight", "200", "Height = 300", "Height = 227", 227, 200},
+        {both, "F.ClientWidth", "500", "Width = 400\r\n  ClientWidth = 400", "Width = 500\r\n  ClientWidth = 500", 500, 500},
+        {neither, "F.Width", "500", "'F'\r\n", "'F'\r\n  ClientWidth = 492\r\n", 500, 492},
+        {dialog, "F.ClientWidth", "500", "Width = 400", "Width = 506", 506, 500},
+        {tool, "F.Height", "300", "ClientHeight = 300", "ClientHeight = 278", 300, 278},
+        {none, "F.Width", "500", "ClientWidth = 400", "ClientWidth = 500", 500, 500},
     };
     for (const Case& c : cases) {
         std::ofstream(form, std::ios::binary | std::ios::trunc) << c.text;
@@ -311,5 +322,10 @@ TEST_F(FormCommands, AFormWritesTheSizeItsFileGives)
         std::string expected = c.text;
         expected.replace(expected.find(c.from), c.from.size(), c.to);
         EXPECT_EQ(ReadFile(form), expected) << c.path;
+        bool height = c.path.ends_with("Height");
+        Result outerNow = Run({"get", form, height ? "F.Height" : "F.Width"});
+        Result clientNow = Run({"get", form, height ? "F.ClientHeight" : "F.ClientWidth"});
+        EXPECT_EQ(outerNow.out, std::to_string(c.outer) + "\n") << c.path << " on\n" << c.text;
+        EXPECT_EQ(clientNow.out, std::to_string(c.client) + "\n") << c.path << " on\n" << c.text;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class TSample : public TComponent {
@@ -129,6 +131,44 @@ TEST(Components, FindComponentFollowsRenamesMovesAndRemovals)
     EXPECT_NO_THROW(a->SetName(u""));
     EXPECT_EQ(other.FindComponent(u""), nullptr);
     delete b;
+}
+
+TEST(Components, FindComponentKeepsFindingEveryNameWhileManyComeAndGo)
+{
+    TSample owner;
+    std::map<String, TComponent*> named;  // upper-case name → component
+    std::vector<TSample*> alive;
+    uint32_t random = 12345;
+    auto next = [&](uint32_t n) { return (random = random * 1103515245u + 12345u) / 65536u % n; };
+    for (int step = 0; step < 3000; ++step) {
+        uint32_t action = next(10);
+        if (action < 5 || alive.empty()) {
+            auto* c = new TSample(&owner);
+            c->SetName(u"C" + IntToStr(step));
+            named[u"C" + IntToStr(step)] = c;
+            alive.push_back(c);
+        } else {
+            size_t at = next(uint32_t(alive.size()));
+            TSample* c = alive[at];
+            named.erase(UpperCase(c->Name()));
+            if (action < 8) {
+                c->SetName(u"R" + IntToStr(step));
+                named[u"R" + IntToStr(step)] = c;
+            } else {
+                alive.erase(alive.begin() + ptrdiff_t(at));
+                delete c;
+            }
+        }
+    }
+    for (const auto& [name, c] : named) {
+        String other = name;
+        other[0] = char16_t(other[0] - u'A' + u'a');
+        EXPECT_EQ(owner.FindComponent(other), c) << StringToUtf8(name);
+    }
+    for (int step = 0; step < 3000; ++step)
+        if (!named.count(u"C" + IntToStr(step))) {
+            EXPECT_EQ(owner.FindComponent(u"C" + IntToStr(step)), nullptr) << step;
+        }
 }
 
 TEST(Components, ARemovalReachesTheOwnerAndWhoeverAskedNotEverySibling)

@@ -4,10 +4,13 @@
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -405,4 +408,83 @@ TEST(Focus, KeyPreviewSeesKeysBeforeTheFocusedControl)
     form.SetKeyPreview(true);
     EXPECT_TRUE(form.DispatchKeyDown(VK_RETURN, 0));
     EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// The lines of Text that give a size of the form (its own, at the first indent).
+std::vector<std::string> SizeLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const char* name : {"  Width = ", "  Height = ", "  ClientWidth = ", "  ClientHeight = "})
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+            if (at > 0 && text[at - 1] == '\n') lines.push_back(text.substr(at, text.find_first_of("\r\n", at) - at));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+}  // namespace
+
+TEST(FormSize, ReadingGivesEachSideTheFrameOfTheBorderStyleWhereverItStands)
+{
+    struct TCase {
+        std::string Sizes;
+        int Width, Height, ClientWidth, ClientHeight;
+    };
+    const TCase cases[] = {
+        {"ClientWidth = 400\nClientHeight = 300\n", 408, 327, 400, 300},
+        {"Width = 400\nHeight = 300\n", 400, 300, 392, 273},
+        {"Width = 400\nHeight = 300\nBorderStyle = bsNone\n", 400, 300, 400, 300},
+        {"BorderStyle = bsDialog\nClientWidth = 400\nClientHeight = 300\n", 406, 325, 400, 300},
+        {"ClientWidth = 400\nClientHeight = 300\nBorderStyle = bsSingle\n", 406, 325, 400, 300},
+        {"ClientWidth = 400\nClientHeight = 300\nBorderStyle = bsToolWindow\n", 406, 322, 400, 300},
+        {"Width = 400\nBorderStyle = bsSizeToolWin\nClientHeight = 300\n", 400, 324, 392, 300},
+        // Both given: kept as given, the frame of the designer that wrote them.
+        {"Width = 400\nHeight = 469\nClientWidth = 400\nClientHeight = 449\nBorderStyle = bsDialog\n", 400, 469, 400, 449},
+    };
+    for (const TCase& c : cases) {
+        std::string text = "object F: TForm\n";
+        for (size_t at = 0; at < c.Sizes.size(); at = c.Sizes.find('\n', at) + 1)
+            text += "  " + c.Sizes.substr(at, c.Sizes.find('\n', at) + 1 - at);
+        text += "end\n";
+        TForm form;
+        form.ReadFormResource(text);
+        EXPECT_EQ(form.Width(), c.Width) << text;
+        EXPECT_EQ(form.Height(), c.Height) << text;
+        EXPECT_EQ(form.ClientWidth(), c.ClientWidth) << text;
+        EXPECT_EQ(form.ClientHeight(), c.ClientHeight) << text;
+        // Written back: the sizes the file gave, as it gave them.
+        EXPECT_EQ(SizeLines(WriteComponentResource(&form)), SizeLines(text)) << text;
+    }
+}
+
+TEST(FormSize, OneSizeMovesTheOtherAndABorderStyleKeepsTheClientArea)
+{
+    TForm form;
+    form.ReadFormResource("object F: TForm\n  Width = 400\n  Height = 300\n"
+                          "  object OK: TButton\n    Left = 300\n    Top = 240\n    Width = 75\n    Height = 25\n"
+                          "    Anchors = [akRight, akBottom]\n  end\nend\n");
+    auto* ok = static_cast<TButton*>(form.FindComponent(u"OK"));
+    ASSERT_EQ(form.ClientWidth(), 392);
+    form.SetClientWidth(492);
+    EXPECT_EQ(form.Width(), 500);
+    EXPECT_EQ(ok->Left(), 400) << "anchored to the right edge of the client area";
+    form.SetHeight(350);
+    EXPECT_EQ(form.ClientHeight(), 323);
+    EXPECT_EQ(ok->Top(), 290);
+
+    struct TCase {
+        TFormBorderStyle Style;
+        int Width, Height;
+    };
+    for (const TCase& c : {TCase{TFormBorderStyle::bsNone, 492, 323}, TCase{TFormBorderStyle::bsToolWindow, 498, 345},
+                           TCase{TFormBorderStyle::bsDialog, 498, 348}, TCase{TFormBorderStyle::bsSizeable, 500, 350}}) {
+        form.SetBorderStyle(c.Style);
+        EXPECT_EQ(form.ClientWidth(), 492) << int(c.Style);
+        EXPECT_EQ(form.ClientHeight(), 323) << int(c.Style);
+        EXPECT_EQ(form.Width(), c.Width) << int(c.Style);
+        EXPECT_EQ(form.Height(), c.Height) << int(c.Style);
+        EXPECT_EQ(ok->BoundsRect(), Rect(400, 290, 475, 315)) << "the client area didn't change";
+    }
+    EXPECT_EQ(SizeLines(WriteComponentResource(&form)), (std::vector<std::string>{"  Height = 350", "  Width = 500"}));
 }
