@@ -74,10 +74,7 @@ void DropKeptText(TFormValue& value)
 
 void DropKeptText(TFormObject& object)
 {
-    object.Leading.reset();
-    object.Head = {};
-    object.EndLeading.reset();
-    object.End = {};
+    object.DropLayout();
     for (TFormProperty& prop : object.Properties()) DropKeptText(prop);
     for (auto& child : object.Children) DropKeptText(*child);
 }
@@ -115,6 +112,15 @@ bool SameObject(const TFormObject& a, const TFormObject& b)
     return true;
 }
 
+// Whether every object lets go of its properties again, as they are as read.
+bool FoldsBack(TFormObject& object)
+{
+    if (!object.Fold()) return false;
+    for (auto& child : object.Children)
+        if (!FoldsBack(*child)) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -142,6 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(SameObject(file.Root, again.Root));
     FUZZ_CHECK(again.Text() == canonical);
+    // Made from the text now, the properties write the same text, and they go back to it.
+    FUZZ_CHECK(file.Text() == text);
+    FUZZ_CHECK(FoldsBack(file.Root));
+    FUZZ_CHECK(file.Text() == text);
 
     // Edited trees read back as edited: nothing of the kept layout runs into what changed.
     for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {

@@ -27,8 +27,7 @@ void DropLayout(std::vector<TFormProperty>& props)
 
 void DropLayout(TFormObject& object)
 {
-    object.Leading.reset();
-    object.EndLeading.reset();
+    object.DropLeadings();
     DropLayout(object.Properties());
     for (auto& child : object.Children) DropLayout(*child);
 }
@@ -248,7 +247,7 @@ std::string TFormDocument::Text()
         bool renamed = m.Component == FRoot ? m.Component->Name() != state.RootName : m.Node->Name() != m.Component->Name();
         if (renamed) {
             m.Node->SetName(m.Component->Name());
-            m.Node->Head = {};
+            m.Node->DropHead();
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
         Reflect(m.Node->Properties(), CollectComponent(m.Component, FRoot), m.Component, state.Deviations,

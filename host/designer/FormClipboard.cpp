@@ -30,10 +30,7 @@ void ForgetLayout(std::vector<TFormProperty>& properties)
 
 void ForgetLayout(TFormObject& object)
 {
-    object.Leading.reset();
-    object.Head = {};
-    object.EndLeading.reset();
-    object.End = {};
+    object.DropLayout();
     ForgetLayout(object.Properties());
     for (auto& child : object.Children) ForgetLayout(*child);
 }
@@ -129,7 +126,7 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
                 String free = FreeName(name, taken);
                 renamed[UpperCase(name)] = free;
                 object.SetName(free);
-                object.Head = {};  // written anew from the fields
+                object.DropHead();  // written anew from the fields
                 name = free;
             }
             taken.push_back(UpperCase(name));
@@ -163,8 +160,8 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
     std::string added;
     for (auto& object : clip.Root.Children) added += form.LineBreak + "  " + FormObjectText(*object, 2, form.LineBreak);
     std::string text = form.Text();
-    std::string tail = std::string(form.Root.EndLeading.value_or(form.LineBreak)) +
-                       std::string(form.Root.End.empty() ? "end" : form.Root.End) + std::string(form.Trailing);
+    std::string tail = std::string(form.Root.EndLeading().value_or(form.LineBreak)) +
+                       std::string(form.Root.End().empty() ? "end" : form.Root.End()) + std::string(form.Trailing);
     if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
         throw EReadError(u"The form's text does not end with its root's end");
     return text.insert(text.size() - tail.size(), added);

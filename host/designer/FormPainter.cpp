@@ -201,11 +201,11 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
     canvas.TextOut(icon.Left + (icon.Width() - width) / 2, icon.Bottom + 1, name);
 }
 
-// The title bar's buttons: minimise, maximise and close, right to left from Right.
-void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height)
+// The title bar's buttons, right to left from Right: close, then maximise and minimise.
+void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height, int count)
 {
     int side = height - 4;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < count; ++i) {
         int left = right - 2 - (i + 1) * (side + 2) - (i == 0 ? 0 : 2);
         TRect button = Rect(left, top + 2, left + side + 2, top + 2 + side);
         canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
@@ -231,8 +231,18 @@ void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height)
     }
 }
 
-void DrawFrame(TCanvas& canvas, const TRect& frame, int border, int caption, const String& text, TFont* font)
+// A dialog and a tool window have the close button only.
+int CaptionButtonCount(TFormBorderStyle style)
 {
+    bool closeOnly = style == TFormBorderStyle::bsDialog || style == TFormBorderStyle::bsToolWindow ||
+                     style == TFormBorderStyle::bsSizeToolWin;
+    return closeOnly ? 1 : 3;
+}
+
+void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, const String& text, TFont* font)
+{
+    const TFormFrame metrics = FormFrame(style);
+    int border = metrics.Border, caption = metrics.Caption, buttons = CaptionButtonCount(style);
     if (border > 0) {
         canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
         canvas.Brush()->SetColor(clBtnFace);
@@ -256,9 +266,9 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, int border, int caption, con
     canvas.Font()->SetColor(clCaptionText);
     canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-    canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - 3 * title.Height(), title.Bottom), title.Left + 4,
+    canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - buttons * title.Height(), title.Bottom), title.Left + 4,
                     title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
-    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height());
+    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons);
 }
 
 void DrawGrid(TCanvas& canvas, const TRect& client)
@@ -328,8 +338,8 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     auto* form = Is<TWinControl>(Root);
     auto* customForm = Is<TCustomForm>(Root);
     // A root that is no form (a frame, a data module) is drawn in a sizeable form's frame.
-    TFormFrame frame = FormFrame(customForm ? customForm->BorderStyle() : TFormBorderStyle::bsSizeable);
-    int border = frame.Border, caption = frame.Caption;
+    TFormBorderStyle style = customForm ? customForm->BorderStyle() : TFormBorderStyle::bsSizeable;
+    int border = FormFrame(style).Border, caption = FormFrame(style).Caption;
     TFont defaultFont;
     TFont* font = form ? form->Font() : &defaultFont;
 
@@ -397,7 +407,7 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     TCanvas& canvas = *raster.Canvas();
     canvas.Brush()->SetColor(clAppWorkSpace);
     canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
-    DrawFrame(canvas, picture.Frame, border, caption, form ? form->Caption() : Root->Name(), font);
+    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), font);
 
     // The client area, with its grid, as one control whose children are the form's.
     TBitmap client(width, height);

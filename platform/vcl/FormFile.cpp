@@ -273,7 +273,8 @@ private:
     void ParseObject(TFormObject& object, std::string_view leading)
     {
         Enter();
-        object.Leading = leading;
+        object.FHead = leading.data() + leading.size();
+        object.FLeadingSize = uint32_t(leading.size());
         object.Line = FLine;
         size_t headStart = FPos;
         std::string_view keyword = ReadIdent(u"'object'");
@@ -321,7 +322,7 @@ private:
             FPos = headEnd;
             FLine = lineAfterHead;
         }
-        object.Head = FText.substr(headStart, headEnd - headStart);
+        object.FHeadSize = uint32_t(headEnd - headStart);
 
         const int propertiesLine = FLine;
         uint32_t propertyCount = 0;
@@ -341,8 +342,8 @@ private:
             std::string_view ident = PeekIdent();
             if (IsKeyword(ident, "end")) {
                 if (!childrenStarted) fold(space);
-                object.EndLeading = space;
-                object.End = ident;
+                object.FEnd = ident.data();
+                object.FEndLeadingSize = uint32_t(space.size());
                 FPos += ident.size();
                 break;
             }
@@ -845,10 +846,10 @@ public:
         else
             for (const TFormProperty& prop : object.Properties()) Property(out, prop, indent + 2);
         for (const auto& child : object.Children) {
-            int childIndent = Leading(out, child->Leading, indent + 2, Head(*child, made));
+            int childIndent = Leading(out, child->Leading(), indent + 2, Head(*child, made));
             Object(out, *child, childIndent);
         }
-        End(out, object.EndLeading, object.End, indent);
+        End(out, object.EndLeading(), object.End(), indent);
     }
 
     void Value(std::string& out, const TFormValue& value, int indent)
@@ -914,7 +915,7 @@ private:
     // The object's head as read, or one made from its fields in Made.
     std::string_view Head(const TFormObject& object, std::string& made) const
     {
-        if (!object.Head.empty()) return object.Head;
+        if (!object.Head().empty()) return object.Head();
         made = object.Kind == TFormObjectKind::okObject      ? "object "
                : object.Kind == TFormObjectKind::okInherited ? "inherited "
                                                              : "inline ";
@@ -1120,6 +1121,18 @@ const TFormProperty* TFormObject::FindProperty(StringView name) const
     return const_cast<TFormObject*>(this)->FindProperty(name);
 }
 
+TFormLayoutText TFormObject::Leading() const
+{
+    if (FLeadingSize == NoLeading || !FHead) return {};
+    return std::string_view(FHead - FLeadingSize, FLeadingSize);
+}
+
+TFormLayoutText TFormObject::EndLeading() const
+{
+    if (FEndLeadingSize == NoLeading || !FEnd) return {};
+    return std::string_view(FEnd - FEndLeadingSize, FEndLeadingSize);
+}
+
 String TFormObject::Name() const
 {
     return FNamesSet ? FNamesSet->Name : DecodeText({FNameText ? FNameText : "", FNameSize}, FUtf8);
@@ -1287,8 +1300,8 @@ std::string TFormFile::Text() const
 {
     std::string out;
     out.reserve(FSource ? FSource->size() : 0);
-    out += Root.Leading.value_or("");
-    TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading, 0));
+    out += Root.Leading().value_or("");
+    TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading(), 0));
     out += Trailing;
     return out;
 }

@@ -5,7 +5,9 @@
 //
 // The file's text is kept once, by the TFormFile; the nodes read from it refer to spans of
 // it (and live no longer than their file, or a copy of it). Values are checked when the
-// text is read but decoded only when asked for, so a tree costs little more than its text.
+// text is read but decoded only when asked for, and an object's properties are made from
+// its text only when asked for (and let go of again by Fold while they are as read), so a
+// tree costs little more than its text. A tree is one thread's at a time.
 //
 // Quoted text is kept as bytes in whatever encoding the file has (UTF-8 with or without a
 // byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode.
@@ -185,14 +187,29 @@ enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 
 // The fields are in an order that leaves no holes: a form may hold 100,000 objects.
 struct TFormObject {
-    TFormLayoutText Leading;  // everything before the keyword (for the root: a byte order mark too)
-    std::string_view Head;    // "object Name: TClass [n]" as read; empty: written from the fields
     std::vector<std::unique_ptr<TFormObject>> Children;
-    TFormLayoutText EndLeading;  // before "end"
-    std::string_view End;        // "end" as read; empty: written as "end"
-    int Index = -1;              // the child order index "[n]", −1 when absent
+    int Index = -1;  // the child order index "[n]", −1 when absent
     int Line = 0;
     TFormObjectKind Kind = TFormObjectKind::okObject;
+
+    // Everything before the keyword (for the root: a byte order mark too); "object Name:
+    // TClass [n]" as read (empty: written from the fields); the bytes before "end", and "end"
+    // as read, in its case (empty: written as "end").
+    TFormLayoutText Leading() const;
+    std::string_view Head() const { return {FHead ? FHead : "", FHeadSize}; }
+    TFormLayoutText EndLeading() const;
+    std::string_view End() const { return {FEnd ? FEnd : "", FEnd ? EndSize : 0}; }
+    // Forgets where the object and its end stood, so that they start lines of their own.
+    void DropLeadings() { FLeadingSize = FEndLeadingSize = NoLeading; }
+    // Forgets the head as read: it is written from the fields (the leading stays).
+    void DropHead() { FHeadSize = 0; }
+    // Forgets all of its own layout as read (its properties keep theirs).
+    void DropLayout()
+    {
+        FHead = FEnd = nullptr;
+        FHeadSize = 0;
+        DropLeadings();
+    }
 
     // The name (empty in "object TClass") and the class name, as the file gives them or as
     // set since.
@@ -221,21 +238,32 @@ struct TFormObject {
 
 private:
     friend class TFormParser;
+    static constexpr uint32_t NoLeading = UINT32_MAX;
+    static constexpr size_t EndSize = 3;
     struct TNames {
         String Name, ClassName;
     };
+    // First, beside Kind: how the file reads, whether FProperties is still to be made from
+    // FPropertyText, and the line that text starts on.
+    bool FUtf8 = true;
+    mutable bool FFolded = false;
+    int FPropertyLine = 0;
+    // The head and "end" follow their leading texts in the file: kept as where they start
+    // and the leadings' sizes.
+    const char* FHead = nullptr;
+    const char* FEnd = nullptr;
+    uint32_t FHeadSize = 0;
+    uint32_t FLeadingSize = NoLeading;
+    uint32_t FEndLeadingSize = NoLeading;
     // The names' bytes in the file, until one of them is set (then both are in FNamesSet).
+    uint32_t FNameSize = 0;
     const char* FNameText = nullptr;
     const char* FClassNameText = nullptr;
-    uint32_t FNameSize = 0;
     uint32_t FClassNameSize = 0;
     std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
-    // before the first child or "end" (none for an object made in code), the line it starts
-    // on, how many properties it holds and how the file reads.
-    bool FUtf8 = true;
-    mutable bool FFolded = false;  // FProperties is still to be made from FPropertyText
-    int FPropertyLine = 0;
+    // before the first child or "end" (none for an object made in code), and how many
+    // properties it holds.
     const char* FPropertyText = nullptr;
     uint32_t FPropertyTextSize = 0;
     uint32_t FPropertyCount = 0;

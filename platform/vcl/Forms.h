@@ -3,6 +3,7 @@
 
 #include "vcl/Controls.h"
 
+#include <algorithm>
 #include <string_view>
 
 class TButton;
@@ -75,9 +76,10 @@ public:
     // neither. Once the form is read, a side the file gave one size of gets the frame of
     // the form's BorderStyle, wherever that stands in the file; a side it gave both of keeps
     // them as given, their difference being the frame of the designer that wrote them.
-    int ClientWidth() const { return Width() - FFrameWidth; }
+    // An outer size smaller than the frame leaves no client area.
+    int ClientWidth() const { return std::max(0, Width() - FFrameWidth); }
     void SetClientWidth(int Value);
-    int ClientHeight() const { return Height() - FFrameHeight; }
+    int ClientHeight() const { return std::max(0, Height() - FFrameHeight); }
     void SetClientHeight(int Value);
     void SetOuterWidth(int Value);
     void SetOuterHeight(int Value);

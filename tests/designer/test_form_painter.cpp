@@ -51,23 +51,29 @@ TEST(FormPainter, TheClientAreaIsWhatTheFileSaysOrWhatTheFormHolds)
         const char* What;
         std::string Properties;
         int ClientWidth, ClientHeight;
-        bool Framed;
+        TFormBorderStyle Style;  // whose frame is drawn round the client area
     };
-    const TFormFrame sizeable = FormFrame(TFormBorderStyle::bsSizeable);
     const std::string holds = "  object P: TPanel\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 50\n  end\n";
     const TCase cases[] = {
-        {"ClientWidth and ClientHeight", "  ClientWidth = 400\n  ClientHeight = 300\n", 400, 300, true},
-        {"Width and Height include the frame", "  Width = 400\n  Height = 300\n", 400 - sizeable.Width(),
-         300 - sizeable.Height(), true},
-        {"no size: what the form holds and a margin", "", 110 + 16, 60 + 16, true},
-        {"no frame without a border", "  BorderStyle = bsNone\n  Width = 400\n  Height = 300\n", 400, 300, false},
+        {"ClientWidth and ClientHeight", "  ClientWidth = 400\n  ClientHeight = 300\n", 400, 300, TFormBorderStyle::bsSizeable},
+        {"Width and Height include the frame", "  Width = 400\n  Height = 300\n", 392, 273, TFormBorderStyle::bsSizeable},
+        {"no size: what the form holds and a margin", "", 110 + 16, 60 + 16, TFormBorderStyle::bsSizeable},
+        {"no frame without a border", "  Width = 400\n  Height = 300\n  BorderStyle = bsNone\n", 400, 300,
+         TFormBorderStyle::bsNone},
+        {"a dialog's thinner border", "  BorderStyle = bsDialog\n  ClientWidth = 400\n  Height = 300\n", 400, 275,
+         TFormBorderStyle::bsDialog},
+        {"a tool window's smaller caption", "  Width = 400\n  Height = 300\n  BorderStyle = bsToolWindow\n", 394, 278,
+         TFormBorderStyle::bsToolWindow},
     };
     for (const TCase& c : cases) {
         std::unique_ptr<TFormDocument> document = Document("object F: TForm\n" + c.Properties + holds + "end\n");
         TFormPicture picture = PaintForm(document->Root(), document.get());
         EXPECT_EQ(picture.Client.Width(), c.ClientWidth) << c.What;
         EXPECT_EQ(picture.Client.Height(), c.ClientHeight) << c.What;
-        EXPECT_EQ(picture.Frame.Width() - picture.Client.Width(), c.Framed ? sizeable.Width() : 0) << c.What;
+        const TFormFrame frame = FormFrame(c.Style);
+        EXPECT_EQ(picture.Frame.Width() - picture.Client.Width(), frame.Width()) << c.What;
+        EXPECT_EQ(picture.Frame.Height() - picture.Client.Height(), frame.Height()) << c.What;
+        EXPECT_EQ(picture.Client.Top - picture.Frame.Top, frame.Border + frame.Caption) << c.What;
         EXPECT_EQ(picture.Raster->Width(), picture.Frame.Right + FormMargin) << c.What;
         // The panel where the file puts it, drawn raised.
         const TFormPlace* panel = picture.PlaceOf(document->Root()->FindComponent(u"P"));

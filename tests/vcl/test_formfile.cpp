@@ -407,10 +407,7 @@ void DropText(std::vector<TFormProperty>& props)
 }
 void DropText(TFormObject& object)
 {
-    object.Leading.reset();
-    object.Head = {};
-    object.EndLeading.reset();
-    object.End = {};
+    object.DropLayout();
     DropText(object.Properties());
     for (auto& child : object.Children) DropText(*child);
 }

@@ -435,6 +435,7 @@ TEST(FormSize, ReadingGivesEachSideTheFrameOfTheBorderStyleWhereverItStands)
         {"ClientWidth = 400\nClientHeight = 300\n", 408, 327, 400, 300},
         {"Width = 400\nHeight = 300\n", 400, 300, 392, 273},
         {"Width = 400\nHeight = 300\nBorderStyle = bsNone\n", 400, 300, 400, 300},
+        {"Width = 5\nHeight = 20\n", 5, 20, 0, 0},
         {"BorderStyle = bsDialog\nClientWidth = 400\nClientHeight = 300\n", 406, 325, 400, 300},
         {"ClientWidth = 400\nClientHeight = 300\nBorderStyle = bsSingle\n", 406, 325, 400, 300},
         {"ClientWidth = 400\nClientHeight = 300\nBorderStyle = bsToolWindow\n", 406, 322, 400, 300},
