@@ -187,7 +187,7 @@ void TComponent::SetName(const String& value)
             throw EComponentError(u"A component named " + value + u" already exists");
     }
     if (FOwner) FOwner->Unindex(this);
-    FName = value;
+    FName = String(value);  // copied to fit: assignment may reserve twice the room
     if (FOwner) FOwner->Index(this);
 }
 

@@ -195,7 +195,7 @@ TPoint TControl::FormToClient(TPoint P) const
 void TControl::SetText(const String& Value)
 {
     if (Value == FText) return;
-    FText = Value;
+    FText = String(Value);  // copied to fit: assignment may reserve twice the room
     TextChanged();
 }
 
