@@ -282,7 +282,12 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     TComponent* pressed = ComponentAt(point);
     if (FFormEdges) {
         auto* form = static_cast<TCustomForm*>(FRoot);
-        FStartFormSize = QSize(form->ClientWidth(), form->ClientHeight());
+        FStartFormSize = QSize(form->Width(), form->Height());
+        // A side shown as large as what the form holds starts from there and takes that size,
+        // dragged or not, so that the form stays as it was seen.
+        FFormSides = FFormEdges | (FPicture.OwnWidth ? 0 : 1) | (FPicture.OwnHeight ? 0 : 2);
+        FDragFormSize = QSize(FPicture.OwnWidth ? form->ClientWidth() : FPicture.Client.Width(),
+                              FPicture.OwnHeight ? form->ClientHeight() : FPicture.Client.Height());
         FDrag = TDrag::SizeForm;
         return;
     }
@@ -319,8 +324,8 @@ void TDesignSurface::SizeForm(QPoint delta)
 {
     // The client area follows the mouse; the outer size, the frame's, grows with it.
     auto* form = static_cast<TCustomForm*>(FRoot);
-    if (FFormEdges & 1) form->SetClientWidth(std::max(1, FStartFormSize.width() + delta.x()));
-    if (FFormEdges & 2) form->SetClientHeight(std::max(1, FStartFormSize.height() + delta.y()));
+    if (FFormSides & 1) form->SetClientWidth(std::max(1, FDragFormSize.width() + (FFormEdges & 1 ? delta.x() : 0)));
+    if (FFormSides & 2) form->SetClientHeight(std::max(1, FDragFormSize.height() + (FFormEdges & 2 ? delta.y() : 0)));
     Refresh();
 }
 
@@ -371,7 +376,7 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
     }
     if (drag == TDrag::SizeForm) {
         auto* form = static_cast<TCustomForm*>(FRoot);
-        if (QSize(form->ClientWidth(), form->ClientHeight()) != FStartFormSize) Changed(u"Size", {FRoot});
+        if (QSize(form->Width(), form->Height()) != FStartFormSize) Changed(u"Size", {FRoot});
         return;
     }
     if (drag == TDrag::Move || drag == TDrag::Size) {
@@ -410,8 +415,10 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
             FStartBounds.clear();
             Refresh();
         } else if (FDrag == TDrag::SizeForm) {
-            SizeForm(QPoint(0, 0));
+            auto* form = static_cast<TCustomForm*>(FRoot);
+            form->SetBounds(form->Left(), form->Top(), FStartFormSize.width(), FStartFormSize.height());
             FDrag = TDrag::None;
+            Refresh();
         }
         return;
     default: QWidget::keyPressEvent(event); return;

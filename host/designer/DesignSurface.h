@@ -98,7 +98,9 @@ private:
     bool FToggle = false;
     int FGrip = -1;
     int FFormEdges = 0;
-    QSize FStartFormSize;  // the form's client size when a drag on its frame began
+    int FFormSides = 0;    // the sides a drag on the form's frame sets: its edges', and those shown as what it holds
+    QSize FStartFormSize;  // the form's Width and Height when a drag on its frame began…
+    QSize FDragFormSize;   // … and the client size the drag sizes from
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 

@@ -390,15 +390,16 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         right = std::max(right, column + ComponentIconSize + 24);
         bottom = std::max(bottom, next);
     }
-    int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
-    if (form && (given(u"ClientWidth") || given(u"Width"))) width = customForm ? customForm->ClientWidth() : form->Width();
-    if (form && (given(u"ClientHeight") || given(u"Height")))
-        height = customForm ? customForm->ClientHeight() : form->Height();
-    width = std::clamp(width, 1, MaxSide);
-    height = std::clamp(height, 1, MaxSide);
-
     TPainter painter;
     TFormPicture& picture = painter.Picture;
+    picture.OwnWidth = form && (given(u"ClientWidth") || given(u"Width") || (customForm && customForm->ClientWidthChanged()));
+    picture.OwnHeight =
+        form && (given(u"ClientHeight") || given(u"Height") || (customForm && customForm->ClientHeightChanged()));
+    int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
+    if (picture.OwnWidth) width = customForm ? customForm->ClientWidth() : form->Width();
+    if (picture.OwnHeight) height = customForm ? customForm->ClientHeight() : form->Height();
+    width = std::clamp(width, 1, MaxSide);
+    height = std::clamp(height, 1, MaxSide);
     picture.Frame = Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption);
     picture.Client = Rect(FormMargin + border, FormMargin + border + caption, FormMargin + border + width,
                           FormMargin + border + caption + height);

@@ -29,6 +29,8 @@ struct TFormPicture {
     std::unique_ptr<TBitmap> Raster;
     TRect Frame;         // the form's window, frame included
     TRect Client;        // its client area, where Left and Top count from
+    // Whether the client area's width (height) is the form's own, not what it holds.
+    bool OwnWidth = false, OwnHeight = false;
     std::vector<TFormPlace> Places;  // in drawing order: a later one lies on top
 
     // nullptr when the component is not on the picture.
@@ -37,7 +39,8 @@ struct TFormPicture {
 
 // Draws Root and its components: a form's client area at its ClientWidth × ClientHeight
 // inside the frame of its BorderStyle (vcl/Forms.h: FormFrame). Document (may be null) tells
-// which sizes the file gives: a form whose file gives none is as large as what it holds.
+// which sizes the file gives: a side that the file gives no size of, and that keeps the size
+// the form was read with, is as large as what the form holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 
 // The designer position (Left, Top) that a component of another library keeps; false for

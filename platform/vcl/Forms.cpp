@@ -97,6 +97,8 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 {
     SetVisible(false);
     SetBounds(0, 0, 320, 240);
+    FReadClientWidth = ClientWidth();
+    FReadClientHeight = ClientHeight();
     SetColor(clBtnFace);
 }
 
@@ -128,6 +130,8 @@ void TCustomForm::Loaded()
     int width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
     int height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
     SetBounds(Left(), Top(), width, height);
+    FReadClientWidth = ClientWidth();
+    FReadClientHeight = ClientHeight();
     TWinControl::Loaded();
 }
 

@@ -83,6 +83,9 @@ public:
     void SetClientHeight(int Value);
     void SetOuterWidth(int Value);
     void SetOuterHeight(int Value);
+    // Whether the client width (height) is another than the form had once read, or made.
+    bool ClientWidthChanged() const { return ClientWidth() != FReadClientWidth; }
+    bool ClientHeightChanged() const { return ClientHeight() != FReadClientHeight; }
     bool WidthStored() const { return FWidthGiven.Outer; }
     bool HeightStored() const { return FHeightGiven.Outer; }
     bool ClientWidthStored() const { return FWidthGiven.Client || !FWidthGiven.Outer; }
@@ -147,6 +150,7 @@ private:
     TSizeGiven FWidthGiven, FHeightGiven;
     // What the frame adds to the client area's width and height.
     int FFrameWidth, FFrameHeight;
+    int FReadClientWidth = 0, FReadClientHeight = 0;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDefaultPosOnly;
     bool FOldCreateOrder = false;

@@ -439,32 +439,45 @@ TEST_F(DesignSurfaceTest, TheFormsFrameSizesTheFormAsAStepOfItsOwn)
 
 TEST_F(DesignSurfaceTest, AFormSizedByItsGripReopensAtTheSizeItWasDragged)
 {
-    // Files that give the outer size (before or after the border style that frames it) or
-    // the client size; a drag of the corner grip by 40 × 20 grows the client area by as much.
+    // Files that give the outer size (before or after the border style that frames it), the
+    // client size or none; a drag of the corner grip by 40 × 20 grows the client area shown
+    // by as much.
     struct Case {
         const char* Sizes;
         TFormBorderStyle Style;
+        QSize Shown;        // the client area
         const char* Saved;  // what the file then gives
     };
     const Case cases[] = {
-        {"  Width = 400\r\n  Height = 300\r\n", TFormBorderStyle::bsSizeable, "  Width = 440\r\n  Height = 320\r\n"},
-        {"  Width = 400\r\n  Height = 300\r\n  BorderStyle = bsDialog\r\n", TFormBorderStyle::bsDialog,
+        {"  Width = 400\r\n  Height = 300\r\n", TFormBorderStyle::bsSizeable, {392, 273}, "  Width = 440\r\n  Height = 320\r\n"},
+        {"  Width = 400\r\n  Height = 300\r\n  BorderStyle = bsDialog\r\n", TFormBorderStyle::bsDialog, {394, 275},
          "  Width = 440\r\n  Height = 320\r\n  BorderStyle = bsDialog\r\n"},
-        {"  BorderStyle = bsToolWindow\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\n", TFormBorderStyle::bsToolWindow,
+        {"  BorderStyle = bsToolWindow\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\n", TFormBorderStyle::bsToolWindow, {400, 300},
          "  BorderStyle = bsToolWindow\r\n  ClientHeight = 320\r\n  ClientWidth = 440\r\n"},
+        // No size: shown as large as what it holds (nothing, and a margin of 16), sized from there.
+        {"", TFormBorderStyle::bsSizeable, {16, 16}, "  ClientHeight = 36\r\n  ClientWidth = 56\r\n"},
     };
     for (const Case& c : cases) {
         fs::path file = Folder / "sized.dfm";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << "object Form1: TForm\r\n" << c.Sizes << "end\r\n";
+        const std::string text = "object Form1: TForm\r\n" + std::string(c.Sizes) + "end\r\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         Window->OpenForm(file.string());
         const TFormFrame metrics = FormFrame(c.Style);
         auto* form = As<TCustomForm>(Window->Form().Root());
         QRect frame = Surface()->ComponentRect(form);
         QSize client = frame.size() - QSize(metrics.Width(), metrics.Height());
-        EXPECT_EQ(client, QSize(form->ClientWidth(), form->ClientHeight())) << c.Sizes;
+        EXPECT_EQ(client, c.Shown) << c.Sizes;
         EXPECT_EQ(Surface()->ClientOrigin() - frame.topLeft(), QPoint(metrics.Border, metrics.Border + metrics.Caption));
 
+        // Escape puts the form back as it was.
         QPoint grip = frame.topLeft() + QPoint(frame.width() - 2, frame.height() - 2);
+        QTest::mousePress(Surface(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(Surface(), grip + QPoint(70, 50));
+        QTest::keyClick(Surface(), Qt::Key_Escape);
+        QTest::mouseRelease(Surface(), Qt::LeftButton, {}, grip + QPoint(70, 50));
+        EXPECT_EQ(Surface()->ComponentRect(form), frame) << c.Sizes;
+        EXPECT_EQ(Window->Form().Document()->Text(), text);
+
         Drag(grip, grip + QPoint(40, 20));
         QSize dragged = client + QSize(40, 20);
         EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), dragged) << c.Sizes;
