@@ -148,10 +148,11 @@ private:
     // The outer size of a side once the form is read; sets Frame, what the frame adds to it.
     static int LoadedSide(const TSizeGiven& Given, int Outer, int StyleFrame, int& Frame);
     TSizeGiven FWidthGiven, FHeightGiven;
-    // What the frame adds to the client area's width and height.
-    int FFrameWidth, FFrameHeight;
     int FReadClientWidth = 0, FReadClientHeight = 0;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    // What the frame adds to the client area's width and height (after the border style,
+    // which the constructor makes them from).
+    int FFrameWidth, FFrameHeight;
     TPosition FPosition = TPosition::poDefaultPosOnly;
     bool FOldCreateOrder = false;
     bool FKeyPreview = false;
