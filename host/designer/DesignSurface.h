@@ -98,9 +98,12 @@ private:
     bool FToggle = false;
     int FGrip = -1;
     int FFormEdges = 0;
-    int FFormSides = 0;    // the sides a drag on the form's frame sets: its edges', and those shown as what it holds
-    QSize FStartFormSize;  // the form's Width and Height when a drag on its frame began…
-    QSize FDragFormSize;   // … and the client size the drag sizes from
+    // A drag on the form's frame: the sides it sets (as FFormEdges; also those shown as large
+    // as what the form holds), the form's Width and Height when it began, and the client
+    // size it sizes from.
+    int FFormSides = 0;
+    QSize FStartFormSize;
+    QSize FDragFormSize;
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
 };
 
