@@ -98,6 +98,22 @@ void BM_DocumentItems(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// N objects of a class the program doesn't know (a third-party control), each with three
+// properties kept as text.
+void BM_DocumentUnknownComponents(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::string text = "object Form1: TForm1\r\n  Caption = 'Unknown'\r\n";
+    for (int i = 1; i <= n; ++i)
+        text += "  object Column" + std::to_string(i) + ": TThirdPartyColumn\r\n    Caption = 'Column " +
+                std::to_string(i) + "'\r\n    Width = 64\r\n    Tag = " + std::to_string(i) + "\r\n  end\r\n";
+    text += "end\r\n";
+    OpenChangeSave(state, text, [&](TComponent* root) {
+        KeptPropertiesOf(root->FindComponent(u"Column" + IntToStr(n / 2 + 1)))->SetText(1, u"80");
+    });
+}
+BENCHMARK(BM_DocumentUnknownComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // 2^20 assignments of one property of an unknown class, kept as text: the last one counts.
 void BM_DocumentTinyProperties(benchmark::State& state)
 {

@@ -2,6 +2,8 @@
 
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -81,21 +83,48 @@ std::vector<TKeptProperty> TKeptList::Take()
     return std::move(FProperties);
 }
 
-TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
-    : FProperties(std::move(properties))
+namespace {
+
+// The class that publishes kept properties of these names, under ClassName and derived from
+// Base: one for all the objects that keep the same names in the same order (a form's
+// thousand columns of one third-party grid make one), for as long as one of them lives.
+std::shared_ptr<const TClassInfo> KeptClass(const String& className, TClass base, const std::vector<TKeptProperty>& properties)
 {
-    // The component may outlive the file's text.
-    for (TKeptProperty& kept : FProperties) kept.Value.Detach();
+    static std::mutex lock;
+    static std::unordered_map<String, std::weak_ptr<const TClassInfo>> classes;
+    static size_t sweepAt = 64;
+    String key = className + u'\0' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(base)), 16);
+    for (const TKeptProperty& kept : properties) key += u'\0' + kept.Name;
+    std::lock_guard guard(lock);
+    std::weak_ptr<const TClassInfo>& known = classes[key];
+    if (std::shared_ptr<const TClassInfo> cls = known.lock()) return cls;
     std::vector<TPropInfo> published;
-    for (size_t i = 0; i < FProperties.size(); ++i) {
+    for (size_t i = 0; i < properties.size(); ++i) {
         TPropInfo p;
-        p.Name = FProperties[i].Name;
+        p.Name = properties[i].Name;
         p.PropType = TypeInfoKeptText();
         p.Get = [i](const TObject* o) { return TValue(KeptPropertiesOf(o)->Text(i)); };
         p.Set = [i](TObject* o, const TValue& v) { KeptPropertiesOf(o)->SetText(i, std::get<String>(v)); };
         published.push_back(std::move(p));
     }
-    FClass = std::make_unique<TClassInfo>(std::move(className), base, nullptr, std::move(published));
+    auto cls = std::make_shared<const TClassInfo>(className, base, nullptr, std::move(published));
+    known = cls;
+    // Classes whose objects are all gone leave their entries; they go once there are twice
+    // as many entries as after the last sweep.
+    if (classes.size() >= sweepAt) {
+        std::erase_if(classes, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt = std::max<size_t>(64, 2 * classes.size());
+    }
+    return cls;
+}
+
+}  // namespace
+
+TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
+    : FProperties(std::move(properties)), FClass(KeptClass(className, base, FProperties))
+{
+    // The component may outlive the file's text.
+    for (TKeptProperty& kept : FProperties) kept.Value.Detach();
 }
 
 TKeptProperties::~TKeptProperties() = default;

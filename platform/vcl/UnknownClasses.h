@@ -61,7 +61,7 @@ public:
 
 private:
     std::vector<TKeptProperty> FProperties;
-    std::unique_ptr<TClassInfo> FClass;
+    std::shared_ptr<const TClassInfo> FClass;  // shared by the objects that keep the same names
 };
 
 class TUnknownControl : public TWinControl {
