@@ -156,7 +156,7 @@ void TFormDocument::Load(std::string_view text)
             FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
         }
     }
-    if (!FRoot) FRoot = CreateGenericRoot(node);
+    if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
     FRoot->SetDesigning(true);
     try {
         FRoot->SetName(node.Name());
@@ -164,7 +164,7 @@ void TFormDocument::Load(std::string_view text)
         FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
     }
     FState->RootName = FRoot->Name();
-    TLenientReadPolicy policy;
+    TLenientReadPolicy policy(FTree.Source());
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
     for (auto& [component, kept] : policy.Unpublished) KeepUnpublished(component, kept.Take());

@@ -403,13 +403,14 @@ void TStrictReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TCompon
 void TLenientReadPolicy::Problem(int line, const String& what)
 {
     Problems.push_back(LineText(line) + ReadableText(what));
+    Problems.back().shrink_to_fit();  // a form may have as many as it has objects
 }
 
 TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
 {
     Problem(node.Line, u"Class " + node.ClassName() + u" not found: " + (node.Name().empty() ? node.ClassName() : node.Name()) +
                            u" keeps its properties as text");
-    return CreateUnknownComponent(node);
+    return CreateUnknownComponent(node, FText);
 }
 
 bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
@@ -419,7 +420,7 @@ bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
 
 bool TLenientReadPolicy::KeepUnpublished(TComponent* component, const TFormProperty& prop)
 {
-    if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, {}});
+    if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, TKeptList(FText)});
     Unpublished.back().second.Add(prop.Name(), prop.Value);
     return true;
 }

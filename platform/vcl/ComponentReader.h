@@ -58,6 +58,8 @@ public:
 // keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
+    // Text is the text of the file read (TFormFile::Source), which kept values refer to.
+    explicit TLenientReadPolicy(std::shared_ptr<const std::string> text) : FText(std::move(text)) {}
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
     bool KeepUnpublished(TComponent* component, const TFormProperty& prop) override;
@@ -67,6 +69,9 @@ public:
     std::vector<String> Problems;
     // What each component's class doesn't publish, once per name.
     std::vector<std::pair<TComponent*, TKeptList>> Unpublished;
+
+private:
+    std::shared_ptr<const std::string> FText;
 };
 
 struct TReadComponent {

@@ -49,7 +49,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
         if (!e.Stored) continue;
         TFormProperty p;
         p.SetName(e.Path);
-        p.Value = FormValueOf(e);
+        p.SetValue(FormValueOf(e));  // a kept value too is written in the canonical layout
         props.push_back(std::move(p));
     }
     return props;

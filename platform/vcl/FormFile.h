@@ -283,6 +283,8 @@ struct TFormFile {
     // half-made. Characters a person can't see are shown by their code ("#$FEFF").
     static TFormFile Parse(std::string_view text);
     std::string Text() const;
+    // The text read, which the nodes' spans are of: for what must keep it alive.
+    const std::shared_ptr<const std::string>& Source() const { return FSource; }
 
 private:
     std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of

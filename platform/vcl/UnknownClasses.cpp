@@ -77,10 +77,11 @@ void TKeptList::Add(const String& name, const TFormValue& value)
     else FProperties[at->second].Value = value;
 }
 
-std::vector<TKeptProperty> TKeptList::Take()
+TKeptSet TKeptList::Take()
 {
     FAt.clear();
-    return std::move(FProperties);
+    FProperties.shrink_to_fit();  // kept as long as the component
+    return {std::move(FProperties), std::move(FText)};
 }
 
 namespace {
@@ -120,11 +121,13 @@ std::shared_ptr<const TClassInfo> KeptClass(const String& className, TClass base
 
 }  // namespace
 
-TKeptProperties::TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties)
-    : FProperties(std::move(properties)), FClass(KeptClass(className, base, FProperties))
+TKeptProperties::TKeptProperties(String className, TClass base, TKeptSet kept)
+    : FProperties(std::move(kept.Properties)), FText(std::move(kept.Text)), FClass(KeptClass(className, base, FProperties))
 {
-    // The component may outlive the file's text.
-    for (TKeptProperty& kept : FProperties) kept.Value.Detach();
+    // A collection's items have their names in the file's table of names, which this
+    // doesn't keep.
+    for (TKeptProperty& k : FProperties)
+        if (!FText || k.Value.Kind == TFormValueKind::vaCollection) k.Value.Detach();
 }
 
 TKeptProperties::~TKeptProperties() = default;
@@ -162,8 +165,8 @@ TClass TUnknownControl::StaticClass()
     return &info;
 }
 
-TUnknownControl::TUnknownControl(String className, std::vector<TKeptProperty> properties)
-    : FKept(std::move(className), StaticClass(), std::move(properties))
+TUnknownControl::TUnknownControl(String className, TKeptSet kept)
+    : FKept(std::move(className), StaticClass(), std::move(kept))
 {
 }
 
@@ -196,8 +199,8 @@ TClass TUnknownComponent::StaticClass()
     return &info;
 }
 
-TUnknownComponent::TUnknownComponent(String className, std::vector<TKeptProperty> properties)
-    : FKept(std::move(className), StaticClass(), std::move(properties))
+TUnknownComponent::TUnknownComponent(String className, TKeptSet kept)
+    : FKept(std::move(className), StaticClass(), std::move(kept))
 {
 }
 
@@ -211,14 +214,14 @@ void TUnknownComponent::Notification(TComponent* component, TOperation operation
 
 QEV_DEFINE_CLASS(TGenericRoot, TForm)
 
-TGenericRoot::TGenericRoot(String className, std::vector<TKeptProperty> properties)
-    : FKept(std::move(className), StaticClass(), std::move(properties))
+TGenericRoot::TGenericRoot(String className, TKeptSet kept)
+    : FKept(std::move(className), StaticClass(), std::move(kept))
 {
 }
 
-TGenericRoot* CreateGenericRoot(const TFormObject& node)
+TGenericRoot* CreateGenericRoot(const TFormObject& node, const std::shared_ptr<const std::string>& text)
 {
-    TKeptList kept;
+    TKeptList kept(text);
     for (const TFormProperty& p : node.Properties()) {
         StringView name = p.Name();
         if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
@@ -253,7 +256,7 @@ TKeptProperties* KeptPropertiesOf(TObject* object)
     return it == known.end() ? nullptr : it->second.get();
 }
 
-void KeepUnpublished(TComponent* component, std::vector<TKeptProperty> properties)
+void KeepUnpublished(TComponent* component, TKeptSet properties)
 {
     TKeptOfKnown& known = KeptOfKnown();
     TClass cls = component->ClassType();
@@ -279,10 +282,10 @@ bool HasBounds(const TFormObject& node)
     return false;
 }
 
-TComponent* CreateUnknownComponent(const TFormObject& node)
+TComponent* CreateUnknownComponent(const TFormObject& node, const std::shared_ptr<const std::string>& text)
 {
     bool control = HasBounds(node);
-    TKeptList kept;
+    TKeptList kept(text);
     for (const TFormProperty& p : node.Properties())
         if (!control || !IsBoundsProperty(p.Name())) kept.Add(p.Name(), p.Value);
     if (control) return new TUnknownControl(node.ClassName(), kept.Take());

@@ -17,6 +17,7 @@
 #include "vcl/FormFile.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,25 +30,35 @@ struct TKeptProperty {
 
 PTypeInfo TypeInfoKeptText();
 
+// Kept properties, each name once, with the file's text that their values refer to, which
+// they keep alive (none: values that refer to no text).
+struct TKeptSet {
+    std::vector<TKeptProperty> Properties;
+    std::shared_ptr<const std::string> Text;
+};
+
 // Kept properties gathered one assignment at a time: a name assigned again keeps its first
 // place and takes the later value, the one reading would apply.
 class TKeptList {
 public:
+    // Values that Add is given refer to Text (TFormFile::Source).
+    explicit TKeptList(std::shared_ptr<const std::string> text = {}) : FText(std::move(text)) {}
     void Add(const String& name, const TFormValue& value);
-    std::vector<TKeptProperty> Take();
+    TKeptSet Take();
 
 private:
     std::vector<TKeptProperty> FProperties;
     std::unordered_map<String, size_t> FAt;  // by upper-case name
+    std::shared_ptr<const std::string> FText;
 };
 
 // The file's class name and the kept properties of one object, with the class that
 // publishes them.
 class TKeptProperties {
 public:
-    // Properties holds each name once (TKeptList); values are decoded, so that they don't
-    // refer to the file's text.
-    TKeptProperties(String className, TClass base, std::vector<TKeptProperty> properties);
+    // Kept comes from a TKeptList. Its values keep referring to its text but collections,
+    // whose items are laid out anew; without a text, every value is decoded.
+    TKeptProperties(String className, TClass base, TKeptSet kept);
     ~TKeptProperties();
     TKeptProperties(const TKeptProperties&) = delete;
     TKeptProperties& operator=(const TKeptProperties&) = delete;
@@ -61,12 +72,13 @@ public:
 
 private:
     std::vector<TKeptProperty> FProperties;
+    std::shared_ptr<const std::string> FText;
     std::shared_ptr<const TClassInfo> FClass;  // shared by the objects that keep the same names
 };
 
 class TUnknownControl : public TWinControl {
 public:
-    TUnknownControl(String className, std::vector<TKeptProperty> properties);
+    TUnknownControl(String className, TKeptSet kept);
     static TClass StaticClass();
     TClass ClassType() const override { return FKept.Class(); }
     const TKeptProperties& Kept() const { return FKept; }
@@ -86,7 +98,7 @@ private:
 
 class TUnknownComponent : public TComponent {
 public:
-    TUnknownComponent(String className, std::vector<TKeptProperty> properties);
+    TUnknownComponent(String className, TKeptSet kept);
     static TClass StaticClass();
     TClass ClassType() const override { return FKept.Class(); }
     const TKeptProperties& Kept() const { return FKept; }
@@ -111,7 +123,7 @@ TKeptProperties* KeptPropertiesOf(TObject* object);
 // Makes Component, of a known class, keep Properties (which its class doesn't publish) as
 // text for as long as it lives: they are published by a class of their own that derives
 // from the component's, which PublishedClass answers.
-void KeepUnpublished(TComponent* component, std::vector<TKeptProperty> properties);
+void KeepUnpublished(TComponent* component, TKeptSet properties);
 // The class whose published properties an inspector shows of Object: that of its kept
 // properties if it keeps some, else its class.
 TClass PublishedClass(const TObject* object);
@@ -121,15 +133,16 @@ bool HasBounds(const TFormObject& node);
 // Whether a property of a TUnknownControl is one of its bounds (Left, Top, Width, Height).
 bool IsBoundsProperty(StringView name);
 // A new object of the unknown class of Node, named and owned by no one yet: its kept
-// properties are all of Node's but the bounds of a control, which the reader sets.
-TComponent* CreateUnknownComponent(const TFormObject& node);
+// properties are all of Node's but the bounds of a control, which the reader sets. Text
+// is the text of Node's file (TFormFile::Source).
+TComponent* CreateUnknownComponent(const TFormObject& node, const std::shared_ptr<const std::string>& text);
 
 // The root of a form whose class is not registered (a user's own form class): a form that
 // answers to the file's class name, so that the form's properties apply and its controls
 // have their parent; the properties a form doesn't have (its class's own) are kept as text.
 class TGenericRoot : public TForm {
 public:
-    explicit TGenericRoot(String className, std::vector<TKeptProperty> properties = {});
+    explicit TGenericRoot(String className, TKeptSet kept = {});
     ~TGenericRoot() override;
     static TClass StaticClass();
     TClass ClassType() const override { return FKept.Class(); }
@@ -142,4 +155,4 @@ private:
 
 // The root for Node, whose class the class list lacks: a TGenericRoot that keeps the
 // properties whose name a form doesn't publish.
-TGenericRoot* CreateGenericRoot(const TFormObject& node);
+TGenericRoot* CreateGenericRoot(const TFormObject& node, const std::shared_ptr<const std::string>& text);
