@@ -175,6 +175,26 @@ void BM_FormFileCorpusReadWrite(benchmark::State& state)
 }
 BENCHMARK(BM_FormFileCorpusReadWrite)->Unit(benchmark::kMillisecond);
 
+// Every corpus file opened as a document, as the command line and the designer open it: the
+// memory the documents hold for each byte of their files, all together.
+void BM_DocumentCorpusOpen(benchmark::State& state)
+{
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    RegisterVclClasses();
+    RegisterPlannerClasses();
+    for (auto _ : state)
+        for (const std::string& text : corpus.Texts) benchmark::DoNotOptimize(TFormDocument::FromText(text, "corpus.dfm"));
+    size_t held = 0;
+    for (const std::string& text : corpus.Texts) {
+        std::unique_ptr<TFormDocument> document;
+        held += CountAllocations([&] { document = TFormDocument::FromText(text, "corpus.dfm"); }).Held;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+    state.counters["MemoryPerFileByte"] = double(held) / double(corpus.Bytes);
+}
+BENCHMARK(BM_DocumentCorpusOpen)->Unit(benchmark::kMillisecond);
+
 void BM_Peer_PlainTokenizerCorpus(benchmark::State& state)
 {
     const TCorpus& corpus = Corpus();

@@ -145,6 +145,11 @@ struct TFormNames {
     std::unordered_map<std::string_view, String> ByBytes;
 };
 
+struct TFormFile::TText {
+    std::string Source;
+    TFormNames Names;
+};
+
 // ---- Reader ---------------------------------------------------------------------------
 
 // Reads a whole file into its tree, checking every value; then, for a value's own text
@@ -1283,23 +1288,29 @@ TFormFile TFormFile::Parse(std::string_view text)
     if (text.size() > MaxFormFileSize)
         throw EReadError(u"Form text of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
-    auto source = std::make_shared<const std::string>(text);
+    auto read = std::make_shared<TText>();
+    read->Source = text;
+    const std::string& source = read->Source;
     // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
-    std::string_view rest(*source);
+    std::string_view rest(source);
     rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
-    bool utf8 = source->starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
+    bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
     TFormFile file;
-    auto names = std::make_shared<TFormNames>();
-    TFormParser(*source, utf8, names.get()).Parse(file);
-    file.FSource = std::move(source);
-    file.FNames = std::move(names);
+    TFormParser(source, utf8, &read->Names).Parse(file);
+    file.FText = std::move(read);
     return file;
+}
+
+std::shared_ptr<const std::string> TFormFile::Source() const
+{
+    if (!FText) return nullptr;
+    return std::shared_ptr<const std::string>(FText, &FText->Source);  // owns the names too
 }
 
 std::string TFormFile::Text() const
 {
     std::string out;
-    out.reserve(FSource ? FSource->size() : 0);
+    out.reserve(FText ? FText->Source.size() : 0);
     out += Root.Leading().value_or("");
     TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading(), 0));
     out += Trailing;

@@ -283,12 +283,13 @@ struct TFormFile {
     // half-made. Characters a person can't see are shown by their code ("#$FEFF").
     static TFormFile Parse(std::string_view text);
     std::string Text() const;
-    // The text read, which the nodes' spans are of: for what must keep it alive.
-    const std::shared_ptr<const std::string>& Source() const { return FSource; }
+    // The text read, which the nodes' spans are of: for what must keep it alive (with the
+    // names read from it, which values of collections refer to).
+    std::shared_ptr<const std::string> Source() const;
 
 private:
-    std::shared_ptr<const std::string> FSource;  // the text that the nodes' spans are of
-    std::shared_ptr<TFormNames> FNames;  // the property names read from it
+    struct TText;  // the text that the nodes' spans are of, and the property names read from it
+    std::shared_ptr<TText> FText;
 };
 
 // Text for a message about a file: control characters and characters that show nothing (a

@@ -124,10 +124,8 @@ std::shared_ptr<const TClassInfo> KeptClass(const String& className, TClass base
 TKeptProperties::TKeptProperties(String className, TClass base, TKeptSet kept)
     : FProperties(std::move(kept.Properties)), FText(std::move(kept.Text)), FClass(KeptClass(className, base, FProperties))
 {
-    // A collection's items have their names in the file's table of names, which this
-    // doesn't keep.
-    for (TKeptProperty& k : FProperties)
-        if (!FText || k.Value.Kind == TFormValueKind::vaCollection) k.Value.Detach();
+    if (!FText)
+        for (TKeptProperty& k : FProperties) k.Value.Detach();
 }
 
 TKeptProperties::~TKeptProperties() = default;

@@ -31,7 +31,7 @@ struct TKeptProperty {
 PTypeInfo TypeInfoKeptText();
 
 // Kept properties, each name once, with the file's text that their values refer to, which
-// they keep alive (none: values that refer to no text).
+// they keep alive (TFormFile::Source; none: values that refer to no text).
 struct TKeptSet {
     std::vector<TKeptProperty> Properties;
     std::shared_ptr<const std::string> Text;
@@ -56,8 +56,8 @@ private:
 // publishes them.
 class TKeptProperties {
 public:
-    // Kept comes from a TKeptList. Its values keep referring to its text but collections,
-    // whose items are laid out anew; without a text, every value is decoded.
+    // Kept comes from a TKeptList. Its values keep referring to its text; without a text,
+    // every value is decoded.
     TKeptProperties(String className, TClass base, TKeptSet kept);
     ~TKeptProperties();
     TKeptProperties(const TKeptProperties&) = delete;
