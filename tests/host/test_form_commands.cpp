@@ -205,6 +205,7 @@ TEST_F(FormCommands, WhatAPlannerItemDoesNotPublishIsKeptTextToSeeEditAndDelete)
                              "      item\r\n"
                              "        Subject = 'Stand-up'\r\n"
                              "        Priority = 2\r\n"
+                             "        Reminder.Minutes = 15\r\n"
                              "      end\r\n"
                              "      item\r\n"
                              "        Subject = 'Review'\r\n"
@@ -222,13 +223,14 @@ TEST_F(FormCommands, WhatAPlannerItemDoesNotPublishIsKeptTextToSeeEditAndDelete)
                              "Planner1.Items[1].StartTime\tInteger\t"})
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
     // Said once for each property, however often the item assigns it.
-    const std::string told = "Line 11: Error reading Planner1.Items[1].Category: Property Category does not exist; kept as text\n";
+    const std::string told = "Line 12: Error reading Planner1.Items[1].Category: Property Category does not exist; kept as text\n";
     size_t at = all.err.find(told);
     EXPECT_NE(at, std::string::npos) << all.err;
     EXPECT_EQ(all.err.find("Category", at + told.size()), std::string::npos) << all.err;
     EXPECT_NE(all.err.find("Line 7: Error reading Planner1.Items[0].Priority"), std::string::npos) << all.err;
 
     // Reading gives the last assignment, which an edit writes anew, and only that.
+    EXPECT_EQ(Run({"get", form, "Planner1.Items[0].Reminder.Minutes"}).out, "15\n");
     EXPECT_EQ(Run({"get", form, "Planner1.Items[1].Category"}).out, "'Work'\n");
     Result set = Run({"set", form, "Planner1.Items[1].Category", "'Home'"});
     EXPECT_EQ(set.status, 0) << set.err;
