@@ -115,15 +115,15 @@ private:
     TComponent* FHolder = nullptr;
 };
 
-// The kept properties of an object of an unknown class or of a component that keeps what
-// its class doesn't publish, else nullptr.
+// The kept properties of an object of an unknown class or of a component or collection item
+// that keeps what its class doesn't publish, else nullptr.
 const TKeptProperties* KeptPropertiesOf(const TObject* object);
 TKeptProperties* KeptPropertiesOf(TObject* object);
 
-// Makes Component, of a known class, keep Properties (which its class doesn't publish) as
-// text for as long as it lives: they are published by a class of their own that derives
-// from the component's, which PublishedClass answers.
-void KeepUnpublished(TComponent* component, TKeptSet properties);
+// Makes Object, a component or a collection item of a known class, keep Properties (which
+// its class doesn't publish) as text for as long as it lives: they are published by a class
+// of their own that derives from the object's, which PublishedClass answers.
+void KeepUnpublished(TPersistent* object, TKeptSet properties);
 // The class whose published properties an inspector shows of Object: that of its kept
 // properties if it keeps some, else its class.
 TClass PublishedClass(const TObject* object);
