@@ -272,10 +272,10 @@ private:
     void NotPublished(TObject* instance, const TFormProperty& prop, const String& where, const String& why)
     {
         auto* object = Is<TComponent>(instance) ? static_cast<TPersistent*>(instance) : Is<TCollectionItem>(instance);
-        if (!object || KeptPropertiesOf(object) || !FPolicy.KeepUnpublished(object, prop)) throw EPropertyError(why);
+        TKeeping keeping = object && !KeptPropertiesOf(object) ? FPolicy.KeepUnpublished(object, prop) : TKeeping::Refused;
+        if (keeping == TKeeping::Refused) throw EPropertyError(why);
         // Once for each property, however often the file assigns it.
-        if (FToldKept.insert({object, UpperCase(prop.Name())}).second)
-            Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
+        if (keeping == TKeeping::First) Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
     }
 
     static void ReadStrings(TStringList* list, const TFormValue& value)
@@ -343,10 +343,7 @@ private:
             std::erase_if(FFixups, [&](const TFixup& f) {
                 return std::find(f.Collections.begin(), f.Collections.end(), collection) != f.Collections.end();
             });
-            if (collection->Count() > 0) {
-                FPolicy.ItemsGone(collection);
-                std::erase_if(FToldKept, [&](const auto& told) { return HeldBy(told.first, collection); });
-            }
+            if (collection->Count() > 0) FPolicy.ItemsGone(collection);
             collection->Clear();
             FCollections.push_back(collection);
             for (size_t i = 0; i < value.Items().size(); ++i) {
@@ -385,7 +382,6 @@ private:
     std::vector<TFixup> FFixups;
     std::vector<TCollection*> FCollections;
     std::set<const TComponent*> FReadSet;
-    std::set<std::pair<const TPersistent*, String>> FToldKept;  // properties kept as text that a problem named
 };
 
 }  // namespace
@@ -424,18 +420,17 @@ TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
     return CreateUnknownComponent(node, FText);
 }
 
-bool TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
+TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
 {
-    return false;
+    return TKeeping::Refused;
 }
 
-bool TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormProperty& prop)
+TKeeping TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormProperty& prop)
 {
     // A component's properties after a collection's items come after those of the items.
     auto [at, added] = FUnpublishedAt.try_emplace(object, Unpublished.size());
     if (added) Unpublished.push_back({object, TKeptList(FText)});
-    Unpublished[at->second].second.Add(prop.Name(), prop.Value);
-    return true;
+    return Unpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
 }
 
 void TLenientReadPolicy::ItemsGone(const TCollection* collection)

@@ -27,6 +27,10 @@
 #include <unordered_map>
 #include <vector>
 
+// Whether an object keeps a property as text that its class doesn't publish: no (a
+// problem), for the first time, or again (the file assigned it before).
+enum class TKeeping { Refused, First, Again };
+
 class TReadPolicy {
 public:
     virtual ~TReadPolicy() = default;
@@ -37,9 +41,8 @@ public:
     // component to read it into, or nullptr to leave it (and what is inside it) out.
     virtual TComponent* ClassNotFound(const TFormObject& node) = 0;
     // A property of Object (a component or a collection item) that the object's class
-    // doesn't publish: whether the object keeps it as text (else it is a problem); it stays
-    // in the tree as it is.
-    virtual bool KeepUnpublished(TPersistent* object, const TFormProperty& prop) = 0;
+    // doesn't publish: whether the object keeps it as text; it stays in the tree as it is.
+    virtual TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) = 0;
     // The items of Collection are about to go (the file assigns it again): what was gathered
     // of them goes too.
     virtual void ItemsGone(const TCollection* collection) = 0;
@@ -53,7 +56,7 @@ class TStrictReadPolicy : public TReadPolicy {
 public:
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
-    bool KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
+    TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection*) override {}
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 };
@@ -68,7 +71,7 @@ public:
     explicit TLenientReadPolicy(std::shared_ptr<const std::string> text) : FText(std::move(text)) {}
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
-    bool KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
+    TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 

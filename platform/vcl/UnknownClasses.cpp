@@ -76,11 +76,24 @@ PTypeInfo TypeInfoKeptText()
 
 // ---- TKeptProperties ------------------------------------------------------------------
 
-void TKeptList::Add(const String& name, const TFormValue& value)
+bool TKeptList::Add(const String& name, const TFormValue& value)
 {
-    auto [at, added] = FAt.try_emplace(UpperCase(name), FProperties.size());
-    if (added) FProperties.push_back({name, value});
-    else FProperties[at->second].Value = value;
+    size_t at = FProperties.size();
+    if (FAt.empty()) {
+        auto same = [&](const TKeptProperty& kept) { return SameText(kept.Name, name); };
+        at = size_t(std::find_if(FProperties.begin(), FProperties.end(), same) - FProperties.begin());
+    } else if (auto it = FAt.find(UpperCase(name)); it != FAt.end()) {
+        at = it->second;
+    }
+    if (at < FProperties.size()) {
+        FProperties[at].Value = value;
+        return false;
+    }
+    FProperties.push_back({name, value});
+    if (!FAt.empty()) FAt.emplace(UpperCase(name), at);
+    else if (FProperties.size() > Few)
+        for (size_t i = 0; i < FProperties.size(); ++i) FAt.emplace(UpperCase(FProperties[i].Name), i);
+    return true;
 }
 
 TKeptSet TKeptList::Take()

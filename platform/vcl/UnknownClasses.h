@@ -43,12 +43,15 @@ class TKeptList {
 public:
     // Values that Add is given refer to Text (TFormFile::Source).
     explicit TKeptList(std::shared_ptr<const std::string> text = {}) : FText(std::move(text)) {}
-    void Add(const String& name, const TFormValue& value);
+    // Whether Name is new to the list.
+    bool Add(const String& name, const TFormValue& value);
     TKeptSet Take();
 
 private:
+    // Most objects keep a few properties, looked up in place; more are looked up by name.
+    static constexpr size_t Few = 8;
     std::vector<TKeptProperty> FProperties;
-    std::unordered_map<String, size_t> FAt;  // by upper-case name
+    std::unordered_map<String, size_t> FAt;  // by upper-case name, once there are more than Few
     std::shared_ptr<const std::string> FText;
 };
 
