@@ -301,6 +301,12 @@ void TControl::SetParentFont(bool Value)
     ParentFontChanged();
 }
 
+void TControl::TControlFont::Changed()
+{
+    FControl->FParentFont = false;
+    FControl->ParentFontChanged();
+}
+
 // Passes a changed font on to the children that follow it.
 void TControl::ParentFontChanged()
 {
