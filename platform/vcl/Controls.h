@@ -151,6 +151,8 @@ public:
     void SetFont(TFont* Value);
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
+    // A font that follows the parent's is the parent's to write.
+    bool FontStored() const { return !FParentFont; }
 
     // Marks the control for painting; the application paints it when it next processes
     // messages, if it is showing then.
