@@ -144,6 +144,8 @@ public:
     void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
+    // A colour that follows the parent's is the parent's to write.
+    bool ColorStored() const { return !FParentColor; }
     // The font is copied from the parent while ParentFont is True (when the control gets
     // its parent, and whenever the parent's font changes); assigning a font, or setting one
     // of its fields, clears it, so that the control keeps what was set.
