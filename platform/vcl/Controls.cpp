@@ -51,6 +51,13 @@ PTypeInfo TypeInfoTAnchors()
     return &info;
 }
 
+PTypeInfo TypeInfoTAlign()
+{
+    static const TTypeInfo info =
+        EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"});
+    return &info;
+}
+
 PTypeInfo TypeInfoTAlignment()
 {
     static const TTypeInfo info = EnumerationTypeInfo(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
@@ -70,6 +77,7 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop),
                   Property(u"Width", TypeInfoInteger(), &TControl::Width, &TControl::SetWidth),
                   Property(u"Height", TypeInfoInteger(), &TControl::Height, &TControl::SetHeight),
+                  Property(u"Align", TypeInfoTAlign(), &TControl::Align, &TControl::SetAlign, int64_t(TAlign::alNone)),
                   Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors,
                            int64_t(AnchorBit(akLeft) | AnchorBit(akTop))),
                   Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor),
@@ -132,6 +140,7 @@ void TControl::SetParent(TWinControl* Value)
             self->FTabIndex = -1;
         }
         FParent = nullptr;
+        if (IsAligned()) old->AlignControls();
         old->ControlRemoved(this);
         old->NotifyView(TControlChange::ccChanged);
     }
@@ -144,6 +153,7 @@ void TControl::SetParent(TWinControl* Value)
             Value->FChildren->TabList.push_back(self);
         }
         if (FParentFont) FFont.Assign(Value->Font());
+        if (IsAligned()) Value->AlignControls();
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
         InvalidateTree();
@@ -163,6 +173,15 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FHeight = AHeight;
     if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
+    if (FParent) FParent->ChildBoundsChanged(this);
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (Value == FAlign) return;
+    FAlign = Value;
+    NotifyView(TControlChange::ccChanged);
+    if (FParent) FParent->AlignControls();
 }
 
 namespace {
@@ -209,6 +228,8 @@ void TControl::SetVisible(bool Value)
     if (Value == FVisible) return;
     FVisible = Value;
     VisibleChanged();
+    // At design time a hidden control keeps its place.
+    if (FParent && IsAligned() && !IsDesigning()) FParent->AlignControls();
 }
 
 void TControl::VisibleChanged()
@@ -412,6 +433,7 @@ TWinControl::~TWinControl()
     // form's focus forget it.
     NotifyView(TControlChange::ccDestroying);
     if (Parent()) SetParent(nullptr);
+    FAligning = true;  // the children that stay are going too
     while (FChildren && !FChildren->Controls.empty()) delete FChildren->Controls.back();
 }
 
@@ -485,8 +507,58 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     int oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight))
+    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) {
         AdjustAnchoredChildren(Width() - oldWidth, Height() - oldHeight);
+        AlignControls();
+    }
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    AlignControls();
+}
+
+void TWinControl::ChildBoundsChanged(const TControl* Child)
+{
+    if (Child->IsAligned() && !FAligning) AlignControls();
+}
+
+void TWinControl::AlignControls()
+{
+    if (FAligning || IsLoading() || !FChildren) return;
+    FAligning = true;
+    struct TGuard {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    } guard{FAligning};
+    TRect rest = AlignRect();
+    const auto& controls = FChildren->Controls;
+    for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+        for (size_t i = 0; i < controls.size(); ++i) {
+            TControl* c = controls[i];
+            if (c->FAlign != align || !(c->FVisible || c->IsDesigning())) continue;
+            const int width = std::max(0, rest.Right - rest.Left), height = std::max(0, rest.Bottom - rest.Top);
+            switch (align) {
+            case TAlign::alTop:
+                c->SetBounds(rest.Left, rest.Top, width, c->FHeight);
+                rest.Top += c->FHeight;
+                break;
+            case TAlign::alBottom:
+                c->SetBounds(rest.Left, rest.Bottom - c->FHeight, width, c->FHeight);
+                rest.Bottom -= c->FHeight;
+                break;
+            case TAlign::alLeft:
+                c->SetBounds(rest.Left, rest.Top, c->FWidth, height);
+                rest.Left += c->FWidth;
+                break;
+            case TAlign::alRight:
+                c->SetBounds(rest.Right - c->FWidth, rest.Top, c->FWidth, height);
+                rest.Right -= c->FWidth;
+                break;
+            default: c->SetBounds(rest.Left, rest.Top, width, height); break;
+            }
+        }
 }
 
 // Children keep their distance to the edges they are anchored to; a child anchored to
@@ -494,6 +566,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
 {
     for (TControl* child : std::vector<TControl*>(Children().Controls)) {
+        if (child->IsAligned()) continue;  // AlignControls places it
         TAnchors a = child->Anchors();
         auto axis = [](bool near, bool far, int delta, int& pos, int& size) {
             if (near && far) size += delta;
