@@ -165,6 +165,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
@@ -173,7 +174,14 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FHeight = AHeight;
     if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
-    if (FParent) FParent->ChildBoundsChanged(this);
+}
+
+bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (!FParent || !IsAligned() || FParent->FAligning || FParent->IsLoading()) return false;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return true;
+    FParent->PlaceAligned(this, std::max(AWidth, 0), std::max(AHeight, 0));
+    return true;
 }
 
 void TControl::SetAlign(TAlign Value)
@@ -505,6 +513,7 @@ void TWinControl::SetFocus()
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     int oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) {
@@ -519,12 +528,12 @@ void TWinControl::Loaded()
     AlignControls();
 }
 
-void TWinControl::ChildBoundsChanged(const TControl* Child)
+void TWinControl::AlignControls()
 {
-    if (Child->IsAligned() && !FAligning) AlignControls();
+    PlaceAligned(nullptr, 0, 0);
 }
 
-void TWinControl::AlignControls()
+void TWinControl::PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight)
 {
     if (FAligning || IsLoading() || !FChildren) return;
     FAligning = true;
@@ -539,22 +548,23 @@ void TWinControl::AlignControls()
             TControl* c = controls[i];
             if (c->FAlign != align || !(c->FVisible || c->IsDesigning())) continue;
             const int width = std::max(0, rest.Right - rest.Left), height = std::max(0, rest.Bottom - rest.Top);
+            const int ownWidth = c == Sized ? SizedWidth : c->FWidth, ownHeight = c == Sized ? SizedHeight : c->FHeight;
             switch (align) {
             case TAlign::alTop:
-                c->SetBounds(rest.Left, rest.Top, width, c->FHeight);
-                rest.Top += c->FHeight;
+                c->SetBounds(rest.Left, rest.Top, width, ownHeight);
+                rest.Top += ownHeight;
                 break;
             case TAlign::alBottom:
-                c->SetBounds(rest.Left, rest.Bottom - c->FHeight, width, c->FHeight);
-                rest.Bottom -= c->FHeight;
+                rest.Bottom -= ownHeight;
+                c->SetBounds(rest.Left, rest.Bottom, width, ownHeight);
                 break;
             case TAlign::alLeft:
-                c->SetBounds(rest.Left, rest.Top, c->FWidth, height);
-                rest.Left += c->FWidth;
+                c->SetBounds(rest.Left, rest.Top, ownWidth, height);
+                rest.Left += ownWidth;
                 break;
             case TAlign::alRight:
-                c->SetBounds(rest.Right - c->FWidth, rest.Top, c->FWidth, height);
-                rest.Right -= c->FWidth;
+                rest.Right -= ownWidth;
+                c->SetBounds(rest.Right, rest.Top, ownWidth, height);
                 break;
             default: c->SetBounds(rest.Left, rest.Top, width, height); break;
             }

@@ -241,6 +241,9 @@ private:
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
     TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
+    // An aligned control that is asked for new bounds while its parent can place it has the
+    // parent place it with the size asked for (true); else the bounds are its own (false).
+    bool ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
@@ -337,8 +340,8 @@ protected:
 private:
     friend class TControl;
     void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
-    // A child's place or size changed: its aligned siblings may move.
-    void ChildBoundsChanged(const TControl* Child);
+    // AlignControls, with Sized (when not nullptr) taking the size it is asked to have.
+    void PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
     // The child controls, and those of them that can take the focus in tab order; made
