@@ -35,14 +35,15 @@ std::string ComponentForm(int components)
     return text + "end\r\n";
 }
 
-std::string ItemForm(int items)
+// Each item holds Extra (lines of its own) before its colours.
+std::string ItemForm(int items, const std::string& extra = {})
 {
     std::string text = "object Form1: TForm1\r\n  Caption = 'Items'\r\n  object Planner1: TKAVWebPlanner\r\n"
                        "    Width = 600\r\n    Height = 400\r\n    Items = <";
     for (int i = 1; i <= items; ++i)
         text += "\r\n      item\r\n        Subject = 'Meeting " + std::to_string(i) + "'\r\n        StartTime = " +
-                std::to_string(480 + i % 600) + "\r\n        EndTime = " + std::to_string(500 + i % 600) +
-                "\r\n        Color = 15794160\r\n        BorderColor = 8421504\r\n      end";
+                std::to_string(480 + i % 600) + "\r\n        EndTime = " + std::to_string(500 + i % 600) + "\r\n" + extra +
+                "        Color = 15794160\r\n        BorderColor = 8421504\r\n      end";
     return text + ">\r\n  end\r\nend\r\n";
 }
 
@@ -113,6 +114,18 @@ void BM_DocumentUnknownComponents(benchmark::State& state)
     });
 }
 BENCHMARK(BM_DocumentUnknownComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A planner of N items, each with a property its class doesn't publish (written by a newer
+// designer), kept as text by its item.
+void BM_DocumentKeptItems(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string text = ItemForm(n, "        Category = 'Work'\r\n");
+    OpenChangeSave(state, text, [&](TComponent* root) {
+        KeptPropertiesOf(As<TKAVWebPlanner>(root->FindComponent(u"Planner1"))->Items()->Items(n / 2))->SetText(0, u"'At home'");
+    });
+}
+BENCHMARK(BM_DocumentKeptItems)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 2^20 assignments of one property of an unknown class, kept as text: the last one counts.
 void BM_DocumentTinyProperties(benchmark::State& state)

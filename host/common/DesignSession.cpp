@@ -200,7 +200,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         auto pick = [&](const TIntf<IProperty>& p) {
             if (!found && SameText(p->GetName(), name)) found = p;
         };
-        const TKeptProperties* kept = current ? nullptr : KeptPropertiesOf(component);
+        const TKeptProperties* kept = current ? nullptr : KeptPropertiesOf(selection[0]);
         // A kept property may have a dotted name ("Font.Height"): the rest of the path.
         String rest = segments[i];
         for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
@@ -215,7 +215,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         }
         if (current) current->GetProperties(pick);
         else GetComponentProperties(selection, &FDesigner, pick);
-        if (!found && kept && kept->Class() == component->ClassType())
+        if (!found && kept && kept->Class() == selection[0]->ClassType())
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
                                  u": it has the properties the file gives it, and no " + rest);
         if (!found) throw EPropertyError(reached + u" has no property " + name);

@@ -167,7 +167,7 @@ void TFormDocument::Load(std::string_view text)
     TLenientReadPolicy policy(FTree.Source());
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
-    for (auto& [component, kept] : policy.Unpublished) KeepUnpublished(component, kept.Take());
+    for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
     FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         FState->Map(r.Component, r.Node);

@@ -463,8 +463,11 @@ void TStringList::Assign(TPersistent* Source)
 
 QEV_DEFINE_CLASS(TCollectionItem, TPersistent)
 
+TCollectionItem::TGoneProc TCollectionItem::FGone = nullptr;
+
 TCollectionItem::~TCollectionItem()
 {
+    if (FNotifyGone) FGone(this);
     if (FCollection) {
         auto& items = FCollection->FItems;
         items.erase(std::remove(items.begin(), items.end(), this), items.end());
@@ -485,6 +488,12 @@ void TCollectionItem::SetIndex(int value)
 String TCollectionItem::DisplayName() const
 {
     return ClassName();
+}
+
+void TCollectionItem::NotifyGone(TGoneProc gone)
+{
+    FGone = gone;
+    FNotifyGone = true;
 }
 
 TPersistent* TCollectionItem::GetOwner() const

@@ -185,10 +185,18 @@ public:
     TPersistent* GetOwner() const override;
     String GetNamePath() const override;
 
+    // What keeps something of an item beside it (what a reader kept of an item as text)
+    // asks to hear of its end: Gone is called as the item goes. One Gone for all items, and a
+    // flag an item, not a list: a collection may hold 100,000 of them.
+    using TGoneProc = void (*)(const TCollectionItem* item);
+    void NotifyGone(TGoneProc gone);
+
 private:
     friend class TCollection;
+    static TGoneProc FGone;
     TCollection* FCollection = nullptr;
     int FID = 0;
+    bool FNotifyGone = false;
 };
 
 // An owned list of items of one class, stored in a form file as < item … end >.

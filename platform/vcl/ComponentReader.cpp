@@ -64,6 +64,14 @@ int64_t SetValue(PTypeInfo type, const TFormValue& value)
     return int64_t(bits);
 }
 
+// Whether Object is an item of Collection, or is held by one.
+bool HeldBy(const TPersistent* object, const TCollection* collection)
+{
+    for (const TPersistent* o = object; o; o = o->GetOwner())
+        if (o == collection) return true;
+    return false;
+}
+
 }  // namespace
 
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
@@ -259,16 +267,15 @@ private:
         ReadValue(object, p, prop.Value, where, prop.Line, lookupRoot);
     }
 
-    // A component of a known class may keep what its class doesn't publish; an item or a
-    // sub-object can't, nor an object that keeps its properties as text already.
+    // A component or a collection item of a known class may keep what its class doesn't
+    // publish; a sub-object can't, nor an object that keeps its properties as text already.
     void NotPublished(TObject* instance, const TFormProperty& prop, const String& where, const String& why)
     {
-        auto* component = Is<TComponent>(instance);
-        if (!component || KeptPropertiesOf(component) || !FPolicy.KeepUnpublished(component, prop))
-            throw EPropertyError(why);
+        auto* object = Is<TComponent>(instance) ? static_cast<TPersistent*>(instance) : Is<TCollectionItem>(instance);
+        TKeeping keeping = object && !KeptPropertiesOf(object) ? FPolicy.KeepUnpublished(object, prop) : TKeeping::Refused;
+        if (keeping == TKeeping::Refused) throw EPropertyError(why);
         // Once for each property, however often the file assigns it.
-        if (FToldKept.insert({component, UpperCase(prop.Name())}).second)
-            Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
+        if (keeping == TKeeping::First) Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
     }
 
     static void ReadStrings(TStringList* list, const TFormValue& value)
@@ -336,6 +343,7 @@ private:
             std::erase_if(FFixups, [&](const TFixup& f) {
                 return std::find(f.Collections.begin(), f.Collections.end(), collection) != f.Collections.end();
             });
+            if (collection->Count() > 0) FPolicy.ItemsGone(collection);
             collection->Clear();
             FCollections.push_back(collection);
             for (size_t i = 0; i < value.Items().size(); ++i) {
@@ -374,7 +382,6 @@ private:
     std::vector<TFixup> FFixups;
     std::vector<TCollection*> FCollections;
     std::set<const TComponent*> FReadSet;
-    std::set<std::pair<const TComponent*, String>> FToldKept;  // properties kept as text that a problem named
 };
 
 }  // namespace
@@ -413,16 +420,24 @@ TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
     return CreateUnknownComponent(node, FText);
 }
 
-bool TStrictReadPolicy::KeepUnpublished(TComponent*, const TFormProperty&)
+TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
 {
-    return false;
+    return TKeeping::Refused;
 }
 
-bool TLenientReadPolicy::KeepUnpublished(TComponent* component, const TFormProperty& prop)
+TKeeping TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormProperty& prop)
 {
-    if (Unpublished.empty() || Unpublished.back().first != component) Unpublished.push_back({component, TKeptList(FText)});
-    Unpublished.back().second.Add(prop.Name(), prop.Value);
-    return true;
+    // A component's properties after a collection's items come after those of the items.
+    auto [at, added] = FUnpublishedAt.try_emplace(object, Unpublished.size());
+    if (added) Unpublished.push_back({object, TKeptList(FText)});
+    return Unpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
+}
+
+void TLenientReadPolicy::ItemsGone(const TCollection* collection)
+{
+    if (!std::erase_if(Unpublished, [&](const auto& u) { return HeldBy(u.first, collection); })) return;
+    FUnpublishedAt.clear();
+    for (size_t i = 0; i < Unpublished.size(); ++i) FUnpublishedAt[Unpublished[i].first] = i;
 }
 
 void TLenientReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TComponent*, const String& method)

@@ -24,7 +24,12 @@
 #include "vcl/FormFile.h"
 #include "vcl/UnknownClasses.h"
 
+#include <unordered_map>
 #include <vector>
+
+// Whether an object keeps a property as text that its class doesn't publish: no (a
+// problem), for the first time, or again (the file assigned it before).
+enum class TKeeping { Refused, First, Again };
 
 class TReadPolicy {
 public:
@@ -35,9 +40,12 @@ public:
     // An object of a class that the class list doesn't have: a new, unnamed and unowned
     // component to read it into, or nullptr to leave it (and what is inside it) out.
     virtual TComponent* ClassNotFound(const TFormObject& node) = 0;
-    // A property of Component that the component's class doesn't publish: whether the
-    // component keeps it as text (else it is a problem); it stays in the tree as it is.
-    virtual bool KeepUnpublished(TComponent* component, const TFormProperty& prop) = 0;
+    // A property of Object (a component or a collection item) that the object's class
+    // doesn't publish: whether the object keeps it as text; it stays in the tree as it is.
+    virtual TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) = 0;
+    // The items of Collection are about to go (the file assigns it again): what was gathered
+    // of them goes too.
+    virtual void ItemsGone(const TCollection* collection) = 0;
     // "OnClick = Button1Click": what the event property is given.
     virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
 };
@@ -48,30 +56,33 @@ class TStrictReadPolicy : public TReadPolicy {
 public:
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
-    bool KeepUnpublished(TComponent* component, const TFormProperty& prop) override;
+    TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
+    void ItemsGone(const TCollection*) override {}
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 };
 
 // For a person's form files: problems are listed, an object of an unknown class becomes a
 // TUnknownControl or TUnknownComponent (vcl/UnknownClasses.h), a property that a known class
-// doesn't publish is gathered in Unpublished for the component to keep as text, and events
-// keep the method's name unbound (design time runs no handlers).
+// doesn't publish is gathered in Unpublished for the component or collection item to keep as
+// text, and events keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
     // Text is the text of the file read (TFormFile::Source), which kept values refer to.
     explicit TLenientReadPolicy(std::shared_ptr<const std::string> text) : FText(std::move(text)) {}
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
-    bool KeepUnpublished(TComponent* component, const TFormProperty& prop) override;
+    TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
+    void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 
     // One "Line N: …" text each, in reading order.
     std::vector<String> Problems;
-    // What each component's class doesn't publish, once per name.
-    std::vector<std::pair<TComponent*, TKeptList>> Unpublished;
+    // What the class of each component or collection item doesn't publish, once per name.
+    std::vector<std::pair<TPersistent*, TKeptList>> Unpublished;
 
 private:
     std::shared_ptr<const std::string> FText;
+    std::unordered_map<const TPersistent*, size_t> FUnpublishedAt;  // where each object's list is
 };
 
 struct TReadComponent {

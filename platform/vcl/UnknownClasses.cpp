@@ -40,10 +40,11 @@ std::string OneLine(const std::string& text)
     return line;
 }
 
-// The kept properties of components of known classes, each dropped when its component goes.
+// The kept properties of components and collection items of known classes, each dropped
+// when its object goes: a component tells by its free notification, an item as it goes.
 class TKeptOfKnown : public TComponent {
 public:
-    std::unordered_map<const TComponent*, std::unique_ptr<TKeptProperties>> Kept;
+    std::unordered_map<const TObject*, std::unique_ptr<TKeptProperties>> Kept;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override
@@ -60,6 +61,11 @@ TKeptOfKnown& KeptOfKnown()
     return *kept;
 }
 
+void ItemGone(const TCollectionItem* item)
+{
+    KeptOfKnown().Kept.erase(item);
+}
+
 }  // namespace
 
 PTypeInfo TypeInfoKeptText()
@@ -70,11 +76,24 @@ PTypeInfo TypeInfoKeptText()
 
 // ---- TKeptProperties ------------------------------------------------------------------
 
-void TKeptList::Add(const String& name, const TFormValue& value)
+bool TKeptList::Add(const String& name, const TFormValue& value)
 {
-    auto [at, added] = FAt.try_emplace(UpperCase(name), FProperties.size());
-    if (added) FProperties.push_back({name, value});
-    else FProperties[at->second].Value = value;
+    size_t at = FProperties.size();
+    if (FAt.empty()) {
+        auto same = [&](const TKeptProperty& kept) { return SameText(kept.Name, name); };
+        at = size_t(std::find_if(FProperties.begin(), FProperties.end(), same) - FProperties.begin());
+    } else if (auto it = FAt.find(UpperCase(name)); it != FAt.end()) {
+        at = it->second;
+    }
+    if (at < FProperties.size()) {
+        FProperties[at].Value = value;
+        return false;
+    }
+    FProperties.push_back({name, value});
+    if (!FAt.empty()) FAt.emplace(UpperCase(name), at);
+    else if (FProperties.size() > Few)
+        for (size_t i = 0; i < FProperties.size(); ++i) FAt.emplace(UpperCase(FProperties[i].Name), i);
+    return true;
 }
 
 TKeptSet TKeptList::Take()
@@ -247,19 +266,19 @@ TKeptProperties* KeptPropertiesOf(TObject* object)
     if (auto* control = Is<TUnknownControl>(object)) return &control->Kept();
     if (auto* component = Is<TUnknownComponent>(object)) return &component->Kept();
     if (auto* root = Is<TGenericRoot>(object)) return &root->Kept();
-    auto* component = Is<TComponent>(object);
-    if (!component) return nullptr;
     auto& known = KeptOfKnown().Kept;
-    auto it = known.find(component);
+    if (known.empty()) return nullptr;
+    auto it = known.find(object);
     return it == known.end() ? nullptr : it->second.get();
 }
 
-void KeepUnpublished(TComponent* component, TKeptSet properties)
+void KeepUnpublished(TPersistent* object, TKeptSet properties)
 {
     TKeptOfKnown& known = KeptOfKnown();
-    TClass cls = component->ClassType();
-    known.Kept[component] = std::make_unique<TKeptProperties>(cls->ClassName(), cls, std::move(properties));
-    known.FreeNotification(component);
+    TClass cls = object->ClassType();
+    known.Kept[object] = std::make_unique<TKeptProperties>(cls->ClassName(), cls, std::move(properties));
+    if (auto* component = Is<TComponent>(object)) known.FreeNotification(component);
+    else As<TCollectionItem>(object)->NotifyGone(ItemGone);
 }
 
 TClass PublishedClass(const TObject* object)

@@ -43,12 +43,15 @@ class TKeptList {
 public:
     // Values that Add is given refer to Text (TFormFile::Source).
     explicit TKeptList(std::shared_ptr<const std::string> text = {}) : FText(std::move(text)) {}
-    void Add(const String& name, const TFormValue& value);
+    // Whether Name is new to the list.
+    bool Add(const String& name, const TFormValue& value);
     TKeptSet Take();
 
 private:
+    // Most objects keep a few properties, looked up in place; more are looked up by name.
+    static constexpr size_t Few = 8;
     std::vector<TKeptProperty> FProperties;
-    std::unordered_map<String, size_t> FAt;  // by upper-case name
+    std::unordered_map<String, size_t> FAt;  // by upper-case name, once there are more than Few
     std::shared_ptr<const std::string> FText;
 };
 
@@ -115,15 +118,15 @@ private:
     TComponent* FHolder = nullptr;
 };
 
-// The kept properties of an object of an unknown class or of a component that keeps what
-// its class doesn't publish, else nullptr.
+// The kept properties of an object of an unknown class or of a component or collection item
+// that keeps what its class doesn't publish, else nullptr.
 const TKeptProperties* KeptPropertiesOf(const TObject* object);
 TKeptProperties* KeptPropertiesOf(TObject* object);
 
-// Makes Component, of a known class, keep Properties (which its class doesn't publish) as
-// text for as long as it lives: they are published by a class of their own that derives
-// from the component's, which PublishedClass answers.
-void KeepUnpublished(TComponent* component, TKeptSet properties);
+// Makes Object, a component or a collection item of a known class, keep Properties (which
+// its class doesn't publish) as text for as long as it lives: they are published by a class
+// of their own that derives from the object's, which PublishedClass answers.
+void KeepUnpublished(TPersistent* object, TKeptSet properties);
 // The class whose published properties an inspector shows of Object: that of its kept
 // properties if it keeps some, else its class.
 TClass PublishedClass(const TObject* object);

@@ -207,6 +207,26 @@ TEST_F(MainWindowTest, DoubleClickOnThePlannerOpensItsItems)
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Planner()});
 }
 
+TEST_F(MainWindowTest, AnItemShowsWhatItsClassDoesNotPublishAndAnEditSavesThatLineAlone)
+{
+    std::string text = Original;
+    const std::string subject = "        Subject = 'Design review'\r\n";
+    text.insert(text.find(subject) + subject.size(), "        Category = 'Work'\r\n");
+    std::ofstream(FormFile, std::ios::binary | std::ios::trunc) << text;
+    Window->OpenForm(FormFile.string());
+    QTest::mouseDClick(Window->Surface(), Qt::LeftButton, {}, QPoint(300, 300));
+    QListWidget* list = Window->ItemsEditor()->ItemList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()->Items()->Items(1)});
+    EXPECT_EQ(ValueText("Category"), "'Work'");
+
+    Type("Category", "'Home'");
+    EXPECT_EQ(ValueText("Category"), "'Home'");
+    EXPECT_TRUE(Window->isWindowModified());
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ChangedLines(text, ReadFile(FormFile)), std::vector<std::string>{"        Category = 'Home'\r"});
+}
+
 TEST_F(MainWindowTest, BackgroundFromTheFileDialogIsDrawnSavedAndReadBack)
 {
     QStringList filters;

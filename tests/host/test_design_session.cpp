@@ -53,20 +53,33 @@ TEST(DesignSession, ReachesEveryKeptPropertyOfEveryCorpusFile)
     const std::vector<std::string> files = CorpusFiles();
     if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
     TDesignSession session;
-    size_t ofKnownClasses = 0;
+    size_t ofKnownClasses = 0, ofItems = 0;
+    auto expectReached = [&](const TKeptProperties& kept, const String& prefix) {
+        for (size_t i = 0; i < kept.Properties().size(); ++i) {
+            String path = prefix + kept.Properties()[i].Name;
+            EXPECT_EQ(session.FindProperty(path)->GetValue(), kept.Text(i)) << StringToUtf8(path);
+        }
+        return kept.Properties().size();
+    };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         session.OpenForm(file);
         for (TComponent* c : session.Components()) {
+            if (c->Name().empty() || session.FindComponent(c->Name()) != c) continue;
             const TKeptProperties* kept = KeptPropertiesOf(c);
-            if (!kept || c->Name().empty() || session.FindComponent(c->Name()) != c) continue;
-            bool known = kept->Class() != c->ClassType();
-            for (size_t i = 0; i < kept->Properties().size(); ++i) {
-                String path = c->Name() + u"." + kept->Properties()[i].Name;
-                EXPECT_EQ(session.FindProperty(path)->GetValue(), kept->Text(i)) << StringToUtf8(path);
-                ofKnownClasses += known;
+            if (kept) {
+                size_t reached = expectReached(*kept, c->Name() + u".");
+                if (kept->Class() != c->ClassType()) ofKnownClasses += reached;
+            }
+            // A status bar's panels, a list view's columns: items of the component's collections.
+            for (const TPropInfo* p : GetPropInfos(c->ClassType())) {
+                auto* collection = p->PropType->Kind == TTypeKind::tkClass ? Is<TCollection>(GetObjectProp(c, p)) : nullptr;
+                for (int i = 0; collection && i < collection->Count(); ++i)
+                    if (const TKeptProperties* k = KeptPropertiesOf(collection->Items(i)))
+                        ofItems += expectReached(*k, c->Name() + u"." + p->Name + u"[" + IntToStr(i) + u"].");
             }
         }
     }
     EXPECT_GT(ofKnownClasses, 0u);  // the corpus has properties that known classes don't publish
+    EXPECT_GT(ofItems, 0u);         // and items of known classes that have some
 }

@@ -196,6 +196,63 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
     EXPECT_NE(missing.err.find("Button1 has no property Nope"), std::string::npos) << missing.err;
 }
 
+TEST_F(FormCommands, WhatAPlannerItemDoesNotPublishIsKeptTextToSeeEditAndDelete)
+{
+    const std::string text = "object PlannerForm: TIWAppForm\r\n"
+                             "  object Planner1: TKAVWebPlanner\r\n"
+                             "    Width = 760\r\n"
+                             "    Items = <\r\n"
+                             "      item\r\n"
+                             "        Subject = 'Stand-up'\r\n"
+                             "        Priority = 2\r\n"
+                             "        Reminder.Minutes = 15\r\n"
+                             "      end\r\n"
+                             "      item\r\n"
+                             "        Subject = 'Review'\r\n"
+                             "        Category = 'Old'\r\n"
+                             "        StartTime = 600\r\n"
+                             "        Category = 'Work'\r\n"
+                             "      end>\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << text;
+    Result all = Run({"inspect", form, "Planner1", "--verbose"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* line : {"Planner1.Items[0].Priority\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t2\n",
+                             "Planner1.Items[1].Category\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t'Work'\n",
+                             "Planner1.Items[1].StartTime\tInteger\t"})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+    // Said once for each property, however often the item assigns it.
+    const std::string told = "Line 12: Error reading Planner1.Items[1].Category: Property Category does not exist; kept as text\n";
+    size_t at = all.err.find(told);
+    EXPECT_NE(at, std::string::npos) << all.err;
+    EXPECT_EQ(all.err.find("Category", at + told.size()), std::string::npos) << all.err;
+    EXPECT_NE(all.err.find("Line 7: Error reading Planner1.Items[0].Priority"), std::string::npos) << all.err;
+
+    // Reading gives the last assignment, which an edit writes anew, and only that.
+    EXPECT_EQ(Run({"get", form, "Planner1.Items[0].Reminder.Minutes"}).out, "15\n");
+    EXPECT_EQ(Run({"get", form, "Planner1.Items[1].Category"}).out, "'Work'\n");
+    Result set = Run({"set", form, "Planner1.Items[1].Category", "'Home'"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    std::string expected = text;
+    expected.replace(expected.find("'Work'"), 6, "'Home'");
+    EXPECT_EQ(ReadFile(form), expected);
+    Result bad = Run({"set", form, "Planner1.Items[1].Category", "'open"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("is not a value of a form file"), std::string::npos) << bad.err;
+    EXPECT_EQ(ReadFile(form), expected);
+
+    // A deleted item takes what it kept with it; the other keeps its bytes and its text.
+    Result r = Run({"edit", form, "Planner1.Items", "delete", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expected.erase(expected.find("      item\r\n"), expected.find("      item\r\n        Subject = 'Review'") - expected.find("      item\r\n"));
+    EXPECT_EQ(ReadFile(form), expected);
+    EXPECT_EQ(Run({"get", form, "Planner1.Items[0].Category"}).out, "'Home'\n");
+    Result gone = Run({"get", form, "Planner1.Items[0].Priority"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("has no property Priority"), std::string::npos) << gone.err;
+}
+
 TEST_F(FormCommands, ACollectionEditRewritesOnlyTheItemsItChanged)
 {
     const std::string planner = Copy(fs::path(QEV_SOURCE_DIR) / "examples" / "planner.dfm");

@@ -545,6 +545,70 @@ TEST_F(Streaming, DocumentWritesAnewOnlyWhatTheDesignerChanged)
     }
 }
 
+TEST_F(Streaming, DocumentItemsKeepWhatTheirClassDoesNotPublishUntilTheyGo)
+{
+    // The file assigns Columns twice: reading gives the items of the second.
+    const std::string text =
+        "object Form1: TForm1\r\n"
+        "  object Panel: TSampleControl\r\n"
+        "    Columns = <\r\n"
+        "      item\r\n"
+        "        Hidden = True\r\n"
+        "      end>\r\n"
+        "    Columns = <\r\n"
+        "      item\r\n"
+        "        Width = 10\r\n"
+        "        Hidden = True\r\n"
+        "        Hidden = False\r\n"
+        "      end\r\n"
+        "      item\r\n"
+        "        Title = 'Two'\r\n"
+        "        Band.Index = 3\r\n"
+        "      end>\r\n"
+        "    ExplicitWidth = 100\r\n"
+        "  end\r\n"
+        "end\r\n";
+    auto doc = TFormDocument::FromText(text, "form.dfm");
+    const std::vector<String> problems = {
+        u"Line 5: Error reading Panel.Columns[0].Hidden: Property Hidden does not exist; kept as text",
+        u"Line 10: Error reading Panel.Columns[0].Hidden: Property Hidden does not exist; kept as text",
+        u"Line 15: Error reading Panel.Columns[1].Band.Index: Property Band does not exist; kept as text",
+        u"Line 17: Error reading Panel.ExplicitWidth: Property ExplicitWidth does not exist; kept as text",
+    };
+    EXPECT_EQ(doc->Problems(), problems);
+    TSampleControl* panel = Control(doc->Root(), u"Panel");
+    ASSERT_EQ(panel->FColumns.Count(), 2);
+    TCollectionItem* first = panel->FColumns.Items(0);
+    TCollectionItem* second = panel->FColumns.Items(1);
+    // The item's class stays its own; the inspector sees a class derived from it.
+    EXPECT_EQ(first->ClassType(), TSampleColumn::StaticClass());
+    ASSERT_NE(GetPropInfo(PublishedClass(first), u"Hidden"), nullptr);
+    EXPECT_EQ(PublishedClass(first)->ClassParent(), TSampleColumn::StaticClass());
+    EXPECT_EQ(GetPropInfo(PublishedClass(first), u"Band.Index"), nullptr);
+    ASSERT_NE(KeptPropertiesOf(second), nullptr);
+    EXPECT_EQ(KeptPropertiesOf(first)->Text(0), u"False");
+    EXPECT_EQ(KeptPropertiesOf(panel)->Text(0), u"100");
+    EXPECT_EQ(doc->Text(), text);
+
+    // An edit writes that assignment anew, and only that.
+    SetStrProp(second, GetPropInfo(PublishedClass(second), u"Band.Index"), u"4");
+    std::string expected = text;
+    expected.replace(expected.find("Index = 3"), 9, "Index = 4");
+    EXPECT_EQ(doc->Text(), expected);
+
+    // What an item keeps goes with it, the file's text it refers to too; the item after it
+    // keeps its bytes and what it keeps.
+    const long holders = doc->Tree().Source().use_count();
+    delete first;
+    EXPECT_EQ(doc->Tree().Source().use_count(), holders - 1);
+    EXPECT_EQ(KeptPropertiesOf(second)->Text(0), u"4");
+    size_t from = expected.find("      item\r\n        Width = 10");
+    expected.erase(from, expected.find("      item\r\n", from + 1) - from);
+    EXPECT_EQ(doc->Text(), expected);
+    auto reread = TFormDocument::FromText(expected, "form.dfm");
+    EXPECT_EQ(reread->Text(), expected);
+}
+
 TEST_F(Streaming, DocumentOfARegisteredRootClassCreatesThatClass)
 {
     auto doc = TFormDocument::FromText("object F: TSampleForm\n  Caption = 'x'\n  object Button1: TSampleControl\n  end\nend\n");

@@ -148,6 +148,28 @@ TEST_F(UnknownClasses, ARepeatedPropertyIsKeptOnceAsItsLastAssignment)
     }
 }
 
+TEST(KeptList, ANameAssignedAgainInAnyCaseKeepsItsPlaceAndTakesTheLaterValue)
+{
+    // Few names and many: more than a handful are looked up another way.
+    for (int names : {3, 20}) {
+        SCOPED_TRACE(names);
+        TKeptList list;
+        for (int i = 0; i < names; ++i) EXPECT_TRUE(list.Add(u"Prop" + IntToStr(i), TFormValue::FromInteger(i)));
+        EXPECT_FALSE(list.Add(u"PROP1", TFormValue::FromInteger(100)));
+        EXPECT_TRUE(list.Add(u"Other", TFormValue::FromInteger(-1)));
+        EXPECT_FALSE(list.Add(u"prop" + IntToStr(names - 1), TFormValue::FromInteger(200)));
+        EXPECT_FALSE(list.Add(u"other", TFormValue::FromInteger(-2)));
+        TKeptSet set = list.Take();
+        ASSERT_EQ(set.Properties.size(), size_t(names) + 1);
+        for (int i = 0; i < names; ++i) {
+            EXPECT_EQ(set.Properties[i].Name, u"Prop" + IntToStr(i));
+            EXPECT_EQ(set.Properties[i].Value.Integer(), i == 1 ? 100 : i == names - 1 ? 200 : i);
+        }
+        EXPECT_EQ(set.Properties.back().Name, u"Other");
+        EXPECT_EQ(set.Properties.back().Value.Integer(), -2);
+    }
+}
+
 TEST_F(UnknownClasses, WhatOutlivesADeletedHolderIsWrittenWhereItIsNow)
 {
     auto doc = TFormDocument::FromText(formText, "form.dfm");
