@@ -124,6 +124,8 @@ public:
     void SetAlign(TAlign Value);
     // Whether its parent places it: aligned to an edge or the rest.
     bool IsAligned() const { return FAlign != TAlign::alNone && FAlign != TAlign::alCustom; }
+    // Written when it isn't the class's own.
+    bool AlignStored() const { return FAlign != DefaultAlign(); }
 
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
@@ -204,6 +206,9 @@ public:
     void SetParentComponent(TComponent* Value) override;
 
 protected:
+    // The alignment that a control of the class has when it is made: tool bars lie at the
+    // top of their parent, status bars at its bottom.
+    virtual TAlign DefaultAlign() const { return TAlign::alNone; }
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Visible changed; the default tells the view and has what became visible painted.

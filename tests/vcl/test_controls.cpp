@@ -2,7 +2,10 @@
 #include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/GraphicControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+#include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>
 
@@ -525,5 +528,34 @@ TEST(Align, AtDesignTimeAHiddenControlKeepsItsPlace)
         rest->SetParent(&parent);
         top->Hide();
         EXPECT_EQ(rest->BoundsRect(), designing ? Rect(0, 30, 100, 100) : Rect(0, 0, 100, 100)) << designing;
+    }
+}
+
+TEST(Align, ToolBarsStatusBarsAndSplittersHaveTheirOwnAndTheWriterLeavesItOut)
+{
+    struct TCase {
+        const char* Class;
+        TAlign Own;
+        TRect Placed;  // in a client area of 200 × 100, the file giving the control no bounds
+        TAlign Other;
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"TToolBar", TAlign::alTop, Rect(0, 0, 200, 29), TAlign::alNone, "Align = alNone"},
+        {"TStatusBar", TAlign::alBottom, Rect(0, 81, 200, 100), TAlign::alNone, "Align = alNone"},
+        {"TSplitter", TAlign::alLeft, Rect(0, 0, 3, 100), TAlign::alRight, "Align = alRight"},
+        {"TPanel", TAlign::alNone, Rect(0, 0, 185, 41), TAlign::alClient, "Align = alClient"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class);
+        TForm form;
+        form.ReadFormResource(std::string("object F: TForm\n  ClientWidth = 200\n  ClientHeight = 100\n  object X: ") +
+                              c.Class + "\n  end\nend\n");
+        auto* x = static_cast<TControl*>(form.FindComponent(u"X"));
+        EXPECT_EQ(x->Align(), c.Own);
+        EXPECT_EQ(x->BoundsRect(), c.Placed);
+        EXPECT_EQ(WriteComponentResource(&form).find("Align"), std::string::npos);
+        x->SetAlign(c.Other);
+        EXPECT_NE(WriteComponentResource(&form).find(c.Written), std::string::npos);
     }
 }
