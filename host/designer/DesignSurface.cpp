@@ -38,6 +38,23 @@ String UniqueName(TComponent* root, TClass cls)
     }
 }
 
+// Whether the grip (0 … 7 clockwise from the top-left corner) sizes the component. An
+// aligned control's parent gives it all of its bounds but its size away from the edge it
+// lies on, so that only the middle of its free edge sizes it (an alTop control's bottom
+// edge: its height), and nothing sizes an alClient one.
+bool GripSizes(const TComponent* component, int grip)
+{
+    auto* control = dynamic_cast<const TControl*>(component);
+    if (!control || !control->IsAligned()) return true;
+    switch (control->Align()) {
+    case TAlign::alTop: return grip == 5;
+    case TAlign::alBottom: return grip == 1;
+    case TAlign::alLeft: return grip == 3;
+    case TAlign::alRight: return grip == 7;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 TWinControl* AsContainer(TComponent* component, TComponent* root)
@@ -192,7 +209,7 @@ int TDesignSurface::GripAt(QPoint point) const
     if (FSelection.size() != 1 || movable.size() != 1 || KeptPosition(movable[0], at)) return -1;
     std::vector<QRect> grips = Grips(ComponentRect(movable[0]));
     for (size_t i = 0; i < grips.size(); ++i)
-        if (grips[i].adjusted(-1, -1, 1, 1).contains(point)) return int(i);
+        if (GripSizes(movable[0], int(i)) && grips[i].adjusted(-1, -1, 1, 1).contains(point)) return int(i);
     return -1;
 }
 

@@ -2,7 +2,8 @@
 // of a form designer on it. A click selects a component (Ctrl or Shift: adds or removes
 // it), a drag on the form draws a rubber band that selects what it touches, a drag on a
 // component moves the selection, a drag on a grip of a single selected component resizes
-// it, a drag on the form frame's right or bottom edge or its corner grip sizes the form;
+// it (an aligned control only in its size away from the edge it lies on: its parent places
+// it), a drag on the form frame's right or bottom edge or its corner grip sizes the form;
 // the arrow keys move the selection by a pixel, with Shift they resize it. With a
 // class picked from the palette, a click makes a component of it there.
 #pragma once
@@ -70,7 +71,8 @@ private:
     // the form, and not inside another one of them.
     std::vector<TComponent*> MovableSelection() const;
     // Which of the eight grips of the one selected component is at the point: 0 … 7
-    // clockwise from the top-left corner, −1 for none.
+    // clockwise from the top-left corner, −1 for none or for one that doesn't size it (an
+    // aligned control sizes by the middle of its free edge alone).
     int GripAt(QPoint point) const;
     std::vector<QRect> Grips(const QRect& rect) const;
     // Which edges of the form's frame a drag from the point moves: 1 the right, 2 the

@@ -293,6 +293,7 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(std::m
 {
     SetBounds(0, 0, 185, 19);
     SetColor(clBtnFace);
+    SetAlign(DefaultAlign());
     FPanels->OnChange = [this](TObject*) { NotifyView(TControlChange::ccChanged); };
 }
 

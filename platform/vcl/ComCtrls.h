@@ -138,6 +138,7 @@ class TStatusBar : public TWinControl {
     QEV_DECLARE_CLASS(TStatusBar)
 public:
     explicit TStatusBar(TComponent* AOwner = nullptr);
+    TAlign DefaultAlign() const override { return TAlign::alBottom; }
 
     bool SimplePanel() const { return FSimplePanel; }
     void SetSimplePanel(bool Value);

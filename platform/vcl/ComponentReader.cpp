@@ -64,14 +64,6 @@ int64_t SetValue(PTypeInfo type, const TFormValue& value)
     return int64_t(bits);
 }
 
-// Whether Object is an item of Collection, or is held by one.
-bool HeldBy(const TPersistent* object, const TCollection* collection)
-{
-    for (const TPersistent* o = object; o; o = o->GetOwner())
-        if (o == collection) return true;
-    return false;
-}
-
 }  // namespace
 
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
@@ -432,6 +424,18 @@ TKeeping TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormPro
     if (added) Unpublished.push_back({object, TKeptList(FText)});
     return Unpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
 }
+
+namespace {
+
+// Whether Object is an item of Collection, or is held by one.
+bool HeldBy(const TPersistent* object, const TCollection* collection)
+{
+    for (const TPersistent* o = object; o; o = o->GetOwner())
+        if (o == collection) return true;
+    return false;
+}
+
+}  // namespace
 
 void TLenientReadPolicy::ItemsGone(const TCollection* collection)
 {

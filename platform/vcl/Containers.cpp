@@ -33,6 +33,13 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
+TRect TPanel::AlignRect() const
+{
+    int inset = FBorderWidth + (FBevelOuter != TBevelCut::bvNone ? FBevelWidth : 0) +
+                (FBevelInner != TBevelCut::bvNone ? FBevelWidth : 0);
+    return Rect(inset, inset, Width() - inset, Height() - inset);
+}
+
 // ---- TGroupBox ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TGroupBox, TWinControl, {Property(u"Caption", TypeInfoString(), &TGroupBox::Caption, &TGroupBox::SetCaption)})

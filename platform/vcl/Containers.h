@@ -22,15 +22,17 @@ public:
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value) { FAlignment = Value; }
     TBevelCut BevelInner() const { return FBevelInner; }
-    void SetBevelInner(TBevelCut Value) { FBevelInner = Value; }
+    void SetBevelInner(TBevelCut Value) { FBevelInner = Value; AlignControls(); }
     TBevelCut BevelOuter() const { return FBevelOuter; }
-    void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; }
+    void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; AlignControls(); }
     int BevelWidth() const { return FBevelWidth; }
-    void SetBevelWidth(int Value) { FBevelWidth = Value < 1 ? 1 : Value; }
+    void SetBevelWidth(int Value) { FBevelWidth = Value < 1 ? 1 : Value; AlignControls(); }
     int BorderWidth() const { return FBorderWidth; }
-    void SetBorderWidth(int Value) { FBorderWidth = Value < 0 ? 0 : Value; }
+    void SetBorderWidth(int Value) { FBorderWidth = Value < 0 ? 0 : Value; AlignControls(); }
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
+    // Inside the border and the bevels.
+    TRect AlignRect() const override;
 
 private:
     TAlignment FAlignment = TAlignment::taCenter;

@@ -51,6 +51,13 @@ PTypeInfo TypeInfoTAnchors()
     return &info;
 }
 
+PTypeInfo TypeInfoTAlign()
+{
+    static const TTypeInfo info =
+        EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"});
+    return &info;
+}
+
 PTypeInfo TypeInfoTAlignment()
 {
     static const TTypeInfo info = EnumerationTypeInfo(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
@@ -70,6 +77,7 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop),
                   Property(u"Width", TypeInfoInteger(), &TControl::Width, &TControl::SetWidth),
                   Property(u"Height", TypeInfoInteger(), &TControl::Height, &TControl::SetHeight),
+                  StoredWhen(Property(u"Align", TypeInfoTAlign(), &TControl::Align, &TControl::SetAlign), &TControl::AlignStored),
                   Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors,
                            int64_t(AnchorBit(akLeft) | AnchorBit(akTop))),
                   StoredWhen(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor), &TControl::ColorStored),
@@ -132,6 +140,7 @@ void TControl::SetParent(TWinControl* Value)
             self->FTabIndex = -1;
         }
         FParent = nullptr;
+        if (IsAligned()) old->AlignControls();
         old->ControlRemoved(this);
         old->NotifyView(TControlChange::ccChanged);
     }
@@ -144,6 +153,7 @@ void TControl::SetParent(TWinControl* Value)
             Value->FChildren->TabList.push_back(self);
         }
         if (FParentFont) FFont.Assign(Value->Font());
+        if (IsAligned()) Value->AlignControls();
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
         InvalidateTree();
@@ -155,6 +165,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
@@ -163,6 +174,22 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FHeight = AHeight;
     if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
+}
+
+bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (!FParent || !IsAligned() || FParent->FAligning || FParent->IsLoading()) return false;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return true;
+    FParent->PlaceAligned(this, std::max(AWidth, 0), std::max(AHeight, 0));
+    return true;
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (Value == FAlign) return;
+    FAlign = Value;
+    NotifyView(TControlChange::ccChanged);
+    if (FParent) FParent->AlignControls();
 }
 
 namespace {
@@ -209,6 +236,8 @@ void TControl::SetVisible(bool Value)
     if (Value == FVisible) return;
     FVisible = Value;
     VisibleChanged();
+    // At design time a hidden control keeps its place.
+    if (FParent && IsAligned() && !IsDesigning()) FParent->AlignControls();
 }
 
 void TControl::VisibleChanged()
@@ -418,6 +447,7 @@ TWinControl::~TWinControl()
     // form's focus forget it.
     NotifyView(TControlChange::ccDestroying);
     if (Parent()) SetParent(nullptr);
+    FAligning = true;  // the children that stay are going too
     while (FChildren && !FChildren->Controls.empty()) delete FChildren->Controls.back();
 }
 
@@ -489,10 +519,62 @@ void TWinControl::SetFocus()
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     int oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight))
+    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) {
         AdjustAnchoredChildren(Width() - oldWidth, Height() - oldHeight);
+        AlignControls();
+    }
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    AlignControls();
+}
+
+void TWinControl::AlignControls()
+{
+    PlaceAligned(nullptr, 0, 0);
+}
+
+void TWinControl::PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight)
+{
+    if (FAligning || IsLoading() || !FChildren) return;
+    FAligning = true;
+    struct TGuard {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    } guard{FAligning};
+    TRect rest = AlignRect();
+    const auto& controls = FChildren->Controls;
+    for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+        for (size_t i = 0; i < controls.size(); ++i) {
+            TControl* c = controls[i];
+            if (c->FAlign != align || !(c->FVisible || c->IsDesigning())) continue;
+            const int width = std::max(0, rest.Right - rest.Left), height = std::max(0, rest.Bottom - rest.Top);
+            const int ownWidth = c == Sized ? SizedWidth : c->FWidth, ownHeight = c == Sized ? SizedHeight : c->FHeight;
+            switch (align) {
+            case TAlign::alTop:
+                c->SetBounds(rest.Left, rest.Top, width, ownHeight);
+                rest.Top += ownHeight;
+                break;
+            case TAlign::alBottom:
+                rest.Bottom -= ownHeight;
+                c->SetBounds(rest.Left, rest.Bottom, width, ownHeight);
+                break;
+            case TAlign::alLeft:
+                c->SetBounds(rest.Left, rest.Top, ownWidth, height);
+                rest.Left += ownWidth;
+                break;
+            case TAlign::alRight:
+                rest.Right -= ownWidth;
+                c->SetBounds(rest.Right, rest.Top, ownWidth, height);
+                break;
+            default: c->SetBounds(rest.Left, rest.Top, width, height); break;
+            }
+        }
 }
 
 // Children keep their distance to the edges they are anchored to; a child anchored to
@@ -500,6 +582,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
 {
     for (TControl* child : std::vector<TControl*>(Children().Controls)) {
+        if (child->IsAligned()) continue;  // AlignControls places it
         TAnchors a = child->Anchors();
         auto axis = [](bool near, bool far, int delta, int& pos, int& size) {
             if (near && far) size += delta;

@@ -44,6 +44,12 @@ using TAnchors = uint8_t;
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return TAnchors(1u << kind); }
 PTypeInfo TypeInfoTAnchors();
 
+// Where a control lies in its parent: along an edge of what its siblings before it leave
+// (alTop, alBottom, alLeft, alRight), over all that is left (alClient), or where its bounds
+// say (alNone, and alCustom, which the platform leaves to the program).
+enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+PTypeInfo TypeInfoTAlign();
+
 // How a control's text lies across its width.
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 PTypeInfo TypeInfoTAlignment();
@@ -111,6 +117,15 @@ public:
     TPoint FormToClient(TPoint P) const;
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
+    // An aligned control's bounds are its parent's to give (TWinControl::AlignControls): it
+    // keeps only the size across the edge it lies on (alTop: its height). Anchors apply to
+    // controls that aren't aligned.
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    // Whether its parent places it: aligned to an edge or the rest.
+    bool IsAligned() const { return FAlign != TAlign::alNone && FAlign != TAlign::alCustom; }
+    // Written when it isn't the class's own.
+    bool AlignStored() const { return FAlign != DefaultAlign(); }
 
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
@@ -196,6 +211,9 @@ public:
     void SetParentComponent(TComponent* Value) override;
 
 protected:
+    // The alignment that a control of the class has when it is made: tool bars lie at the
+    // top of their parent, status bars at its bottom.
+    virtual TAlign DefaultAlign() const { return TAlign::alNone; }
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Visible changed; the default tells the view and has what became visible painted.
@@ -233,9 +251,13 @@ private:
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
     TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
+    // An aligned control that is asked for new bounds while its parent can place it has the
+    // parent place it with the size asked for (true); else the bounds are its own (false).
+    bool ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    TAlign FAlign = TAlign::alNone;
     bool FVisible : 1 = true;
     bool FEnabled : 1 = true;
     bool FShowHint : 1 = false;
@@ -296,6 +318,18 @@ public:
     void SetFocus();
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void Loaded() override;
+
+    // Places the aligned children in AlignRect, in the platform's order: those at the top,
+    // from its top down, then those at the bottom, from its bottom up, then at the left and
+    // at the right, each kind in the order of the children; each alClient child then takes
+    // what is left. At design time hidden children take their place too, as they are
+    // shown. Called when this control's size changes or a child's alignment, visibility or
+    // size does; while the form is read, once it is loaded.
+    void AlignControls();
+    // The part of the control that aligned children share: all of it, or less where a
+    // class has a frame or border of its own inside its bounds.
+    virtual TRect AlignRect() const { return ClientRect(); }
 
     // Keyboard input entry points, called by the form for its focused control. KeyDown
     // fires OnKeyDown and then runs the control's own reaction unless the handler set Key
@@ -328,6 +362,8 @@ protected:
 private:
     friend class TControl;
     void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
+    // AlignControls, with Sized (when not nullptr) taking the size it is asked to have.
+    void PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
     // The child controls, and those of them that can take the focus in tab order; made
@@ -342,6 +378,7 @@ private:
     int FTabIndex = -1;  // the place in the parent's tab list, so that TabOrder needn't search it
     std::unique_ptr<TChildren> FChildren;
     bool FTabStop = false;
+    bool FAligning = false;  // AlignControls is placing the children: their bounds change no more
 };
 
 // The form that holds the control, or nullptr when it is on none.

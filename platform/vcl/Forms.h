@@ -77,6 +77,7 @@ public:
     // the form's BorderStyle, wherever that stands in the file; a side it gave both of keeps
     // them as given, their difference being the frame of the designer that wrote them.
     // An outer size smaller than the frame leaves no client area.
+    TRect AlignRect() const override { return Rect(0, 0, ClientWidth(), ClientHeight()); }
     int ClientWidth() const { return std::max(0, Width() - FFrameWidth); }
     void SetClientWidth(int Value);
     int ClientHeight() const { return std::max(0, Height() - FFrameHeight); }

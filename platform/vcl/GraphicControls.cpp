@@ -102,4 +102,5 @@ TSplitter::TSplitter(TComponent* AOwner) : TControl(AOwner)
 {
     SetBounds(0, 0, 3, 100);
     SetColor(clBtnFace);
+    SetAlign(DefaultAlign());
 }

@@ -86,6 +86,7 @@ class TSplitter : public TControl {
     QEV_DECLARE_CLASS(TSplitter)
 public:
     explicit TSplitter(TComponent* AOwner = nullptr);
+    TAlign DefaultAlign() const override { return TAlign::alLeft; }
 
     int MinSize() const { return FMinSize; }
     void SetMinSize(int Value) { FMinSize = Value; }

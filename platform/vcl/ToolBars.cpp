@@ -23,6 +23,7 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 150, 29);
     SetColor(clBtnFace);
+    SetAlign(DefaultAlign());
 }
 
 void TToolBar::SizeButton(TToolButton* Button) const

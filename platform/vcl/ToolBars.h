@@ -16,6 +16,7 @@ class TToolBar : public TWinControl {
     QEV_DECLARE_CLASS(TToolBar)
 public:
     explicit TToolBar(TComponent* AOwner = nullptr);
+    TAlign DefaultAlign() const override { return TAlign::alTop; }
 
     int ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(int Value);

@@ -492,6 +492,94 @@ TEST_F(DesignSurfaceTest, AFormSizedByItsGripReopensAtTheSizeItWasDragged)
     }
 }
 
+
+// Panels along the top and the bottom of a form and one over the rest, with the bounds a
+// file may have left them: stale, or none.
+const char AlignedForm[] =
+    "object Form1: TForm\r\n"
+    "  Caption = 'Aligned'\r\n"
+    "  ClientHeight = 300\r\n"
+    "  ClientWidth = 400\r\n"
+    "  object Bar: TPanel\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 100\r\n"
+    "    Height = 41\r\n"
+    "    Align = alTop\r\n"
+    "    Color = clRed\r\n"
+    "  end\r\n"
+    "  object Status: TPanel\r\n"
+    "    Left = 0\r\n"
+    "    Top = 150\r\n"
+    "    Width = 400\r\n"
+    "    Height = 20\r\n"
+    "    Align = alBottom\r\n"
+    "  end\r\n"
+    "  object Body: TPanel\r\n"
+    "    Width = 50\r\n"
+    "    Height = 50\r\n"
+    "    Align = alClient\r\n"
+    "    object OK: TButton\r\n"
+    "      Left = 10\r\n"
+    "      Top = 10\r\n"
+    "      Width = 75\r\n"
+    "      Height = 25\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TEST_F(DesignSurfaceTest, AlignedControlsAreDrawnAndSizedWhereTheirParentPlacesThem)
+{
+    fs::path file = Folder / "aligned.dfm";
+    std::ofstream(file, std::ios::binary) << AlignedForm;
+    Window->OpenForm(file.string());
+    auto placed = [&](const char16_t* name) { return Surface()->ComponentRect(Component(name)).translated(-Surface()->ClientOrigin()); };
+    EXPECT_EQ(placed(u"Bar"), QRect(0, 0, 400, 41));
+    EXPECT_EQ(placed(u"Status"), QRect(0, 280, 400, 20));
+    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));
+    EXPECT_EQ(placed(u"OK"), QRect(10, 51, 75, 25));
+    // Red where the bar lies and the file's bounds don't reach.
+    EXPECT_EQ(Surface()->Image().pixelColor(OnClient(350, 20)), QColor(255, 0, 0));
+    EXPECT_NE(Surface()->Image().pixelColor(OnClient(50, 60)), QColor(255, 0, 0));
+    // Laid out, but not changed: saved, the file stays as it is.
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ReadFile(file), AlignedForm);
+
+    // The form grows: the widths that the layout gives anew are written, what it left as
+    // it was after reading keeps the file's text; undone, the file is as it was.
+    QRect frame = Surface()->ComponentRect(Window->Form().Root());
+    QPoint edge(frame.right(), frame.center().y());
+    Drag(edge, edge + QPoint(40, 0));
+    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 440, 239));
+    EXPECT_EQ(ChangedLines(AlignedForm, Window->Form().Document()->Text()),
+              (std::vector<std::string>{"  ClientWidth = 440\r", "    Width = 440\r", "    Width = 440\r", "    Width = 440\r"}));
+    Window->Undo();
+    EXPECT_EQ(Window->Form().Document()->Text(), AlignedForm);
+    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));
+
+    // The bar sizes by its bottom edge alone; the rest follows it. Its corner and a drag
+    // on the client panel change nothing.
+    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Bar"));
+    QRect bar = Surface()->ComponentRect(Component(u"Bar"));
+    Drag(QPoint(bar.center().x(), bar.bottom() + 1), QPoint(bar.center().x() + 30, bar.bottom() + 11));
+    EXPECT_EQ(placed(u"Bar"), QRect(0, 0, 400, 51));
+    EXPECT_EQ(placed(u"Body"), QRect(0, 51, 400, 229));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), "Size Bar");
+    bar = Surface()->ComponentRect(Component(u"Bar"));
+    Drag(QPoint(bar.right() + 1, bar.bottom() + 1), QPoint(bar.right() - 50, bar.bottom() + 20));
+    Drag(Centre(u"Bar"), Centre(u"Bar") + QPoint(20, 20));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(300, 200));
+    ASSERT_EQ(Surface()->Selection(), Selected({u"Body"}));
+    QRect body = Surface()->ComponentRect(Component(u"Body"));
+    Drag(QPoint(body.right() + 1, body.bottom() + 1), QPoint(body.right() - 30, body.bottom() - 30));
+    Drag(OnClient(300, 200), OnClient(330, 230));
+    EXPECT_EQ(placed(u"Bar"), QRect(0, 0, 400, 51));
+    EXPECT_EQ(placed(u"Body"), QRect(0, 51, 400, 229));
+    EXPECT_EQ(changes.size(), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -258,6 +260,41 @@ TEST(Components, AReferenceWatchesOnlyItsCurrentComponent)
     EXPECT_EQ(referrer.Target, second);
     delete second;
     EXPECT_EQ(referrer.removed.size(), 1u);
+}
+
+namespace {
+
+std::vector<const TCollectionItem*> goneItems;
+
+void RecordGone(const TCollectionItem* item)
+{
+    goneItems.push_back(item);
+}
+
+}  // namespace
+
+TEST(Collections, AnItemThatAskedIsToldOfItsEndHoweverItGoes)
+{
+    struct Case {
+        const char* how;
+        void (*remove)(std::unique_ptr<TCollection>& items, TCollectionItem* watched);
+    } cases[] = {
+        {"deleted", [](std::unique_ptr<TCollection>&, TCollectionItem* watched) { delete watched; }},
+        {"deleted by index", [](std::unique_ptr<TCollection>& items, TCollectionItem* watched) { items->Delete(watched->Index()); }},
+        {"cleared", [](std::unique_ptr<TCollection>& items, TCollectionItem*) { items->Clear(); }},
+        {"with its collection", [](std::unique_ptr<TCollection>& items, TCollectionItem*) { items.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto items = std::make_unique<TCollection>();
+        for (int i = 0; i < 3; ++i) items->Add();
+        TCollectionItem* watched = items->Items(1);
+        goneItems.clear();
+        watched->NotifyGone(RecordGone);
+        items->Move(1, 2);  // moving is no end
+        c.remove(items, watched);
+        EXPECT_EQ(goneItems, std::vector<const TCollectionItem*>{watched});
+    }
 }
 
 TEST(StringList, KeepsOrderAndChecksIndexes)

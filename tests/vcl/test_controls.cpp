@@ -2,11 +2,15 @@
 #include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/GraphicControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+#include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -431,4 +435,138 @@ TEST(PageControl, OnlyTheActivePageShowsAndOnlyTabClicksFireEvents)
     foreign.SetPageControl(&other);
     EXPECT_THROW(pages->SetActivePage(&foreign), EInvalidOperation);
     form.Hide();
+}
+
+namespace {
+
+TRect BoundsOf(const TComponent* holder, const char16_t* name)
+{
+    return static_cast<TControl*>(holder->FindComponent(name))->BoundsRect();
+}
+
+}  // namespace
+
+TEST(Align, EdgesInTheirOrderThenTheRestFollowTheParentsSize)
+{
+    // Children in list order: Top1, Left, Bottom, Top2, Right, Client, Free.
+    TPanel parent;
+    parent.SetBevelOuter(TBevelCut::bvNone);
+    parent.SetBounds(0, 0, 300, 200);
+    struct TChild {
+        const char16_t* Name;
+        TAlign Align;
+        TRect Given;
+    };
+    const TChild children[] = {
+        {u"Top1", TAlign::alTop, Rect(7, 90, 7 + 10, 90 + 20)},   {u"Left", TAlign::alLeft, Rect(0, 0, 50, 5)},
+        {u"Bottom", TAlign::alBottom, Rect(0, 0, 1, 30)},          {u"Top2", TAlign::alTop, Rect(0, 0, 1, 10)},
+        {u"Right", TAlign::alRight, Rect(0, 0, 40, 1)},            {u"Client", TAlign::alClient, Rect(1, 2, 3, 4)},
+        {u"Free", TAlign::alNone, Rect(5, 5, 15, 15)},
+    };
+    for (const TChild& c : children) {
+        auto* child = new TPanel(&parent);
+        child->SetName(c.Name);
+        child->SetBounds(c.Given.Left, c.Given.Top, c.Given.Width(), c.Given.Height());
+        child->SetAlign(c.Align);
+        child->SetParent(&parent);
+    }
+    struct TStep {
+        const char* What;
+        std::function<void()> Do;
+        TRect Top1, Left, Bottom, Top2, Right, Client, Free;
+    };
+    auto child = [&](const char16_t* name) { return static_cast<TControl*>(parent.FindComponent(name)); };
+    const TStep steps[] = {
+        {"placed", [] {}, Rect(0, 0, 300, 20), Rect(0, 30, 50, 170), Rect(0, 170, 300, 200), Rect(0, 20, 300, 30),
+         Rect(260, 30, 300, 170), Rect(50, 30, 260, 170), Rect(5, 5, 15, 15)},
+        {"parent resized", [&] { parent.SetBounds(0, 0, 400, 300); }, Rect(0, 0, 400, 20), Rect(0, 30, 50, 270),
+         Rect(0, 270, 400, 300), Rect(0, 20, 400, 30), Rect(360, 30, 400, 270), Rect(50, 30, 360, 270), Rect(5, 5, 15, 15)},
+        {"an edge's own size changed, the rest of its bounds refused",
+         [&] { child(u"Top1")->SetBounds(9, 9, 9, 25); }, Rect(0, 0, 400, 25), Rect(0, 35, 50, 270),
+         Rect(0, 270, 400, 300), Rect(0, 25, 400, 35), Rect(360, 35, 400, 270), Rect(50, 35, 360, 270), Rect(5, 5, 15, 15)},
+        {"hidden: leaves its place", [&] { child(u"Top1")->Hide(); }, Rect(0, 0, 400, 25), Rect(0, 10, 50, 270),
+         Rect(0, 270, 400, 300), Rect(0, 0, 400, 10), Rect(360, 10, 400, 270), Rect(50, 10, 360, 270), Rect(5, 5, 15, 15)},
+        {"no longer aligned: keeps its bounds", [&] { child(u"Left")->SetAlign(TAlign::alNone); }, Rect(0, 0, 400, 25),
+         Rect(0, 10, 50, 270), Rect(0, 270, 400, 300), Rect(0, 0, 400, 10), Rect(360, 10, 400, 270), Rect(0, 10, 360, 270),
+         Rect(5, 5, 15, 15)},
+        {"too small: nothing is less than empty", [&] { parent.SetBounds(0, 0, 30, 35); }, Rect(0, 0, 400, 25),
+         Rect(0, 10, 50, 270), Rect(0, 5, 30, 35), Rect(0, 0, 30, 10), Rect(-10, 10, 30, 10), Rect(0, 10, 0, 10),
+         Rect(5, 5, 15, 15)},
+        {"removed: the others close up", [&] { child(u"Top2")->SetParent(nullptr); }, Rect(0, 0, 400, 25),
+         Rect(0, 10, 50, 270), Rect(0, 5, 30, 35), Rect(0, 0, 30, 10), Rect(-10, 0, 30, 5), Rect(0, 0, 0, 5),
+         Rect(5, 5, 15, 15)},
+    };
+    for (const TStep& s : steps) {
+        s.Do();
+        SCOPED_TRACE(s.What);
+        const TRect expected[] = {s.Top1, s.Left, s.Bottom, s.Top2, s.Right, s.Client, s.Free};
+        for (size_t i = 0; i < std::size(children); ++i)
+            EXPECT_EQ(BoundsOf(&parent, children[i].Name), expected[i]) << StringToUtf8(children[i].Name);
+    }
+}
+
+TEST(Align, InsideAFormsClientAreaAndAPanelsBevelsOnceTheFormIsRead)
+{
+    TForm form;
+    form.ReadFormResource("object F: TForm\n  BorderStyle = bsDialog\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                          "  object Bar: TPanel\n    Left = 40\n    Top = 150\n    Width = 10\n    Height = 30\n"
+                          "    Align = alBottom\n  end\n"
+                          "  object Body: TPanel\n    Width = 20\n    Height = 20\n    Align = alClient\n"
+                          "    BevelInner = bvLowered\n    BorderWidth = 3\n"
+                          "    object Inner: TMemo\n      Align = alClient\n    end\n  end\nend\n");
+    EXPECT_EQ(BoundsOf(&form, u"Bar"), Rect(0, 170, 300, 200));
+    EXPECT_EQ(BoundsOf(&form, u"Body"), Rect(0, 0, 300, 170));
+    // Border 3, then a bevel on each side of it: 5 pixels in from each edge.
+    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 295, 165));
+    form.SetClientHeight(100);
+    EXPECT_EQ(BoundsOf(&form, u"Bar"), Rect(0, 70, 300, 100));
+    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 295, 65));
+}
+
+TEST(Align, AtDesignTimeAHiddenControlKeepsItsPlace)
+{
+    for (bool designing : {false, true}) {
+        TPanel parent;
+        parent.SetBevelOuter(TBevelCut::bvNone);
+        parent.SetBounds(0, 0, 100, 100);
+        parent.SetDesigning(designing);
+        auto* top = new TPanel(&parent);
+        auto* rest = new TPanel(&parent);
+        top->SetAlign(TAlign::alTop);
+        top->SetHeight(30);
+        rest->SetAlign(TAlign::alClient);
+        top->SetParent(&parent);
+        rest->SetParent(&parent);
+        top->Hide();
+        EXPECT_EQ(rest->BoundsRect(), designing ? Rect(0, 30, 100, 100) : Rect(0, 0, 100, 100)) << designing;
+    }
+}
+
+TEST(Align, ToolBarsStatusBarsAndSplittersHaveTheirOwnAndTheWriterLeavesItOut)
+{
+    struct TCase {
+        const char* Class;
+        TAlign Own;
+        TRect Placed;  // in a client area of 200 × 100, the file giving the control no bounds
+        TAlign Other;
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"TToolBar", TAlign::alTop, Rect(0, 0, 200, 29), TAlign::alNone, "Align = alNone"},
+        {"TStatusBar", TAlign::alBottom, Rect(0, 81, 200, 100), TAlign::alNone, "Align = alNone"},
+        {"TSplitter", TAlign::alLeft, Rect(0, 0, 3, 100), TAlign::alRight, "Align = alRight"},
+        {"TPanel", TAlign::alNone, Rect(0, 0, 185, 41), TAlign::alClient, "Align = alClient"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class);
+        TForm form;
+        form.ReadFormResource(std::string("object F: TForm\n  ClientWidth = 200\n  ClientHeight = 100\n  object X: ") +
+                              c.Class + "\n  end\nend\n");
+        auto* x = static_cast<TControl*>(form.FindComponent(u"X"));
+        EXPECT_EQ(x->Align(), c.Own);
+        EXPECT_EQ(x->BoundsRect(), c.Placed);
+        EXPECT_EQ(WriteComponentResource(&form).find("Align"), std::string::npos);
+        x->SetAlign(c.Other);
+        EXPECT_NE(WriteComponentResource(&form).find(c.Written), std::string::npos);
+    }
 }
