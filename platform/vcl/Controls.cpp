@@ -80,9 +80,9 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   StoredWhen(Property(u"Align", TypeInfoTAlign(), &TControl::Align, &TControl::SetAlign), &TControl::AlignStored),
                   Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors,
                            int64_t(AnchorBit(akLeft) | AnchorBit(akTop))),
-                  Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor),
+                  StoredWhen(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor), &TControl::ColorStored),
                   Property(u"Enabled", TypeInfoBoolean(), &TControl::Enabled, &TControl::SetEnabled, int64_t(1)),
-                  Property(u"Font", FontType(), &TControl::Font, &TControl::SetFont),
+                  StoredWhen(Property(u"Font", FontType(), &TControl::Font, &TControl::SetFont), &TControl::FontStored),
                   Property(u"Hint", TypeInfoString(), &TControl::Hint, &TControl::SetHint),
                   Property(u"ParentColor", TypeInfoBoolean(), &TControl::ParentColor, &TControl::SetParentColor),
                   Property(u"ParentFont", TypeInfoBoolean(), &TControl::ParentFont, &TControl::SetParentFont, int64_t(1)),
@@ -328,6 +328,12 @@ void TControl::SetParentFont(bool Value)
     FParentFont = Value;
     if (Value && FParent) FFont.Assign(FParent->Font());
     ParentFontChanged();
+}
+
+void TControl::TControlFont::Changed()
+{
+    FControl->FParentFont = false;
+    FControl->ParentFontChanged();
 }
 
 // Passes a changed font on to the children that follow it.

@@ -159,12 +159,17 @@ public:
     void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
+    // A colour that follows the parent's is the parent's to write.
+    bool ColorStored() const { return !FParentColor; }
     // The font is copied from the parent while ParentFont is True (when the control gets
-    // its parent, and when the parent's font is assigned); assigning a font clears it.
+    // its parent, and whenever the parent's font changes); assigning a font, or setting one
+    // of its fields, clears it, so that the control keeps what was set.
     TFont* Font() const { return &FFont; }
     void SetFont(TFont* Value);
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
+    // A font that follows the parent's is the parent's to write.
+    bool FontStored() const { return !FParentFont; }
 
     // Marks the control for painting; the application paints it when it next processes
     // messages, if it is showing then.
@@ -263,7 +268,19 @@ private:
     bool FLeftPressed : 1 = false;
     TWinControl* FParent = nullptr;
     std::unique_ptr<TExtras> FExtras;
-    mutable TFont FFont;  // the control's own, changed in place through Font()
+    // The control's own font, changed in place through Font(): a field set anew makes the
+    // control stop following its parent's font, and reaches the children that follow its.
+    class TControlFont : public TFont {
+    public:
+        explicit TControlFont(TControl* control) : FControl(control) {}
+
+    protected:
+        void Changed() override;
+
+    private:
+        TControl* FControl;
+    };
+    mutable TControlFont FFont{this};
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;

@@ -81,6 +81,8 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                              &TForm::HeightStored),
                   Property(u"KeyPreview", TypeInfoBoolean(), &TForm::KeyPreview, &TForm::SetKeyPreview, int64_t(0)),
                   Property(u"OldCreateOrder", TypeInfoBoolean(), &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
+                  // A form has its own font: it follows a parent's only when told to.
+                  Property(u"ParentFont", TypeInfoBoolean(), &TForm::ParentFont, &TForm::SetParentFont, int64_t(0)),
                   Property(u"Position", TypeInfoTPosition(), &TForm::Position, &TForm::SetPosition,
                            int64_t(TPosition::poDefaultPosOnly)),
                   Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
@@ -96,6 +98,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FFrameWidth(FormFrame(FBorderStyle).Width()), FFrameHeight(FormFrame(FBorderStyle).Height())
 {
     SetVisible(false);
+    SetParentFont(false);
     SetBounds(0, 0, 320, 240);
     FReadClientWidth = ClientWidth();
     FReadClientHeight = ClientHeight();

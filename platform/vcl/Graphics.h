@@ -115,6 +115,10 @@ public:
     void SetStyle(uint32_t value) { Change(&TData::Style, value); }
     void Assign(TPersistent* Source) override;
 
+protected:
+    // After a field was set to a new value (not after Assign).
+    virtual void Changed() {}
+
 private:
     struct TData {
         int Users = 1;  // the fonts that share it
@@ -136,6 +140,7 @@ private:
             FData->Users = 1;
         }
         FData->*field = value;
+        Changed();
     }
     TData* FData;
 };

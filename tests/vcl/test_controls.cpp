@@ -276,24 +276,35 @@ TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)
     EXPECT_FALSE(label->ParentFont());
 }
 
-TEST(ControlTree, AFontChangedInPlaceChangesThatControlAlone)
+// A field of a control's font set in place is that control's: it stops following its
+// parent's font, so that a later change of the parent's font keeps what was set, and the
+// change reaches the children that follow the control's font.
+TEST(ControlTree, AFontChangedInPlaceChangesThatControlAndWhatFollowsIt)
 {
     TForm form;
     auto* first = new TLabel(&form);
     auto* second = new TButton(&form);
-    first->SetParent(&form);
-    second->SetParent(&form);
-    form.Font()->SetSize(12);
-    EXPECT_EQ(first->Font()->Size(), 8) << "a child's font is a copy taken when it got its parent";
+    auto* panel = new TPanel(&form);
+    auto* inside = new TLabel(&form);
+    for (TControl* c : {static_cast<TControl*>(first), static_cast<TControl*>(second), static_cast<TControl*>(panel)})
+        c->SetParent(&form);
+    inside->SetParent(panel);
     first->Font()->SetName(u"Arial");
+    EXPECT_FALSE(first->ParentFont());
     EXPECT_EQ(second->Font()->Name(), u"Tahoma");
     EXPECT_EQ(form.Font()->Name(), u"Tahoma");
-    EXPECT_TRUE(first->ParentFont());
-    form.SetParentFont(false);  // passes the form's font on to the children that follow it
-    EXPECT_EQ(first->Font()->Size(), 12);
+    form.Font()->SetSize(12);
+    EXPECT_EQ(first->Font()->Name(), u"Arial") << "kept what was set";
+    EXPECT_EQ(first->Font()->Size(), 8);
+    EXPECT_EQ(second->Font()->Size(), 12) << "follows its parent's font";
+    EXPECT_EQ(inside->Font()->Size(), 12);
+    panel->Font()->SetColor(clRed);
+    EXPECT_EQ(inside->Font()->Color(), clRed);
+    EXPECT_EQ(second->Font()->Color(), clWindowText);
+    EXPECT_TRUE(second->ParentFont());
+    first->SetParentFont(true);  // follows again, from its parent's font now
     EXPECT_EQ(first->Font()->Name(), u"Tahoma");
-    second->Font()->SetColor(clRed);
-    EXPECT_EQ(first->Font()->Color(), clWindowText);
+    EXPECT_EQ(first->Font()->Size(), 12);
     EXPECT_EQ(TLabel().Font()->Color(), clWindowText);
 }
 
