@@ -90,6 +90,12 @@ SECTIONS = [
     ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),
     ("Form file of 32 KiB with a second hard link: rewritten in place by a child",
      "BM_SaveFileSafelyInPlace", ["BM_Peer_QSaveFile"], None, None),
+    ("A form of 1,504 aligned panels sized anew (one step of a drag on its frame)", "BM_AlignFormResize",
+     ["BM_Peer_QtBoxLayoutResize"], "no slower than Qt's box layouts placing as many widgets",
+     lambda t: t["BM_AlignFormResize"] <= t["BM_Peer_QtBoxLayoutResize"]),
+    ("The same form read, laid out once it is loaded", "BM_AlignReadForm", ["BM_Peer_ReadFormUnaligned"],
+     "at most 10% slower than reading it with every alignment alNone",
+     lambda t: t["BM_AlignReadForm"] <= 1.1 * t["BM_Peer_ReadFormUnaligned"]),
 ]
 
 # Memory counters that the form file and document benchmarks report, with their headings.

@@ -50,6 +50,13 @@ TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
     SetParentColor(true);
 }
 
+TRect TGroupBox::AlignRect() const
+{
+    TCanvas measure;
+    measure.Font()->Assign(Font());
+    return Rect(2, measure.TextHeight(u"0") + 2, Width() - 2, Height() - 2);
+}
+
 // ---- TRadioGroup ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TRadioGroup, TGroupBox,

@@ -48,6 +48,8 @@ class TGroupBox : public TWinControl {
     QEV_DECLARE_CLASS(TGroupBox)
 public:
     explicit TGroupBox(TComponent* AOwner = nullptr);
+    // Below the caption's line and inside the etched frame.
+    TRect AlignRect() const override;
 };
 
 // A group box of radio buttons, one for each of Items, in Columns columns; the one at

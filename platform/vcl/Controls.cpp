@@ -542,13 +542,14 @@ void TWinControl::AlignControls()
 void TWinControl::PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight)
 {
     if (FAligning || IsLoading() || !FChildren) return;
+    const auto& controls = FChildren->Controls;
+    if (std::none_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) return;
     FAligning = true;
     struct TGuard {
         bool& Flag;
         ~TGuard() { Flag = false; }
     } guard{FAligning};
     TRect rest = AlignRect();
-    const auto& controls = FChildren->Controls;
     for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
         for (size_t i = 0; i < controls.size(); ++i) {
             TControl* c = controls[i];

@@ -118,8 +118,8 @@ public:
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
     // An aligned control's bounds are its parent's to give (TWinControl::AlignControls): it
-    // keeps only the size across the edge it lies on (alTop: its height). Anchors apply to
-    // controls that aren't aligned.
+    // keeps only its size away from the edge it lies on (alTop: its height; alClient: none).
+    // Anchors apply to controls that aren't aligned.
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
     // Whether its parent places it: aligned to an edge or the rest.

@@ -185,6 +185,10 @@ TClass TUnknownControl::StaticClass()
 TUnknownControl::TUnknownControl(String className, TKeptSet kept)
     : FKept(std::move(className), StaticClass(), std::move(kept))
 {
+    // Laid out by the alignment its file gives, as the platform lays out every control.
+    for (const TKeptProperty& p : FKept.Properties())
+        if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
+            if (int64_t align = GetEnumValue(TypeInfoTAlign(), p.Value.Str()); align >= 0) SetAlign(TAlign(align));
 }
 
 TComponent* TUnknownControl::GetParentComponent() const

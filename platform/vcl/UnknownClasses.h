@@ -86,6 +86,8 @@ public:
     TClass ClassType() const override { return FKept.Class(); }
     const TKeptProperties& Kept() const { return FKept; }
     TKeptProperties& Kept() { return FKept; }
+    // The alignment is kept as the file gives it, never written from the control's.
+    TAlign DefaultAlign() const override { return Align(); }
 
     // Inside a control its parent is that control; inside an unknown component, that one.
     TComponent* GetParentComponent() const override;

@@ -494,7 +494,8 @@ TEST_F(DesignSurfaceTest, AFormSizedByItsGripReopensAtTheSizeItWasDragged)
 
 
 // Panels along the top and the bottom of a form and one over the rest, with the bounds a
-// file may have left them: stale, or none.
+// file may have left them: stale, or none; in the rest, a button and, at the right, a
+// control of a class the widget library doesn't know.
 const char AlignedForm[] =
     "object Form1: TForm\r\n"
     "  Caption = 'Aligned'\r\n"
@@ -525,6 +526,13 @@ const char AlignedForm[] =
     "      Width = 75\r\n"
     "      Height = 25\r\n"
     "    end\r\n"
+    "    object Editor: TSynEdit\r\n"
+    "      Left = 0\r\n"
+    "      Top = 0\r\n"
+    "      Width = 60\r\n"
+    "      Height = 100\r\n"
+    "      Align = alRight\r\n"
+    "    end\r\n"
     "  end\r\n"
     "end\r\n";
 
@@ -538,6 +546,7 @@ TEST_F(DesignSurfaceTest, AlignedControlsAreDrawnAndSizedWhereTheirParentPlacesT
     EXPECT_EQ(placed(u"Status"), QRect(0, 280, 400, 20));
     EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));
     EXPECT_EQ(placed(u"OK"), QRect(10, 51, 75, 25));
+    EXPECT_EQ(placed(u"Editor"), QRect(339, 42, 60, 237));  // inside the panel's bevel
     // Red where the bar lies and the file's bounds don't reach.
     EXPECT_EQ(Surface()->Image().pixelColor(OnClient(350, 20)), QColor(255, 0, 0));
     EXPECT_NE(Surface()->Image().pixelColor(OnClient(50, 60)), QColor(255, 0, 0));
@@ -552,7 +561,8 @@ TEST_F(DesignSurfaceTest, AlignedControlsAreDrawnAndSizedWhereTheirParentPlacesT
     Drag(edge, edge + QPoint(40, 0));
     EXPECT_EQ(placed(u"Body"), QRect(0, 41, 440, 239));
     EXPECT_EQ(ChangedLines(AlignedForm, Window->Form().Document()->Text()),
-              (std::vector<std::string>{"  ClientWidth = 440\r", "    Width = 440\r", "    Width = 440\r", "    Width = 440\r"}));
+              (std::vector<std::string>{"  ClientWidth = 440\r", "    Width = 440\r", "    Width = 440\r", "    Width = 440\r",
+                                        "      Left = 379\r"}));
     Window->Undo();
     EXPECT_EQ(Window->Form().Document()->Text(), AlignedForm);
     EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));

@@ -505,22 +505,32 @@ TEST(Align, EdgesInTheirOrderThenTheRestFollowTheParentsSize)
     }
 }
 
-TEST(Align, InsideAFormsClientAreaAndAPanelsBevelsOnceTheFormIsRead)
+TEST(Align, InsideAFormsClientAreaAPanelsBevelsAndAGroupBoxsFrameOnceTheFormIsRead)
 {
     TForm form;
     form.ReadFormResource("object F: TForm\n  BorderStyle = bsDialog\n  ClientWidth = 300\n  ClientHeight = 200\n"
                           "  object Bar: TPanel\n    Left = 40\n    Top = 150\n    Width = 10\n    Height = 30\n"
                           "    Align = alBottom\n  end\n"
+                          "  object Box: TGroupBox\n    Width = 80\n    Align = alLeft\n"
+                          "    object Choice: TListBox\n      Align = alClient\n    end\n  end\n"
                           "  object Body: TPanel\n    Width = 20\n    Height = 20\n    Align = alClient\n"
                           "    BevelInner = bvLowered\n    BorderWidth = 3\n"
                           "    object Inner: TMemo\n      Align = alClient\n    end\n  end\nend\n");
     EXPECT_EQ(BoundsOf(&form, u"Bar"), Rect(0, 170, 300, 200));
-    EXPECT_EQ(BoundsOf(&form, u"Body"), Rect(0, 0, 300, 170));
+    EXPECT_EQ(BoundsOf(&form, u"Box"), Rect(0, 0, 80, 170));
+    EXPECT_EQ(BoundsOf(&form, u"Body"), Rect(80, 0, 300, 170));
     // Border 3, then a bevel on each side of it: 5 pixels in from each edge.
-    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 295, 165));
+    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 215, 165));
+    // Below the caption's line of the box's font and inside the frame.
+    TCanvas canvas;
+    canvas.Font()->Assign(static_cast<TControl*>(form.FindComponent(u"Box"))->Font());
+    const int caption = canvas.TextHeight(u"0");
+    ASSERT_GT(caption, 0);
+    EXPECT_EQ(BoundsOf(&form, u"Choice"), Rect(2, caption + 2, 78, 168));
     form.SetClientHeight(100);
     EXPECT_EQ(BoundsOf(&form, u"Bar"), Rect(0, 70, 300, 100));
-    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 295, 65));
+    EXPECT_EQ(BoundsOf(&form, u"Inner"), Rect(5, 5, 215, 65));
+    EXPECT_EQ(BoundsOf(&form, u"Choice"), Rect(2, caption + 2, 78, 68));
 }
 
 TEST(Align, AtDesignTimeAHiddenControlKeepsItsPlace)
