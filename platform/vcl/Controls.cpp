@@ -187,8 +187,13 @@ bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
 void TControl::SetAlign(TAlign Value)
 {
     if (Value == FAlign) return;
+    auto across = [](TAlign a) { return a == TAlign::alTop || a == TAlign::alBottom; };
+    auto down = [](TAlign a) { return a == TAlign::alLeft || a == TAlign::alRight; };
+    // Moved from a top or bottom edge to a side, or back, it keeps its thickness.
+    const bool turned = !IsLoading() && ((across(FAlign) && down(Value)) || (down(FAlign) && across(Value)));
     FAlign = Value;
     NotifyView(TControlChange::ccChanged);
+    if (turned) SetBounds(FLeft, FTop, FHeight, FWidth);
     if (FParent) FParent->AlignControls();
 }
 

@@ -533,6 +533,25 @@ TEST(Align, InsideAFormsClientAreaAPanelsBevelsAndAGroupBoxsFrameOnceTheFormIsRe
     EXPECT_EQ(BoundsOf(&form, u"Choice"), Rect(2, caption + 2, 78, 68));
 }
 
+TEST(Align, MovedFromTheTopToASideItKeepsItsThickness)
+{
+    TPanel parent;
+    parent.SetBevelOuter(TBevelCut::bvNone);
+    parent.SetBounds(0, 0, 300, 200);
+    auto* bar = new TPanel(&parent);
+    bar->SetHeight(30);
+    bar->SetParent(&parent);
+    const std::pair<TAlign, TRect> steps[] = {
+        {TAlign::alTop, Rect(0, 0, 300, 30)},    {TAlign::alLeft, Rect(0, 0, 30, 200)},
+        {TAlign::alBottom, Rect(0, 170, 300, 200)}, {TAlign::alClient, Rect(0, 0, 300, 200)},
+        {TAlign::alNone, Rect(0, 0, 300, 200)},
+    };
+    for (const auto& [align, placed] : steps) {
+        bar->SetAlign(align);
+        EXPECT_EQ(bar->BoundsRect(), placed) << int(align);
+    }
+}
+
 TEST(Align, AtDesignTimeAHiddenControlKeepsItsPlace)
 {
     for (bool designing : {false, true}) {
