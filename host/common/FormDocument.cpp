@@ -153,7 +153,7 @@ void TFormDocument::Load(std::string_view text)
         try {
             FRoot = CreateComponent(cls, nullptr);
         } catch (const Exception& e) {
-            FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
+            FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
@@ -161,12 +161,16 @@ void TFormDocument::Load(std::string_view text)
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
-        FProblems.push_back(LineText(node.Line) + ReadableText(e.Message()));
+        FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
     }
     FState->RootName = FRoot->Name();
     TLenientReadPolicy policy(FTree.Source());
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
-    FProblems.insert(FProblems.end(), policy.Problems.begin(), policy.Problems.end());
+    FProblems.reserve(FProblems.size() + policy.Problems.size());
+    for (const String& problem : policy.Problems) {
+        FProblems.push_back(StringToUtf8(problem));
+        FProblems.back().shrink_to_fit();
+    }
     for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
     FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
@@ -176,6 +180,14 @@ void TFormDocument::Load(std::string_view text)
         r.Node->Fold();
     }
     FState->Deviations.Commit();
+}
+
+std::vector<String> TFormDocument::Problems() const
+{
+    std::vector<String> problems;
+    problems.reserve(FProblems.size());
+    for (const std::string& problem : FProblems) problems.push_back(Utf8ToString(problem));
+    return problems;
 }
 
 const TFormObject* TFormDocument::NodeOf(const TComponent* component) const

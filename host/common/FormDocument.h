@@ -45,7 +45,7 @@ public:
     // The object of a component read from the file or already saved, else nullptr.
     const TFormObject* NodeOf(const TComponent* component) const;
     // What was kept unapplied, one "Line N: …" text each.
-    const std::vector<String>& Problems() const { return FProblems; }
+    std::vector<String> Problems() const;
 
     // The file's text for the components as they are now.
     std::string Text();
@@ -70,6 +70,7 @@ private:
     TFormFile FTree;
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
-    std::vector<String> FProblems;
+    // In UTF-8, half the room: a form may have as many problems as it has objects.
+    std::vector<std::string> FProblems;
     std::optional<TFileStamp> FStamp;  // the file as read or last saved
 };

@@ -140,7 +140,8 @@ TEST_F(UnknownClasses, ARepeatedPropertyIsKeptOnceAsItsLastAssignment)
             ASSERT_EQ(kept->Properties().size(), 1u);
             EXPECT_EQ(kept->Text(0), u"2");
         }
-        EXPECT_EQ(std::count_if(doc->Problems().begin(), doc->Problems().end(),
+        const std::vector<String> problems = doc->Problems();
+        EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
                                 [](const String& p) { return p.find(u"Extra") != String::npos; }),
                   1);
         KeptPropertiesOf(timer)->SetText(0, u"3");
