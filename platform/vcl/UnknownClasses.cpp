@@ -124,7 +124,10 @@ std::shared_ptr<const TClassInfo> KeptClass(const String& className, TClass base
         p.Name = properties[i].Name;
         p.PropType = TypeInfoKeptText();
         p.Get = [i](const TObject* o) { return TValue(KeptPropertiesOf(o)->Text(i)); };
-        p.Set = [i](TObject* o, const TValue& v) { KeptPropertiesOf(o)->SetText(i, std::get<String>(v)); };
+        p.Set = [i](TObject* o, const TValue& v) {
+            KeptPropertiesOf(o)->SetText(i, std::get<String>(v));
+            if (auto* control = dynamic_cast<TUnknownControl*>(o)) control->FollowKeptAlign();
+        };
         published.push_back(std::move(p));
     }
     auto cls = std::make_shared<const TClassInfo>(className, base, nullptr, std::move(published));
@@ -185,10 +188,16 @@ TClass TUnknownControl::StaticClass()
 TUnknownControl::TUnknownControl(String className, TKeptSet kept)
     : FKept(std::move(className), StaticClass(), std::move(kept))
 {
-    // Laid out by the alignment its file gives, as the platform lays out every control.
+    FollowKeptAlign();
+}
+
+void TUnknownControl::FollowKeptAlign()
+{
+    TAlign align = TAlign::alNone;
     for (const TKeptProperty& p : FKept.Properties())
         if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
-            if (int64_t align = GetEnumValue(TypeInfoTAlign(), p.Value.Str()); align >= 0) SetAlign(TAlign(align));
+            if (int64_t value = GetEnumValue(TypeInfoTAlign(), p.Value.Str()); value >= 0) align = TAlign(value);
+    SetAlign(align);
 }
 
 TComponent* TUnknownControl::GetParentComponent() const

@@ -88,6 +88,9 @@ public:
     TKeptProperties& Kept() { return FKept; }
     // The alignment is kept as the file gives it, never written from the control's.
     TAlign DefaultAlign() const override { return Align(); }
+    // Lays the control out by its kept Align, as the platform lays out every control; when
+    // it is read and when it is set anew.
+    void FollowKeptAlign();
 
     // Inside a control its parent is that control; inside an unknown component, that one.
     TComponent* GetParentComponent() const override;

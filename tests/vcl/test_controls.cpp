@@ -6,6 +6,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Streaming.h"
 #include "vcl/ToolBars.h"
+#include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -598,4 +599,20 @@ TEST(Align, ToolBarsStatusBarsAndSplittersHaveTheirOwnAndTheWriterLeavesItOut)
         x->SetAlign(c.Other);
         EXPECT_NE(WriteComponentResource(&form).find(c.Written), std::string::npos);
     }
+}
+
+TEST(Align, AControlOfAnUnknownClassFollowsItsKeptAlignment)
+{
+    TPanel parent;
+    parent.SetBevelOuter(TBevelCut::bvNone);
+    parent.SetBounds(0, 0, 300, 200);
+    TFormFile file = TFormFile::Parse("object Editor: TSynEdit\n  Width = 60\n  Height = 100\n  Align = alRight\nend\n");
+    auto* editor = static_cast<TControl*>(CreateUnknownComponent(file.Root, file.Source()));
+    editor->SetBounds(0, 0, 60, 100);
+    editor->SetParent(&parent);
+    EXPECT_EQ(editor->BoundsRect(), Rect(240, 0, 300, 200));
+    SetStrProp(editor, GetPropInfo(PublishedClass(editor), u"Align"), u"alTop");
+    EXPECT_EQ(editor->BoundsRect(), Rect(0, 0, 300, 60));
+    SetStrProp(editor, GetPropInfo(PublishedClass(editor), u"Align"), u"alNone");
+    EXPECT_EQ(editor->BoundsRect(), Rect(0, 0, 300, 60));
 }
