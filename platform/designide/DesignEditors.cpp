@@ -75,6 +75,9 @@ void TPropertyEditor::SetPropEntry(int Index, TPersistent* AInstance, const TPro
 bool TPropertyEditor::GetIsDefault()
 {
     const TPropInfo* prop = GetPropInfo();
+    // What the writer leaves out for this object (its class's own alignment, a colour that
+    // follows its parent's) is at its default.
+    if (prop->IsStored && !prop->IsStored(GetComponent(0))) return true;
     TTypeKind kind = prop->PropType->Kind;
     if (IsOrdinalKind(kind)) return prop->Default && GetOrdValue() == *prop->Default;
     if (kind == TTypeKind::tkUString) return GetStrValue().empty();

@@ -96,6 +96,18 @@ QEV_DEFINE_CLASS(TWidget, TComponent,
                   Property(u"Count", TypeInfoInteger(), &TWidget::Count, static_cast<void (TWidget::*)(int32_t)>(nullptr))},
                  {Method(u"WidgetClick", &TWidget::WidgetClick)})
 
+// A component whose width, while it follows another's, is that one's to write.
+class TFollower : public TComponent {
+    QEV_DECLARE_CLASS(TFollower)
+public:
+    explicit TFollower(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    int32_t Width = 50;
+    bool Follows = false;
+    bool WidthStored() const { return !Follows; }
+};
+QEV_DEFINE_CLASS(TFollower, TComponent,
+                 {StoredWhen(Property(u"Width", TypeInfoInteger(), &TFollower::Width), &TFollower::WidthStored)})
+
 class TBigWidget : public TWidget {
     QEV_DECLARE_CLASS(TBigWidget)
 public:
@@ -296,6 +308,22 @@ TEST_F(Editors, ValueTextsReadAndWriteThroughTheEditors)
         EXPECT_TRUE(designer.IsModified());
     }
     EXPECT_EQ(Prop(u"Style")->GetValue(), u"(TStyleBox)");
+}
+
+// What the writer leaves out is at its default, whatever its value: the inspector shows it so.
+TEST_F(Editors, APropertyTheObjectDoesNotStoreIsAtItsDefault)
+{
+    auto* follower = new TFollower(&form);
+    auto widthIsDefault = [&] {
+        bool isDefault = false;
+        GetComponentProperties({follower}, &designer, [&](const TIntf<IProperty>& p) {
+            if (SameText(p->GetName(), u"Width")) isDefault = p->GetIsDefault();
+        });
+        return isDefault;
+    };
+    EXPECT_FALSE(widthIsDefault());
+    follower->Follows = true;
+    EXPECT_TRUE(widthIsDefault());
 }
 
 TEST_F(Editors, RefusedValuesRaiseAndLeaveThePropertyAlone)
