@@ -57,7 +57,9 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
 
 namespace {
 
-// Learns which components of a document go away while the designer works.
+// Learns which components of a document are destroyed while the designer works. One that
+// only leaves its owner (a deletion that an undo may take back) is alive still: whether it
+// is back when the form is saved, its owner tells.
 class TRemovalWatcher : public TComponent {
 public:
     std::set<const TComponent*> Gone;
@@ -65,7 +67,7 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override
     {
-        if (operation == TOperation::opRemove) Gone.insert(component);
+        if (operation == TOperation::opRemove && (component->ComponentState() & csDestroying)) Gone.insert(component);
     }
 };
 

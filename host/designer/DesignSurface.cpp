@@ -28,16 +28,6 @@ bool Contains(const TDesignerSelections& selection, const TPersistent* object)
     return std::find(selection.begin(), selection.end(), object) != selection.end();
 }
 
-String UniqueName(TComponent* root, TClass cls)
-{
-    String base = cls->ClassName();
-    if (base.size() > 1 && (base[0] == u'T' || base[0] == u't')) base.erase(0, 1);
-    for (int n = 1;; ++n) {
-        String name = base + IntToStr(n);
-        if (!root->FindComponent(name) && !SameText(root->Name(), name)) return name;
-    }
-}
-
 // Whether the grip (0 … 7 clockwise from the top-left corner) sizes the component. An
 // aligned control's parent gives it all of its bounds but its size away from the edge it
 // lies on, so that only the middle of its free edge sizes it (an alTop control's bottom
@@ -108,10 +98,12 @@ TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent)
     setPalette(palette);
 }
 
-void TDesignSurface::SetDocument(const TFormDocument* document)
+void TDesignSurface::SetForm(TOpenForm* form)
 {
-    FDocument = document;
-    FRoot = document ? document->Root() : nullptr;
+    // A drag of this surface's that hasn't ended goes back.
+    if (FForm && FForm->Changing() && FDrag != TDrag::None && FDrag != TDrag::Band) FForm->CancelChange();
+    FForm = form && form->IsOpen() ? form : nullptr;
+    FRoot = FForm ? FForm->Root() : nullptr;
     FSelection.clear();
     FDrag = TDrag::None;
     FStartBounds.clear();
@@ -136,7 +128,7 @@ void TDesignSurface::SetPendingClass(TClass cls)
 void TDesignSurface::Refresh()
 {
     if (FRoot) {
-        FPicture = PaintForm(FRoot, FDocument);
+        FPicture = PaintForm(FRoot, FForm->Document());
         FImage = ToQImage(*FPicture.Raster);
     } else {
         FPicture = {};
@@ -167,6 +159,19 @@ QImage TDesignSurface::ComponentImage(const TComponent* component) const
 QPoint TDesignSurface::ClientOrigin() const
 {
     return QPoint(FPicture.Client.Left, FPicture.Client.Top);
+}
+
+TWinControl* TDesignSurface::ContainerAt(QPoint point, TPoint& local) const
+{
+    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it) {
+        if (!ToQRect(it->Shown).contains(point)) continue;
+        TWinControl* container = AsContainer(it->Component, FRoot);
+        if (!container) continue;
+        QPoint origin = container == FRoot ? ClientOrigin() : ComponentRect(container).topLeft();
+        local = {point.x() - origin.x(), point.y() - origin.y()};
+        return container;
+    }
+    return nullptr;
 }
 
 TComponent* TDesignSurface::ComponentAt(QPoint point) const
@@ -306,6 +311,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
         FDragFormSize = QSize(FPicture.OwnWidth ? form->ClientWidth() : FPicture.Client.Width(),
                               FPicture.OwnHeight ? form->ClientHeight() : FPicture.Client.Height());
         FDrag = TDrag::SizeForm;
+        FForm->BeginChange(u"Size " + FRoot->Name(), {FRoot});
         return;
     }
     if (FGrip >= 0) {
@@ -321,10 +327,13 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
         if (!Contains(FSelection, pressed)) emit ComponentClicked(pressed, false);
         FDrag = TDrag::Pending;
     }
+    std::vector<TComponent*> moving;
     for (TComponent* component : MovableSelection()) {
         TRect bounds;
-        if (ComponentBounds(component, bounds)) FStartBounds[component] = bounds;
+        if (ComponentBounds(component, bounds)) FStartBounds[component] = bounds, moving.push_back(component);
     }
+    if (!moving.empty())
+        FForm->BeginChange(StepName(FDrag == TDrag::Size ? u"Size" : u"Move", moving), {moving.begin(), moving.end()});
 }
 
 void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
@@ -391,21 +400,8 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
         update();
         return;
     }
-    if (drag == TDrag::SizeForm) {
-        auto* form = static_cast<TCustomForm*>(FRoot);
-        if (QSize(form->Width(), form->Height()) != FStartFormSize) Changed(u"Size", {FRoot});
-        return;
-    }
-    if (drag == TDrag::Move || drag == TDrag::Size) {
-        std::vector<TComponent*> changed;
-        for (auto& [component, start] : FStartBounds) {
-            TRect now;
-            if (ComponentBounds(component, now) &&
-                (now.Left != start.Left || now.Top != start.Top || now.Right != start.Right || now.Bottom != start.Bottom))
-                changed.push_back(component);
-        }
-        if (!changed.empty()) Changed(drag == TDrag::Move ? u"Move" : u"Size", changed);
-    }
+    // What the drag changed is one step; a press that moved nothing makes none.
+    if (FForm->Changing()) FForm->EndChange();
     FStartBounds.clear();
 }
 
@@ -425,36 +421,35 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: dy = 1; break;
     case Qt::Key_Escape:
         if (FPendingClass) SetPendingClass(nullptr);
-        else if (FDrag == TDrag::Move || FDrag == TDrag::Size) {
+        else if (FDrag == TDrag::Move || FDrag == TDrag::Size || FDrag == TDrag::Pending || FDrag == TDrag::SizeForm) {
             // Puts everything back where the drag found it.
-            for (auto& [component, start] : FStartBounds) SetComponentBounds(component, start);
             FDrag = TDrag::None;
             FStartBounds.clear();
-            Refresh();
-        } else if (FDrag == TDrag::SizeForm) {
-            auto* form = static_cast<TCustomForm*>(FRoot);
-            form->SetBounds(form->Left(), form->Top(), FStartFormSize.width(), FStartFormSize.height());
-            FDrag = TDrag::None;
+            if (FForm->Changing()) FForm->CancelChange();
             Refresh();
         }
         return;
     default: QWidget::keyPressEvent(event); return;
     }
-    if (FDrag != TDrag::None) return;
+    if (FDrag != TDrag::None || !FForm) return;
     bool size = (event->modifiers() & Qt::ShiftModifier) != 0;
-    std::vector<TComponent*> changed;
-    for (TComponent* component : MovableSelection()) {
-        TRect r, now;
-        ComponentBounds(component, r);
-        if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
-        else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
-        SetComponentBounds(component, r);
-        if (ComponentBounds(component, now) && now.Left == r.Left && now.Top == r.Top && now.Right == r.Right && now.Bottom == r.Bottom)
-            changed.push_back(component);
+    std::vector<TComponent*> moving = MovableSelection();
+    if (moving.empty()) return;
+    // Keys pressed one after another on the same components make one step.
+    String step = StepName(size ? u"Size" : u"Move", moving);
+    try {
+        FForm->Change(step, {moving.begin(), moving.end()}, [&] {
+            for (TComponent* component : moving) {
+                TRect r;
+                ComponentBounds(component, r);
+                if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
+                else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+                SetComponentBounds(component, r);
+            }
+        }, false, u"keys " + step);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
     }
-    if (changed.empty()) return;
-    Refresh();
-    Changed(size ? u"Size" : u"Move", changed);
 }
 
 void TDesignSurface::Place(QPoint point)
@@ -462,41 +457,27 @@ void TDesignSurface::Place(QPoint point)
     TClass cls = FPendingClass;
     SetPendingClass(nullptr);
     // The innermost container under the click holds the new control.
-    TWinControl* container = nullptr;
-    QPoint origin;
-    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend() && !container; ++it) {
-        if (!ToQRect(it->Shown).contains(point)) continue;
-        container = AsContainer(it->Component, FRoot);
-        if (container == FRoot) origin = ClientOrigin();
-        else if (container) origin = ComponentRect(container).topLeft();
+    TPoint at;
+    TWinControl* container = ContainerAt(point, at);
+    if (!container) {
+        QPoint onForm = point - ClientOrigin();
+        at = {onForm.x(), onForm.y()};
     }
     TComponent* component = nullptr;
     try {
-        component = CreateComponent(cls, FRoot);
-        component->SetName(UniqueName(FRoot, cls));
-        if (FRoot->IsDesigning()) component->SetDesigning(true);
-        QPoint at = point - (container ? origin : ClientOrigin());
-        if (auto* control = Is<TControl>(component)) {
-            if (!container) throw EInvalidOperation(u"A " + cls->ClassName() + u" goes on the form or inside a panel, group box, scroll box or page");
-            control->SetParent(container);
-            control->SetBounds(at.x(), at.y(), control->Width(), control->Height());
-        } else {
+        component = FForm->Add(cls, container, at, [&](TComponent* added) {
             TRect bounds;
-            if (ComponentBounds(component, bounds))
-                SetComponentBounds(component, Rect(at.x(), at.y(), at.x() + bounds.Width(), at.y() + bounds.Height()));
-        }
+            if (ComponentBounds(added, bounds))
+                SetComponentBounds(added, Rect(at.X, at.Y, at.X + bounds.Width(), at.Y + bounds.Height()));
+        });
     } catch (const std::exception& e) {
-        delete component;
         ReportException(this, e);
         return;
     }
-    Refresh();
-    Changed(u"Add", {component});
     emit ComponentClicked(component, false);
 }
 
-void TDesignSurface::Changed(const String& verb, const std::vector<TComponent*>& components)
+String TDesignSurface::StepName(const String& verb, const std::vector<TComponent*>& components)
 {
-    String step = verb + u" " + (components.size() == 1 ? components[0]->Name() : IntToStr(int(components.size())) + u" components");
-    emit ComponentsChanged(ToQString(step));
+    return verb + u" " + (components.size() == 1 ? components[0]->Name() : IntToStr(int(components.size())) + u" components");
 }

@@ -10,6 +10,7 @@
 
 #include "designer/FormPainter.h"
 #include "designide/DesignEditors.h"
+#include "OpenForm.h"
 
 #include <QImage>
 #include <QWidget>
@@ -21,8 +22,8 @@ class TDesignSurface : public QWidget {
 public:
     explicit TDesignSurface(QWidget* parent = nullptr);
 
-    // The form to show; nullptr for none.
-    void SetDocument(const TFormDocument* document);
+    // The form to show and change (every change a step of its history); nullptr for none.
+    void SetForm(TOpenForm* form);
     // Draws every component afresh from its properties.
     void Refresh();
     void SetSelection(const TDesignerSelections& selection);
@@ -37,6 +38,9 @@ public:
     QImage ComponentImage(const TComponent* component) const;
     // Where the form's client area begins: the form's Left and Top count from here.
     QPoint ClientOrigin() const;
+    // The innermost container at the point (AsContainer), and the point in its coordinates;
+    // nullptr when there is none.
+    TWinControl* ContainerAt(QPoint point, TPoint& local) const;
     const QImage& Image() const { return FImage; }
 
     // The class that the next click on the surface makes a component of (nullptr: none).
@@ -52,9 +56,6 @@ signals:
     void ComponentsSelected(const TDesignerSelections& components, bool add);
     // A double-click: run the component's editor.
     void ComponentDoubleClicked(TComponent* component);
-    // The components were moved, resized or added; StepName says what, for the undo step:
-    // "Move Button1", "Size Button1", "Move 3 components", "Add Button1".
-    void ComponentsChanged(const QString& stepName);
     void PendingClassChanged(TClass cls);
 
 protected:
@@ -86,9 +87,10 @@ private:
     void ApplyDrag(QPoint delta);
     void SizeForm(QPoint delta);
     void Place(QPoint point);
-    void Changed(const String& verb, const std::vector<TComponent*>& components);
+    // "Move Button1", "Size 3 components": the step a change of Components makes.
+    static String StepName(const String& verb, const std::vector<TComponent*>& components);
 
-    const TFormDocument* FDocument = nullptr;
+    TOpenForm* FForm = nullptr;
     TComponent* FRoot = nullptr;
     TFormPicture FPicture;
     QImage FImage;

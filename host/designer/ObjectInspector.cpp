@@ -149,7 +149,7 @@ TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
     setAlternatingRowColors(false);
     setEditTriggers(NoEditTriggers);  // the value editor is opened on the current row
     setItemDelegate(new TValueCellDelegate(this));
-    RunStep = [](const String&, const std::function<void()>& change) { change(); };
+    RunStep = [](const String&, bool, const std::function<void()>& change) { change(); };
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
         if (!FFiltering) FExpanded.insert(PathOf(row));
         Populate(row);
@@ -384,10 +384,10 @@ TPropertyValueEditor* TObjectInspector::OpenEditor(QTreeWidgetItem* row)
     return FEditor;
 }
 
-void TObjectInspector::Step(QTreeWidgetItem* row, const std::function<void()>& change)
+void TObjectInspector::Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change)
 {
     try {
-        RunStep(u"Set " + FromQString(PathOf(row)), change);
+        RunStep(u"Set " + FromQString(PathOf(row)), typed, change);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -398,7 +398,7 @@ bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 {
     TIntf<IProperty> prop = PropertyOf(row);
     bool taken = false;
-    Step(row, [&] {
+    Step(row, true, [&] {
         prop->SetValue(FromQString(text));
         taken = true;
     });
@@ -409,7 +409,7 @@ bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 void TObjectInspector::EditProperty(QTreeWidgetItem* row)
 {
     TIntf<IProperty> prop = PropertyOf(row);
-    Step(row, [&] { prop->Edit(); });
+    Step(row, false, [&] { prop->Edit(); });
     RefreshValues();
 }
 

@@ -37,9 +37,10 @@ public:
     // Shows only the properties whose name contains Text (without regard to case), and
     // those with a sub-property that does, opened to show it ("Name": Font.Name too).
     void SetFilter(const QString& text);
-    // Every change the inspector makes runs through this as one step named like
-    // "Set Header.Color"; by default the change just runs.
-    std::function<void(const String& stepName, const std::function<void()>& change)> RunStep;
+    // Every change the inspector makes to the selected objects runs through this as one step
+    // named like "Set Header.Color"; Typed says it is text typed into the value (which may
+    // join the same value's typing before). By default the change just runs.
+    std::function<void(const String& stepName, bool typed, const std::function<void()>& change)> RunStep;
 
     // The row of a property path such as "Header.Color", expanding sub-properties on the
     // way; nullptr when there is none.
@@ -75,7 +76,7 @@ private:
     void ApplyFilter();
     // Shows Row if it or a row below it matches the filter; returns whether it does.
     bool FilterRow(QTreeWidgetItem* row, int depth);
-    void Step(QTreeWidgetItem* row, const std::function<void()>& change);
+    void Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change);
 
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;

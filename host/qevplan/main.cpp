@@ -153,7 +153,7 @@ TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lo
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
     session.OpenForm(FormFile);
-    ReportProblems(std::cerr, Readable(FormFile), session.Form()->Problems(), VerboseProblems);
+    ReportProblems(std::cerr, Readable(FormFile), session.Form().Document()->Problems(), VerboseProblems);
     return session;
 }
 

@@ -475,6 +475,29 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     return false;
 }
 
+int TWinControl::ControlIndex(const TControl* Control) const
+{
+    const auto& controls = Children().Controls;
+    auto it = std::find(controls.begin(), controls.end(), Control);
+    return it == controls.end() ? -1 : int(it - controls.begin());
+}
+
+void TWinControl::SetControlIndex(TControl* Control, int Index)
+{
+    int from = ControlIndex(Control);
+    if (from < 0) return;
+    auto& controls = FChildren->Controls;
+    Index = std::clamp(Index, 0, int(controls.size()) - 1);
+    if (Index == from) return;
+    auto at = controls.begin();
+    if (Index < from) std::rotate(at + Index, at + from, at + from + 1);
+    else std::rotate(at + from, at + from + 1, at + Index + 1);
+    // Aligned children share the room in their order.
+    if (std::any_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) AlignControls();
+    NotifyView(TControlChange::ccChanged);
+    Invalidate();
+}
+
 int TWinControl::TabOrder() const
 {
     return Parent() ? FTabIndex : -1;

@@ -301,6 +301,11 @@ public:
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
     bool ContainsControl(const TControl* Control) const;
+    // A child's place among the children, which is the order they are drawn and aligned in
+    // (the first lies at the back); −1 for a control that isn't a child. Setting it moves the
+    // child there (a place past the end: last, in front).
+    int ControlIndex(const TControl* Control) const;
+    void SetControlIndex(TControl* Control, int Index);
 
     // The position among the parent's focusable children; setting it moves the control
     // there (a value past the end moves it last).
