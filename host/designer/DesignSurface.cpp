@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,7 @@ void TDesignSurface::SetPendingClass(TClass cls)
 
 void TDesignSurface::Refresh()
 {
+    FDirty = QRect();
     if (FRoot) {
         FPicture = PaintForm(FRoot, FForm->Document());
         FImage = ToQImage(*FPicture.Raster);
@@ -139,6 +141,66 @@ void TDesignSurface::Refresh()
     update();
 }
 
+void TDesignSurface::FormChanged(const TFormChange& change)
+{
+    if (!FRoot || change.All || change.Structure || change.Components.empty()) return Refresh();
+    Invalidate(change.Components);
+}
+
+QRect TDesignSurface::CurrentRect(TComponent* component) const
+{
+    if (auto* control = Is<TControl>(component)) {
+        TPoint at = control->ClientToForm({0, 0});
+        return QRect(ClientOrigin() + QPoint(at.X, at.Y), QSize(control->Width(), control->Height()));
+    }
+    TRect bounds;
+    if (!ComponentBounds(component, bounds)) return QRect();
+    QPoint at = ClientOrigin() + QPoint(bounds.Left, bounds.Top);
+    if (auto* holder = Is<TControl>(component->GetParentComponent()); holder && holder != FRoot) {
+        TPoint offset = holder->ClientToForm({0, 0});
+        at += QPoint(offset.X, offset.Y);
+    }
+    return QRect(at, QSize(bounds.Width(), bounds.Height()));
+}
+
+void TDesignSurface::Invalidate(const std::vector<TComponent*>& components)
+{
+    QRect dirty;
+    for (TComponent* component : components) {
+        if (component == FRoot) return Refresh();
+        QRect was = ComponentRect(component), now = CurrentRect(component);
+        // An icon's name runs past its sides and below it; grips stand out of every rectangle.
+        bool icon = !Is<TControl>(component);
+        for (QRect r : {was, now}) {
+            if (r.isEmpty()) continue;
+            if (icon) r.adjust(-ComponentIconSize, 0, ComponentIconSize, 16);
+            dirty |= r.adjusted(-GripSize, -GripSize, GripSize, GripSize);
+        }
+    }
+    if (dirty.isEmpty()) return;
+    FDirty |= dirty;
+    update(dirty);
+}
+
+void TDesignSurface::Flush() const
+{
+    if (FDirty.isEmpty() || !FRoot) return;
+    const TRect frame = FPicture.Frame;
+    QRect dirty = std::exchange(FDirty, QRect());
+    RepaintForm(FPicture, FRoot, FForm->Document(), Rect(dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1));
+    const TRect& now = FPicture.Frame;
+    if (now.Left == frame.Left && now.Top == frame.Top && now.Right == frame.Right && now.Bottom == frame.Bottom) {
+        CopyToQImage(*FPicture.Raster, FImage, dirty);
+        return;
+    }
+    // Another size of the form: drawn whole, at its new size.
+    auto* self = const_cast<TDesignSurface*>(this);
+    FImage = ToQImage(*FPicture.Raster);
+    self->updateGeometry();
+    self->resize(sizeHint().expandedTo(QSize(1, 1)));
+    self->update();
+}
+
 QSize TDesignSurface::sizeHint() const
 {
     return FImage.isNull() ? QSize(2 * FormMargin, 2 * FormMargin) : FImage.size();
@@ -146,6 +208,7 @@ QSize TDesignSurface::sizeHint() const
 
 QRect TDesignSurface::ComponentRect(const TComponent* component) const
 {
+    Flush();
     const TFormPlace* place = FPicture.PlaceOf(component);
     return place ? ToQRect(place->Bounds) : QRect();
 }
@@ -153,7 +216,7 @@ QRect TDesignSurface::ComponentRect(const TComponent* component) const
 QImage TDesignSurface::ComponentImage(const TComponent* component) const
 {
     QRect r = ComponentRect(component);
-    return r.isEmpty() ? QImage() : FImage.copy(r);
+    return r.isEmpty() ? QImage() : Image().copy(r);
 }
 
 QPoint TDesignSurface::ClientOrigin() const
@@ -163,6 +226,7 @@ QPoint TDesignSurface::ClientOrigin() const
 
 TWinControl* TDesignSurface::ContainerAt(QPoint point, TPoint& local) const
 {
+    Flush();
     for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it) {
         if (!ToQRect(it->Shown).contains(point)) continue;
         TWinControl* container = AsContainer(it->Component, FRoot);
@@ -176,6 +240,7 @@ TWinControl* TDesignSurface::ContainerAt(QPoint point, TPoint& local) const
 
 TComponent* TDesignSurface::ComponentAt(QPoint point) const
 {
+    Flush();
     // The one drawn last is on top.
     for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it)
         if (ToQRect(it->Shown).contains(point)) return it->Component;
@@ -262,10 +327,11 @@ void TDesignSurface::UpdateCursor(QPoint point)
     if (cursor().shape() != shape) setCursor(shape);
 }
 
-void TDesignSurface::paintEvent(QPaintEvent*)
+void TDesignSurface::paintEvent(QPaintEvent* event)
 {
+    Flush();
     QPainter painter(this);
-    if (!FImage.isNull()) painter.drawImage(0, 0, FImage);
+    if (!FImage.isNull()) painter.drawImage(event->rect(), FImage, event->rect());
     // Grips around one selected component; grey corners on each of several.
     bool single = FSelection.size() == 1;
     painter.setPen(Qt::NoPen);
@@ -343,7 +409,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
     if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
     if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
     if (FDrag == TDrag::SizeForm) SizeForm(FPoint - FPress);
-    update();
+    if (FDrag == TDrag::Band) update();
 }
 
 void TDesignSurface::SizeForm(QPoint delta)
@@ -372,7 +438,13 @@ void TDesignSurface::ApplyDrag(QPoint delta)
         }
         SetComponentBounds(component, r);
     }
-    Refresh();
+    // What an aligned control's parent places anew lies inside the parent.
+    std::vector<TComponent*> moved;
+    for (auto& [component, start] : FStartBounds) {
+        auto* control = Is<TControl>(component);
+        moved.push_back(control && control->IsAligned() && control->Parent() ? control->Parent() : component);
+    }
+    Invalidate(moved);
 }
 
 void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)

@@ -26,6 +26,12 @@ public:
     void SetForm(TOpenForm* form);
     // Draws every component afresh from its properties.
     void Refresh();
+    // Shows what a change of the form touched: draws again where the components it names
+    // were and are now, or everything when it changed more.
+    void FormChanged(const TFormChange& change);
+    // Marks where Components were drawn and where they are now, to be drawn again before
+    // the surface is next painted or asked what it shows.
+    void Invalidate(const std::vector<TComponent*>& components);
     void SetSelection(const TDesignerSelections& selection);
     // What the surface marks with grips.
     const TDesignerSelections& Selection() const { return FSelection; }
@@ -41,7 +47,11 @@ public:
     // The innermost container at the point (AsContainer), and the point in its coordinates;
     // nullptr when there is none.
     TWinControl* ContainerAt(QPoint point, TPoint& local) const;
-    const QImage& Image() const { return FImage; }
+    const QImage& Image() const
+    {
+        Flush();
+        return FImage;
+    }
 
     // The class that the next click on the surface makes a component of (nullptr: none).
     void SetPendingClass(TClass cls);
@@ -90,10 +100,17 @@ private:
     // "Move Button1", "Size 3 components": the step a change of Components makes.
     static String StepName(const String& verb, const std::vector<TComponent*>& components);
 
+    // Draws what Invalidate marked.
+    void Flush() const;
+    // Where Component is on the picture as its properties say now; empty when not known.
+    QRect CurrentRect(TComponent* component) const;
+
     TOpenForm* FForm = nullptr;
     TComponent* FRoot = nullptr;
-    TFormPicture FPicture;
-    QImage FImage;
+    // The picture is drawn again where it is out of date when it is next looked at.
+    mutable TFormPicture FPicture;
+    mutable QImage FImage;
+    mutable QRect FDirty;
     TDesignerSelections FSelection;
     TClass FPendingClass = nullptr;
 

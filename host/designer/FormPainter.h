@@ -42,6 +42,9 @@ struct TFormPicture {
 // which sizes the file gives: a side that the file gives no size of, and that keeps the size
 // the form was read with, is as large as what the form holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
+// Draws again what lies in Area (picture pixels) of a picture that PaintForm made, and finds
+// every place again; all of it when the form's frame has changed its size.
+void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area);
 
 // The designer position (Left, Top) that a component of another library keeps; false for
 // one without. Setting it changes the kept values, so that the file gets them.

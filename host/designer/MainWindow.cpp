@@ -560,7 +560,7 @@ void TMainWindow::FormChanged(const TFormChange& change)
         }
         Select(selection);
     } else if (root && (change.All || change.Structure || !change.Components.empty())) {
-        FSurface->Refresh();
+        FSurface->FormChanged(change);
         FInspector->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
         if (change.All || change.Structure) FillComponentList();

@@ -1,0 +1,328 @@
+// The open form's history: each change an undo step that takes back exactly what it did, so
+// that a form undone to its file saves nothing, and made again saves the change.
+#include "DesignSession.h"
+
+#include "db/DB.h"
+#include "rtl/SysUtils.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
+#include "vcl/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char StepsForm[] =
+    "object Form1: TForm\r\n"
+    "  Left = 0\r\n"
+    "  Top = 0\r\n"
+    "  Caption = 'Steps'\r\n"
+    "  ClientHeight = 240\r\n"
+    "  ClientWidth = 320\r\n"
+    "  object Bar: TPanel\r\n"
+    "    Left = 0\r\n"
+    "    Top = 0\r\n"
+    "    Width = 320\r\n"
+    "    Height = 41\r\n"
+    "    Align = alTop\r\n"
+    "    object Inner: TButton\r\n"
+    "      Left = 8\r\n"
+    "      Top = 8\r\n"
+    "      Width = 75\r\n"
+    "      Height = 25\r\n"
+    "      Caption = 'Inner'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object OK: TButton\r\n"
+    "    Left = 16\r\n"
+    "    Top = 60\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'OK'\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n"
+    "  object Cancel: TButton\r\n"
+    "    Left = 100\r\n"
+    "    Top = 60\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'Cancel'\r\n"
+    "    TabOrder = 2\r\n"
+    "  end\r\n"
+    "  object Status: TStatusBar\r\n"
+    "    Left = 0\r\n"
+    "    Top = 221\r\n"
+    "    Width = 320\r\n"
+    "    Height = 19\r\n"
+    "    Panels = <\r\n"
+    "      item\r\n"
+    "        Text = 'one'\r\n"
+    "        Width = 50\r\n"
+    "      end\r\n"
+    "      item\r\n"
+    "        Text = 'two'\r\n"
+    "        Width = 50\r\n"
+    "      end>\r\n"
+    "  end\r\n"
+    "  object Tree1: TVirtualStringTree\r\n"
+    "    Left = 16\r\n"
+    "    Top = 100\r\n"
+    "    Width = 150\r\n"
+    "    Height = 80\r\n"
+    "    Header.Height = 20\r\n"
+    "  end\r\n"
+    "  object Source: TDataSource\r\n"
+    "    DataSet = Data\r\n"
+    "  end\r\n"
+    "  object Data: TSQLiteDataSet\r\n"
+    "    TableName = 'T'\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class OpenFormTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::temp_directory_path() / ("qevplan-openform-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        File = Folder / "steps.dfm";
+        std::ofstream(File, std::ios::binary) << StepsForm;
+        Session.OpenForm(File.string());
+    }
+    void TearDown() override
+    {
+        Session.CloseForm();
+        fs::remove_all(Folder);
+    }
+
+    TOpenForm& Form() { return Session.Form(); }
+    TComponent* Component(const char16_t* name) { return Form().Root()->FindComponent(name); }
+    template <class T>
+    T* Get(const char16_t* name)
+    {
+        return As<T>(Component(name));
+    }
+    // Sets a property through its editor, as the inspector does, as one step on Objects.
+    void Set(const String& path, const String& value, const std::vector<TPersistent*>& objects, const String& mergeKey = {})
+    {
+        Form().Change(u"Set " + path, objects, [&] { Session.FindProperty(path)->SetValue(value); }, false, mergeKey);
+    }
+
+    TDesignSession Session;
+    fs::path Folder, File;
+};
+
+// Each change, undone, leaves the form as its file has it, so saving writes nothing; made
+// again, it is saved and read back.
+TEST_F(OpenFormTest, EveryKindOfStepUndoneSavesNothingAndRedoneIsSaved)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(OpenFormTest&)> Change;
+        std::function<void(OpenFormTest&)> ExpectDone;  // on the form, and on the form read back from its file
+    };
+    const TCase cases[] = {
+        {"a value through its editor",
+         [](OpenFormTest& t) { t.Set(u"OK.Caption", u"Fine", {t.Component(u"OK")}); },
+         [](OpenFormTest& t) { EXPECT_EQ(t.Get<TButton>(u"OK")->Caption(), u"Fine"); }},
+        {"an alignment, which moves what lies beside",
+         [](OpenFormTest& t) { t.Set(u"Bar.Align", u"alBottom", {t.Component(u"Bar")}); },
+         [](OpenFormTest& t) {
+             // The first child at the bottom lies lowest: the status bar goes above it.
+             EXPECT_EQ(t.Get<TPanel>(u"Bar")->Align(), TAlign::alBottom);
+             EXPECT_EQ(t.Get<TPanel>(u"Bar")->Top(), 240 - 41);
+             EXPECT_EQ(t.Get<TStatusBar>(u"Status")->Top(), 240 - 41 - 19);
+         }},
+        {"a name, which the references follow",
+         [](OpenFormTest& t) { t.Set(u"Data.Name", u"Records", {t.Component(u"Data")}); },
+         [](OpenFormTest& t) {
+             EXPECT_EQ(t.Component(u"Data"), nullptr);
+             EXPECT_EQ(t.Get<TDataSource>(u"Source")->DataSet(), t.Component(u"Records"));
+         }},
+        {"components deleted, with what refers to them",
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete OK, Data", {t.Component(u"OK"), t.Component(u"Data")}); },
+         [](OpenFormTest& t) {
+             EXPECT_EQ(t.Component(u"OK"), nullptr);
+             EXPECT_EQ(t.Get<TDataSource>(u"Source")->DataSet(), nullptr);
+             EXPECT_EQ(t.Get<TButton>(u"Cancel")->TabOrder(), 1);
+         }},
+        {"a container deleted with what it holds",
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete Bar", {t.Component(u"Bar")}); },
+         [](OpenFormTest& t) {
+             EXPECT_EQ(t.Component(u"Bar"), nullptr);
+             EXPECT_EQ(t.Component(u"Inner"), nullptr);
+         }},
+        {"an item of a collection deleted",
+         [](OpenFormTest& t) {
+             auto* status = t.Get<TStatusBar>(u"Status");
+             t.Form().Change(u"Delete Item 0", {status}, [&] { status->Panels()->Delete(0); }, true);
+         },
+         [](OpenFormTest& t) {
+             ASSERT_EQ(t.Get<TStatusBar>(u"Status")->Panels()->Count(), 1);
+             EXPECT_EQ(static_cast<TStatusPanel*>(t.Get<TStatusBar>(u"Status")->Panels()->Items(0))->Text(), u"two");
+         }},
+        {"a value that a class of another library keeps as text",
+         [](OpenFormTest& t) { t.Set(u"Tree1.Header.Height", u"30", {t.Component(u"Tree1")}); },
+         [](OpenFormTest& t) { EXPECT_EQ(t.Session.FindProperty(u"Tree1.Header.Height")->GetValue(), u"30"); }},
+        {"a control put into another parent",
+         [](OpenFormTest& t) {
+             auto* cancel = t.Get<TButton>(u"Cancel");
+             t.Form().Change(u"Move Cancel", {cancel}, [&] {
+                 cancel->SetParent(t.Get<TPanel>(u"Bar"));
+                 cancel->SetBounds(100, 8, 75, 25);
+             });
+         },
+         [](OpenFormTest& t) {
+             EXPECT_EQ(t.Get<TButton>(u"Cancel")->Parent(), t.Component(u"Bar"));
+             EXPECT_EQ(t.Get<TButton>(u"Cancel")->Top(), 8);
+         }},
+        {"components pasted into a container",
+         [](OpenFormTest& t) {
+             TFormFile objects = TFormFile::Parse("object Clipboard: TForm\n  object Extra: TButton\n    Left = 90\n    Top = 8\n"
+                                                  "    Caption = 'Extra'\n  end\nend\n");
+             t.Form().AddObjects(u"Paste Extra", objects, t.Component(u"Bar"));
+         },
+         [](OpenFormTest& t) {
+             ASSERT_NE(t.Get<TButton>(u"Extra"), nullptr);
+             EXPECT_EQ(t.Get<TButton>(u"Extra")->Parent(), t.Component(u"Bar"));
+             EXPECT_EQ(t.Get<TButton>(u"Extra")->Caption(), u"Extra");
+         }},
+        {"a component from the palette",
+         [](OpenFormTest& t) { t.Form().Add(TButton::StaticClass(), t.Form().Root(), {200, 120}); },
+         [](OpenFormTest& t) {
+             ASSERT_NE(t.Get<TButton>(u"Button1"), nullptr);
+             EXPECT_EQ(t.Get<TButton>(u"Button1")->Left(), 200);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(File, std::ios::binary | std::ios::trunc) << StepsForm;
+        Session.OpenForm(File.string());
+        c.Change(*this);
+        ASSERT_TRUE(Form().CanUndo());
+        EXPECT_TRUE(Form().Modified());
+        c.ExpectDone(*this);
+
+        Form().Undo();
+        EXPECT_FALSE(Form().Modified());
+        EXPECT_FALSE(Form().Save()) << "the form undone is what its file holds";
+        EXPECT_EQ(ReadFile(File), StepsForm);
+
+        Form().Redo();
+        EXPECT_TRUE(Form().Modified());
+        c.ExpectDone(*this);
+        EXPECT_TRUE(Form().Save());
+        EXPECT_FALSE(Form().Modified());
+        Session.OpenForm(File.string());
+        c.ExpectDone(*this);
+    }
+}
+
+TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
+{
+    TComponent* ok = Component(u"OK");
+    TComponent* inner = Component(u"Inner");
+    auto* bar = Get<TPanel>(u"Bar");
+    Form().Delete(u"Delete OK, Bar", {ok, bar});
+    EXPECT_EQ(Form().UndoName(), u"Delete OK, Bar");
+    Form().Undo();
+    EXPECT_EQ(Component(u"OK"), ok);
+    EXPECT_EQ(Component(u"Inner"), inner);
+    EXPECT_EQ(As<TControl>(inner)->Parent(), bar);
+    auto* form = Is<TWinControl>(Form().Root());
+    EXPECT_EQ(form->ControlIndex(bar), 0);
+    EXPECT_EQ(Get<TButton>(u"OK")->TabOrder(), 1);
+    EXPECT_EQ(Get<TButton>(u"Cancel")->TabOrder(), 2);
+    Form().Redo();
+    EXPECT_EQ(Component(u"OK"), nullptr);
+}
+
+TEST_F(OpenFormTest, TypingIntoOneValueAgainJoinsTheStepBeforeItUntilASave)
+{
+    TComponent* ok = Component(u"OK");
+    Set(u"OK.Caption", u"O", {ok}, u"typed OK.Caption");
+    Set(u"OK.Caption", u"Ok", {ok}, u"typed OK.Caption");
+    Set(u"OK.Caption", u"Okay", {ok}, u"typed OK.Caption");
+    EXPECT_EQ(Form().UndoNames(), (std::vector<String>{u"Set OK.Caption"}));
+    Form().Undo();
+    EXPECT_EQ(Get<TButton>(u"OK")->Caption(), u"OK");
+    EXPECT_FALSE(Form().Modified());
+    Form().Redo();
+    EXPECT_EQ(Get<TButton>(u"OK")->Caption(), u"Okay");
+
+    // After a save the next typing is a step of its own, so that an undo reaches the file.
+    ASSERT_TRUE(Form().Save());
+    Set(u"OK.Caption", u"Go", {ok}, u"typed OK.Caption");
+    EXPECT_EQ(Form().UndoNames().size(), 2u);
+    Form().Undo();
+    EXPECT_FALSE(Form().Modified());
+    // Another value, or another key, is another step.
+    Set(u"Cancel.Caption", u"Stop", {Component(u"Cancel")}, u"typed Cancel.Caption");
+    Set(u"OK.Caption", u"Go", {ok});
+    EXPECT_EQ(Form().UndoNames().size(), 3u);
+}
+
+TEST_F(OpenFormTest, EachChangeSaysWhatItTouched)
+{
+    std::vector<TFormChange> heard;
+    Form().OnChanged = [&](const TFormChange& change) { heard.push_back(change); };
+    auto touched = [&] {
+        std::vector<String> names;
+        for (TComponent* c : heard.back().Components) names.push_back(c->Name());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    Set(u"OK.Caption", u"Fine", {Component(u"OK")});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(touched(), (std::vector<String>{u"OK"}));
+    EXPECT_FALSE(heard.back().Structure);
+    // The layout moves what lies beside an aligned control.
+    Set(u"Bar.Height", u"60", {Component(u"Bar")});
+    EXPECT_EQ(touched(), (std::vector<String>{u"Bar"}));
+    Set(u"Bar.Align", u"alBottom", {Component(u"Bar")});
+    EXPECT_EQ(touched(), (std::vector<String>{u"Bar", u"Status"}));
+    Form().Undo();
+    EXPECT_EQ(touched(), (std::vector<String>{u"Bar", u"Status"}));
+    Form().Delete(u"Delete OK", {Component(u"OK")});
+    EXPECT_TRUE(heard.back().Structure);
+    EXPECT_EQ(touched(), (std::vector<String>{u"OK"}));
+    // A value set to what it was is no step at all.
+    size_t steps = Form().UndoNames().size();
+    Set(u"Cancel.Caption", u"Cancel", {Component(u"Cancel")});
+    EXPECT_EQ(Form().UndoNames().size(), steps);
+    Form().OnChanged = nullptr;
+}
+
+// The command line's editors change the form outside any step: it is modified, with nothing
+// to undo, and saved as before.
+TEST_F(OpenFormTest, AChangeAnEditorReportsOutsideAStepMarksTheFormModified)
+{
+    Session.FindProperty(u"OK.Caption")->SetValue(u"Fine");
+    EXPECT_TRUE(Session.Modified());
+    EXPECT_FALSE(Form().CanUndo());
+    EXPECT_TRUE(Session.SaveForm());
+    EXPECT_FALSE(Session.Modified());
+    EXPECT_NE(ReadFile(File).find("    Caption = 'Fine'\r\n"), std::string::npos);
+}
+
+}  // namespace
