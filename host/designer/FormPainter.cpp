@@ -71,21 +71,34 @@ void BlendImage(TBitmap& bitmap, const TRGBAImage& image, const TRect& dest)
 }
 
 // The graphic of an image's picture, when it is one that our decoders read (a bitmap, PNG,
-// JPEG or GIF); an icon or metafile stays undrawn, as does data that doesn't decode.
+// JPEG or GIF); an icon or metafile stays undrawn, as does data that doesn't decode. The data
+// is the graphic's class name, then the graphic's file, which the classes that write its
+// size first (a bitmap; the LCL's PNG and JPEG pictures) put after a 4-byte count. A bitmap
+// of a Transparent image leaves out the pixels of its bottom-left pixel's colour, as the
+// platform's bitmaps do.
 bool DecodeImagePicture(const TImage& image, TRGBAImage& decoded)
 {
     const TBytes& data = image.Picture()->Data();
     if (data.empty() || size_t(data[0]) + 1 > data.size()) return false;
-    std::string className(data.begin() + 1, data.begin() + 1 + data[0]);
     size_t at = 1 + size_t(data[0]);
-    if (className == "TBitmap") at += 4;  // the bitmap's own length comes first
+    if (data.size() - at >= 4) {
+        uint32_t count = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                         uint32_t(data[at + 3]) << 24;
+        if (count == data.size() - at - 4) at += 4;
+    }
     if (at >= data.size()) return false;
     try {
         decoded = DecodePicture(data.data() + at, data.size() - at);
-        return true;
     } catch (const Exception&) {
         return false;
     }
+    bool bitmap = data.size() - at >= 2 && data[at] == 'B' && data[at + 1] == 'M';
+    if (image.Transparent() && bitmap && !decoded.Pixels.empty()) {
+        uint32_t key = decoded.Pixels[size_t(decoded.Height - 1) * size_t(decoded.Width)];
+        for (uint32_t& pixel : decoded.Pixels)
+            if (pixel == key) pixel = 0;
+    }
+    return true;
 }
 
 void DrawImagePicture(const TImage& image, TBitmap& bitmap)

@@ -1,3 +1,4 @@
+#include "../planner/PictureSamples.h"
 #include "designer/FormPainter.h"
 #include "vcl/Forms.h"
 
@@ -99,6 +100,67 @@ TEST(FormPainter, AnImageShowsItsPictureStretchedOrAsItIs)
     EXPECT_NE(PixelAt(picture, plain.Left + 20, plain.Top + 20), RGB(255, 0, 0)) << "a 2 × 2 picture stays that small";
     EXPECT_EQ(PixelAt(picture, stretched.Left + 20, stretched.Top + 20), RGB(0, 0, 255));
     EXPECT_EQ(PixelAt(picture, stretched.Right - 2, stretched.Bottom - 2), RGB(0, 0, 255));
+}
+
+// A picture's data is its class name, then the graphic's file, with the 4-byte count of its
+// bytes first where the class writes one (a bitmap, the LCL's PNG and JPEG pictures).
+TEST(FormPainter, PicturesOfEveryGraphicClassAreDrawn)
+{
+    auto data = [](const std::string& className, const samples::Bytes& file, bool counted) {
+        samples::Bytes bytes{uint8_t(className.size())};
+        bytes.insert(bytes.end(), className.begin(), className.end());
+        if (counted) samples::Put32(bytes, uint32_t(file.size()));
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        return Hex(bytes);
+    };
+    samples::Bytes green;
+    for (int i = 0; i < 4 * 4; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    samples::Bytes png = samples::Png(4, 4, green), jpeg = samples::SolidJpeg(8, 8, {0, 0, 255});
+    const struct {
+        const char* ClassName;
+        samples::Bytes File;
+        bool Counted;
+        TColor Color;
+    } cases[] = {
+        {"TBitmap", samples::SolidBmp(4, 4, {255, 0, 0}), true, RGB(255, 0, 0)},
+        {"TPortableNetworkGraphic", png, true, RGB(0, 255, 0)},
+        {"TPngImage", png, false, RGB(0, 255, 0)},
+        {"TJpegImage", jpeg, true, RGB(0, 0, 255)},
+        {"TJPEGImage", jpeg, false, RGB(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFormDocument> document = Document(
+            "object F: TForm\n  ClientWidth = 100\n  ClientHeight = 100\n"
+            "  object I: TImage\n    Left = 10\n    Top = 10\n    Width = 40\n    Height = 40\n    Stretch = True\n"
+            "    Picture.Data = {" + data(c.ClassName, c.File, c.Counted) + "}\n  end\nend\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        TRect image = picture.PlaceOf(document->Root()->FindComponent(u"I"))->Bounds;
+        TColor shown = PixelAt(picture, image.Left + 20, image.Top + 20);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int(shown >> shift & 255), int(c.Color >> shift & 255), 8) << c.ClassName << (c.Counted ? " counted" : "");
+    }
+}
+
+// A Transparent image shows what lies beneath where its bitmap has the colour of its
+// bottom-left pixel; an image that isn't shows the bitmap whole.
+TEST(FormPainter, ATransparentImageLeavesOutItsBitmapsBackground)
+{
+    samples::Bmp bmp;  // 2 × 2, bottom-up: the bottom row is white, the top row red
+    bmp.Width = bmp.Height = 2;
+    bmp.Pixels = {255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    samples::Bytes file = bmp.Encode(), bytes{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    samples::Put32(bytes, uint32_t(file.size()));
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    for (bool transparent : {false, true}) {
+        std::unique_ptr<TFormDocument> document = Document(
+            "object F: TForm\n  ClientWidth = 100\n  ClientHeight = 100\n  Color = clYellow\n"
+            "  object I: TImage\n    Left = 11\n    Top = 11\n    Width = 40\n    Height = 40\n    Stretch = True\n" +
+            std::string(transparent ? "    Transparent = True\n" : "") + "    Picture.Data = {" + Hex(bytes) + "}\n  end\nend\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        TRect image = picture.PlaceOf(document->Root()->FindComponent(u"I"))->Bounds;
+        EXPECT_EQ(PixelAt(picture, image.Left + 5, image.Top + 5), RGB(255, 0, 0)) << transparent;
+        EXPECT_EQ(PixelAt(picture, image.Left + 5, image.Bottom - 5), transparent ? clYellow : clWhite) << transparent;
+    }
 }
 
 TEST(FormPainter, HugeAndDeeplyNestedPlacesAreDrawnAsFarAsTheyShow)
