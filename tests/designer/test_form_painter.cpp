@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -100,6 +101,44 @@ TEST(FormPainter, AnImageShowsItsPictureStretchedOrAsItIs)
     EXPECT_NE(PixelAt(picture, plain.Left + 20, plain.Top + 20), RGB(255, 0, 0)) << "a 2 × 2 picture stays that small";
     EXPECT_EQ(PixelAt(picture, stretched.Left + 20, stretched.Top + 20), RGB(0, 0, 255));
     EXPECT_EQ(PixelAt(picture, stretched.Right - 2, stretched.Bottom - 2), RGB(0, 0, 255));
+}
+
+// The title bar shows the buttons the form's border icons and border style give, as the
+// platform does; a frame of the program's own class is drawn without border or title bar.
+TEST(FormPainter, TheTitleBarShowsTheButtonsOfTheBorderIcons)
+{
+    const struct {
+        const char* Properties;
+        int Buttons;
+    } cases[] = {
+        {"", 3},
+        {"  BorderIcons = [biSystemMenu]\n", 1},
+        {"  BorderIcons = []\n", 0},
+        {"  BorderIcons = [biSystemMenu, biMinimize]\n", 3},
+        {"  BorderIcons = [biSystemMenu, biHelp]\n", 2},
+        {"  BorderIcons = [biSystemMenu, biMinimize, biHelp]\n", 3},
+        {"  BorderStyle = bsDialog\n", 1},
+        {"  BorderStyle = bsDialog\n  BorderIcons = [biSystemMenu, biMaximize, biHelp]\n", 2},
+    };
+    const TColor faces[] = {ColorToRGB(clBtnFace), ColorToRGB(clBtnHighlight), ColorToRGB(cl3DLight),
+                            ColorToRGB(clBtnShadow), ColorToRGB(cl3DDkShadow)};
+    for (const auto& c : cases) {
+        std::unique_ptr<TFormDocument> document =
+            Document(std::string("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 100\n") + c.Properties + "end\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        // Across the title bar, just inside the buttons' top edge: the buttons are runs of
+        // button colours (minimise and maximise side by side), each as wide as the bar is high.
+        int caption = picture.Client.Top - picture.Frame.Top - 3, y = picture.Frame.Top + 3 + 3, faced = 0;
+        for (int x = picture.Client.Left; x < picture.Client.Right; ++x)
+            faced += std::find(std::begin(faces), std::end(faces), PixelAt(picture, x, y)) != std::end(faces);
+        EXPECT_EQ((faced + caption / 2) / (caption - 3), c.Buttons) << c.Properties;
+    }
+    std::unique_ptr<TFormDocument> frame =
+        Document("object Fr: TFrameOfMine\n  Left = 0\n  Top = 0\n  Width = 320\n  Height = 240\n  TabOrder = 0\nend\n");
+    TFormPicture picture = PaintForm(frame->Root(), frame.get());
+    EXPECT_EQ(picture.Frame, picture.Client) << "no border, no title bar";
+    EXPECT_EQ(picture.Client.Width(), 320);
+    EXPECT_EQ(picture.Client.Height(), 240);
 }
 
 // A picture's data is its class name, then the graphic's file, with the 4-byte count of its
