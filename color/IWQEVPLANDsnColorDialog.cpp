@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 // The form resource's text, embedded by the build from IWQEVPLANDsnColorDialog.dfm.
 extern const char TIWQEVPLANCOLORFORM[];
@@ -243,15 +244,26 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
         const uint32_t rest[6] = {uint32_t(PackChannels(full, 0, p)), uint32_t(PackChannels(0, full, p)),
                                   uint32_t(PackChannels(p, full, 0)), uint32_t(PackChannels(p, 0, full)),
                                   uint32_t(PackChannels(0, p, full)), uint32_t(PackChannels(full, p, 0))};
-        for (int i = 0; i < columnsOnRaster; ++i) {
-            const TColumn& column = columns[i];
-            if (column.Sector < 0 || column.Sector > 5) {
-                row[i] = 0;  // black, as HSBtoRGB gives past sector 5
-                continue;
+        auto fillRow = [&](auto inUnitRange) {
+            for (int i = 0; i < columnsOnRaster; ++i) {
+                const TColumn& column = columns[i];
+                if (column.Sector < 0 || column.Sector > 5) {
+                    row[i] = 0;  // black, as HSBtoRGB gives past sector 5
+                    continue;
+                }
+                const long double x = Brightness * (1 - saturation * column.Factor());
+                if constexpr (inUnitRange) {
+                    row[i] = rest[column.Sector] | uint32_t(x * 255 + 0.5L) << ChangingShift[column.Sector];
+                } else {
+                    const uint32_t v = uint32_t(Channel(x));
+                    row[i] = rest[column.Sector] | (v << ChangingShift[column.Sector] & ChangingMask[column.Sector]);
+                }
             }
-            const long double x = Brightness * (1 - saturation * column.Factor());
-            const uint32_t v = unitBrightness ? uint32_t(x * 255 + 0.5L) : uint32_t(Channel(x));
-            row[i] = rest[column.Sector] | (v << ChangingShift[column.Sector] & ChangingMask[column.Sector]);
+        };
+        if (unitBrightness) {
+            fillRow(std::true_type{});
+        } else {
+            fillRow(std::false_type{});
         }
     }
 }

@@ -50,13 +50,13 @@ Elf64_Shdr* Section(std::string& b, uint32_t type)
     return nullptr;
 }
 
-// A shared object made from scratch: one loadable segment over the whole file, a dynamic
-// symbol table of Symbols entries that all export the name at offset 1 of a string table
-// holding one name of NameBytes letters, and TableHeaders section headers of that table
-// (ELF allows one; a crafted file repeats it to multiply the work).
+// A shared object made from scratch (its tables 8-byte aligned): one loadable segment over
+// the whole file, a dynamic symbol table of Symbols entries that all export the name at
+// offset 1 of a string table holding one name of NameBytes letters, and TableHeaders section
+// headers of that table (ELF allows one; a crafted file repeats it to multiply the work).
 std::string CraftedObject(size_t nameBytes, size_t symbols, size_t tableHeaders)
 {
-    const size_t strtabAt = sizeof(Elf64_Ehdr) + sizeof(Elf64_Phdr), strtabSize = nameBytes + 2;
+    const size_t strtabAt = sizeof(Elf64_Ehdr) + sizeof(Elf64_Phdr), strtabSize = (nameBytes + 2 + 7) / 8 * 8;
     const size_t symtabAt = strtabAt + strtabSize, symtabSize = symbols * sizeof(Elf64_Sym);
     const size_t sectionsAt = symtabAt + symtabSize, sections = 2 + tableHeaders;
     std::string b(sectionsAt + sections * sizeof(Elf64_Shdr), '\0');
