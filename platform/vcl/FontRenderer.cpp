@@ -72,8 +72,8 @@ private:
             if (FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
         }
         if (!FConfig || !FLibrary) throw EInvalidGraphic(u"The font system could not be started");
-        bool bold = (font.Style() & uint32_t(TFontStyle::fsBold)) != 0;
-        bool italic = (font.Style() & uint32_t(TFontStyle::fsItalic)) != 0;
+        bool bold = (font.Style() & FontStyleBit(TFontStyle::fsBold)) != 0;
+        bool italic = (font.Style() & FontStyleBit(TFontStyle::fsItalic)) != 0;
         std::optional<TMatch> match = Match(family, bold, italic, true);
         if (!match) match = Match(FallbackFamily, bold, italic, true);
         if (!match) match = Match("sans-serif", bold, italic, false);

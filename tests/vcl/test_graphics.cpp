@@ -364,7 +364,7 @@ TEST(Text, DrawingIsDeterministic)
 {
     auto draw = [] {
         auto bitmap = std::make_unique<TBitmap>(100, 20);
-        bitmap->Canvas()->Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+        bitmap->Canvas()->Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
         bitmap->Canvas()->TextOut(1, 1, u"clWebAliceBlue \u00e9\U0001F600");
         return bitmap->Pixels();
     };
@@ -394,7 +394,7 @@ TEST(Text, StylesChangeTheInk)
     };
     auto regular = draw(0);
     for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
-        EXPECT_NE(draw(uint32_t(style)), regular) << uint32_t(style);
+        EXPECT_NE(draw(FontStyleBit(style)), regular) << int(style);
 }
 
 // Italic leans right and bold is heavier, whether the family has such faces or they are
@@ -425,7 +425,7 @@ TEST(Text, ItalicLeansAndBoldThickens)
         result.BottomX /= std::max(lower, 1);
         return result;
     };
-    TInk regular = ink(0), italic = ink(uint32_t(TFontStyle::fsItalic)), bold = ink(uint32_t(TFontStyle::fsBold));
+    TInk regular = ink(0), italic = ink(FontStyleBit(TFontStyle::fsItalic)), bold = ink(FontStyleBit(TFontStyle::fsBold));
     EXPECT_NEAR(regular.TopX, regular.BottomX, 0.5);
     EXPECT_GT(italic.TopX - italic.BottomX, 2) << "the stroke of an italic l slants";
     EXPECT_NEAR(bold.TopX, bold.BottomX, 0.5);
@@ -437,7 +437,7 @@ TEST(Text, UnknownFamiliesFallBackToDejaVuSans)
     TFont font;
     font.SetName(u"No Such Family 42");
     EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans.ttf"));
-    font.SetStyle(uint32_t(TFontStyle::fsBold));
+    font.SetStyle(FontStyleBit(TFontStyle::fsBold));
     EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans-Bold.ttf"));
     font.SetName(u"DejaVu Serif");
     font.SetStyle(0);
@@ -499,7 +499,7 @@ TEST(Font, PublishesWhatFormFilesSet)
         EXPECT_EQ(prop->PropType, type);
     }
     SetOrdProp(&font, GetPropInfo(TFont::StaticClass(), u"Style"), 3);
-    EXPECT_EQ(font.Style(), uint32_t(TFontStyle::fsBold) | uint32_t(TFontStyle::fsItalic));
+    EXPECT_EQ(font.Style(), FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic));
     EXPECT_NE(TypeInfoTColor(), TypeInfoInteger());
 }
 

@@ -30,7 +30,8 @@ public:
     using TComponent::TComponent;
     String Caption;
 };
-QEV_DEFINE_CLASS(TStubComponent, TComponent, {Property(u"Caption", TypeInfoStubText(), &TStubComponent::Caption)})
+QEV_DEFINE_CLASS(TStubComponent, TComponent, {NoDefault(Property(u"Caption", TypeInfoStubText(),
+                                                                 &TStubComponent::Caption))})
 
 int InitCount = 0;
 
