@@ -1,11 +1,11 @@
 #include "FormDocument.h"
-#include "vcl/Streaming.h"
+#include "formfile/Streaming.h"
 
+#include "CorpusFiles.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
-#include "vcl/UnknownClasses.h"
-#include "CorpusFiles.h"
+#include "vcl/UnknownControls.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ QEV_DEFINE_CLASS(TSampleControl, TComponent,
                   Property(u"Font", TFont::StaticClass()->ClassTypeInfo(), &TSampleControl::FFont),
                   Property(u"Lines", TStringList::StaticClass()->ClassTypeInfo(), &TSampleControl::FLines),
                   Property(u"Columns", TCollection::StaticClass()->ClassTypeInfo(), &TSampleControl::FColumnsPtr),
-                  NoDefault(Property(u"Data", TypeInfoTSampleData(), &TSampleControl::FData)),
+                  Property(u"Data", TypeInfoTSampleData(), &TSampleControl::FData),
                   Property(u"Buddy", TComponent::StaticClass()->ClassTypeInfo(), &TSampleControl::Buddy,
                            &TSampleControl::SetBuddy),
                   Property(u"OnClick", &TSampleControl::FOnClick)})

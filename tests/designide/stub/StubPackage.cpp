@@ -30,8 +30,7 @@ public:
     using TComponent::TComponent;
     String Caption;
 };
-QEV_DEFINE_CLASS(TStubComponent, TComponent, {NoDefault(Property(u"Caption", TypeInfoStubText(),
-                                                                 &TStubComponent::Caption))})
+QEV_DEFINE_CLASS(TStubComponent, TComponent, {Property(u"Caption", TypeInfoStubText(), &TStubComponent::Caption)})
 
 int InitCount = 0;
 
