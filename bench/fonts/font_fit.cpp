@@ -62,8 +62,8 @@ void Measure(const std::string& file, const char* show, std::map<std::string, TF
         const TFont& font = *label->Font();
         char key[160];
         std::snprintf(key, sizeof key, "%s %d%s%s", StringToUtf8(font.Name()).c_str(), font.Size(),
-                      font.Style() & uint32_t(TFontStyle::fsBold) ? " bold" : "",
-                      font.Style() & uint32_t(TFontStyle::fsItalic) ? " italic" : "");
+                      font.Style() & FontStyleBit(TFontStyle::fsBold) ? " bold" : "",
+                      font.Style() & FontStyleBit(TFontStyle::fsItalic) ? " italic" : "");
         TFit& fit = fits[key];
         int difference = FontTextWidth(font, caption) - label->Width();
         ++fit.Labels;

@@ -204,7 +204,7 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
     DrawRaisedBorder(canvas, icon);
     canvas.Font()->Assign(font);
     canvas.Font()->SetColor(clNavy);
-    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
     DrawTextIn(canvas, icon, IconLetters(component), TAlignment::taCenter);
     canvas.Font()->SetColor(clWindowText);
     canvas.Font()->SetStyle(0);
@@ -345,7 +345,7 @@ void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height,
         case TCaptionButton::Help:
             canvas.Font()->Assign(font);
             canvas.Font()->SetColor(ink);
-            canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+            canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
             canvas.Brush()->SetStyle(TBrushStyle::bsClear);
             DrawTextIn(canvas, in, u"?", TAlignment::taCenter);
             break;
@@ -379,7 +379,7 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
     }
     canvas.Font()->Assign(font);
     canvas.Font()->SetColor(clCaptionText);
-    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
     canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - int(buttons.size()) * title.Height(), title.Bottom),
                     title.Left + 4, title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
