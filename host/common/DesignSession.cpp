@@ -1,9 +1,9 @@
 #include "DesignSession.h"
 
+#include "formfile/UnknownClasses.h"
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
-#include "vcl/UnknownClasses.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "vcl/Controls.h"
-#include "vcl/UnknownClasses.h"
+#include "formfile/UnknownClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -194,7 +194,7 @@ void TObjectState::RestoreOnce(TObject* object) const
                 SameKept(properties->Properties()[kept->Index], kept->Property))
                 continue;
             properties->Put(kept->Index, kept->Property);
-            if (auto* control = dynamic_cast<TUnknownControl*>(object)) control->FollowKeptAlign();
+            if (auto* keeps = dynamic_cast<TKeepsProperties*>(object)) keeps->KeptChanged();
             continue;
         }
         if (auto* value = std::get_if<TValue>(&e.Data)) {

@@ -2,7 +2,7 @@
 
 #include "db/SQLiteDataSet.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentReader.h"
+#include "formfile/ComponentReader.h"
 #include "vcl/Controls.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "designer/FormClipboard.h"
 
 #include "designer/DesignSurface.h"
+#include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentWriter.h"
 #include "vcl/Forms.h"
 
 #include <algorithm>

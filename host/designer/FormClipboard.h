@@ -5,7 +5,7 @@
 
 #include "rtl/Classes.h"
 #include "rtl/Types.h"
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include <string>
 #include <vector>
