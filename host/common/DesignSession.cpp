@@ -1,7 +1,6 @@
 #include "DesignSession.h"
 
 #include "formfile/UnknownClasses.h"
-#include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 
@@ -35,7 +34,6 @@ TCollection* CollectionOf(const TIntf<IProperty>& prop)
 TDesignSession::TDesignSession()
 {
     RegisterVclClasses();
-    RegisterPlannerClasses();
 }
 
 TDesignSession::~TDesignSession()

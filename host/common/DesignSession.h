@@ -16,7 +16,8 @@ std::string DefaultPackagePath();
 
 class TDesignSession {
 public:
-    // Puts the classes of the platform and the planner in the class list for the reader.
+    // Puts the classes of the platform in the class list for the reader; a package puts its
+    // own there as it loads.
     TDesignSession();
     // Closes the form and unloads the package, in that order; errors of the package's
     // finalisation are lost here, Close reports them.

@@ -1,6 +1,5 @@
 #include "OpenForm.h"
 
-#include "db/SQLiteDataSet.h"
 #include "rtl/SysUtils.h"
 #include "formfile/ComponentReader.h"
 #include "vcl/Controls.h"
@@ -24,23 +23,14 @@ bool IsReadOnlyFile(const std::string& fileName)
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(fileName.c_str(), W_OK) != 0;
 }
 
-// The SQLite data sets among Components, or owned by them, whose relative DatabaseName finds
-// a file where they read now but none in Folder.
-void CollectDataLeftBehind(const std::vector<TComponent*>& components, const std::filesystem::path& folder,
-                           std::vector<TSQLiteDataSet*>& found)
+// Components and every component they own, with their design adapters.
+void CollectAdapted(const std::vector<TComponent*>& components, std::vector<std::pair<TComponent*, TDesignAdapter*>>& out)
 {
     for (TComponent* component : components) {
-        auto* dataSet = Is<TSQLiteDataSet>(component);
-        if (dataSet && !dataSet->DatabaseName().empty() && dataSet->DatabaseName().find(u'\0') == String::npos) {
-            std::filesystem::path name(StringToUtf8(dataSet->DatabaseName()));
-            std::error_code ignored;
-            if (name.is_relative() && std::filesystem::is_regular_file(StringToUtf8(dataSet->DatabasePath()), ignored) &&
-                !std::filesystem::exists(folder / name, ignored))
-                found.push_back(dataSet);
-        }
+        if (TDesignAdapter* adapter = FindDesignAdapter(component)) out.push_back({component, adapter});
         std::vector<TComponent*> owned;
         for (int i = 0; i < component->ComponentCount(); ++i) owned.push_back(component->Components(i));
-        CollectDataLeftBehind(owned, folder, found);
+        CollectAdapted(owned, out);
     }
 }
 
@@ -189,10 +179,9 @@ void TOpenForm::FindData(const std::vector<TComponent*>& components)
 {
     if (!FDocument || FDocument->FileName().empty()) return;
     String folder = Utf8ToString(std::filesystem::absolute(FDocument->FileName()).parent_path().string());
-    for (TComponent* component : components) {
-        if (auto* dataSet = Is<TSQLiteDataSet>(component)) dataSet->SetBaseDirectory(folder);
-        SetDataSetsBaseDirectory(component, folder);
-    }
+    std::vector<std::pair<TComponent*, TDesignAdapter*>> adapted;
+    CollectAdapted(components, adapted);
+    for (auto& [component, adapter] : adapted) adapter->SetDataFolder(component, folder);
 }
 
 bool TOpenForm::Save()
@@ -209,26 +198,30 @@ bool TOpenForm::Save()
 void TOpenForm::SaveAs(const std::string& fileName)
 {
     if (!FDocument) throw EInvalidOperation(u"No form is open");
-    // A copy of a template saved in another folder would lose the template's databases:
-    // it names them by their paths, as an undo step of its own, taken back if the save fails.
-    std::vector<TSQLiteDataSet*> leftBehind;
-    if (FUntitled && !FDocument->FileName().empty())
-        CollectDataLeftBehind({Root()}, std::filesystem::absolute(fileName).parent_path(), leftBehind);
-    if (!leftBehind.empty()) {
-        String step = u"Set ";
+    // A copy of a template saved in another folder would lose what it finds beside the
+    // template (its databases): its components name that by its path, as an undo step of
+    // its own, taken back if the save fails.
+    bool named = false;
+    if (FUntitled && !FDocument->FileName().empty()) {
+        std::vector<std::pair<TComponent*, TDesignAdapter*>> adapted;
+        CollectAdapted({Root()}, adapted);
         std::vector<TPersistent*> objects;
-        for (TSQLiteDataSet* dataSet : leftBehind) {
-            step += (objects.empty() ? u"" : u", ") + dataSet->Name() + u".DatabaseName";
-            objects.push_back(dataSet);
-        }
-        Change(step, objects, [&] {
-            for (TSQLiteDataSet* dataSet : leftBehind) dataSet->SetDatabaseName(dataSet->DatabasePath());
+        for (auto& [component, adapter] : adapted) objects.push_back(component);
+        String folder = Utf8ToString(std::filesystem::absolute(fileName).parent_path().string());
+        size_t steps = FUndo.size();
+        Change(u"Set", objects, [&] {
+            String names;
+            for (auto& [component, adapter] : adapted)
+                if (String prop = adapter->KeepData(component, folder); !prop.empty())
+                    names += (names.empty() ? u"" : u", ") + component->Name() + u"." + prop;
+            FStep->Name = u"Set " + names;
         });
+        named = FUndo.size() > steps;
     }
     try {
         FDocument->SaveAs(fileName);
     } catch (...) {
-        if (!leftBehind.empty()) {
+        if (named) {
             Undo();
             FRedo.pop_back();
         }

@@ -64,8 +64,8 @@ bool ComponentBounds(const TComponent* component, TRect& bounds)
         bounds = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
         return true;
     }
-    if (auto* planner = dynamic_cast<const TKAVCustomWebPlanner*>(component)) {
-        bounds = FilePlace(planner->Left(), planner->Top(), planner->Width(), planner->Height());
+    if (TRect given; AdapterBounds(component, given)) {
+        bounds = FilePlace(given.Left, given.Top, given.Width(), given.Height());
         return true;
     }
     TPoint at;
@@ -78,11 +78,8 @@ void SetComponentBounds(TComponent* component, const TRect& bounds)
 {
     if (auto* control = Is<TControl>(component)) {
         control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    } else if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-        planner->SetLeft(bounds.Left);
-        planner->SetTop(bounds.Top);
-        planner->SetWidth(bounds.Width());
-        planner->SetHeight(bounds.Height());
+    } else if (TRect given; AdapterBounds(component, given)) {
+        FindDesignAdapter(component)->SetBounds(component, bounds);
     } else {
         SetKeptPosition(component, {bounds.Left, bounds.Top});
     }

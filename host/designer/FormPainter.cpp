@@ -1,6 +1,5 @@
 #include "designer/FormPainter.h"
 
-#include "designer/PlannerPainter.h"
 #include "formfile/UnknownClasses.h"
 #include "planner/ImageDecoders.h"
 #include "vcl/ComCtrls.h"
@@ -312,6 +311,21 @@ std::vector<String> MainMenuCaptions(const TComponent* root)
     return captions;
 }
 
+// A component placed by its package but not drawn by it: a box labelled with its name and class.
+void DrawComponentBox(TCanvas& canvas, const TRect& box, const TComponent* component, TFont* font)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(box);
+    canvas.Brush()->SetColor(clBtnShadow);
+    canvas.FrameRect(box);
+    canvas.Font()->Assign(font);
+    canvas.Font()->SetColor(clBtnShadow);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(Rect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1), box.Left + 3, box.Top + 2,
+                    component->Name() + u": " + component->ClassName());
+}
+
 // The title bar's buttons as the platform shows them, right to left: none without the
 // system menu; close; minimise and maximise together when either is asked for (the other
 // one disabled) and the border has them; help where they are not.
@@ -473,10 +487,17 @@ void SetKeptPosition(TComponent* Component, TPoint At)
     if (At.Y != now.Y) kept.SetText(size_t(KeptInteger(kept, u"Top")), IntToStr(At.Y));
 }
 
+bool AdapterBounds(const TComponent* Component, TRect& Bounds)
+{
+    if (dynamic_cast<const TControl*>(Component)) return false;
+    TDesignAdapter* adapter = FindDesignAdapter(Component);
+    return adapter && adapter->GetBounds(Component, Bounds);
+}
+
 bool IsNonVisual(const TComponent* Component, const TComponent* Root)
 {
-    if (Component == Root || dynamic_cast<const TControl*>(Component) || dynamic_cast<const TKAVCustomWebPlanner*>(Component))
-        return false;
+    TRect bounds;
+    if (Component == Root || dynamic_cast<const TControl*>(Component) || AdapterBounds(Component, bounds)) return false;
     const TComponent* parent = Component->GetParentComponent();
     return parent == nullptr || parent == Root || dynamic_cast<const TControl*>(parent) != nullptr;
 }
@@ -501,7 +522,9 @@ TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture
 
     // What the form holds, for a form that gives no size, and where its icons go.
     int right = 0, bottom = 0;
-    std::vector<TComponent*> planners, icons;
+    // Components that a package places and draws, with where they are.
+    std::vector<std::pair<TComponent*, TRect>> adapted;
+    std::vector<TComponent*> icons;
     std::vector<TPoint> iconPlaces;
     std::vector<bool> placed;
     for (int i = 0; form && i < form->ControlCount(); ++i) {
@@ -512,10 +535,9 @@ TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture
     }
     for (int i = 0; i < Root->ComponentCount(); ++i) {
         TComponent* component = Root->Components(i);
-        if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-            planners.push_back(component);
-            TRect r = FilePlace(planner->Left(), planner->Top(), std::clamp(planner->Width(), 1, MaxPlannerSide),
-                                std::clamp(planner->Height(), 1, MaxPlannerSide));
+        if (TRect bounds; AdapterBounds(component, bounds)) {
+            TRect r = FilePlace(bounds.Left, bounds.Top, std::clamp(bounds.Width(), 1, MaxSide), std::clamp(bounds.Height(), 1, MaxSide));
+            adapted.push_back({component, r});
             right = std::max(right, r.Right);
             bottom = std::max(bottom, r.Bottom);
         } else if (IsNonVisual(component, Root)) {
@@ -597,13 +619,17 @@ TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture
     picture.Places.push_back({Root, picture.Frame, picture.Frame});
     if (form) painter.PaintChildren(*form, client, origin, shift, picture.Client);
     auto onDrawn = [&](const TRect& bounds) { return drawn.Width() > 0 && Intersect(bounds, drawn).Right > 0; };
-    for (TComponent* component : planners) {
-        auto* planner = static_cast<TKAVCustomWebPlanner*>(component);
-        TRect place = FilePlace(planner->Left(), planner->Top(), std::clamp(planner->Width(), 1, MaxPlannerSide),
-                                std::clamp(planner->Height(), 1, MaxPlannerSide));
+    for (const auto& [component, place] : adapted) {
         TRect bounds = Offset(place, origin);
         picture.Places.push_back({component, bounds, Intersect(bounds, picture.Client)});
-        if (onDrawn(bounds)) CopyInto(client, *PaintPlanner(planner), {place.Left + shift.X, place.Top + shift.Y});
+        if (!onDrawn(bounds)) continue;
+        // A component its package doesn't draw is a box with its name and class.
+        std::unique_ptr<TBitmap> drawn = FindDesignAdapter(component)->Paint(component);
+        if (!drawn) {
+            drawn = std::make_unique<TBitmap>(place.Width(), place.Height());
+            DrawComponentBox(*drawn->Canvas(), Rect(0, 0, place.Width(), place.Height()), component, font);
+        }
+        CopyInto(client, *drawn, {place.Left + shift.X, place.Top + shift.Y});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         // A component on a frame inside the form has its place on that frame.

@@ -8,7 +8,6 @@
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
-#include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -260,20 +259,24 @@ void TMainWindow::FillRecentMenu()
     if (FRecentMenu->isEmpty()) FRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
 }
 
-void TMainWindow::SelectFirstPlanner()
+void TMainWindow::SelectFirst()
 {
     TComponent* root = FForm.Root();
     if (!root) return;
-    // The first planner, as a form designer selects what it opens.
-    for (int i = 0; i < root->ComponentCount(); ++i)
-        if (Is<TKAVCustomWebPlanner>(root->Components(i))) return Select({root->Components(i)});
+    // The first component that its package is about (a planner), as a form designer
+    // selects what it opens.
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        TComponent* component = root->Components(i);
+        if (TDesignAdapter* adapter = FindDesignAdapter(component); adapter && adapter->SelectedFirst(component))
+            return Select({component});
+    }
     Select({root});
 }
 
 void TMainWindow::OpenForm(const std::string& fileName)
 {
     FForm.Open(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
     AddRecentFile(fileName);
 }
 
@@ -293,7 +296,7 @@ bool TMainWindow::OpenStartForm(const std::string& fileName)
 void TMainWindow::OpenUntitled(const std::string& fileName)
 {
     FForm.OpenUntitled(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
 }
 
 void TMainWindow::NewForm()

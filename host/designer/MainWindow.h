@@ -91,7 +91,7 @@ private:
     void AddRecentFile(const std::string& fileName);
     void FormChanged(const TFormChange& change);
     void FormReplacing();
-    void SelectFirstPlanner();
+    void SelectFirst();
     void FillComponentList();
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.

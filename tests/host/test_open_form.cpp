@@ -107,11 +107,13 @@ public:
         fs::create_directories(Folder);
         File = Folder / "steps.dfm";
         std::ofstream(File, std::ios::binary) << StepsForm;
+        // The package brings the data sets' classes, as it does for the command line.
+        Session.LoadPackage(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
         Session.OpenForm(File.string());
     }
     void TearDown() override
     {
-        Session.CloseForm();
+        Session.Close();
         fs::remove_all(Folder);
     }
 
