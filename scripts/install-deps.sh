@@ -11,7 +11,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   qt6-base-dev
   clang libclang-rt-14-dev   # the clang build and the libFuzzer targets
-  python3                    # bench/report.py, fuzz/make_picture_seeds.py
+  python3                    # bench/report.py, fuzz/make_picture_seeds.py, the --json tests
+  groff-base                 # the man page test renders it
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
 )

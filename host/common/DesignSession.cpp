@@ -75,7 +75,11 @@ void FindDataBesideForm(TFormDocument& document)
 
 void TDesignSession::OpenForm(const std::string& fileName)
 {
-    std::unique_ptr<TFormDocument> form = TFormDocument::Open(fileName);
+    OpenForm(TFormDocument::Open(fileName));
+}
+
+void TDesignSession::OpenForm(std::unique_ptr<TFormDocument> form)
+{
     FindDataBesideForm(*form);
     CloseForm();
     FForm = std::move(form);

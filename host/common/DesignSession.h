@@ -35,6 +35,8 @@ public:
 
     // Opens a form file for designing; the designer's modified flag starts clear.
     void OpenForm(const std::string& fileName);
+    // The same for a document already made (from text read elsewhere: standard input).
+    void OpenForm(std::unique_ptr<TFormDocument> form);
     void CloseForm();
     TFormDocument* Form() const { return FForm.get(); }
     TComponent* Root() const;
