@@ -2,9 +2,9 @@
 #include "CommandDocs.h"
 #include "Commands.h"
 
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
