@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -55,4 +56,9 @@ void TOutputRule::Check(const std::string& fileName) const
     if (NamedLikeAForm(fileName)) Refuse(fileName, "the name is a form file's (--force writes it all the same)");
     if (exists && S_ISREG(output.st_mode) && !HoldsNothingElse(fileName, Signature))
         Refuse(fileName, "it exists and is not " + std::string(Kind) + " (--force overwrites it)");
+}
+
+TOutputRule PngOutput(std::vector<std::string> inputs, bool force)
+{
+    return {std::move(inputs), std::string_view("\x89PNG\r\n\x1a\n", 8), "a PNG picture", force};
 }

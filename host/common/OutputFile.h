@@ -6,9 +6,6 @@
 #include <string_view>
 #include <vector>
 
-// A PNG file's first bytes.
-inline constexpr std::string_view PngSignature{"\x89PNG\r\n\x1a\n", 8};
-
 struct TOutputRule {
     std::vector<std::string> Inputs;  // the files the program reads: never overwritten
     std::string_view Signature;       // how a file of the kind written begins
@@ -24,3 +21,6 @@ struct TOutputRule {
     // Other kinds of file (a terminal, a pipe, /dev/stdout) are written as they are.
     void Check(const std::string& fileName) const;
 };
+
+// The rule for a PNG picture drawn from Inputs.
+TOutputRule PngOutput(std::vector<std::string> inputs, bool force);

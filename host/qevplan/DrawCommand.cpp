@@ -41,7 +41,7 @@ int Run(const TCommandLine& Line)
     if (const std::string* value = Line.Value("--list")) listValue = Utf8ToString(*value);
     const std::string& form = Line.Args()[0];
     // Refused before anything is drawn: the picture never takes the form's place.
-    const TOutputRule output{{form}, PngSignature, "a PNG picture", Line.Has(ForceOption.Name)};
+    const TOutputRule output = PngOutput({form}, Line.Has(ForceOption.Name));
     output.Check(png);
 
     TIntf<IProperty> prop = OpenFormSession(Line, form, TFileLock::ForReading).FindProperty(Utf8ToString(Line.Args()[1]));
