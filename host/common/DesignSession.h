@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-// The package built beside the running program.
+// The package built beside the running program, or installed with it.
 std::string DefaultPackagePath();
 
 // A form names its database relative to its own folder, so the two can move together:

@@ -21,7 +21,7 @@ const char Usage[] =
     "and on the design surface, the object inspector with the editors of the design\n"
     "package iw14qevplandedXE2.bpl (loaded at start, unloaded at exit), File > New, Open,\n"
     "Open Recent, Save, Save As, Revert and Edit > Undo, Redo, Cut, Copy, Paste, Delete.\n"
-    "Without FORM it opens a copy of the bundled example (" QEV_EXAMPLE_FORM ")\n"
+    "Without FORM it opens a copy of the bundled example (planner.dfm)\n"
     "as an untitled form: saving asks where, and the example itself is never written.\n"
     "\n"
     "  --screenshot OUT.png  draw the main window into OUT.png on Qt's offscreen platform\n"
@@ -35,6 +35,14 @@ const char Usage[] =
     "  --help            show this text\n";
 
 const char NoDisplayFolder[] = "qevplan-designer-screenshots";
+
+// The example that opens without a form: installed with the program, or in the source tree
+// of a program that was built and not installed.
+std::string ExampleForm()
+{
+    const std::string installed = QCoreApplication::applicationDirPath().toStdString() + "/" QEV_EXAMPLES_FROM_PROGRAMS "/planner.dfm";
+    return QFileInfo::exists(QString::fromStdString(installed)) ? installed : QEV_EXAMPLE_FORM;
+}
 
 int Fail(const String& message)
 {
@@ -81,12 +89,13 @@ int main(int argc, char** argv)
     try {
         TMainWindow window;
         window.SetRemembersFiles(screenshots.empty());
-        if (!formGiven) window.OpenUntitled(QEV_EXAMPLE_FORM);
+        const std::string example = ExampleForm();
+        if (!formGiven) window.OpenUntitled(example);
         else if (!screenshots.empty()) window.OpenForm(form);  // a form that can't be read ends the run
         else window.OpenStartForm(form);  // else the window stays, without a form, to open another
         if (!screenshots.empty()) {
             QString target = QString::fromStdString(screenshots);
-            const TOutputRule output = PngOutput({formGiven ? form : std::string(QEV_EXAMPLE_FORM)}, force);
+            const TOutputRule output = PngOutput({formGiven ? form : example}, force);
             if (target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
                 WriteMainWindowScreenshot(window, target, output);
                 std::printf("%s\n", QFileInfo(target).absoluteFilePath().toLocal8Bit().constData());
