@@ -144,7 +144,7 @@ int TTabSheet::PageIndex() const
 void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (TPageControl* pages = PageControl()) {
-        TRect r = pages->DisplayRect();
+        TRect r = pages->LayoutRules().PageArea(*pages);
         TWinControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
