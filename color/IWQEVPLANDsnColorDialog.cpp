@@ -1,7 +1,7 @@
 #include "color/IWQEVPLANDsnColorDialog.h"
 
+#include "formfile/Streaming.h"
 #include "iwcolor/Iwcolor.h"
-#include "vcl/Streaming.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "designer/FormPainter.h"
 
 #include "designer/PlannerPainter.h"
+#include "formfile/UnknownClasses.h"
 #include "planner/ImageDecoders.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/GraphicControls.h"
-#include "vcl/UnknownClasses.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "designide/DesignEditors.h"
 
 #include "designide/VCLEditors.h"
-#include "vcl/UnknownClasses.h"
+#include "formfile/UnknownClasses.h"
 #include "rtl/SysUtils.h"
 
 #include <charconv>

@@ -1,9 +1,10 @@
 #include "vcl/Forms.h"
 
+#include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
-#include "vcl/EditControls.h"
 #include "vcl/Containers.h"
+#include "vcl/EditControls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
@@ -12,7 +13,7 @@
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
-#include "vcl/Streaming.h"
+#include "vcl/UnknownControls.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,6 +48,9 @@ void RegisterVclClasses()
                        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(),
                        TDateTimePicker::StaticClass(), TProgressBar::StaticClass()})
         RegisterClass(cls);
+    RegisterUnknownControl([](String className, TKeptSet kept) -> TComponent* {
+        return new TUnknownControl(std::move(className), std::move(kept));
+    });
 }
 
 TFormFrame FormFrame(TFormBorderStyle Style)

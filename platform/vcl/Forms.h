@@ -191,8 +191,9 @@ TFormClass* CreateForm(Args&&... args)
     return form;
 }
 
-// Registers every control class in the class list, so that form resources can name them.
-// Form creation calls it; calling it again does nothing.
+// Registers every control class in the class list, so that form resources can name them, and
+// TUnknownControl as what the form-file reader makes of an object of an unknown class that has
+// bounds (vcl/UnknownControls.h). Form creation calls it; calling it again does nothing.
 void RegisterVclClasses();
 
 // ---- The application ------------------------------------------------------------------

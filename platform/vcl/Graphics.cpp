@@ -1,5 +1,6 @@
 #include "vcl/Graphics.h"
 
+#include "formfile/Streaming.h"
 #include "vcl/FontRenderer.h"
 
 #include <png.h>
@@ -9,9 +10,13 @@
 
 // ---- Type information -----------------------------------------------------------------
 
+// Form files give colours and charsets by name (clRed, DEFAULT_CHARSET): a type's first use,
+// which comes before any value of it is read or written, registers its names.
+
 PTypeInfo TypeInfoTColor()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"TColor", MinInt, MaxInt};
+    [[maybe_unused]] static const bool named = (RegisterIntegerConsts(&info, IdentToColor, ColorToIdent), true);
     return &info;
 }
 
@@ -35,6 +40,7 @@ PTypeInfo TypeInfoTFontStyles()
 PTypeInfo TypeInfoTFontCharset()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"TFontCharset", 0, 255};
+    [[maybe_unused]] static const bool named = (RegisterIntegerConsts(&info, IdentToCharset, CharsetToIdent), true);
     return &info;
 }
 

@@ -1,11 +1,11 @@
 #include "FormDocument.h"
-#include "vcl/Streaming.h"
+#include "formfile/Streaming.h"
 
+#include "CorpusFiles.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
-#include "vcl/UnknownClasses.h"
-#include "CorpusFiles.h"
+#include "vcl/UnknownControls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "vcl/UnknownClasses.h"
+#include "vcl/UnknownControls.h"
 
+#include "FormDocument.h"
+#include "formfile/Streaming.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "FormDocument.h"
-#include "vcl/Streaming.h"
 
 #include <gtest/gtest.h>
 

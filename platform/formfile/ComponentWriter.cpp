@@ -1,10 +1,9 @@
-#include "vcl/ComponentWriter.h"
+#include "formfile/ComponentWriter.h"
 
+#include "formfile/ComponentReader.h"
+#include "formfile/Streaming.h"
+#include "formfile/UnknownClasses.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentReader.h"
-#include "vcl/Controls.h"
-#include "vcl/Streaming.h"
-#include "vcl/UnknownClasses.h"
 
 #include <algorithm>
 #include <unordered_map>
