@@ -115,8 +115,13 @@ void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift)
 
 // ---- TTabSheet ------------------------------------------------------------------------
 
+// A page's bounds are its page control's to give: neither platform stores them.
 QEV_DEFINE_CLASS(TTabSheet, TWinControl,
-                 {Property(u"Caption", TypeInfoString(), &TTabSheet::Caption, &TTabSheet::SetCaption),
+                 {NotStored(Property(u"Left", TypeInfoInteger(), &TTabSheet::Left, &TTabSheet::SetLeft)),
+                  NotStored(Property(u"Top", TypeInfoInteger(), &TTabSheet::Top, &TTabSheet::SetTop)),
+                  NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
+                  NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
+                  Property(u"Caption", TypeInfoString(), &TTabSheet::Caption, &TTabSheet::SetCaption),
                   Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex, int64_t(0))})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
