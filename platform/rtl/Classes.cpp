@@ -1,5 +1,6 @@
 #include "rtl/Classes.h"
 
+#include "rtl/Package.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -617,6 +618,11 @@ void UnRegisterClass(TClass cls)
 {
     auto& list = ClassList();
     list.erase(std::remove(list.begin(), list.end(), cls), list.end());
+}
+
+void UnRegisterModuleClasses(void* Module)
+{
+    std::erase_if(ClassList(), [Module](TClass c) { return FindHInstance(c) == Module; });
 }
 
 TClass GetClass(StringView name)

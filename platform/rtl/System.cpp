@@ -106,8 +106,9 @@ String AsciiToString(std::string_view ascii)
 
 static int64_t CheckedInteger(long double r, long double x)
 {
-    // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit.
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit. Quiet
+    // comparisons, so that a NaN raises EInvalidOp and not the floating-point exception.
+    if (!(std::isgreaterequal(r, -9223372036854775808.0L) && std::isless(r, 9223372036854775808.0L)))
         throw EInvalidOp(u"Invalid floating point operation (" + AsciiToString(std::to_string(double(x))) + u")");
     return int64_t(r);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,12 @@ int64_t TruncSlow(long double x);
 int64_t FloorSlow(long double x);
 int64_t RoundSlow(long double x);
 constexpr long double FastConversionLimit = 0x1p62L;
-inline bool InFastConversionRange(long double x) { return x > -FastConversionLimit && x < FastConversionLimit; }
+// Quiet comparisons: a NaN goes to the slow path, which raises EInvalidOp, without raising the
+// floating-point invalid-operation exception on the way (an ordered < would, and trap).
+inline bool InFastConversionRange(long double x)
+{
+    return std::isgreater(x, -FastConversionLimit) && std::isless(x, FastConversionLimit);
+}
 }  // namespace qev_detail
 
 inline int64_t Round(long double x)
