@@ -7,6 +7,7 @@
 //
 //   qev_font_fit [--show PREFIX] DIR|FILE…
 #include "FormDocument.h"
+#include "vcl/ControlDrawing.h"
 #include "vcl/Controls.h"
 #include "vcl/FontRenderer.h"
 #include "vcl/Forms.h"
@@ -26,17 +27,6 @@ struct TFit {
     int Labels = 0, Exact = 0, WithinOne = 0, WithinTwo = 0, HeightExact = 0;
     long Difference = 0;
 };
-
-// The caption as it shows: "&&" is "&", a single "&" marks the accelerator and takes no room.
-String ShownCaption(const String& caption)
-{
-    String shown;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        shown += caption[i];
-    }
-    return shown;
-}
 
 bool SaysFalse(const TFormObject* node, StringView name)
 {
@@ -72,8 +62,8 @@ void Measure(const std::string& file, const char* show, std::map<std::string, TF
         const TFont& font = *label->Font();
         char key[160];
         std::snprintf(key, sizeof key, "%s %d%s%s", StringToUtf8(font.Name()).c_str(), font.Size(),
-                      font.Style() & uint32_t(TFontStyle::fsBold) ? " bold" : "",
-                      font.Style() & uint32_t(TFontStyle::fsItalic) ? " italic" : "");
+                      font.Style() & FontStyleBit(TFontStyle::fsBold) ? " bold" : "",
+                      font.Style() & FontStyleBit(TFontStyle::fsItalic) ? " italic" : "");
         TFit& fit = fits[key];
         int difference = FontTextWidth(font, caption) - label->Width();
         ++fit.Labels;

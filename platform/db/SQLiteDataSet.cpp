@@ -11,11 +11,9 @@
 #include <filesystem>
 
 QEV_DEFINE_CLASS(TSQLiteDataSet, TDataSet,
-                 {Property(u"DatabaseName", TypeInfoString(), &TSQLiteDataSet::DatabaseName,
-                           &TSQLiteDataSet::SetDatabaseName),
-                  Property(u"TableName", TypeInfoString(), &TSQLiteDataSet::TableName,
-                           &TSQLiteDataSet::SetTableName),
-                  Property(u"SQL", TypeInfoString(), &TSQLiteDataSet::SQL, &TSQLiteDataSet::SetSQL)})
+                 {Property(u"DatabaseName", &TSQLiteDataSet::DatabaseName, &TSQLiteDataSet::SetDatabaseName),
+                  Property(u"TableName", &TSQLiteDataSet::TableName, &TSQLiteDataSet::SetTableName),
+                  Property(u"SQL", &TSQLiteDataSet::SQL, &TSQLiteDataSet::SetSQL)})
 
 namespace {
 

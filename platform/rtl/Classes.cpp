@@ -5,11 +5,7 @@
 
 #include <algorithm>
 
-PTypeInfo TypeInfoNotifyEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TNotifyEvent"};
-    return &info;
-}
+QEV_EVENT_TYPEINFO(TNotifyEvent)
 
 // ---- TPersistent ----------------------------------------------------------------------
 
@@ -37,8 +33,8 @@ String TPersistent::GetNamePath() const
 // ---- TComponent -----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TComponent, TPersistent,
-                 {Property(u"Name", TypeInfoString(), &TComponent::Name, &TComponent::SetName),
-                  Property(u"Tag", TypeInfoInteger(), &TComponent::FTag, int64_t(0))})
+                 {Property(u"Name", &TComponent::Name, &TComponent::SetName),
+                  Property(u"Tag", TypeInfoInteger(), &TComponent::FTag)})
 
 bool IsValidIdent(StringView ident)
 {

@@ -8,8 +8,7 @@
 #include <span>
 #include <unordered_map>
 
-using TNotifyEvent = TEvent<void(TObject* Sender)>;
-PTypeInfo TypeInfoNotifyEvent();
+QEV_EVENT(TNotifyEvent, void(TObject* Sender))
 
 // An object that can copy itself from another and be stored in a form file.
 class TPersistent : public TObject {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -122,8 +123,12 @@ public:
     const TPropInfo* OwnProperty(StringView name) const;
     // The type information of a property of this class type.
     PTypeInfo ClassTypeInfo() const { return FTypeInfo; }
+    // Reads, once, the defaults of its own properties that have one from a new object of the
+    // class (see PropDefault).
+    void ReadDefaults() const;
 
 private:
+    mutable std::once_flag FDefaultsRead;
     String FName;
     TClass FParent;
     Factory FFactory;

@@ -139,7 +139,7 @@ struct TLoadedFont {
     std::vector<TCandidate> Candidates;
     TLoadedFace* Primary = nullptr;
     int Em = 0;          // pixels
-    uint32_t Style = 0;  // TFontStyle bits
+    uint32_t Style = 0;  // FontStyleBit of each
     // Hinting and rendering a glyph costs far more than drawing it, and a list draws the
     // same few dozen characters over and over.
     std::unordered_map<char32_t, TGlyph> Glyphs;
@@ -200,8 +200,8 @@ public:
             face.Face = nullptr;
             return nullptr;
         }
-        bool bold = (style & uint32_t(TFontStyle::fsBold)) != 0;
-        bool italic = (style & uint32_t(TFontStyle::fsItalic)) != 0;
+        bool bold = (style & FontStyleBit(TFontStyle::fsBold)) != 0;
+        bool italic = (style & FontStyleBit(TFontStyle::fsItalic)) != 0;
         // The face's own style, not fontconfig's answer: its rules mark a roman face
         // matched for italic as oblique and leave the shearing to the caller.
         face.Oblique = italic && (face.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
@@ -241,8 +241,8 @@ private:
         Start();
         loaded.Em = em;
         loaded.Style = font.Style();
-        bool bold = (font.Style() & uint32_t(TFontStyle::fsBold)) != 0;
-        bool italic = (font.Style() & uint32_t(TFontStyle::fsItalic)) != 0;
+        bool bold = (font.Style() & FontStyleBit(TFontStyle::fsBold)) != 0;
+        bool italic = (font.Style() & FontStyleBit(TFontStyle::fsItalic)) != 0;
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

@@ -26,7 +26,7 @@ public:
     using TComponent::TComponent;
     String Hint;
 };
-QEV_DEFINE_CLASS(THostLabel, TComponent, {Property(u"Hint", TypeInfoString(), &THostLabel::Hint)})
+QEV_DEFINE_CLASS(THostLabel, TComponent, {Property(u"Hint", &THostLabel::Hint)})
 
 String EditorOf(TClass cls, StringView property)
 {

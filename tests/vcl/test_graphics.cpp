@@ -364,7 +364,7 @@ TEST(Text, DrawingIsDeterministic)
 {
     auto draw = [] {
         auto bitmap = std::make_unique<TBitmap>(100, 20);
-        bitmap->Canvas()->Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+        bitmap->Canvas()->Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
         bitmap->Canvas()->TextOut(1, 1, u"clWebAliceBlue \u00e9\U0001F600");
         return bitmap->Pixels();
     };
@@ -394,7 +394,7 @@ TEST(Text, StylesChangeTheInk)
     };
     auto regular = draw(0);
     for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
-        EXPECT_NE(draw(uint32_t(style)), regular) << uint32_t(style);
+        EXPECT_NE(draw(FontStyleBit(style)), regular) << int(style);
 }
 
 // Italic leans right and bold is heavier, whether the family has such faces (Liberation),
@@ -434,8 +434,8 @@ TEST(Text, ItalicLeansAndBoldThickens)
     } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"MS Sans Serif", 8}};
     for (const auto& face : faces) {
         SCOPED_TRACE(StringToUtf8(face.Family));
-        TInk regular = ink(face.Family, face.Size, 0), italic = ink(face.Family, face.Size, uint32_t(TFontStyle::fsItalic));
-        TInk bold = ink(face.Family, face.Size, uint32_t(TFontStyle::fsBold));
+        TInk regular = ink(face.Family, face.Size, 0), italic = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsItalic));
+        TInk bold = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsBold));
         double height = regular.Bottom - regular.Top + 1;
         EXPECT_NEAR(regular.TopX, regular.BottomX, 0.5);
         EXPECT_GT(italic.TopX - italic.BottomX, height / 20) << "the stroke of an italic l slants";
@@ -456,13 +456,13 @@ TEST(Text, WindowsFacesMapToFacesOfTheirMetrics)
         const char* File;
     } cases[] = {
         {u"Arial", 8, 0, "LiberationSans-Regular.ttf"},
-        {u"Arial", 8, uint32_t(TFontStyle::fsBold) | uint32_t(TFontStyle::fsItalic), "LiberationSans-BoldItalic.ttf"},
+        {u"Arial", 8, FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic), "LiberationSans-BoldItalic.ttf"},
         {u"Times New Roman", 10, 0, "LiberationSerif-Regular.ttf"},
         {u"Courier New", 10, 0, "LiberationMono-Regular.ttf"},
         {u"Calibri", 11, 0, "Carlito-Regular.ttf"},
         {u"Cambria", 11, 0, "Caladea-Regular.ttf"},
         {u"Tahoma", 8, 0, "tahoma.ttf"},
-        {u"tahoma", 8, uint32_t(TFontStyle::fsBold), "tahomabd.ttf"},
+        {u"tahoma", 8, FontStyleBit(TFontStyle::fsBold), "tahomabd.ttf"},
         {u"MS Shell Dlg 2", 8, 0, "tahoma.ttf"},
         {u"MS Sans Serif", 8, 0, "ms_sans_serif.ttf"},
         {u"MS Sans Serif", 24, 0, "LiberationSans-Regular.ttf"},
@@ -604,7 +604,7 @@ TEST(Font, PublishesWhatFormFilesSet)
         EXPECT_EQ(prop->PropType, type);
     }
     SetOrdProp(&font, GetPropInfo(TFont::StaticClass(), u"Style"), 3);
-    EXPECT_EQ(font.Style(), uint32_t(TFontStyle::fsBold) | uint32_t(TFontStyle::fsItalic));
+    EXPECT_EQ(font.Style(), FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic));
     EXPECT_NE(TypeInfoTColor(), TypeInfoInteger());
 }
 
