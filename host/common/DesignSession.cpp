@@ -13,11 +13,14 @@
 
 std::string DefaultPackagePath()
 {
+    const std::string name = "iw14qevplandedXE2.bpl";
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "iw14qevplandedXE2.bpl";
-    std::string exe(buffer, size_t(n));
-    return exe.substr(0, exe.rfind('/') + 1) + "iw14qevplandedXE2.bpl";
+    if (n <= 0) return name;
+    const std::string exe(buffer, size_t(n)), folder = exe.substr(0, exe.rfind('/') + 1);
+    // Built, the package is beside the program; installed, in a folder of its own.
+    if (::access((folder + name).c_str(), F_OK) == 0) return folder + name;
+    return folder + QEV_PACKAGE_FROM_PROGRAMS "/" + name;
 }
 
 TPropertyEditor* EditorOf(const TIntf<IProperty>& prop)
@@ -67,6 +70,11 @@ void TDesignSession::UnloadPackage()
 void TDesignSession::OpenForm(const std::string& fileName)
 {
     FForm.Open(fileName);
+}
+
+void TDesignSession::OpenForm(std::unique_ptr<TFormDocument> form)
+{
+    FForm.Open(std::move(form));
 }
 
 void TDesignSession::CloseForm()

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-// The package built beside the running program.
+// The package built beside the running program, or installed with it.
 std::string DefaultPackagePath();
 
 class TDesignSession {
@@ -33,6 +33,8 @@ public:
 
     // Opens a form file for designing, which starts unmodified.
     void OpenForm(const std::string& fileName);
+    // The same for a document already made (from text read elsewhere: standard input).
+    void OpenForm(std::unique_ptr<TFormDocument> form);
     void CloseForm();
     TOpenForm& Form() { return FForm; }
     TComponent* Root() const { return FForm.Root(); }

@@ -122,6 +122,11 @@ void TOpenForm::Open(const std::string& fileName)
     Start(TFormDocument::Open(fileName), false, IsReadOnlyFile(fileName));
 }
 
+void TOpenForm::Open(std::unique_ptr<TFormDocument> document)
+{
+    Start(std::move(document), false, false);
+}
+
 void TOpenForm::OpenUntitled(const std::string& fileName)
 {
     Start(TFormDocument::Open(fileName), true, false);

@@ -24,6 +24,8 @@ public:
     // Opens a form file; on failure (EFOpenError, EReadError) the form before stays open.
     // A file this user may not write opens read-only.
     void Open(const std::string& fileName);
+    // The same for a document already made (from text read elsewhere: standard input).
+    void Open(std::unique_ptr<TFormDocument> document);
     // Opens a form file as a new form that has no file yet (a template such as the
     // example): its data is found beside the template, but Save never writes there.
     void OpenUntitled(const std::string& fileName);
