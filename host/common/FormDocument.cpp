@@ -159,13 +159,15 @@ void TFormDocument::Load(std::string_view text)
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
-    FRoot->SetDesigning(true);
-    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
+    // Named as read, before it is designed: a form that a designer names takes the name as
+    // its caption.
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
         FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
     }
+    FRoot->SetDesigning(true);
+    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     FState->RootName = FRoot->Name();
     TLenientReadPolicy policy(FTree.Source());
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
@@ -183,6 +185,60 @@ void TFormDocument::Load(std::string_view text)
         r.Node->Fold();
     }
     FState->Deviations.Commit();
+}
+
+// ---- TMadeValues ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the property Path at Value is one that a new object has of its own and that its
+// object's text can leave out. Its place stays, as form files always give it; so does a
+// sub-object's value (Font.Name), which may stand for more than itself: written, it says
+// that the font is the object's own, not its parent's.
+bool OwnMade(const std::unordered_map<String, std::string>& made, StringView path, const TFormValue& value)
+{
+    if (IsBoundsProperty(path) || path.find(u'.') != StringView::npos) return false;
+    auto it = made.find(UpperCase(path));
+    return it != made.end() && it->second == FormValueText(value, 0, "\n");
+}
+
+}  // namespace
+
+const std::unordered_map<String, std::string>* TMadeValues::Made(const TComponent* component)
+{
+    // An object of a class the list doesn't know keeps what its file gives it.
+    if (KeptPropertiesOf(component) || component->ClassType()->IsAbstract()) return nullptr;
+    auto [at, added] = FClasses.try_emplace(component->ClassType());
+    auto& values = at->second;
+    if (added) {
+        try {
+            std::unique_ptr<TComponent> fresh(CreateComponent(component->ClassType(), nullptr));
+            for (const TEntry& e : CollectComponent(fresh.get(), fresh.get()))
+                if (!e.IsCollection) values[UpperCase(e.Path)] = FormValueText(FormValueOf(e), 0, "\n");
+        } catch (const Exception&) {
+            values.clear();  // nothing known of a new one: everything stays
+        }
+    }
+    return &values;
+}
+
+void TMadeValues::DropFrom(TFormObject& node, const TComponent* component)
+{
+    const auto* values = Made(component);
+    if (!values) return;
+    std::erase_if(node.Properties(), [&](const TFormProperty& p) { return OwnMade(*values, p.Name(), p.Value); });
+}
+
+std::vector<String> TMadeValues::Written(const TComponent* component, const TComponent* root)
+{
+    const auto* values = Made(component);
+    std::vector<String> written;
+    for (const TEntry& e : CollectComponent(component, root)) {
+        if (!e.Stored) continue;
+        if (values && !e.Kept && !e.IsCollection && OwnMade(*values, e.Path, FormValueOf(e))) continue;
+        written.push_back(UpperCase(e.Path));
+    }
+    return written;
 }
 
 std::vector<String> TFormDocument::Problems() const
@@ -281,7 +337,11 @@ std::string TFormDocument::Text()
         if (!parentNode) parentNode = &FTree.Root;
         parentNode->Children.push_back(std::move(object));
     }
-    for (const auto& [component, node] : built) state.Map(component, node);
+    TMadeValues made;
+    for (const auto& [component, node] : built) {
+        made.DropFrom(*node, component);
+        state.Map(component, node);
+    }
     return FTree.Text();
 }
 

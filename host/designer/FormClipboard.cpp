@@ -1,6 +1,7 @@
 #include "designer/FormClipboard.h"
 
 #include "designer/DesignSurface.h"
+#include "FormDocument.h"
 #include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
@@ -138,9 +139,11 @@ std::string ComponentsText(const std::vector<TComponent*>& components, const TCo
     std::vector<TComponent*> candidates;
     CollectOwned(root, candidates);
     std::string text;
+    TMadeValues made;  // what a new one has of its own goes without saying, as in a saved form
     for (TComponent* component : components) {
         TBuilt built;
         std::unique_ptr<TFormObject> object = BuildObject(component, root, candidates, built);
+        for (const auto& [c, node] : built) made.DropFrom(*node, c);
         text += FormObjectText(*object, 0, "\n") + "\n";
     }
     return text;

@@ -97,6 +97,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
         }
         FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
     };
+    FInspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
     FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -41,6 +42,10 @@ public:
     // named like "Set Header.Color"; Typed says it is text typed into the value (which may
     // join the same value's typing before). By default the change just runs.
     std::function<void(const String& stepName, bool typed, const std::function<void()>& change)> RunStep;
+    // The paths ("FONT.SIZE", upper case) that the form's writer writes of a selected
+    // component: its rows, and those holding them (Font), show bold as off their default.
+    // Unset (or for other objects) the property editors tell.
+    std::function<std::vector<String>(TComponent* component)> WrittenPaths;
 
     // The row of a property path such as "Header.Color", expanding sub-properties on the
     // way; nullptr when there is none.
@@ -70,6 +75,8 @@ protected:
 private:
     void AddRow(QTreeWidgetItem* parent, const TIntf<IProperty>& prop);
     void ShowValue(QTreeWidgetItem* row);
+    // Takes what the writer writes of the selection again.
+    void FindWritten();
     void Populate(QTreeWidgetItem* row);
     void CurrentRowChanged(QTreeWidgetItem* current);
     void CloseEditor();
@@ -80,6 +87,7 @@ private:
 
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;
+    std::optional<std::vector<String>> FWritten;  // of the one selected component
     TPropertyValueEditor* FEditor = nullptr;
     QTreeWidgetItem* FEditorRow = nullptr;
     QSet<QString> FExpanded;  // paths of the rows the user opened

@@ -346,6 +346,23 @@ void TControl::TextChanged()
     NotifyView(TControlChange::ccChanged);
 }
 
+void TControl::SetName(const String& Value)
+{
+    const TComponent* owner = Owner();
+    bool follows = IsDesigning() && !IsLoading() && !(owner && (owner->ComponentState() & csLoading)) && FText == Name() &&
+                   TakesNameAsText();
+    TComponent::SetName(Value);
+    if (follows) SetText(Value);
+}
+
+bool TControl::TakesNameAsText() const
+{
+    for (const char16_t* name : {u"Caption", u"Text"})
+        if (const TPropInfo* p = GetPropInfo(ClassType(), name); p && p->Set && p->PropType->Kind == TTypeKind::tkUString)
+            return true;
+    return false;
+}
+
 void TControl::SetVisible(bool Value)
 {
     if (Value == FVisible) return;

@@ -155,6 +155,11 @@ public:
     uint8_t ExplicitGiven() const { return Layout().ExplicitGiven; }
     void SetExplicitBound(int Index, int Value);
 
+    // A control that a designer names while its text is its name (or, new, still empty)
+    // takes the new name as its text, as the platform's controls that show one do; not while
+    // it is read, and not when its text is its own.
+    void SetName(const String& Value) override;
+
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
     // sets it.
@@ -248,6 +253,9 @@ protected:
     void AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
+    // Whether the control shows its name as its text when a designer names it: by default
+    // one whose class publishes its Caption or Text.
+    virtual bool TakesNameAsText() const;
     // Visible changed; the default tells the view and has what became visible painted.
     virtual void VisibleChanged();
     virtual void Paint() {}

@@ -6,6 +6,7 @@
 #include "rtl/SysUtils.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
+#include "vcl/Buttons.h"
 #include "vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,66 @@ TEST_F(OpenFormTest, EachChangeSaysWhatItTouched)
     Set(u"Cancel.Caption", u"Cancel", {Component(u"Cancel")});
     EXPECT_EQ(Form().UndoNames().size(), steps);
     Form().OnChanged = nullptr;
+}
+
+// A component from the palette has the platform's name and text, and its file gives what
+// was set on it and its place, not what its class gives every new one.
+TEST_F(OpenFormTest, ANewComponentIsNamedAsThePlatformNamesItAndWritesWhatWasSetOnIt)
+{
+    struct TCase {
+        const char16_t* Class;
+        std::string Written;  // its object in the saved file
+    } cases[] = {
+        {u"TButton", "  object Button1: TButton\r\n    Left = 200\r\n    Top = 120\r\n    Width = 75\r\n    Height = 25\r\n"
+                     "    TabOrder = 6\r\n    Caption = 'Button1'\r\n  end\r\n"},
+        {u"TLabel", "  object Label1: TLabel\r\n    Left = 200\r\n    Top = 120\r\n    Width = 65\r\n    Height = 17\r\n"
+                    "    Caption = 'Label1'\r\n  end\r\n"},
+        {u"TMemo", "    Lines.Strings = (\r\n      'Memo1')\r\n"},
+        {u"TSpeedButton", "    Height = 22\r\n  end\r\n"},  // no text: it is made for a glyph
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Class));
+        std::ofstream(File, std::ios::binary | std::ios::trunc) << StepsForm;
+        Session.OpenForm(File.string());
+        TComponent* added = Form().Add(GetClass(c.Class), Form().Root(), {200, 120});
+        EXPECT_EQ(Form().UndoName(), u"Add " + added->Name());
+        ASSERT_TRUE(Form().Save());
+        std::string text = ReadFile(File);
+        EXPECT_NE(text.find(c.Written), std::string::npos) << text;
+        std::string object = text.substr(text.find("object " + StringToUtf8(added->Name())));
+        object = object.substr(0, object.find("  end\r\n"));
+        for (const char* never : {"Color", "TabStop"}) EXPECT_EQ(object.find(never), std::string::npos) << object;
+    }
+
+    // A rename takes the text along while the text is the name, and leaves a text of its own.
+    auto* button = As<TButton>(Form().Add(TButton::StaticClass(), Form().Root(), {8, 200}));
+    Set(button->Name() + u".Name", u"btnApply", {button});
+    EXPECT_EQ(button->Caption(), u"btnApply");
+    Set(u"btnApply.Caption", u"&Apply", {button});
+    Set(u"btnApply.Name", u"btnGo", {button});
+    EXPECT_EQ(button->Caption(), u"&Apply");
+    // A form read from its file keeps its text whatever its name is.
+    EXPECT_EQ(Get<TButton>(u"OK")->Caption(), u"OK");
+}
+
+// What the inspector shows as off its default is what the writer writes of an object made
+// anew with those values: its place, what was set on it, a colour of its own.
+TEST_F(OpenFormTest, WhatIsOffItsDefaultIsWhatTheWriterWrites)
+{
+    auto written = [&](TComponent* component) { return TMadeValues().Written(component, Form().Root()); };
+    auto has = [](const std::vector<String>& paths, const char16_t* path) {
+        return std::find(paths.begin(), paths.end(), String(path)) != paths.end();
+    };
+    TComponent* ok = Component(u"OK");
+    std::vector<String> paths = written(ok);
+    for (const char16_t* path : {u"LEFT", u"TOP", u"WIDTH", u"HEIGHT", u"CAPTION", u"TABORDER"})
+        EXPECT_TRUE(has(paths, path)) << StringToUtf8(path);
+    for (const char16_t* path : {u"COLOR", u"PARENTCOLOR", u"TABSTOP", u"ONCLICK", u"NAME", u"VISIBLE"})
+        EXPECT_FALSE(has(paths, path)) << StringToUtf8(path);
+    Set(u"OK.Color", u"clRed", {ok});
+    EXPECT_TRUE(has(written(ok), u"COLOR"));
+    Set(u"OK.TabStop", u"False", {ok});
+    EXPECT_TRUE(has(written(ok), u"TABSTOP"));
 }
 
 // The command line's editors change the form outside any step: it is modified, with nothing
