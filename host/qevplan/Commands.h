@@ -4,7 +4,9 @@
 
 #include "DesignSession.h"
 #include "rtl/SafeFile.h"
+#include "vcl/FormFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,9 @@ extern const TCommand DrawCommand;
 extern const TCommand PictureCommand;
 extern const TCommand PickCommand;
 extern const TCommand CheckFormsCommand;
+extern const TCommand DiffCommand;
+extern const TCommand MergeCommand;
+extern const TCommand GitSetupCommand;
 
 // The design session of this run, made on first use. main closes it after the command and
 // after reporting its error, so that nothing of the package is in use once it is unloaded.
@@ -53,3 +58,10 @@ void PrintLine(StringView Text);
 // Saves the session's form when an editor changed it and its text differs from the file's,
 // and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);
+// A form file as diff and merge read it, without the package: none for /dev/null or an
+// empty file (a form that one version doesn't have). EFOpenError when it can't be read,
+// EReadError "SHOWN: Line 3: …" when it isn't a form; Stamp, when given, is what it was.
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName,
+                                      TFileStamp* stamp = nullptr);
+// Text for a message or a listing: control characters given by their code.
+std::string Readable(std::string_view utf8);

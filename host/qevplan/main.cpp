@@ -29,6 +29,9 @@ const TCommand* const CommandTable[] = {
     &DrawCommand,
     &PictureCommand,
     &CheckFormsCommand,
+    &DiffCommand,
+    &MergeCommand,
+    &GitSetupCommand,
     &PickCommand,
 };
 
@@ -66,13 +69,6 @@ const TCommand* FindCommand(std::string_view name)
 bool IsHelpOption(std::string_view arg)
 {
     return arg == "--help" || arg == "-h";
-}
-
-// A message's text with control characters given by their code, so that a name or value
-// typed on the command line can't move the cursor or recolour the terminal.
-std::string Readable(std::string_view utf8)
-{
-    return StringToUtf8(ReadableText(Utf8ToString(utf8)));
 }
 
 std::string ArgumentCount(size_t count)
@@ -125,6 +121,25 @@ int RunHelp(const std::vector<std::string_view>& args)
 }  // namespace
 
 bool VerboseProblems = false;
+
+// Control characters given by their code, so that a name or value typed on the command line
+// can't move the cursor or recolour the terminal.
+std::string Readable(std::string_view utf8)
+{
+    return StringToUtf8(ReadableText(Utf8ToString(utf8)));
+}
+
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName, TFileStamp* stamp)
+{
+    if (fileName == "/dev/null") return std::nullopt;
+    const std::string text = ReadFileStamped(fileName, MaxFormFileSize, stamp);
+    if (text.empty()) return std::nullopt;
+    try {
+        return TFormFile::Parse(text);
+    } catch (const EReadError& e) {
+        throw EReadError(Utf8ToString(shownName) + u": " + e.Message());
+    }
+}
 
 namespace {
 
