@@ -639,8 +639,18 @@ private:
         return std::pair(prop->Value.Integer(), byTheirs);
     }
 
-    // Controls of one parent that the merge leaves with one TabOrder, where ours' has one of
-    // them there and theirs moved or added the other: theirs' go after the last.
+    // The TabOrder of a control in version V, if it has one there.
+    std::optional<int64_t> TabOrderIn(int id, int v) const
+    {
+        const TFormObject* object = Obj(id, v);
+        const TFormProperty* prop = object ? object->FindProperty(u"TabOrder") : nullptr;
+        if (!prop || prop->Value.Kind != TFormValueKind::vaInteger) return std::nullopt;
+        return prop->Value.Integer();
+    }
+
+    // Controls of one parent that the merge leaves with one TabOrder, where theirs gave one
+    // of them that value and another has it from ours: theirs' go after the last. A value
+    // that theirs' own version already shares between them stays.
     void KeepTabOrdersUnique()
     {
         for (size_t p = 0; p < FIds.size(); ++p) {
@@ -656,13 +666,12 @@ private:
                 }
             }
             for (auto& [value, children] : byValue) {
-                const bool oursToo = std::any_of(children.begin(), children.end(), [](const auto& c) { return !c.second; });
-                if (children.size() < 2 || !oursToo) continue;
                 for (auto [c, byTheirs] : children) {
-                    if (!byTheirs) continue;
-                    const TFormObject* ours = Obj(c, Ours);
-                    const TFormProperty* oursTab = ours ? ours->FindProperty(u"TabOrder") : nullptr;
-                    if (oursTab && oursTab->Value.Kind == TFormValueKind::vaInteger && oursTab->Value.Integer() == value) continue;
+                    if (!byTheirs || TabOrderIn(c, Ours) == value) continue;
+                    const bool merged = std::any_of(children.begin(), children.end(), [&, v = value](const auto& other) {
+                        return !other.second && TabOrderIn(other.first, Theirs) != v;
+                    });
+                    if (!merged) continue;
                     PlanOneByOne(c);
                     for (TPropPlan& plan : FPlans[size_t(c)].Props) {
                         if (plan.From != TPropPlan::FromTheirs || !SameText(plan.P[Theirs]->Name(), u"TabOrder")) continue;
