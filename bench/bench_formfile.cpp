@@ -12,12 +12,12 @@
 // kept byte for byte) and the whole form written anew in the canonical layout.
 #include "AllocationCounter.h"
 #include "BigForms.h"
+#include "FormDocument.h"
+#include "formfile/FormFile.h"
+#include "formfile/Streaming.h"
 #include "PlainTokenizer.h"
 #include "planner/Iwwebplanner.h"
-#include "vcl/FormFile.h"
 #include "vcl/Forms.h"
-#include "FormDocument.h"
-#include "vcl/Streaming.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // writes back byte for byte; that, with every kept text dropped, is written in the
 // canonical layout as text that reads back to the same objects and values; and that, with
 // its values rewritten or properties removed, is written as text that reads back as edited.
+#include "formfile/FormFile.h"
 #include "FuzzCheck.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "DesignSession.h"
 
 #include "db/SQLiteDataSet.h"
+#include "formfile/UnknownClasses.h"
 #include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
-#include "vcl/UnknownClasses.h"
 
 #include <unistd.h>
 

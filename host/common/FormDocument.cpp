@@ -1,9 +1,9 @@
 #include "FormDocument.h"
 
+#include "formfile/ComponentReader.h"
+#include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentReader.h"
-#include "vcl/ComponentWriter.h"
-#include "vcl/UnknownClasses.h"
+#include "vcl/UnknownControls.h"
 
 #include <algorithm>
 #include <set>

@@ -2,9 +2,9 @@
 // line and the designer, with its one save path.
 #pragma once
 
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
-#include "vcl/FormFile.h"
-#include "vcl/UnknownClasses.h"  // what a document's objects may be besides the known classes
+#include "vcl/UnknownControls.h"  // what a document's objects may be besides the known classes
 
 #include <memory>
 #include <optional>
@@ -16,12 +16,12 @@
 // Lenient where the resource reader is strict (TLenientReadPolicy): every object is a
 // component, an object of an unknown class a TUnknownControl or TUnknownComponent that keeps
 // its properties as text; a property that a known class doesn't publish is kept as text by
-// its component the same way (vcl/UnknownClasses.h: KeepUnpublished), and a value that
+// its component the same way (formfile/UnknownClasses.h: KeepUnpublished), and a value that
 // doesn't fit stays in the tree unapplied; both are listed in Problems and written back as
 // they were until edited. Events keep the method's name without binding. Only malformed
 // text refuses the file.
 //
-// Saving writes anew exactly what changed since reading (vcl/ComponentWriter.h: Reflect):
+// Saving writes anew exactly what changed since reading (formfile/ComponentWriter.h: Reflect):
 // a property whose value no longer reads as the component's (removed when now at its
 // default), one newly set, the items of a collection that were added, changed or removed,
 // components the designer added or removed, names changed; everything else byte for byte.

@@ -1,8 +1,8 @@
 #include "designer/ErrorReport.h"
 
 #include "designer/QtBridge.h"
+#include "formfile/FormFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <QMessageBox>
 

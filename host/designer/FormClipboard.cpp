@@ -1,7 +1,7 @@
 #include "designer/FormClipboard.h"
 
+#include "formfile/FormFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <functional>
 #include <map>

@@ -2,9 +2,9 @@
 // writes each back in memory as saving would, and says how it came back.
 #include "Commands.h"
 
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <algorithm>
 #include <filesystem>

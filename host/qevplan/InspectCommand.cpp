@@ -1,7 +1,7 @@
 #include "Commands.h"
 
+#include "formfile/FormFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
 // qevplan: the design host on the command line.
 #include "Commands.h"
 
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "iwcolor/Iwcolor.h"
 
-#include "vcl/Streaming.h"
+#include "formfile/Streaming.h"
 
 PTypeInfo TypeInfoTIWColor()
 {

@@ -8,13 +8,9 @@
 
 class TButton;
 
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum class TPosition {
-    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-    poMainFormCenter, poOwnerFormCenter
-};
-PTypeInfo TypeInfoTFormBorderStyle();
-PTypeInfo TypeInfoTPosition();
+QEV_ENUM(TFormBorderStyle, int, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+QEV_ENUM(TPosition, int, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+         poMainFormCenter, poOwnerFormCenter)
 
 // The frame of a form's window round its client area: a border on every side and, inside
 // the top one, the caption bar (with the line beneath it).
@@ -182,8 +178,9 @@ TFormClass* CreateForm(Args&&... args)
     return form;
 }
 
-// Registers every control class in the class list, so that form resources can name them.
-// Form creation calls it; calling it again does nothing.
+// Registers every control class in the class list, so that form resources can name them, and
+// TUnknownControl as what the form-file reader makes of an object of an unknown class that has
+// bounds (vcl/UnknownControls.h). Form creation calls it; calling it again does nothing.
 void RegisterVclClasses();
 
 // ---- The application ------------------------------------------------------------------

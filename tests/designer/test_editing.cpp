@@ -4,9 +4,9 @@
 #include "MainWindowFixture.h"
 
 #include "designer/FormClipboard.h"
+#include "formfile/FormFile.h"
 #include "planner/Iwdbwebplanner.h"
 #include "rtl/Package.h"
-#include "vcl/FormFile.h"
 
 #include <QClipboard>
 #include <QMenu>

@@ -10,4 +10,4 @@ cmake -S "$source" -B "$scratch/build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/pr
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" > /dev/null
 cmake --build "$scratch/build" > /dev/null
 output="$("$scratch/build/consumer")"
-[ "$output" = "clWebAliceBlue TStringProperty" ] || { echo "unexpected output: $output"; exit 1; }
+[ "$output" = "clWebAliceBlue TStringProperty TForm1" ] || { echo "unexpected output: $output"; exit 1; }

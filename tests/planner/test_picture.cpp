@@ -1,7 +1,7 @@
 #include "planner/Iwwebplanimg.h"
 
+#include "formfile/FormFile.h"
 #include "planner/PictureSamples.h"
-#include "vcl/FormFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
+#include "vcl/UnknownControls.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
-#include "vcl/EditControls.h"
 #include "vcl/ControlDrawing.h"
+#include "vcl/EditControls.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/ToolBars.h"
-#include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
 

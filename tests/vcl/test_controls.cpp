@@ -1,12 +1,12 @@
+#include "formfile/Streaming.h"
+#include "formfile/UnknownClasses.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/Streaming.h"
 #include "vcl/ToolBars.h"
-#include "vcl/UnknownClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -603,6 +603,7 @@ TEST(Align, ToolBarsStatusBarsAndSplittersHaveTheirOwnAndTheWriterLeavesItOut)
 
 TEST(Align, AControlOfAnUnknownClassFollowsItsKeptAlignment)
 {
+    RegisterVclClasses();  // which makes an object of an unknown class with bounds a control
     TPanel parent;
     parent.SetBevelOuter(TBevelCut::bvNone);
     parent.SetBounds(0, 0, 300, 200);

@@ -1,10 +1,10 @@
+#include "formfile/Streaming.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/Streaming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
+#include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
 #include "vcl/Containers.h"
 #include "vcl/EditControls.h"
 #include "vcl/Forms.h"
+#include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/ItemViews.h"
-#include "vcl/StdCtrls.h"
-#include "vcl/GraphicControls.h"
 #include "vcl/ListControls.h"
-#include "vcl/Streaming.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>

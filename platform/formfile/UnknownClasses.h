@@ -4,17 +4,15 @@
 // a control, its bounds; everything else the file says of it is kept as the file gives it,
 // so that it is written back byte for byte until a person edits it.
 //
-// An object that the file gives a Width or a Height is a TUnknownControl, a TWinControl, so
-// that the known controls inside it have their parent; any other is a TUnknownComponent.
-// ClassName() of either is the file's class name. Each kept property is published with the
-// type TKeptText: the inspector lists it, shows its value text on one line and sets it from
-// text that reads as a form value. The root of a form of a user's own class is a
-// TGenericRoot: a form, with what a form lacks kept the same way.
+// An object that the file gives a Width or a Height is a control where a widget library
+// registered one for unknown classes (RegisterUnknownControl), so that the known controls
+// inside it have their parent; any other is a TUnknownComponent. ClassName() of either is the
+// file's class name. Each kept property is published with the type TKeptText: the inspector
+// lists it, shows its value text on one line and sets it from text that reads as a form value.
 #pragma once
 
-#include "vcl/Controls.h"
-#include "vcl/Forms.h"
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
+#include "rtl/Classes.h"
 
 #include <memory>
 #include <string>
@@ -79,38 +77,33 @@ private:
     std::shared_ptr<const TClassInfo> FClass;  // shared by the objects that keep the same names
 };
 
-class TUnknownControl : public TWinControl {
+// An object that keeps what its file says of it as text in itself: one of an unknown class,
+// or the root of a form of a user's own class. Its class is that of its kept properties.
+class TKeepsProperties {
 public:
-    TUnknownControl(String className, TKeptSet kept);
-    static TClass StaticClass();
-    TClass ClassType() const override { return FKept.Class(); }
-    const TKeptProperties& Kept() const { return FKept; }
-    TKeptProperties& Kept() { return FKept; }
-    // The alignment is kept as the file gives it, never written from the control's.
-    TAlign DefaultAlign() const override { return Align(); }
-    // Lays the control out by its kept Align, as the platform lays out every control; when
-    // it is read and when it is set anew.
-    void FollowKeptAlign();
-
-    // Inside a control its parent is that control; inside an unknown component, that one.
-    TComponent* GetParentComponent() const override;
-    void SetParentComponent(TComponent* Value) override;
+    virtual TKeptProperties& Kept() = 0;
+    const TKeptProperties& Kept() const { return const_cast<TKeepsProperties*>(this)->Kept(); }
+    // Whether the reader sets its bounds (Left, Top, Width, Height), which it doesn't keep.
+    virtual bool ReadsBounds() const { return false; }
+    // A kept value was set anew.
+    virtual void KeptChanged() {}
 
 protected:
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    TKeptProperties FKept;
-    TComponent* FHolder = nullptr;  // a parent that isn't a control
+    ~TKeepsProperties() = default;
 };
 
-class TUnknownComponent : public TComponent {
+// The published properties of Ancestor, hidden for a class of unknown objects derived from it:
+// the file's text holds whatever the object has, so they are hidden from the inspector, the
+// reader and the writer (read-only, not stored) but for Name and, with KeepBounds, the bounds.
+std::vector<TPropInfo> HiddenProperties(TClass ancestor, bool keepBounds);
+
+class TUnknownComponent : public TComponent, public TKeepsProperties {
 public:
     TUnknownComponent(String className, TKeptSet kept);
     static TClass StaticClass();
     TClass ClassType() const override { return FKept.Class(); }
-    const TKeptProperties& Kept() const { return FKept; }
-    TKeptProperties& Kept() { return FKept; }
+    using TKeepsProperties::Kept;
+    TKeptProperties& Kept() override { return FKept; }
 
     TComponent* GetParentComponent() const override { return FHolder; }
     void SetParentComponent(TComponent* Value) override { SetComponentReference(FHolder, Value); }
@@ -136,31 +129,17 @@ void KeepUnpublished(TPersistent* object, TKeptSet properties);
 // properties if it keeps some, else its class.
 TClass PublishedClass(const TObject* object);
 
-// Whether the file gives the object bounds, which makes it a TUnknownControl.
+// Whether the file gives the object bounds, which makes it a control where one is registered.
 bool HasBounds(const TFormObject& node);
-// Whether a property of a TUnknownControl is one of its bounds (Left, Top, Width, Height).
+// Whether a property of an unknown control is one of its bounds (Left, Top, Width, Height).
 bool IsBoundsProperty(StringView name);
 // A new object of the unknown class of Node, named and owned by no one yet: its kept
 // properties are all of Node's but the bounds of a control, which the reader sets. Text
 // is the text of Node's file (TFormFile::Source).
 TComponent* CreateUnknownComponent(const TFormObject& node, const std::shared_ptr<const std::string>& text);
 
-// The root of a form whose class is not registered (a user's own form class): a form that
-// answers to the file's class name, so that the form's properties apply and its controls
-// have their parent; the properties a form doesn't have (its class's own) are kept as text.
-class TGenericRoot : public TForm {
-public:
-    explicit TGenericRoot(String className, TKeptSet kept = {});
-    ~TGenericRoot() override;
-    static TClass StaticClass();
-    TClass ClassType() const override { return FKept.Class(); }
-    const TKeptProperties& Kept() const { return FKept; }
-    TKeptProperties& Kept() { return FKept; }
-
-private:
-    TKeptProperties FKept;
-};
-
-// The root for Node, whose class the class list lacks: a TGenericRoot that keeps the
-// properties whose name a form doesn't publish.
-TGenericRoot* CreateGenericRoot(const TFormObject& node, const std::shared_ptr<const std::string>& text);
+// How a widget library makes an object of an unknown class that has bounds: a control that
+// keeps Kept and whose bounds the reader sets. Without one, such an object is a
+// TUnknownComponent that keeps its bounds too.
+using TMakeUnknownControl = TComponent* (*)(String className, TKeptSet kept);
+void RegisterUnknownControl(TMakeUnknownControl make);

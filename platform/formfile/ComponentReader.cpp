@@ -1,9 +1,8 @@
-#include "vcl/ComponentReader.h"
+#include "formfile/ComponentReader.h"
 
+#include "formfile/Streaming.h"
+#include "formfile/UnknownClasses.h"
 #include "rtl/SysUtils.h"
-#include "vcl/Controls.h"
-#include "vcl/Streaming.h"
-#include "vcl/UnknownClasses.h"
 
 #include <algorithm>
 #include <set>
@@ -231,10 +230,11 @@ private:
         }
     }
 
-    // An object of an unknown class has its properties already but for its bounds.
+    // An object of an unknown class has its properties already but for the bounds of a control.
     void ReadBounds(TComponent* component, const std::vector<TFormProperty>& properties, TComponent* lookupRoot)
     {
-        if (!Is<TControl>(component)) return;
+        auto* keeps = dynamic_cast<const TKeepsProperties*>(component);
+        if (!keeps || !keeps->ReadsBounds()) return;
         for (const TFormProperty& prop : properties)
             if (IsBoundsProperty(prop.Name())) ReadPropertyOf(component, component->Name(), prop, lookupRoot);
     }

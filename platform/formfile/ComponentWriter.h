@@ -4,8 +4,8 @@
 // with its component, so that what didn't change keeps its bytes.
 #pragma once
 
+#include "formfile/FormFile.h"
 #include "rtl/Classes.h"
-#include "vcl/FormFile.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,8 @@
-#include "vcl/Streaming.h"
+#include "formfile/Streaming.h"
 
+#include "formfile/ComponentReader.h"
+#include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentReader.h"
-#include "vcl/ComponentWriter.h"
-#include "vcl/Graphics.h"
 
 #include <algorithm>
 
@@ -19,8 +18,7 @@ struct TIntegerConsts {
 
 std::vector<TIntegerConsts>& IntegerConstsList()
 {
-    static std::vector<TIntegerConsts> list{{TypeInfoTColor(), IdentToColor, ColorToIdent},
-                                            {TypeInfoTFontCharset(), IdentToCharset, CharsetToIdent}};
+    static std::vector<TIntegerConsts> list;
     return list;
 }
 

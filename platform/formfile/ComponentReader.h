@@ -10,7 +10,7 @@
 // root's constructor made) is read into the existing component.
 //
 // Values map onto property kinds as follows: integers (or identifiers of the integer
-// constants of vcl/Streaming.h) to integer properties, identifiers to enumerations, sets to
+// constants of formfile/Streaming.h) to integer properties, identifiers to enumerations, sets to
 // sets, numbers to reals, strings to strings, identifiers to component references ("nil"
 // clears) and to events, "X.Strings = ( … )" to a TStringList property X, "< item … end >"
 // to a TCollection property, "{ … }" to binary properties; "Font.Name" reaches a sub-object
@@ -20,9 +20,9 @@
 // what happens to a class the list lacks, to a value that can't be applied and to events.
 #pragma once
 
+#include "formfile/FormFile.h"
+#include "formfile/UnknownClasses.h"
 #include "rtl/Classes.h"
-#include "vcl/FormFile.h"
-#include "vcl/UnknownClasses.h"
 
 #include <unordered_map>
 #include <vector>
@@ -61,8 +61,8 @@ public:
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 };
 
-// For a person's form files: problems are listed, an object of an unknown class becomes a
-// TUnknownControl or TUnknownComponent (vcl/UnknownClasses.h), a property that a known class
+// For a person's form files: problems are listed, an object of an unknown class becomes an
+// unknown control or a TUnknownComponent (formfile/UnknownClasses.h), a property that a known class
 // doesn't publish is gathered in Unpublished for the component or collection item to keep as
 // text, and events keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {

@@ -1,10 +1,9 @@
-#include "vcl/ComponentWriter.h"
+#include "formfile/ComponentWriter.h"
 
+#include "formfile/ComponentReader.h"
+#include "formfile/Streaming.h"
+#include "formfile/UnknownClasses.h"
 #include "rtl/SysUtils.h"
-#include "vcl/ComponentReader.h"
-#include "vcl/Controls.h"
-#include "vcl/Streaming.h"
-#include "vcl/UnknownClasses.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -127,7 +126,7 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (n) AddEntry(out, path, p, *n, !(p->Default && *p->Default == *n));
+        if (n) AddEntry(out, path, p, *n, PropDefault(p) != *n);
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
         if (r) AddEntry(out, path, p, *r, *r != 0);

@@ -1,4 +1,4 @@
-#include "vcl/UnknownClasses.h"
+#include "formfile/UnknownClasses.h"
 
 #include "rtl/SysUtils.h"
 
@@ -6,11 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace {
-
-// The properties of the known ancestors that an unknown class doesn't have: the file's
-// text holds whatever the object has, so they are hidden from the inspector, the reader and
-// the writer (read-only, not stored) but for Name and, of a control, the bounds.
 std::vector<TPropInfo> HiddenProperties(TClass ancestor, bool keepBounds)
 {
     std::vector<TPropInfo> hidden;
@@ -25,6 +20,8 @@ std::vector<TPropInfo> HiddenProperties(TClass ancestor, bool keepBounds)
     }
     return hidden;
 }
+
+namespace {
 
 std::string OneLine(const std::string& text)
 {
@@ -64,6 +61,12 @@ TKeptOfKnown& KeptOfKnown()
 void ItemGone(const TCollectionItem* item)
 {
     KeptOfKnown().Kept.erase(item);
+}
+
+TMakeUnknownControl& MakeUnknownControl()
+{
+    static TMakeUnknownControl make = nullptr;
+    return make;
 }
 
 }  // namespace
@@ -126,7 +129,7 @@ std::shared_ptr<const TClassInfo> KeptClass(const String& className, TClass base
         p.Get = [i](const TObject* o) { return TValue(KeptPropertiesOf(o)->Text(i)); };
         p.Set = [i](TObject* o, const TValue& v) {
             KeptPropertiesOf(o)->SetText(i, std::get<String>(v));
-            if (auto* control = dynamic_cast<TUnknownControl*>(o)) control->FollowKeptAlign();
+            if (auto* keeps = dynamic_cast<TKeepsProperties*>(o)) keeps->KeptChanged();
         };
         published.push_back(std::move(p));
     }
@@ -178,50 +181,6 @@ void TKeptProperties::SetText(size_t index, StringView text)
 
 // ---- The classes ----------------------------------------------------------------------
 
-TClass TUnknownControl::StaticClass()
-{
-    static const TClassInfo info(u"TUnknownControl", TWinControl::StaticClass(), nullptr,
-                                 HiddenProperties(TWinControl::StaticClass(), true));
-    return &info;
-}
-
-TUnknownControl::TUnknownControl(String className, TKeptSet kept)
-    : FKept(std::move(className), StaticClass(), std::move(kept))
-{
-    FollowKeptAlign();
-}
-
-void TUnknownControl::FollowKeptAlign()
-{
-    TAlign align = TAlign::alNone;
-    for (const TKeptProperty& p : FKept.Properties())
-        if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
-            if (int64_t value = GetEnumValue(TypeInfoTAlign(), p.Value.Str()); value >= 0) align = TAlign(value);
-    SetAlign(align);
-}
-
-TComponent* TUnknownControl::GetParentComponent() const
-{
-    return Parent() ? Parent() : FHolder;
-}
-
-void TUnknownControl::SetParentComponent(TComponent* Value)
-{
-    if (Value == nullptr || Is<TWinControl>(Value)) {
-        SetComponentReference(FHolder, static_cast<TComponent*>(nullptr));
-        TWinControl::SetParentComponent(Value);
-        return;
-    }
-    SetParent(nullptr);
-    SetComponentReference(FHolder, Value);
-}
-
-void TUnknownControl::Notification(TComponent* component, TOperation operation)
-{
-    TWinControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
-}
-
 TClass TUnknownComponent::StaticClass()
 {
     static const TClassInfo info(u"TUnknownComponent", TComponent::StaticClass(), nullptr,
@@ -240,33 +199,6 @@ void TUnknownComponent::Notification(TComponent* component, TOperation operation
     if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
 }
 
-// ---- TGenericRoot ------------------------------------------------------------------------
-
-QEV_DEFINE_CLASS(TGenericRoot, TForm)
-
-TGenericRoot::TGenericRoot(String className, TKeptSet kept)
-    : FKept(std::move(className), StaticClass(), std::move(kept))
-{
-}
-
-TGenericRoot* CreateGenericRoot(const TFormObject& node, const std::shared_ptr<const std::string>& text)
-{
-    TKeptList kept(text);
-    for (const TFormProperty& p : node.Properties()) {
-        StringView name = p.Name();
-        if (GetPropInfo(TForm::StaticClass(), name.substr(0, name.find(u'.')))) continue;
-        kept.Add(p.Name(), p.Value);
-    }
-    return new TGenericRoot(node.ClassName(), kept.Take());
-}
-
-TGenericRoot::~TGenericRoot()
-{
-    // The children go while this object still answers to its class.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-}
-
-
 // ---- Helpers --------------------------------------------------------------------------
 
 const TKeptProperties* KeptPropertiesOf(const TObject* object)
@@ -276,9 +208,7 @@ const TKeptProperties* KeptPropertiesOf(const TObject* object)
 
 TKeptProperties* KeptPropertiesOf(TObject* object)
 {
-    if (auto* control = Is<TUnknownControl>(object)) return &control->Kept();
-    if (auto* component = Is<TUnknownComponent>(object)) return &component->Kept();
-    if (auto* root = Is<TGenericRoot>(object)) return &root->Kept();
+    if (auto* keeps = dynamic_cast<TKeepsProperties*>(object)) return &keeps->Kept();
     auto& known = KeptOfKnown().Kept;
     if (known.empty()) return nullptr;
     auto it = known.find(object);
@@ -312,12 +242,18 @@ bool HasBounds(const TFormObject& node)
     return false;
 }
 
+void RegisterUnknownControl(TMakeUnknownControl make)
+{
+    MakeUnknownControl() = make;
+}
+
 TComponent* CreateUnknownComponent(const TFormObject& node, const std::shared_ptr<const std::string>& text)
 {
-    bool control = HasBounds(node);
+    TMakeUnknownControl makeControl = MakeUnknownControl();
+    bool control = makeControl && HasBounds(node);
     TKeptList kept(text);
     for (const TFormProperty& p : node.Properties())
         if (!control || !IsBoundsProperty(p.Name())) kept.Add(p.Name(), p.Value);
-    if (control) return new TUnknownControl(node.ClassName(), kept.Take());
+    if (control) return makeControl(node.ClassName(), kept.Take());
     return new TUnknownComponent(node.ClassName(), kept.Take());
 }

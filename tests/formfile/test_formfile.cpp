@@ -1,4 +1,4 @@
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include "rtl/SysUtils.h"
 #include "CorpusFiles.h"

@@ -1,20 +1,20 @@
 // Form resources, the layouts that the program's own forms are made from: read strictly into
 // a component, and components written in the canonical layout; and the integer constants
-// that form files give by name. The reading itself is vcl/ComponentReader.h, what is written
-// of a component vcl/ComponentWriter.h; a person's form files open as documents
+// that form files give by name. The reading itself is formfile/ComponentReader.h, what is written
+// of a component formfile/ComponentWriter.h; a person's form files open as documents
 // (host/common/FormDocument.h).
 #pragma once
 
+#include "formfile/ComponentReader.h"
+#include "formfile/FormFile.h"
 #include "rtl/Classes.h"
-#include "vcl/ComponentReader.h"
-#include "vcl/FormFile.h"
 
 #include <string>
 #include <string_view>
 
 // Integer types whose values form files give by name (TColor: clRed; a font's charset:
-// DEFAULT_CHARSET). TColor and TFontCharset are known already; another layer registers its
-// own types before it reads forms (a registration for the same type replaces the earlier).
+// DEFAULT_CHARSET). The layer that declares such a type registers its names before any value
+// of it is read (a registration for the same type replaces the earlier).
 using TIdentToInt = bool (*)(StringView ident, int& value);
 using TIntToIdent = bool (*)(int value, String& ident);
 void RegisterIntegerConsts(PTypeInfo type, TIdentToInt identToInt, TIntToIdent intToIdent);
