@@ -4,7 +4,7 @@
 
 #include "DesignSession.h"
 #include "rtl/SafeFile.h"
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include <optional>
 #include <string>

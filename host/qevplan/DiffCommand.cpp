@@ -4,7 +4,7 @@
 
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormDiff.h"
+#include "formfile/FormDiff.h"
 
 #include <iostream>
 

@@ -4,7 +4,7 @@
 
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormMerge.h"
+#include "formfile/FormMerge.h"
 
 #include <iostream>
 

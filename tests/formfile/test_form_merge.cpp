@@ -1,8 +1,8 @@
 #include "CorpusFiles.h"
 #include "host/ShellRun.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormMatch.h"
-#include "vcl/FormMerge.h"
+#include "formfile/FormMatch.h"
+#include "formfile/FormMerge.h"
 
 #include <gtest/gtest.h>
 

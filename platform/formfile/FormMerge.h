@@ -11,7 +11,7 @@
 // and values, the result is that merge's text, byte for byte.
 #pragma once
 
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "vcl/FormMerge.h"
+#include "formfile/FormMerge.h"
 
 #include "rtl/SysUtils.h"
-#include "vcl/FormMatch.h"
-#include "vcl/SequenceMerge.h"
+#include "formfile/FormMatch.h"
+#include "formfile/SequenceMerge.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 // nodes are spans of their file's text.
 #pragma once
 
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include <string>
 #include <string_view>

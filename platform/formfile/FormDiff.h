@@ -11,7 +11,7 @@
 // breaks, indentation, how a value is spelt) is no change.
 #pragma once
 
-#include "vcl/FormFile.h"
+#include "formfile/FormFile.h"
 
 #include <vector>
 

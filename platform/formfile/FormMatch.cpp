@@ -1,7 +1,7 @@
-#include "vcl/FormMatch.h"
+#include "formfile/FormMatch.h"
 
 #include "rtl/SysUtils.h"
-#include "vcl/SequenceMerge.h"
+#include "formfile/SequenceMerge.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "vcl/FormDiff.h"
+#include "formfile/FormDiff.h"
 
 #include "rtl/SysUtils.h"
-#include "vcl/FormMatch.h"
-#include "vcl/SequenceMerge.h"
+#include "formfile/FormMatch.h"
+#include "formfile/SequenceMerge.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "vcl/SequenceMerge.h"
+#include "formfile/SequenceMerge.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "vcl/FormDiff.h"
+#include "formfile/FormDiff.h"
 
 #include <gtest/gtest.h>
 
