@@ -61,6 +61,7 @@ std::string_view PropertiesText(const TFormObject& object)
 
 bool SameExceptLayout(std::string_view a, std::string_view b)
 {
+    if (a == b) return true;  // most spans compared are untouched
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (IsBlank(a[i]) && IsBlank(b[j])) {

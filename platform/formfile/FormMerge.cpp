@@ -35,9 +35,10 @@ std::vector<uint32_t> MergeOrder(std::span<const uint32_t> b, std::span<const ui
             continue;
         }
         out.insert(out.end(), ours.begin(), ours.end());
-        if (r.Kind == TMergeRegion::Conflict)
-            for (uint32_t x : theirs)
-                if (std::find(ours.begin(), ours.end(), x) == ours.end()) out.push_back(x);
+        if (r.Kind != TMergeRegion::Conflict) continue;
+        const std::unordered_set<uint32_t> inOurs(ours.begin(), ours.end());
+        for (uint32_t x : theirs)
+            if (!inOurs.count(x)) out.push_back(x);
     }
     return out;
 }
@@ -656,6 +657,12 @@ private:
         for (size_t p = 0; p < FIds.size(); ++p) {
             const TIdentity& parent = FIds[p];
             if (!parent.Exists || parent.Region != TRegion::None || parent.Children.size() < 2) continue;
+            // Only theirs' properties can bring a value that ours' controls have: where none of
+            // the children has any, their properties need not even be made.
+            const bool theirs = std::any_of(parent.Children.begin(), parent.Children.end(), [&](int c) {
+                return c >= 0 && FIds[size_t(c)].Region == TRegion::None && FPlans[size_t(c)].Whole != Ours;
+            });
+            if (!theirs) continue;
             std::map<int64_t, std::vector<std::pair<int, bool>>> byValue;
             int64_t last = -1;
             for (int c : parent.Children) {

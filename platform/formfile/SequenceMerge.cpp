@@ -169,11 +169,12 @@ std::vector<std::string_view> SplitLines(std::string_view text)
 
 std::optional<std::string> MergeLines(std::string_view base, std::string_view ours, std::string_view theirs)
 {
-    TTextNumbers numbers;
+    // The lines are spans of the texts, which outlive the numbering: no copies.
+    std::unordered_map<std::string_view, uint32_t> numbers;
     auto number = [&](const std::vector<std::string_view>& lines) {
         std::vector<uint32_t> out;
         out.reserve(lines.size());
-        for (std::string_view line : lines) out.push_back(numbers(line));
+        for (std::string_view line : lines) out.push_back(numbers.try_emplace(line, uint32_t(numbers.size())).first->second);
         return out;
     };
     const std::vector<std::string_view> b = SplitLines(base), o = SplitLines(ours), t = SplitLines(theirs);
