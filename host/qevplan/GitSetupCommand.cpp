@@ -96,7 +96,7 @@ std::vector<std::string> MissingAttributes(const std::string& text)
     return missing;
 }
 
-int Run(const TCommandArgs&)
+int Run(const TCommandLine&)
 {
     const TGitRun top = Git({"rev-parse", "--show-toplevel"});
     if (top.Status != 0) throw EInOutError(u"Not in a git repository (git rev-parse --show-toplevel failed)");
@@ -122,16 +122,16 @@ int Run(const TCommandArgs&)
         if (Chomp(Git({"config", "--local", "--get", key}).Out) != value) changes.emplace_back(key, value);
 
     if (missing.empty() && changes.empty()) {
-        std::cout << "Already set up: " << Readable(attributesFile) << " and the repository's git config have qevplan's entries\n";
+        std::cout << "Already set up: " << ShownBytes(attributesFile) << " and the repository's git config have qevplan's entries\n";
         return 0;
     }
     if (!missing.empty()) {
-        std::cout << "Adding to " << Readable(attributesFile) << ":\n";
+        std::cout << "Adding to " << ShownBytes(attributesFile) << ":\n";
         for (const std::string& line : missing) std::cout << "  " << line << '\n';
     }
     if (!changes.empty()) {
         std::cout << "Setting in the repository's git config:\n";
-        for (const auto& [key, value] : changes) std::cout << "  " << key << " = " << Readable(value) << '\n';
+        for (const auto& [key, value] : changes) std::cout << "  " << key << " = " << ShownBytes(value) << '\n';
     }
     std::cout.flush();
     if (!missing.empty()) {
@@ -150,11 +150,11 @@ int Run(const TCommandArgs&)
 
 }  // namespace
 
-const TCommand GitSetupCommand{
+extern const TCommand GitSetupCommand{
     "git-setup", "",
     "Sets up the current git repository for form files: adds to its .gitattributes the lines\n"
-    "      that give .dfm and .lfm files the qevplan merge and diff drivers, and sets those drivers\n"
-    "      in its git config (merge.qevplan.*, diff.qevplan.*: this program's merge as the merge\n"
-    "      driver, its diff as the external diff and textconv). Shows what it will write first;\n"
-    "      writes nothing that is there already.",
-    0, 0, Run};
+    "that give .dfm and .lfm files the qevplan merge and diff drivers, and sets those drivers\n"
+    "in its git config (merge.qevplan.*, diff.qevplan.*: this program's merge as the merge\n"
+    "driver, its diff as the external diff and textconv). Shows what it will write first;\n"
+    "writes nothing that is there already.",
+    0, 0, {}, Run};
