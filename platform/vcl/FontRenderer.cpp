@@ -195,6 +195,8 @@ public:
             return nullptr;
         }
         face.File = candidate.File;
+        // A symbol face (Marlett, Wingdings) has no Unicode map, only the symbol one.
+        if (!face.Face->charmap) FT_Select_Charmap(face.Face, FT_ENCODING_MS_SYMBOL);
         if (!SetSize(face, em)) {
             FT_Done_Face(face.Face);
             face.Face = nullptr;
@@ -328,6 +330,16 @@ void ForEachCodePoint(StringView text, F&& f)
     }
 }
 
+// The glyph index of a character in a face. A symbol face gives the characters of one byte
+// at U+F020 … U+F0FF, where text in it finds them as the platform's does.
+FT_UInt CharIndex(FT_Face face, char32_t c)
+{
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 && c >= 0x20 && c < 0x100 && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+        index = FT_Get_Char_Index(face, 0xF000 + c);
+    return index;
+}
+
 // The coverage of the glyph in the face's slot, rendered.
 void Render(FT_GlyphSlot slot, TGlyph& glyph)
 {
@@ -380,12 +392,12 @@ const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
     auto found = font.Glyphs.find(c);
     if (found != font.Glyphs.end()) return found->second;
     TLoadedFace* face = font.Primary;
-    FT_UInt index = FT_Get_Char_Index(face->Face, c);
+    FT_UInt index = CharIndex(face->Face, c);
     for (size_t i = 0; index == 0 && i < font.Candidates.size(); ++i) {
         TLoadedFont::TCandidate& candidate = font.Candidates[i];
         if (!FcCharSetHasChar(candidate.Charset, c)) continue;
         TLoadedFace* other = Fonts().FaceOf(candidate, font.Em, font.Style);
-        FT_UInt otherIndex = other ? FT_Get_Char_Index(other->Face, c) : 0;
+        FT_UInt otherIndex = other ? CharIndex(other->Face, c) : 0;
         if (otherIndex != 0) face = other, index = otherIndex;
     }
     TGlyph glyph;
@@ -447,11 +459,11 @@ int FontTextHeight(const TFont& font)
 std::string FontFileName(const TFont& font, char32_t character)
 {
     TLoadedFont& loaded = Fonts().Get(font);
-    if (character == 0 || FT_Get_Char_Index(loaded.Primary->Face, character) != 0) return loaded.Primary->File;
+    if (character == 0 || CharIndex(loaded.Primary->Face, character) != 0) return loaded.Primary->File;
     for (auto& candidate : loaded.Candidates) {
         if (!FcCharSetHasChar(candidate.Charset, character)) continue;
         TLoadedFace* face = Fonts().FaceOf(candidate, loaded.Em, loaded.Style);
-        if (face && FT_Get_Char_Index(face->Face, character) != 0) return face->File;
+        if (face && CharIndex(face->Face, character) != 0) return face->File;
     }
     return {};
 }

@@ -504,7 +504,8 @@ TEST(Text, LinesAreAsHighAsTheAuthorsWere)
 }
 
 // Each character comes from the first face of the chain that has it, so no script shows as
-// boxes: the face's own where it has the character, then the chain's.
+// boxes: the face's own where it has the character (a symbol face's sign for a letter, as
+// the platform draws it), then the chain's.
 TEST(Text, CharactersAFaceLacksComeFromTheFallbackChain)
 {
     const struct {
@@ -522,6 +523,8 @@ TEST(Text, CharactersAFaceLacksComeFromTheFallbackChain)
         {u"Arial", U'क', "FreeSans.ttf"},
         {u"Arial", U'ก', "FreeSerif.ttf"},
         {u"宋体", U'A', "LiberationSans-Regular.ttf"},
+        {u"Marlett", U'r', "marlett.ttf"},  // symbol faces take letters for their signs
+        {u"Wingdings", U'l', "wingding.ttf"},
         {u"Arial", U'\U0010FFFD', ""},
     };
     for (const auto& c : cases) {
