@@ -2,7 +2,7 @@
 #include "CommandLine.h"
 
 extern const TCommand PackageInfoCommand, RegistrationsCommand, ValuesCommand, InspectCommand, GetCommand, SetCommand,
-    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, PickCommand;
+    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, DiffCommand, MergeCommand, GitSetupCommand, PickCommand;
 
 std::span<const TCommand* const> Commands()
 {
@@ -17,6 +17,9 @@ std::span<const TCommand* const> Commands()
         &DrawCommand,
         &PictureCommand,
         &CheckFormsCommand,
+        &DiffCommand,
+        &MergeCommand,
+        &GitSetupCommand,
         &PickCommand,
     };
     return table;
