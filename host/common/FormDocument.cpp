@@ -53,6 +53,37 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
+// The objects of a control's child controls follow the order of its controls, which is the
+// order they are drawn and aligned in (one brought to the front comes last); an object that
+// isn't one of them keeps its place among them.
+template <class TMapped>
+void FollowControlOrder(const std::vector<TMapped>& mapped)
+{
+    std::unordered_map<const TFormObject*, const TControl*> controlOf;
+    for (const auto& m : mapped)
+        if (auto* control = Is<TControl>(m.Component)) controlOf[m.Node] = control;
+    for (const auto& m : mapped) {
+        auto* parent = Is<TWinControl>(m.Component);
+        if (!parent || parent->ControlCount() < 2) continue;
+        std::unordered_map<const TControl*, int> place;
+        for (int i = 0; i < parent->ControlCount(); ++i) place[parent->Controls(i)] = i;
+        auto& children = m.Node->Children;
+        std::vector<size_t> slots;
+        std::vector<int> order;
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto control = controlOf.find(children[i].get());
+            if (control == controlOf.end() || control->second->Parent() != parent) continue;
+            slots.push_back(i);
+            order.push_back(place[control->second]);
+        }
+        if (std::is_sorted(order.begin(), order.end())) continue;
+        std::vector<std::pair<int, std::unique_ptr<TFormObject>>> moving;
+        for (size_t k = 0; k < slots.size(); ++k) moving.emplace_back(order[k], std::move(children[slots[k]]));
+        std::stable_sort(moving.begin(), moving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < slots.size(); ++k) children[slots[k]] = std::move(moving[k].second);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -342,6 +373,7 @@ std::string TFormDocument::Text()
         made.DropFrom(*node, component);
         state.Map(component, node);
     }
+    FollowControlOrder(state.Mapped);
     return FTree.Text();
 }
 

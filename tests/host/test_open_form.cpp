@@ -206,6 +206,16 @@ TEST_F(OpenFormTest, EveryKindOfStepUndoneSavesNothingAndRedoneIsSaved)
              EXPECT_EQ(t.Get<TButton>(u"Cancel")->Parent(), t.Component(u"Bar"));
              EXPECT_EQ(t.Get<TButton>(u"Cancel")->Top(), 8);
          }},
+        {"a control brought to the front",
+         [](OpenFormTest& t) {
+             auto* form = Is<TWinControl>(t.Form().Root());
+             t.Form().Change(u"Bring OK to Front", {t.Component(u"OK")},
+                             [&] { form->SetControlIndex(t.Get<TButton>(u"OK"), form->ControlCount() - 1); });
+         },
+         [](OpenFormTest& t) {
+             auto* form = Is<TWinControl>(t.Form().Root());
+             EXPECT_EQ(form->Controls(form->ControlCount() - 1), t.Component(u"OK"));
+         }},
         {"components pasted into a container",
          [](OpenFormTest& t) {
              TFormFile objects = TFormFile::Parse("object Clipboard: TForm\n  object Extra: TButton\n    Left = 90\n    Top = 8\n"
