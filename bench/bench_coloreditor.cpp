@@ -19,7 +19,7 @@ public:
 
 }  // namespace
 
-QEV_DEFINE_CLASS(TBenchSwatch, TPersistent, {Property(u"Color", TypeInfoTIWColor(), &TBenchSwatch::FColor, int64_t(0))})
+QEV_DEFINE_CLASS(TBenchSwatch, TPersistent, {Property(u"Color", TypeInfoTIWColor(), &TBenchSwatch::FColor)})
 
 namespace {
 

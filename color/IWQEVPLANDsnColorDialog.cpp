@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 // The form resource's text, embedded by the build from IWQEVPLANDsnColorDialog.dfm.
 extern const char TIWQEVPLANCOLORFORM[];
@@ -42,17 +43,19 @@ private:
 
 // A channel from a real in 0 … 1, halves rounded up. A real with no integer near it (NaN,
 // infinities, a saturation or brightness far out of range) gives 0, so the model never raises.
+// The range checks are quiet comparisons: an ordered one (<) on a NaN raises the invalid-
+// operation exception, which traps where traps are enabled.
 int32_t Channel(long double X)
 {
     long double v = X * 255 + 0.5L;
-    return std::fabs(v) < 0x1p62L ? int32_t(Trunc(v)) : 0;
+    return std::isless(std::fabs(v), 0x1p62L) ? int32_t(Trunc(v)) : 0;
 }
 
 // The hue reduced to its fractional part. Beyond 2^63 every extended real is a whole
 // number, and NaN has no fraction: both give hue 0.
 long double HueFraction(long double Hue)
 {
-    return std::fabs(Hue) < 0x1p63L ? Hue - Floor(Hue) : 0;
+    return std::isless(std::fabs(Hue), 0x1p63L) ? Hue - Floor(Hue) : 0;
 }
 
 TColor PackChannels(int32_t Red, int32_t Green, int32_t Blue)
@@ -194,8 +197,10 @@ TColor TIWQEVPLANColorForm::HSBtoRGB(long double Hue, long double Saturation, lo
 void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightness)
 {
     // The channel that q or t (the sector's changing one) lands in, by sector; the other
-    // two hold the brightness and p (HSBtoRGB's table).
+    // two hold the brightness and p (HSBtoRGB's table). Packing cuts blue to the low 24
+    // bits, as HSBtoRGB does for a channel out of its byte.
     constexpr int ChangingShift[6] = {8, 0, 16, 8, 0, 16};
+    constexpr uint32_t ChangingMask[6] = {~0u, ~0u, 0xFFFFFFu, ~0u, ~0u, 0xFFFFFFu};
     // What HSBtoRGB works out from the hue alone, once per column: the sector and the
     // factor of the changing channel, f for q in odd sectors and 1 − f for t in even ones.
     // The factor is kept as two doubles whose extended sum is exactly it: its 64-bit
@@ -220,6 +225,10 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
     if (columnsOnRaster <= 0) return;
     Raster.Changed({HueToX(0), SatToY(SatRange - 1), HueToX(HueRange - 1) + 1, SatToY(0) + 1});
     const int32_t full = Channel(Brightness);
+    // Within 0 … 1 every changing channel lies in 0 … 255 and needs none of Channel's range
+    // checks; any other brightness takes Channel itself, so the field is HSBtoRGB's at every
+    // brightness.
+    const bool unitBrightness = std::isgreaterequal(Brightness, 0.0L) && std::islessequal(Brightness, 1.0L);
     for (int n = SatRange - 1; n >= 0; --n) {
         const int y = SatToY(n);
         if (y >= Raster.Height()) continue;
@@ -235,16 +244,26 @@ void TIWQEVPLANColorForm::DrawHueSatField(TBitmap& Raster, long double Brightnes
         const uint32_t rest[6] = {uint32_t(PackChannels(full, 0, p)), uint32_t(PackChannels(0, full, p)),
                                   uint32_t(PackChannels(p, full, 0)), uint32_t(PackChannels(p, 0, full)),
                                   uint32_t(PackChannels(0, p, full)), uint32_t(PackChannels(full, p, 0))};
-        for (int i = 0; i < columnsOnRaster; ++i) {
-            const TColumn& column = columns[i];
-            if (column.Sector < 0 || column.Sector > 5) {
-                row[i] = 0;  // black, as HSBtoRGB gives past sector 5
-                continue;
+        auto fillRow = [&](auto inUnitRange) {
+            for (int i = 0; i < columnsOnRaster; ++i) {
+                const TColumn& column = columns[i];
+                if (column.Sector < 0 || column.Sector > 5) {
+                    row[i] = 0;  // black, as HSBtoRGB gives past sector 5
+                    continue;
+                }
+                const long double x = Brightness * (1 - saturation * column.Factor());
+                if constexpr (inUnitRange) {
+                    row[i] = rest[column.Sector] | uint32_t(x * 255 + 0.5L) << ChangingShift[column.Sector];
+                } else {
+                    const uint32_t v = uint32_t(Channel(x));
+                    row[i] = rest[column.Sector] | (v << ChangingShift[column.Sector] & ChangingMask[column.Sector]);
+                }
             }
-            // Channel's arithmetic; its range check is not needed here, as every factor
-            // lies in 0 … 1.
-            const uint32_t v = uint32_t(Brightness * (1 - saturation * column.Factor()) * 255 + 0.5L);
-            row[i] = rest[column.Sector] | v << ChangingShift[column.Sector];
+        };
+        if (unitBrightness) {
+            fillRow(std::true_type{});
+        } else {
+            fillRow(std::false_type{});
         }
     }
 }

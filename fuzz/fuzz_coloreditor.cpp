@@ -16,7 +16,7 @@ public:
 
 }  // namespace
 
-QEV_DEFINE_CLASS(TFuzzSwatch, TPersistent, {Property(u"Color", TypeInfoTIWColor(), &TFuzzSwatch::FColor, int64_t(0))})
+QEV_DEFINE_CLASS(TFuzzSwatch, TPersistent, {Property(u"Color", TypeInfoTIWColor(), &TFuzzSwatch::FColor)})
 
 namespace {
 

@@ -8,7 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libturbojpeg0-dev libgif-dev libpng-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev
+  # The faces text is drawn with (platform/vcl/FontRenderer.cpp maps the Windows faces
+  # that forms name onto them): 7 MB in all, where a full CJK family alone takes 56.
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+  fonts-wine fonts-inconsolata fonts-droid-fallback fonts-freefont-ttf
   qt6-base-dev
   clang libclang-rt-14-dev   # the clang build and the libFuzzer targets
   python3                    # bench/report.py, fuzz/make_picture_seeds.py

@@ -71,21 +71,34 @@ void BlendImage(TBitmap& bitmap, const TRGBAImage& image, const TRect& dest)
 }
 
 // The graphic of an image's picture, when it is one that our decoders read (a bitmap, PNG,
-// JPEG or GIF); an icon or metafile stays undrawn, as does data that doesn't decode.
+// JPEG or GIF); an icon or metafile stays undrawn, as does data that doesn't decode. The data
+// is the graphic's class name, then the graphic's file, which the classes that write its
+// size first (a bitmap; the LCL's PNG and JPEG pictures) put after a 4-byte count. A bitmap
+// of a Transparent image leaves out the pixels of its bottom-left pixel's colour, as the
+// platform's bitmaps do.
 bool DecodeImagePicture(const TImage& image, TRGBAImage& decoded)
 {
     const TBytes& data = image.Picture()->Data();
     if (data.empty() || size_t(data[0]) + 1 > data.size()) return false;
-    std::string className(data.begin() + 1, data.begin() + 1 + data[0]);
     size_t at = 1 + size_t(data[0]);
-    if (className == "TBitmap") at += 4;  // the bitmap's own length comes first
+    if (data.size() - at >= 4) {
+        uint32_t count = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                         uint32_t(data[at + 3]) << 24;
+        if (count == data.size() - at - 4) at += 4;
+    }
     if (at >= data.size()) return false;
     try {
         decoded = DecodePicture(data.data() + at, data.size() - at);
-        return true;
     } catch (const Exception&) {
         return false;
     }
+    bool bitmap = data.size() - at >= 2 && data[at] == 'B' && data[at + 1] == 'M';
+    if (image.Transparent() && bitmap && !decoded.Pixels.empty()) {
+        uint32_t key = decoded.Pixels[size_t(decoded.Height - 1) * size_t(decoded.Width)];
+        for (uint32_t& pixel : decoded.Pixels)
+            if (pixel == key) pixel = 0;
+    }
+    return true;
 }
 
 void DrawImagePicture(const TImage& image, TBitmap& bitmap)
@@ -191,7 +204,7 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
     DrawRaisedBorder(canvas, icon);
     canvas.Font()->Assign(font);
     canvas.Font()->SetColor(clNavy);
-    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
     DrawTextIn(canvas, icon, IconLetters(component), TAlignment::taCenter);
     canvas.Font()->SetColor(clWindowText);
     canvas.Font()->SetStyle(0);
@@ -201,48 +214,101 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
     canvas.TextOut(icon.Left + (icon.Width() - width) / 2, icon.Bottom + 1, name);
 }
 
-// The title bar's buttons, right to left from Right: close, then maximise and minimise.
-void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height, int count)
+enum class TCaptionButton { Close, Maximise, Minimise, Help };
+
+// The elements of a set property of Component, published or kept as the file gives it;
+// false when it has none (the property is at its default).
+bool SetElements(const TComponent* component, StringView name, std::vector<String>& elements)
+{
+    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
+    if (prop && prop->PropType->Kind == TTypeKind::tkSet && prop->PropType->CompType) {
+        int64_t bits = GetOrdProp(component, prop);
+        const std::vector<String>& names = prop->PropType->CompType->EnumNames;
+        for (size_t i = 0; i < names.size() && i < 64; ++i)
+            if ((bits >> i) & 1) elements.push_back(names[i]);
+        return true;
+    }
+    if (const TKeptProperties* kept = KeptPropertiesOf(component))
+        for (const TKeptProperty& property : kept->Properties())
+            if (SameText(property.Name, name) && property.Value.Kind == TFormValueKind::vaSet) {
+                elements = property.Value.Elements();
+                return true;
+            }
+    return false;
+}
+
+// The title bar's buttons as the platform shows them, right to left: none without the
+// system menu; close; minimise and maximise together when either is asked for (the other
+// one disabled) and the border has them; help where they are not.
+std::vector<std::pair<TCaptionButton, bool>> CaptionButtons(const TComponent* root, TFormBorderStyle style)
+{
+    std::vector<String> icons;
+    if (!SetElements(root, u"BorderIcons", icons)) icons = {u"biSystemMenu", u"biMinimize", u"biMaximize"};
+    auto has = [&](StringView icon) {
+        return std::any_of(icons.begin(), icons.end(), [&](const String& e) { return SameText(e, icon); });
+    };
+    std::vector<std::pair<TCaptionButton, bool>> buttons;
+    if (!has(u"biSystemMenu")) return buttons;
+    buttons.push_back({TCaptionButton::Close, true});
+    bool sizes = style == TFormBorderStyle::bsSizeable || style == TFormBorderStyle::bsSingle ||
+                 style == TFormBorderStyle::bsNone;
+    if (sizes && (has(u"biMinimize") || has(u"biMaximize"))) {
+        buttons.push_back({TCaptionButton::Maximise, has(u"biMaximize")});
+        buttons.push_back({TCaptionButton::Minimise, has(u"biMinimize")});
+    } else if (has(u"biHelp")) {
+        buttons.push_back({TCaptionButton::Help, true});
+    }
+    return buttons;
+}
+
+// The title bar's buttons, right to left from Right; a disabled one is drawn grey.
+void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height,
+                        const std::vector<std::pair<TCaptionButton, bool>>& buttons, TFont* font)
 {
     int side = height - 4;
-    for (int i = 0; i < count; ++i) {
-        int left = right - 2 - (i + 1) * (side + 2) - (i == 0 ? 0 : 2);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        int left = right - 2 - int(i + 1) * (side + 2) - (i == 0 ? 0 : 2);
         TRect button = Rect(left, top + 2, left + side + 2, top + 2 + side);
         canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
         canvas.Brush()->SetColor(clBtnFace);
         canvas.FillRect(button);
         TRect in = DrawRaisedBorder(canvas, button);
-        canvas.Pen()->SetColor(clBtnText);
+        TColor ink = buttons[i].second ? clBtnText : clGrayText;
+        canvas.Pen()->SetColor(ink);
         int cx = (in.Left + in.Right) / 2, cy = (in.Top + in.Bottom) / 2;
-        if (i == 0) {  // close: a cross
+        switch (buttons[i].first) {
+        case TCaptionButton::Close:  // a cross
             for (int d = -3; d <= 3; ++d) {
-                canvas.SetPixels(cx + d, cy + d, clBtnText);
-                canvas.SetPixels(cx + d, cy - d, clBtnText);
+                canvas.SetPixels(cx + d, cy + d, ink);
+                canvas.SetPixels(cx + d, cy - d, ink);
             }
-        } else if (i == 1) {  // maximise: a window
-            canvas.Brush()->SetColor(clBtnText);
+            break;
+        case TCaptionButton::Maximise:  // a window
+            canvas.Brush()->SetColor(ink);
             canvas.FrameRect(Rect(cx - 4, cy - 4, cx + 4, cy + 4));
             canvas.MoveTo(cx - 4, cy - 3);
             canvas.LineTo(cx + 4, cy - 3);
-        } else {  // minimise: a bar
+            break;
+        case TCaptionButton::Minimise:  // a bar
             canvas.MoveTo(cx - 3, cy + 3);
             canvas.LineTo(cx + 3, cy + 3);
+            break;
+        case TCaptionButton::Help:
+            canvas.Font()->Assign(font);
+            canvas.Font()->SetColor(ink);
+            canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
+            canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+            DrawTextIn(canvas, in, u"?", TAlignment::taCenter);
+            break;
         }
     }
 }
 
-// A dialog and a tool window have the close button only.
-int CaptionButtonCount(TFormBorderStyle style)
-{
-    bool closeOnly = style == TFormBorderStyle::bsDialog || style == TFormBorderStyle::bsToolWindow ||
-                     style == TFormBorderStyle::bsSizeToolWin;
-    return closeOnly ? 1 : 3;
-}
-
-void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, const String& text, TFont* font)
+void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, const String& text, TFont* font,
+               const std::vector<std::pair<TCaptionButton, bool>>& buttons)
 {
     const TFormFrame metrics = FormFrame(style);
-    int border = metrics.Border, caption = metrics.Caption, buttons = CaptionButtonCount(style);
+    int border = metrics.Border, caption = metrics.Caption;
     if (border > 0) {
         canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
         canvas.Brush()->SetColor(clBtnFace);
@@ -264,11 +330,11 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
     }
     canvas.Font()->Assign(font);
     canvas.Font()->SetColor(clCaptionText);
-    canvas.Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+    canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-    canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - buttons * title.Height(), title.Bottom), title.Left + 4,
-                    title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
-    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons);
+    canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - int(buttons.size()) * title.Height(), title.Bottom),
+                    title.Left + 4, title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
+    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons, font);
 }
 
 void DrawGrid(TCanvas& canvas, const TRect& client)
@@ -337,8 +403,13 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
 {
     auto* form = Is<TWinControl>(Root);
     auto* customForm = Is<TCustomForm>(Root);
-    // A root that is no form (a frame, a data module) is drawn in a sizeable form's frame.
-    TFormBorderStyle style = customForm ? customForm->BorderStyle() : TFormBorderStyle::bsSizeable;
+    const TFormObject* node = Document ? Document->NodeOf(Root) : nullptr;
+    auto given = [&](StringView name) { return node && node->FindProperty(name); };
+    // A root that is no form (a data module), or whose file gives it a tab order (a frame of
+    // the program's own class: only a frame is placed inside a parent), has neither border
+    // nor title bar.
+    bool framed = customForm && !given(u"TabOrder");
+    TFormBorderStyle style = framed ? customForm->BorderStyle() : TFormBorderStyle::bsNone;
     int border = FormFrame(style).Border, caption = FormFrame(style).Caption;
     TFont defaultFont;
     TFont* font = form ? form->Font() : &defaultFont;
@@ -377,8 +448,6 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
             }
         }
     }
-    const TFormObject* node = Document ? Document->NodeOf(Root) : nullptr;
-    auto given = [&](StringView name) { return node && node->FindProperty(name); };
     // Icons without a place go in a column beside what the form holds.
     int column = right + 2 * GridStep, next = GridStep;
     for (size_t i = 0; i < icons.size(); ++i) {
@@ -396,8 +465,10 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     picture.OwnHeight =
         form && (given(u"ClientHeight") || given(u"Height") || (customForm && customForm->ClientHeightChanged()));
     int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
-    if (picture.OwnWidth) width = customForm ? customForm->ClientWidth() : form->Width();
-    if (picture.OwnHeight) height = customForm ? customForm->ClientHeight() : form->Height();
+    // A form's Width and Height take in its frame; a frame's are its client area.
+    if (picture.OwnWidth) width = customForm && (framed || given(u"ClientWidth")) ? customForm->ClientWidth() : form->Width();
+    if (picture.OwnHeight)
+        height = customForm && (framed || given(u"ClientHeight")) ? customForm->ClientHeight() : form->Height();
     width = std::clamp(width, 1, MaxSide);
     height = std::clamp(height, 1, MaxSide);
     picture.Frame = Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption);
@@ -408,7 +479,7 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     TCanvas& canvas = *raster.Canvas();
     canvas.Brush()->SetColor(clAppWorkSpace);
     canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
-    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), font);
+    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), font, CaptionButtons(Root, style));
 
     // The client area, with its grid, as one control whose children are the form's.
     TBitmap client(width, height);

@@ -144,8 +144,8 @@ QFont ToQFont(const TFont* font)
     QFont result(ToQString(font->Name()));
     // Points at the platform's 96 pixels per inch.
     result.setPixelSize(std::max(1, int(std::lround(font->Size() * 96.0 / 72.0))));
-    result.setBold((font->Style() & uint32_t(TFontStyle::fsBold)) != 0);
-    result.setItalic((font->Style() & uint32_t(TFontStyle::fsItalic)) != 0);
+    result.setBold((font->Style() & FontStyleBit(TFontStyle::fsBold)) != 0);
+    result.setItalic((font->Style() & FontStyleBit(TFontStyle::fsItalic)) != 0);
     return result;
 }
 

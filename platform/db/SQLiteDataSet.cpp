@@ -1,20 +1,19 @@
 #include "db/SQLiteDataSet.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 QEV_DEFINE_CLASS(TSQLiteDataSet, TDataSet,
-                 {Property(u"DatabaseName", TypeInfoString(), &TSQLiteDataSet::DatabaseName,
-                           &TSQLiteDataSet::SetDatabaseName),
-                  Property(u"TableName", TypeInfoString(), &TSQLiteDataSet::TableName,
-                           &TSQLiteDataSet::SetTableName),
-                  Property(u"SQL", TypeInfoString(), &TSQLiteDataSet::SQL, &TSQLiteDataSet::SetSQL)})
+                 {Property(u"DatabaseName", &TSQLiteDataSet::DatabaseName, &TSQLiteDataSet::SetDatabaseName),
+                  Property(u"TableName", &TSQLiteDataSet::TableName, &TSQLiteDataSet::SetTableName),
+                  Property(u"SQL", &TSQLiteDataSet::SQL, &TSQLiteDataSet::SetSQL)})
 
 namespace {
 
@@ -73,13 +72,27 @@ std::string FileUri(const std::string& path)
     return uri;
 }
 
-// True when the file's header says that it is a database in write-ahead-log mode.
-bool IsWalDatabase(const std::string& file)
+// What a file is by its first bytes: empty, no database, or a database whose header says
+// whether it is in write-ahead-log mode (its read and write versions, bytes 18 and 19, 2).
+enum class TDatabaseFile { Empty, NotADatabase, Journal, Wal };
+
+TDatabaseFile DatabaseFileKind(const std::string& file)
 {
-    unsigned char header[20] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    return in && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+    constexpr size_t HeaderSize = 100;
+    unsigned char header[HeaderSize] = {};
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail(Utf8ToString(file), Utf8ToString(std::strerror(errno)));
+    size_t done = 0;
+    while (done < HeaderSize) {
+        ssize_t n = pread(fd, header + done, HeaderSize - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    if (done == 0) return TDatabaseFile::Empty;
+    if (done < HeaderSize || std::memcmp(header, "SQLite format 3", 16) != 0) return TDatabaseFile::NotADatabase;
+    return header[18] == 2 && header[19] == 2 ? TDatabaseFile::Wal : TDatabaseFile::Journal;
 }
 
 bool Exists(const std::string& file)
@@ -88,21 +101,29 @@ bool Exists(const std::string& file)
     return stat(file.c_str(), &info) == 0;
 }
 
-// How to open the database read-only without creating a file beside it. A database in WAL
-// mode that has no log beside it is in use by no program and holds all its data: read it
-// as immutable, which needs neither a log nor its index (a read-only connection would
-// otherwise create both and leave them). Everything else is opened read-only, taking
-// SQLite's locks, so that a log, a journal or another program's writing is respected.
+// How to open the database read-only without creating or removing a file beside it.
+// - An empty file is an empty database: read as immutable, since SQLite deletes a log that
+//   it finds beside an empty database, whatever the log holds.
+// - A file that is no database is refused before SQLite looks for a log and its index.
+// - A database in WAL mode that has no log beside it is in use by no program and holds all
+//   its data: read as immutable, which needs neither a log nor its index (a read-only
+//   connection would otherwise create both and leave them).
+// - A log without its index is refused: reading would create the index.
+// Everything else is opened read-only, taking SQLite's locks, so that a log, a journal or
+// another program's writing is respected.
 std::string OpeningUri(const std::string& file)
 {
-    if (!IsWalDatabase(file)) return FileUri(file) + "?mode=ro";
-    if (!Exists(file + "-wal")) return FileUri(file) + "?mode=ro&immutable=1";
+    const std::string immutable = FileUri(file) + "?mode=ro&immutable=1", readOnly = FileUri(file) + "?mode=ro";
+    const TDatabaseFile kind = DatabaseFileKind(file);
+    if (kind == TDatabaseFile::Empty) return immutable;
+    if (kind == TDatabaseFile::NotADatabase) Fail(Utf8ToString(file), u"the file is not an SQLite database");
+    if (!Exists(file + "-wal")) return kind == TDatabaseFile::Wal ? immutable : readOnly;
     if (!Exists(file + "-shm"))
         Fail(Utf8ToString(file), Utf8ToString("its write-ahead log " + file + "-wal lies there without its index " +
                                               file + "-shm, which reading would create; open the database once "
                                               "with write access (for example with sqlite3) so that SQLite "
                                               "takes the log in"));
-    return FileUri(file) + "?mode=ro";
+    return readOnly;
 }
 
 // A table name as one SQL identifier, whatever it holds.

@@ -79,7 +79,7 @@ bool TPropertyEditor::GetIsDefault()
     // follows its parent's) is at its default.
     if (prop->IsStored && !prop->IsStored(GetComponent(0))) return true;
     TTypeKind kind = prop->PropType->Kind;
-    if (IsOrdinalKind(kind)) return prop->Default && GetOrdValue() == *prop->Default;
+    if (IsOrdinalKind(kind)) return PropDefault(prop) == GetOrdValue();
     if (kind == TTypeKind::tkUString) return GetStrValue().empty();
     if (kind == TTypeKind::tkFloat) return GetFloatValue() == 0;
     return false;
@@ -227,7 +227,7 @@ void TPropertyEditor::Modified()
 void TPropertyEditor::Revert()
 {
     const TPropInfo* prop = GetPropInfo();
-    if (IsOrdinalKind(prop->PropType->Kind) && prop->Default) SetOrdValue(*prop->Default);
+    if (std::optional<int64_t> value = PropDefault(prop)) SetOrdValue(*value);
     else if (prop->PropType->Kind == TTypeKind::tkUString) SetStrValue(String());
 }
 

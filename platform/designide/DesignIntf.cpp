@@ -120,7 +120,11 @@ std::vector<TEditorRegistration> EditorRegistrationsOf(void* Module)
 
 void UnregisterModuleEditors(void* Module)
 {
-    std::erase_if(Registry(), [Module](const TEditorRegistration& r) { return r.Module == Module; });
+    auto in = [Module](const void* address) { return address && FindHInstance(address) == Module; };
+    std::erase_if(Registry(), [&](const TEditorRegistration& r) {
+        return r.Module == Module || in(r.ComponentClass) || in(r.EditorClass) ||
+               (r.PropertyType && (in(r.PropertyType) || in(r.PropertyType->ClassType)));
+    });
 }
 
 TClass GetPropertyEditorClass(TClass ComponentClass, const TPropInfo* PropInfo)

@@ -111,7 +111,8 @@ private:
 // later registration overrides a default. A registration belongs to the module whose
 // registration call made it, whatever module its classes come from: the host's own have
 // no module, a package's are made while the loader holds a TRegistrationScope for it.
-// Unloading a package, or a load that fails half-way, removes exactly its registrations.
+// Unloading a package, or a load that fails half-way, removes its registrations and every
+// other one that refers to its types or classes.
 
 // PropertyType: the type information of the property type (TypeInfoOfKind for every type
 // of a kind). ComponentClass: the class whose properties are meant (nullptr: every class,
@@ -153,7 +154,9 @@ struct TEditorRegistration {
 std::vector<TEditorRegistration> EditorRegistrations();
 // The registrations that Module made, in order.
 std::vector<TEditorRegistration> EditorRegistrationsOf(void* Module);
-// Removes every registration that Module made (a package that goes away).
+// Removes every registration that Module made, and every one whose property type (a class
+// type's class included), component class or editor class lies in Module, whoever made it
+// and whenever (a package that goes away: nothing may point into its code afterwards).
 void UnregisterModuleEditors(void* Module);
 
 // The editor class for the property PropInfo of an instance of ComponentClass, or nullptr

@@ -2,6 +2,7 @@
 
 #include "designide/DesignIntf.h"
 #include "designide/ElfFile.h"
+#include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 
 #include <dlfcn.h>
@@ -169,6 +170,14 @@ private:
     void* FHandle = nullptr;
 };
 
+// Takes out of the host's lists what refers to the module: its editor registrations and
+// the classes of its class list, whenever they were made.
+void ForgetModule(void* instance)
+{
+    UnregisterModuleEditors(instance);
+    UnRegisterModuleClasses(instance);
+}
+
 bool Provided(const String& required)
 {
     for (const String& name : HostProvidedPackages())
@@ -219,15 +228,16 @@ TDesignPackage* LoadDesignPackage(const std::string& FileName)
 
     TOpenModule module(FileName);
     package->FInstance = FindHInstance(reinterpret_cast<const void*>(module.Entry));
-    // Whatever the package registers, in its initialisations or its Register procedures,
-    // is the package's, and goes with it.
+    // Whatever the package registers, in its initialisations, its Register procedures or
+    // its finalisations, is the package's, and goes with it; so does whatever refers to
+    // its code, also when made earlier (its constructors) or later (any call into it).
     TRegistrationScope scope(package->FInstance);
     module.Entry(DLL_PROCESS_ATTACH);
     try {
         module.Initialize();
     } catch (...) {
         String message = CurrentExceptionMessage();
-        UnregisterModuleEditors(package->FInstance);
+        ForgetModule(package->FInstance);
         module.Entry(DLL_PROCESS_DETACH);
         throw EPackageError(u"Package " + file + u" failed to initialise: " + message);
     }
@@ -236,8 +246,9 @@ TDesignPackage* LoadDesignPackage(const std::string& FileName)
             if (auto reg = reinterpret_cast<TProcedure>(module.Symbol(StringToUtf8(unit.Name) + "_Register"))) reg();
     } catch (...) {
         String message = CurrentExceptionMessage();
-        UnregisterModuleEditors(package->FInstance);
+        ForgetModule(package->FInstance);
         try { module.Finalize(); } catch (...) {}  // the registration failure is the one to report
+        ForgetModule(package->FInstance);
         module.Entry(DLL_PROCESS_DETACH);
         throw EPackageError(u"Package " + file + u" failed to register its editors: " + message);
     }
@@ -258,16 +269,21 @@ void UnloadDesignPackage(TDesignPackage* Package)
                                     other->Identity().Name + u" requires it");
     list.erase(it);
     std::unique_ptr<TDesignPackage> package(Package);
-    UnregisterModuleEditors(package->FInstance);
+    ForgetModule(package->FInstance);
     auto finalize = reinterpret_cast<TProcedure>(dlsym(package->FHandle, "Finalize"));
     auto entry = reinterpret_cast<TEntryPoint>(dlsym(package->FHandle, "ModuleEntryPoint"));
     // The module goes away even when a finalisation fails; the failure is reported after.
+    // What the finalisations register is the package's too, and goes before its code.
     String failure;
-    try {
-        finalize();
-    } catch (...) {
-        failure = CurrentExceptionMessage();
+    {
+        TRegistrationScope scope(package->FInstance);
+        try {
+            finalize();
+        } catch (...) {
+            failure = CurrentExceptionMessage();
+        }
     }
+    ForgetModule(package->FInstance);
     entry(DLL_PROCESS_DETACH);
     dlclose(package->FHandle);
     if (!failure.empty())

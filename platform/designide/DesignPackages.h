@@ -154,7 +154,8 @@ private:
 // procedure of each contained unit; what they register is the package's. Every failure raises EPackageError naming the file and
 // leaves the host as it was (a failing Register takes its registrations back with it).
 TDesignPackage* LoadDesignPackage(const std::string& FileName);
-// Removes the package's registrations, calls Finalize, detaches and unloads the module.
+// Removes the package's registrations and classes (those its finalisations make as well,
+// and any that refer to its code), calls Finalize, detaches and unloads the module.
 // Editors made from its classes must be gone. EPackageError when another loaded package
 // requires it.
 void UnloadDesignPackage(TDesignPackage* Package);

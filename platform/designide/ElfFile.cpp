@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -83,24 +84,36 @@ TElfFile::TElfFile(const std::string& FileName)
             Refuse(u"the file is truncated or damaged: a section reaches beyond its " + Number(FSize) + u" bytes");
         return sh;
     };
+    // An object has at most one dynamic symbol table. Its exports' names together are no
+    // longer than the file, so that the work and the memory stay within the file's size
+    // however the table is made (a crafted one names one long string from every entry).
+    bool symbolsSeen = false;
     for (uint16_t i = 0; i < header.e_shnum; ++i) {
         const Elf64_Shdr symbols = section(i);
         if (symbols.sh_type != SHT_DYNSYM) continue;
+        if (symbolsSeen) Refuse(u"the file is damaged: it has more than one dynamic symbol table");
+        symbolsSeen = true;
         const Elf64_Shdr names = section(symbols.sh_link);
         if (symbols.sh_entsize != sizeof(Elf64_Sym) || names.sh_type != SHT_STRTAB)
             Refuse(u"the file is damaged: its dynamic symbol table is malformed");
         const std::string table = ReadAt(symbols.sh_offset, symbols.sh_size);
         const std::string text = ReadAt(names.sh_offset, names.sh_size);
+        uint64_t nameBudget = FSize;
         for (size_t at = 0; at + sizeof(Elf64_Sym) <= table.size(); at += sizeof(Elf64_Sym)) {
             Elf64_Sym sym;
             std::memcpy(&sym, table.data() + at, sizeof sym);
             const unsigned bind = ELF64_ST_BIND(sym.st_info), type = ELF64_ST_TYPE(sym.st_info);
             if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE))
                 continue;
-            size_t end = sym.st_name < text.size() ? text.find('\0', sym.st_name) : std::string::npos;
-            if (end == std::string::npos) Refuse(u"the file is damaged: a symbol's name lies outside its names");
-            FExports.push_back({text.substr(sym.st_name, end - sym.st_name), sym.st_value, sym.st_size,
-                                type == STT_FUNC || type == STT_GNU_IFUNC});
+            if (sym.st_name >= text.size()) Refuse(u"the file is damaged: a symbol's name lies outside its names");
+            const char* name = text.data() + sym.st_name;
+            const uint64_t room = text.size() - sym.st_name, searched = std::min(room, nameBudget + 1);
+            const void* end = std::memchr(name, '\0', size_t(searched));
+            if (!end && searched == room) Refuse(u"the file is damaged: a symbol's name lies outside its names");
+            if (!end) Refuse(u"the file is damaged: its symbols' names add up to more than the file holds");
+            const size_t length = size_t(static_cast<const char*>(end) - name);
+            nameBudget -= length;
+            FExports.push_back({std::string(name, length), sym.st_value, sym.st_size, type == STT_FUNC || type == STT_GNU_IFUNC});
         }
     }
 }

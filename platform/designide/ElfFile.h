@@ -1,8 +1,9 @@
 // A shared object read as data, never loaded: what the host needs to know of a package
-// before it lets the system's loader map it. Only the headers, the dynamic symbols and the
-// bytes asked for are read, each with pread after its offset and size were checked against
-// the file's length, so a truncated or damaged file is refused with a message rather than
-// trusted.
+// before it lets the system's loader map it. Only the headers, the one dynamic symbol table
+// and the bytes asked for are read, each with pread after its offset and size were checked
+// against the file's length, so a truncated or damaged file is refused with a message
+// rather than trusted; the work and the memory it takes are bounded by a small multiple of
+// the file's size.
 #pragma once
 
 #include <cstdint>

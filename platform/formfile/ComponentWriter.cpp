@@ -126,7 +126,7 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (n) AddEntry(out, path, p, *n, !(p->Default && *p->Default == *n));
+        if (n) AddEntry(out, path, p, *n, PropDefault(p) != *n);
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
         if (r) AddEntry(out, path, p, *r, *r != 0);

@@ -1,19 +1,14 @@
 #include "planner/Iwdbwebplanner.h"
 
 QEV_DEFINE_CLASS(TKAVDBItemSource, TComponent,
-                 {Property(u"DataSource", TDataSource::StaticClass()->ClassTypeInfo(), &TKAVDBItemSource::GetDataSource,
-                           &TKAVDBItemSource::SetDataSource),
-                  Property(u"StartTimeField", TypeInfoString(), &TKAVDBItemSource::StartTimeField,
-                           &TKAVDBItemSource::SetStartTimeField),
-                  Property(u"EndTimeField", TypeInfoString(), &TKAVDBItemSource::EndTimeField,
-                           &TKAVDBItemSource::SetEndTimeField),
-                  Property(u"KeyField", TypeInfoString(), &TKAVDBItemSource::KeyField, &TKAVDBItemSource::SetKeyField),
-                  Property(u"NotesField", TypeInfoString(), &TKAVDBItemSource::NotesField,
-                           &TKAVDBItemSource::SetNotesField),
-                  Property(u"SubjectField", TypeInfoString(), &TKAVDBItemSource::SubjectField,
-                           &TKAVDBItemSource::SetSubjectField),
-                  Property(u"ResourceField", TypeInfoString(), &TKAVDBItemSource::ResourceField,
-                           &TKAVDBItemSource::SetResourceField)})
+                 {Property(u"DataSource", TDataSource::StaticClass()->ClassTypeInfo(),
+                           &TKAVDBItemSource::GetDataSource, &TKAVDBItemSource::SetDataSource),
+                  Property(u"StartTimeField", &TKAVDBItemSource::StartTimeField, &TKAVDBItemSource::SetStartTimeField),
+                  Property(u"EndTimeField", &TKAVDBItemSource::EndTimeField, &TKAVDBItemSource::SetEndTimeField),
+                  Property(u"KeyField", &TKAVDBItemSource::KeyField, &TKAVDBItemSource::SetKeyField),
+                  Property(u"NotesField", &TKAVDBItemSource::NotesField, &TKAVDBItemSource::SetNotesField),
+                  Property(u"SubjectField", &TKAVDBItemSource::SubjectField, &TKAVDBItemSource::SetSubjectField),
+                  Property(u"ResourceField", &TKAVDBItemSource::ResourceField, &TKAVDBItemSource::SetResourceField)})
 
 void TKAVDBItemSource::SetDataSource(TDataSource* value)
 {

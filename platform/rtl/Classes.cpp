@@ -1,14 +1,11 @@
 #include "rtl/Classes.h"
 
+#include "rtl/Package.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
 
-PTypeInfo TypeInfoNotifyEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TNotifyEvent"};
-    return &info;
-}
+QEV_EVENT_TYPEINFO(TNotifyEvent)
 
 // ---- TPersistent ----------------------------------------------------------------------
 
@@ -36,8 +33,8 @@ String TPersistent::GetNamePath() const
 // ---- TComponent -----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TComponent, TPersistent,
-                 {Property(u"Name", TypeInfoString(), &TComponent::Name, &TComponent::SetName),
-                  Property(u"Tag", TypeInfoInteger(), &TComponent::FTag, int64_t(0))})
+                 {Property(u"Name", &TComponent::Name, &TComponent::SetName),
+                  Property(u"Tag", TypeInfoInteger(), &TComponent::FTag)})
 
 bool IsValidIdent(StringView ident)
 {
@@ -617,6 +614,11 @@ void UnRegisterClass(TClass cls)
 {
     auto& list = ClassList();
     list.erase(std::remove(list.begin(), list.end(), cls), list.end());
+}
+
+void UnRegisterModuleClasses(void* Module)
+{
+    std::erase_if(ClassList(), [Module](TClass c) { return FindHInstance(c) == Module; });
 }
 
 TClass GetClass(StringView name)

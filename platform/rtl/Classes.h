@@ -8,8 +8,7 @@
 #include <span>
 #include <unordered_map>
 
-using TNotifyEvent = TEvent<void(TObject* Sender)>;
-PTypeInfo TypeInfoNotifyEvent();
+QEV_EVENT(TNotifyEvent, void(TObject* Sender))
 
 // An object that can copy itself from another and be stored in a form file.
 class TPersistent : public TObject {
@@ -236,6 +235,9 @@ private:
 void RegisterClass(TClass cls);
 void UnRegisterClass(TClass cls);
 TClass GetClass(StringView name);   // nullptr when unknown
+// Removes every class whose class object lies in the module loaded at Module, whoever
+// registered it and whenever: none may outlive the code it names.
+void UnRegisterModuleClasses(void* Module);
 // The classes in the class list, in the order they were registered.
 std::vector<TClass> RegisteredClasses();
 TClass FindClass(StringView name);  // raises EClassNotFound "Class TX not found"

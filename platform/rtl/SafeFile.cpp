@@ -1,6 +1,9 @@
 #include "rtl/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -11,9 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <utility>
@@ -40,15 +47,21 @@ namespace {
 
 using SafeFileDetail::SysCalls;
 
+// What RunToTheEnd gives when its child was killed before it ended.
+constexpr int StepsStopped = -1;
+
+String ErrnoText(int error)
+{
+    return error == StepsStopped ? String(u"the save was stopped before it finished")
+                                 : Utf8ToString(std::strerror(error));
+}
+
 String FileError(const char16_t* what, const std::string& fileName, const String& reason)
 {
     return String(what) + u" \"" + Utf8ToString(fileName) + u"\": " + reason;
 }
 
-String ErrnoText(int error)
-{
-    return Utf8ToString(std::strerror(error));
-}
+
 
 [[noreturn]] void FailWrite(const std::string& fileName, int error)
 {
@@ -152,13 +165,62 @@ std::string LinkTarget(const std::string& fileName)
     return ec ? fileName : resolved.string();
 }
 
+// Temporary names of ours: "." + the file's name (its first 200 bytes) + "." + eight random
+// letters or digits + TempSuffix. A save holds its temporary file locked (flock) while it
+// lives, so that one nobody holds is known to be left by a save that was killed.
+constexpr std::string_view TempSuffix = ".qevsave";
+constexpr size_t TempRandomLength = 8;
+
 std::string TempName(const std::string& base)
 {
     static std::mt19937_64 random{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = "." + base.substr(0, 200) + ".";
-    for (int i = 0; i < 8; ++i) name += digits[random() % 36];
-    return name;
+    for (size_t i = 0; i < TempRandomLength; ++i) name += digits[random() % 36];
+    return name + std::string(TempSuffix);
+}
+
+bool IsTempName(std::string_view name)
+{
+    if (name.size() < 1 + 1 + TempRandomLength + TempSuffix.size() || name[0] != '.' || !name.ends_with(TempSuffix))
+        return false;
+    const std::string_view random = name.substr(name.size() - TempSuffix.size() - TempRandomLength, TempRandomLength);
+    return name[name.size() - TempSuffix.size() - TempRandomLength - 1] == '.' &&
+           std::all_of(random.begin(), random.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes the temporary files of ours in the file's folder that no save holds: where the
+// file system has no anonymous files, a save killed while it wrote leaves one. A folder is
+// looked through again only when it changed since, so that reading many files of one
+// folder reads the folder once.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    if (folder.empty()) folder = ".";
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (!dir || ::fstat(dir, &st) != 0) return;
+    static std::mutex lock;
+    static std::map<std::pair<dev_t, ino_t>, timespec> lookedThrough;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto key = std::pair(st.st_dev, st.st_ino);
+    if (auto it = lookedThrough.find(key); it != lookedThrough.end() && it->second.tv_sec == st.st_mtim.tv_sec &&
+                                            it->second.tv_nsec == st.st_mtim.tv_nsec)
+        return;
+    DIR* entries = ::fdopendir(::dup(dir));
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTempName(entry->d_name)) continue;
+        TFd temp(::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {}, named {};
+        if (!temp || ::fstat(temp, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(temp, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(entries);
+    if (::fstat(dir, &st) == 0) lookedThrough[key] = st.st_mtim;
 }
 
 // Runs Call with fresh temporary names while the name is taken.
@@ -245,21 +307,39 @@ int LinkUnder(int fd, const char* self, int dir, const char* name)
     return errno == EEXIST ? EEXIST : ENOENT;
 }
 
-// Runs Steps, which make only system calls, in a child process of their own: once begun they
-// end whatever becomes of us, so that a kill never stops a save half-way (the new file
-// linked in under its temporary name, a file rewritten in place half new, half old).
-// 0 or the errno of the failure. The child shares our memory while we wait (vfork): it
-// costs no copy of a large process's page tables, and it only calls and exits.
+// Runs Steps, which make only system calls, in a child process of its own session with every
+// signal blocked: once begun they end whatever becomes of us or of our process group (Ctrl+C,
+// a hang-up, a kill of the group), so that no signal stops a save half-way (the new file
+// linked in under its temporary name, a file rewritten in place half new, half old). Only a
+// SIGKILL sent to the child itself, or the machine stopping, can stop it: a rewrite in place
+// keeps a copy for that (TRewriteCopy). The child is made with signals blocked and leaves our
+// session as its first step: a signal that reaches it before is held, and a kill of the
+// group before kills it before it did anything. 0 or the errno of the failure; StepsStopped.
+// The child shares our memory while we wait (vfork): it costs no copy of a large process's
+// page tables, and it only calls and exits.
 template <class TSteps>
 int RunToTheEnd(TSteps steps)
 {
+    sigset_t all, old;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
     pid_t child = ::vfork();
-    if (child == 0) ::_exit(steps());
-    if (child < 0) return steps();
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return errno;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+    if (child == 0) {
+        ::setsid();
+        ::_exit(steps());
+    }
+    int result = 0;
+    if (child < 0) {
+        result = steps();
+    } else {
+        int status = 0;
+        pid_t waited;
+        while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        result = waited < 0 ? errno : WIFEXITED(status) ? WEXITSTATUS(status) : StepsStopped;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return result;
 }
 
 // Puts the new file Fd (Self: its name under /proc) in place of Base: links it in under the
@@ -310,6 +390,8 @@ std::optional<TFileStamp> Replace(const std::string& target, const std::string& 
         if (old && error == EACCES) return std::nullopt;
         throw EFCreateError(FileError(u"Cannot create file", fileName, ErrnoText(error)));
     }
+    // Held by us and by the child that puts it in place, till both are gone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     if (old && !GiveWhatTheOldFileWas(oldFd, *old, fd)) return std::nullopt;
     if (int error = WriteAll(fd, bytes)) FailWrite(fileName, error);
     if (int error = FSyncRetrying(fd)) FailWrite(fileName, error);
@@ -318,17 +400,222 @@ std::optional<TFileStamp> Replace(const std::string& target, const std::string& 
     std::vector<std::string> names;
     for (int i = 0; i < 16; ++i) names.push_back(TempName(base));
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (int error = RunToTheEnd([&] { return PutInPlace(fd, self.c_str(), dir, base, temp.Name, names); }))
-        FailWrite(fileName, error);
+    int error = RunToTheEnd([&] { return PutInPlace(fd, self.c_str(), dir, base, temp.Name, names); });
+    if (error == StepsStopped) {
+        // Killed on its own: the new file is in place, or its temporary name goes.
+        auto isNew = [&](const std::string& name) {
+            struct stat named {};
+            return ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+                   named.st_ino == st.st_ino;
+        };
+        if (isNew(base)) error = 0;
+        for (const std::string& name : names)
+            if (isNew(name)) ::unlinkat(dir, name.c_str(), 0);
+    }
+    if (error) FailWrite(fileName, error);
     temp.Name.clear();
     // The rename reaches the disk; a file system that can't flush a folder says EINVAL.
     if (int error = FSyncRetrying(dir); error && error != EINVAL) FailWrite(fileName, error);
     return StampOf(st, bytes);
 }
 
+// ---- The copy that a rewrite in place keeps ---------------------------------------------
+// A file rewritten in place is whole again only when the rewrite ends. Till then a copy of
+// its old and its new text waits in the folder of rewrites, the user's state folder (not
+// beside the file: a file is rewritten in place where its folder may take no new file),
+// named after the file's device and inode: a first line "qevplan rewrite OLDSIZE NEWSIZE",
+// then the old text, then the new one. The save holds the copy locked (flock) and removes it
+// when the file is whole; a copy that nobody holds is what a stopped rewrite left behind,
+// and the next open of that file settles it (SettleStoppedRewrite).
+
+constexpr std::string_view RewriteMagic = "qevplan rewrite ";
+
+// $XDG_STATE_HOME/qevplan/rewrites, else the same under ~/.local/state; empty without a home.
+std::string RewritesFolder()
+{
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        const passwd* user = home && home[0] == '/' ? nullptr : ::getpwuid(::geteuid());
+        if (user && user->pw_dir) home = user->pw_dir;
+        if (!home || home[0] != '/') return {};
+        base = std::string(home) + "/.local/state";
+    }
+    return base + "/qevplan/rewrites";
+}
+
+std::string RewriteCopyName(const struct stat& st)
+{
+    return std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+}
+
+// What a file is against the texts of a rewrite in place: the old text, the new one, torn
+// between them by the rewrite (every byte the old or the new one at its place, the size
+// the old one's, the new one's or between), or some other file now (its inode used anew).
+enum class TRewritten { Old, New, Torn, Other };
+
+TRewritten RewriteStateOf(std::string_view text, std::string_view oldText, std::string_view newText)
+{
+    if (text == oldText) return TRewritten::Old;
+    if (text == newText) return TRewritten::New;
+    const size_t size = text.size();
+    if (size != newText.size() && (size < oldText.size() || size > std::max(oldText.size(), newText.size())))
+        return TRewritten::Other;
+    for (size_t i = 0; i < size; ++i)
+        if (!(i < oldText.size() && text[i] == oldText[i]) && !(i < newText.size() && text[i] == newText[i]))
+            return TRewritten::Other;
+    return TRewritten::Torn;
+}
+
+// Overwrites the open file Fd with Text, in a child that no signal stops; 0 or the errno.
+int OverwriteSteps(int fd, std::string_view text)
+{
+    int error = WriteAll(fd, text);
+    if (!error && ::ftruncate(fd, off_t(text.size())) != 0) error = errno;
+    if (!error) error = FSyncRetrying(fd);
+    return error;
+}
+
+// The copy, made and held for one rewrite in place. Dropped without Remove (a failure
+// before the rewrite began), it goes; once the rewrite began, only Remove takes it away.
+class TRewriteCopy {
+public:
+    TRewriteCopy(const std::string& fileName, const struct stat& old, std::string_view oldText, std::string_view newText)
+        : FFileName(fileName), FFolder(RewritesFolder()), FName(RewriteCopyName(old))
+    {
+        if (FFolder.empty())
+            FailCreate(fileName, u"there is no home folder to keep its old text in while it is rewritten in place");
+        std::error_code ec;
+        std::filesystem::create_directories(FFolder, ec);
+        FDir = TFd(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!FDir) Fail(errno);
+        FFd = TFd(::openat(FDir, FName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!FFd) Fail(errno);
+        if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            FFd = TFd();
+            FailCreate(fileName, u"another program is rewriting it");
+        }
+        FMade = true;
+        const std::string header = std::string(RewriteMagic) + std::to_string(oldText.size()) + " " +
+                                   std::to_string(newText.size()) + "\n";
+        std::string content = header;
+        content.append(oldText).append(newText);
+        int error = ::ftruncate(FFd, 0) == 0 ? WriteAll(FFd, content) : errno;
+        if (!error) error = FSyncRetrying(FFd);
+        if (!error && (error = FSyncRetrying(FDir)) == EINVAL) error = 0;
+        if (error) Fail(error);
+    }
+    ~TRewriteCopy()
+    {
+        if (FMade && !FBegun) ::unlinkat(FDir, FName.c_str(), 0);
+    }
+    TRewriteCopy(const TRewriteCopy&) = delete;
+    TRewriteCopy& operator=(const TRewriteCopy&) = delete;
+
+    void Begin() { FBegun = true; }
+    // Takes the copy away once the file is whole; only system calls, for the rewrite's child.
+    void Remove() const
+    {
+        ::unlinkat(FDir, FName.c_str(), 0);
+        FSyncRetrying(FDir);
+    }
+    std::string Path() const { return FFolder + "/" + FName; }
+
+private:
+    [[noreturn]] void Fail(int error) const
+    {
+        throw EFCreateError(FileError(u"Cannot write file", FFileName,
+                                      u"its old text can't be kept in " + Utf8ToString(Path()) +
+                                          u" while it is rewritten in place: " + ErrnoText(error)));
+    }
+    std::string FFileName, FFolder, FName;
+    TFd FDir, FFd;
+    bool FMade = false, FBegun = false;
+};
+
+std::string ReadAllOf(int fd, size_t expected)
+{
+    std::string text;
+    if (ReadAll(fd, text, expected) != 0) text.clear();
+    return text;
+}
+
+// Settles a stopped rewrite of the open file Fd (Status: its status; WriteError: why Fd can't
+// be written, or 0): torn, the old text is put back, in a child that no signal stops; then,
+// unless that failed, the copy goes (Copy, or CopyName in CopyDir). The result is what the
+// file was found to be; a failed putting back raises EFOpenError.
+TRewritten SettleRewrite(const std::string& fileName, int fd, const struct stat& st, int writeError,
+                         const TRewriteCopy* copy, int copyDir, const std::string& copyName, std::string_view oldText,
+                         std::string_view newText)
+{
+    TFd reader(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string text = ReadAllOf(reader ? int(reader) : fd, size_t(st.st_size));
+    const TRewritten state = RewriteStateOf(text, oldText, newText);
+    auto removeCopy = [&] {
+        if (copy) {
+            copy->Remove();
+        } else {
+            ::unlinkat(copyDir, copyName.c_str(), 0);
+            FSyncRetrying(copyDir);
+        }
+    };
+    if (state != TRewritten::Torn) {
+        removeCopy();
+        return state;
+    }
+    int error = writeError ? writeError : RunToTheEnd([&] {
+        int error = OverwriteSteps(fd, oldText);
+        if (!error) removeCopy();
+        return error;
+    });
+    if (error)
+        throw EFOpenError(FileError(u"Cannot open file", fileName,
+                                    u"a save that was stopped left it half rewritten, and its old text can't be put "
+                                    u"back (" + ErrnoText(error) + u"); the old text is kept in " +
+                                        Utf8ToString(copy ? copy->Path() : RewritesFolder() + "/" + copyName)));
+    return state;
+}
+
+// Settles what a stopped rewrite in place of the file left: a copy of it that no save holds.
+void SettleStoppedRewrite(const std::string& fileName)
+{
+    struct stat st {};
+    const std::string folder = RewritesFolder();
+    if (folder.empty() || ::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = RewriteCopyName(st);
+    TFd copy(dir ? ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    struct stat copied {};
+    if (!copy || ::flock(copy, LOCK_EX | LOCK_NB) != 0 || ::fstat(copy, &copied) != 0) return;
+    // A copy that is not whole was never begun from (a rewrite begins once its copy is
+    // flushed): its save was stopped before it changed the file.
+    const std::string content = ReadAllOf(copy, size_t(copied.st_size));
+    const size_t lineEnd = content.find('\n');
+    size_t oldSize = 0, newSize = 0;
+    if (!content.starts_with(RewriteMagic) || lineEnd == std::string::npos ||
+        std::sscanf(content.c_str() + RewriteMagic.size(), "%zu %zu", &oldSize, &newSize) != 2 ||
+        oldSize > content.size() - lineEnd - 1 || newSize != content.size() - lineEnd - 1 - oldSize) {
+        ::unlinkat(dir, name.c_str(), 0);
+        return;
+    }
+    const std::string_view body = std::string_view(content).substr(lineEnd + 1);
+    int writeError = 0;
+    TFd fd(::open(fileName.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) {
+        writeError = errno;
+        fd = TFd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    struct stat now {};
+    if (!fd || ::fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) return;
+    SettleRewrite(fileName, fd, now, writeError, nullptr, dir, name, body.substr(0, oldSize), body.substr(oldSize));
+}
+
 // Overwrites the file with Bytes where it is, keeping its inode and so everything it was.
-// Space is reserved and the size limit checked before the first byte changes; should a
-// write still fail, the old text is put back.
+// Space is reserved and the size limit checked before the first byte changes, and the copy
+// made; should a write fail, the old text is put back; should the rewrite be stopped
+// (its child killed on its own), the file is settled from the copy at once.
 TFileStamp RewriteInPlace(const std::string& target, const std::string& fileName, std::string_view bytes,
                           const struct stat& old, std::string_view oldContent)
 {
@@ -344,13 +631,18 @@ TFileStamp RewriteInPlace(const std::string& target, const std::string& fileName
     if (bytes.size() > size_t(old.st_size) && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
         errno != EOPNOTSUPP)
         FailWrite(fileName, errno);
+    TRewriteCopy copy(fileName, old, oldContent, bytes);
+    copy.Begin();
     int error = RunToTheEnd([&] {
-        int error = WriteAll(fd, bytes);
-        if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0) error = errno;
-        if (!error) error = FSyncRetrying(fd);
-        if (error && WriteAll(fd, oldContent) == 0 && ::ftruncate(fd, old.st_size) == 0) FSyncRetrying(fd);
+        int error = OverwriteSteps(fd, bytes);
+        if (!error || OverwriteSteps(fd, oldContent) == 0) copy.Remove();
         return error;
     });
+    if (error == StepsStopped) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0) FailWrite(fileName, errno);
+        if (SettleRewrite(fileName, fd, now, 0, &copy, -1, {}, oldContent, bytes) == TRewritten::New) error = 0;
+    }
     if (error) FailWrite(fileName, error);
     if (::fstat(fd, &st) != 0) FailWrite(fileName, errno);
     return StampOf(st, bytes);
@@ -367,6 +659,8 @@ bool TFileStamp::operator==(const TFileStamp& other) const
 
 std::string ReadFileStamped(const std::string& fileName, uint64_t maxSize, TFileStamp* stamp)
 {
+    SettleStoppedRewrite(fileName);
+    RemoveStaleTemporaries(LinkTarget(fileName));
     TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
     struct stat st {};
@@ -386,6 +680,8 @@ TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, 
 {
     const std::string target = LinkTarget(fileName);
     TIgnoreSignal fileSizeLimit(SIGXFSZ);
+    SettleStoppedRewrite(target);
+    RemoveStaleTemporaries(target);
     TFd old(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!old) {
         if (errno != ENOENT) FailCreate(fileName, ErrnoText(errno));

@@ -1,8 +1,8 @@
 // Reading and saving a person's files as careful editors do: a save writes nothing when the
 // file already holds the text, refuses a read-only file and a file that changed on disk
 // since it was read, keeps what the old file was (owner, group, mode, ACL and extended
-// attributes, hard links, a symbolic link to it), and on any failure or kill leaves the old
-// file whole and no temporary file behind.
+// attributes, hard links, a symbolic link to it), and on any failure, kill or signal leaves
+// the old file or the new one whole and no temporary file beside it.
 #pragma once
 
 #include "rtl/SysUtils.h"
@@ -32,6 +32,9 @@ struct TFileStamp {
 
 // The whole of a regular file, and its stamp when asked. EFOpenError "Cannot open file
 // "NAME": reason" when it can't be read, isn't a regular file or is larger than MaxSize.
+// What a stopped save of the file left is settled first: a rewrite in place stopped half-way
+// gets its old text back from its copy (EFOpenError, naming the copy, when it can't), and
+// temporary files of ours that no save holds go from its folder.
 std::string ReadFileStamped(const std::string& fileName, uint64_t maxSize, TFileStamp* stamp = nullptr);
 
 struct TSaveResult {
@@ -55,7 +58,16 @@ struct TSaveResult {
 // - On a failure (full disk, file-size limit, vanished folder …) the old file is whole and
 //   nothing is left beside it: EFCreateError or EWriteError names the file and the reason.
 //   Killed, the save leaves the old file, or finishes: its last steps (link and rename, or
-//   the rewrite in place) run in a short-lived child process that a kill of ours doesn't stop.
+//   the rewrite in place) run in a short-lived child process of its own session with every
+//   signal blocked, which no kill of ours or of our process group (Ctrl+C, a hang-up) stops.
+// - A rewrite in place first keeps a copy of the old and the new text in the user's state
+//   folder ($XDG_STATE_HOME, else ~/.local/state: qevplan/rewrites), flushed, and removes it
+//   once the file is whole; there is no copy beside the file. Should the rewrite be stopped
+//   all the same (its child killed by its own process id, the machine stopping), the saver
+//   puts the old text back, or else the next read or save of the file does. Without a state
+//   folder to keep the copy in, a rewrite in place is refused (EFCreateError).
+// - Where the file system has no anonymous files, the new file is a hidden named one until
+//   it is renamed; one that a kill left behind goes at the next read or save of the file.
 TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, const TFileStamp* asRead = nullptr);
 
 // For a file written by other means than SaveFileSafely (a picture): EFCreateError "Cannot

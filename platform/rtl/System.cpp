@@ -3,7 +3,9 @@
 #include "rtl/SysUtils.h"
 #include "rtl/TypInfo.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <memory>
 #include <cmath>
 
 // ---- Text -----------------------------------------------------------------------------
@@ -106,8 +108,9 @@ String AsciiToString(std::string_view ascii)
 
 static int64_t CheckedInteger(long double r, long double x)
 {
-    // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit.
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit. Quiet
+    // comparisons, so that a NaN raises EInvalidOp and not the floating-point exception.
+    if (!(std::isgreaterequal(r, -9223372036854775808.0L) && std::isless(r, 9223372036854775808.0L)))
         throw EInvalidOp(u"Invalid floating point operation (" + AsciiToString(std::to_string(double(x))) + u")");
     return int64_t(r);
 }
@@ -125,6 +128,7 @@ TClassInfo::TClassInfo(String name, TClass parent, Factory factory, std::vector<
     : FName(std::move(name)), FParent(parent), FFactory(factory), FProperties(std::move(properties)),
       FMethods(std::move(methods)), FTypeInfo(new TTypeInfo{TTypeKind::tkClass, FName, 0, 0, {}, nullptr, this})
 {
+    for (TPropInfo& p : FProperties) p.Publisher = this;
     constexpr size_t Few = 32;
     if (FProperties.size() > Few)
         for (const TPropInfo& p : FProperties) FByName.try_emplace(UpperCase(p.Name), &p);
@@ -167,6 +171,24 @@ TObject* TClassInfo::NewInstance() const
 {
     if (!FFactory) throw EAbstractError(u"Cannot create an instance of the abstract class " + FName);
     return FFactory();
+}
+
+void TClassInfo::ReadDefaults() const
+{
+    std::call_once(FDefaultsRead, [this] {
+        auto defaulted = [](const TPropInfo& p) { return p.Set && !p.NoDefault && IsOrdinalKind(p.PropType->Kind); };
+        if (!FFactory || std::none_of(FProperties.begin(), FProperties.end(), defaulted)) return;
+        try {
+            std::unique_ptr<TObject> made(FFactory());
+            for (const TPropInfo& p : FProperties) {
+                if (!defaulted(p)) continue;
+                TValue value = p.Get(made.get());
+                if (auto* ordinal = std::get_if<int64_t>(&value)) p.DefaultRead = *ordinal;
+            }
+        } catch (const Exception&) {
+            // A class whose new object can't be made or read has no defaults: all is written.
+        }
+    });
 }
 
 TClass TObject::StaticClass()

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cmath>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,7 +46,12 @@ int64_t TruncSlow(long double x);
 int64_t FloorSlow(long double x);
 int64_t RoundSlow(long double x);
 constexpr long double FastConversionLimit = 0x1p62L;
-inline bool InFastConversionRange(long double x) { return x > -FastConversionLimit && x < FastConversionLimit; }
+// Quiet comparisons: a NaN goes to the slow path, which raises EInvalidOp, without raising the
+// floating-point invalid-operation exception on the way (an ordered < would, and trap).
+inline bool InFastConversionRange(long double x)
+{
+    return std::isgreater(x, -FastConversionLimit) && std::isless(x, FastConversionLimit);
+}
 }  // namespace qev_detail
 
 inline int64_t Round(long double x)
@@ -116,8 +123,12 @@ public:
     const TPropInfo* OwnProperty(StringView name) const;
     // The type information of a property of this class type.
     PTypeInfo ClassTypeInfo() const { return FTypeInfo; }
+    // Reads, once, the defaults of its own properties that have one from a new object of the
+    // class (see PropDefault).
+    void ReadDefaults() const;
 
 private:
+    mutable std::once_flag FDefaultsRead;
     String FName;
     TClass FParent;
     Factory FFactory;

@@ -48,6 +48,18 @@ PTypeInfo TypeInfoString()
     return &info;
 }
 
+template <>
+PTypeInfo TypeInfo<bool>()
+{
+    return TypeInfoBoolean();
+}
+
+template <>
+PTypeInfo TypeInfo<String>()
+{
+    return TypeInfoString();
+}
+
 PTypeInfo TypeInfoExtended()
 {
     static const TTypeInfo info{TTypeKind::tkFloat, u"Extended"};
@@ -99,7 +111,24 @@ const TMethodInfo* FindMethod(TClass cls, StringView name)
     return nullptr;
 }
 
+std::optional<int64_t> PropDefault(const TPropInfo* prop)
+{
+    if (!prop->Publisher || prop->NoDefault || !prop->Set || !IsOrdinalKind(prop->PropType->Kind)) return std::nullopt;
+    prop->Publisher->ReadDefaults();
+    return prop->DefaultRead;
+}
+
 namespace qev_detail {
+
+std::vector<String> SplitNames(const char* list)
+{
+    std::vector<String> names(1);
+    for (const char* c = list; *c; ++c) {
+        if (*c == ',') names.emplace_back();
+        else if (*c != ' ') names.back() += char16_t(*c);
+    }
+    return names;
+}
 
 void RaiseValueKind(const TValue&, const char* expected)
 {

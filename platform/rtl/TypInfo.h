@@ -1,6 +1,12 @@
 // Published-property type information. One table beside each class lists its published
 // properties and methods; the object inspector, the form reader and the form writer all
 // work from these tables. Type information is compared by identity, never by name.
+//
+// Each published thing is declared once. An enumeration's names, order and type information
+// come from one QEV_ENUM line; a property's entry in its class's table gives its name, its
+// type (from its getter where the C++ type says it) and its storage; an ordinal property's
+// default is what a new object of its class has, so that it is written in one place, the
+// field or the constructor that gives it.
 #pragma once
 
 #include "rtl/System.h"
@@ -34,7 +40,65 @@ bool IsOrdinalKind(TTypeKind kind);
 TTypeInfo EnumerationTypeInfo(String name, std::vector<String> names);
 TTypeInfo SetTypeInfo(String name, PTypeInfo element);
 
+// The type information of a C++ type that says what it publishes: bool, String, the
+// enumerations of QEV_ENUM and the events of QEV_EVENT. Numbers don't say it (a colour is an
+// int too): their properties name their type information.
+template <class T>
+PTypeInfo TypeInfo() = delete;
+
+// An enumeration and its type information from one list of names. In a header, at
+// namespace scope,
+//     QEV_ENUM(TTextLayout, int, tlTop, tlCenter, tlBottom)
+// declares `enum class TTextLayout : int { tlTop, tlCenter, tlBottom }` and
+// TypeInfo<TTextLayout>(), whose names are the enumerators' and whose values their positions;
+// QEV_ENUM_TYPEINFO(TTextLayout) in one source file of the library defines it (one object
+// for the whole process, even across modules that hide their symbols). QEV_PLAIN_ENUM
+// declares an unscoped enumeration, for the elements of a set whose bits they number.
+#define QEV_ENUM(Name, Underlying, ...)              \
+    enum class Name : Underlying { __VA_ARGS__ };   \
+    QEV_ENUM_NAMES(Name, __VA_ARGS__)
+#define QEV_PLAIN_ENUM(Name, Underlying, ...)        \
+    enum Name : Underlying { __VA_ARGS__ };         \
+    QEV_ENUM_NAMES(Name, __VA_ARGS__)
+#define QEV_ENUM_NAMES(Name, ...)                                               \
+    constexpr const char* QevEnumNames(Name) { return #__VA_ARGS__; }           \
+    template <>                                                                 \
+    PTypeInfo TypeInfo<Name>();
+#define QEV_ENUM_TYPEINFO(Name)                                                                   \
+    template <>                                                                                   \
+    PTypeInfo TypeInfo<Name>()                                                                    \
+    {                                                                                             \
+        static const TTypeInfo info = EnumerationTypeInfo(u"" #Name, qev_detail::SplitNames(QevEnumNames(Name{}))); \
+        return &info;                                                                             \
+    }
+
+// An event type (an alias of TEvent<…>) and its type information: QEV_EVENT(TMouseEvent,
+// void(TObject*, …)) in a header, QEV_EVENT_TYPEINFO(TMouseEvent) in one source file. Two
+// event types of one signature are one C++ type, so they can't both be declared.
+#define QEV_EVENT(Name, ...)          \
+    using Name = TEvent<__VA_ARGS__>; \
+    template <>                       \
+    PTypeInfo TypeInfo<Name>();
+#define QEV_EVENT_TYPEINFO(Name)                                          \
+    template <>                                                           \
+    PTypeInfo TypeInfo<Name>()                                            \
+    {                                                                     \
+        static const TTypeInfo info{TTypeKind::tkMethod, u"" #Name};      \
+        return &info;                                                     \
+    }
+
+namespace qev_detail {
+
+// "tlTop, tlCenter, tlBottom" as its names.
+std::vector<String> SplitNames(const char* list);
+
+}  // namespace qev_detail
+
 // The types of the language that properties use.
+template <>
+PTypeInfo TypeInfo<bool>();
+template <>
+PTypeInfo TypeInfo<String>();
 PTypeInfo TypeInfoInteger();   // 32-bit signed
 PTypeInfo TypeInfoInt64();
 PTypeInfo TypeInfoBoolean();   // enumeration False, True
@@ -104,15 +168,26 @@ private:
     std::unique_ptr<TBound> FBound;
 };
 
+// A published property and how it is stored. An ordinal property that can be set has a
+// default unless NoDefault: the value that a new object of the class publishing it has
+// (PropDefault), at which the writer leaves it out and the inspector shows it plain. A text
+// is left out when empty, a real when 0.
 struct TPropInfo {
     String Name;
     PTypeInfo PropType = nullptr;
     std::function<TValue(const TObject*)> Get;
     std::function<void(TObject*, const TValue&)> Set;  // empty for a read-only property
-    std::optional<int64_t> Default;                    // ordinal default: not written when equal
+    bool NoDefault = false;                            // true: written whatever its value
     bool Stored = true;                                // false: shown and read, never written
     std::function<bool(const TObject*)> IsStored;      // when set: whether the object's value is written
+    TClass Publisher = nullptr;                        // the class whose table holds it
+    // The default, read once by the publisher from a new object of its class.
+    mutable std::optional<int64_t> DefaultRead;
 };
+
+// The ordinal default of Prop (see TPropInfo); none for a property of another kind, one that
+// can't be set, one without a default, and one of a class that can't make an object.
+std::optional<int64_t> PropDefault(const TPropInfo* prop);
 
 // A published method: what a form resource's event binding names.
 struct TMethodInfo {
@@ -199,27 +274,64 @@ constexpr TClassInfo::Factory FactoryOf()
 
 }  // namespace qev_detail
 
-// A published property over a field.
+namespace qev_detail {
+
+// The type information that a property's C++ type says: an object's class, or TypeInfo<V>.
+template <class V>
+PTypeInfo TypeInfoFor()
+{
+    if constexpr (std::is_pointer_v<V>) {
+        return std::remove_pointer_t<V>::StaticClass()->ClassTypeInfo();
+    } else {
+        static_assert(std::is_same_v<V, bool> || !std::is_arithmetic_v<V>,
+                      "a number doesn't say its type: name it (TypeInfoInteger(), TypeInfoTColor(), …)");
+        return TypeInfo<V>();
+    }
+}
+
+}  // namespace qev_detail
+
+// A published property over a field, of the type it names.
 template <class C, class V>
-TPropInfo Property(String name, PTypeInfo type, V C::*field, std::optional<int64_t> def = {})
+TPropInfo Property(String name, PTypeInfo type, V C::*field)
 {
     return {std::move(name), type,
             [field](const TObject* o) { return qev_detail::ToValue(static_cast<const C*>(o)->*field); },
-            [field](TObject* o, const TValue& v) { static_cast<C*>(o)->*field = qev_detail::FromValue<V>(v); },
-            def};
+            [field](TObject* o, const TValue& v) { static_cast<C*>(o)->*field = qev_detail::FromValue<V>(v); }};
 }
 
-// A published property read by a getter and written by a setter (nullptr: read-only).
+// A published property read by a getter and written by a setter (nullptr: read-only), of
+// the type it names.
 template <class C, class R, class A>
-TPropInfo Property(String name, PTypeInfo type, R (C::*get)() const, void (C::*set)(A),
-                   std::optional<int64_t> def = {})
+TPropInfo Property(String name, PTypeInfo type, R (C::*get)() const, void (C::*set)(A))
 {
     using V = std::remove_cvref_t<R>;
     std::function<void(TObject*, const TValue&)> setter;
     if (set) setter = [set](TObject* o, const TValue& v) { (static_cast<C*>(o)->*set)(qev_detail::FromValue<V>(v)); };
     return {std::move(name), type,
             [get](const TObject* o) { return qev_detail::ToValue<V>((static_cast<const C*>(o)->*get)()); },
-            std::move(setter), def};
+            std::move(setter)};
+}
+
+// The same, of the type that the field's or the getter's C++ type says.
+template <class C, class V>
+TPropInfo Property(String name, V C::*field)
+{
+    return Property(std::move(name), qev_detail::TypeInfoFor<V>(), field);
+}
+
+template <class C, class R, class A>
+TPropInfo Property(String name, R (C::*get)() const, void (C::*set)(A))
+{
+    return Property(std::move(name), qev_detail::TypeInfoFor<std::remove_cvref_t<R>>(), get, set);
+}
+
+// An ordinal property that the writer writes whatever its value (a control's bounds, its
+// tab order), as the platform does for those it gives no default.
+inline TPropInfo NoDefault(TPropInfo prop)
+{
+    prop.NoDefault = true;
+    return prop;
 }
 
 // A property that form files may set but the writer leaves out, because another property

@@ -1,21 +1,15 @@
 #include "vcl/Buttons.h"
 
-PTypeInfo TypeInfoTCheckBoxState()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TCheckBoxState", {u"cbUnchecked", u"cbChecked", u"cbGrayed"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TCheckBoxState)
 
 // ---- TCheckBox ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TCheckBox, TWinControl,
-                 {Property(u"Alignment", TypeInfoTAlignment(), &TCheckBox::Alignment, &TCheckBox::SetAlignment,
-                           int64_t(TAlignment::taRightJustify)),
-                  Property(u"AllowGrayed", TypeInfoBoolean(), &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed, int64_t(0)),
-                  Property(u"Caption", TypeInfoString(), &TCheckBox::Caption, &TCheckBox::SetCaption),
-                  Property(u"Checked", TypeInfoBoolean(), &TCheckBox::Checked, &TCheckBox::SetChecked, int64_t(0)),
-                  NotStored(Property(u"State", TypeInfoTCheckBoxState(), &TCheckBox::State, &TCheckBox::SetState,
-                                     int64_t(TCheckBoxState::cbUnchecked)))})
+                 {Property(u"Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment),
+                  Property(u"AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed),
+                  Property(u"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption),
+                  Property(u"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked),
+                  NotStored(Property(u"State", &TCheckBox::State, &TCheckBox::SetState))})
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -41,10 +35,9 @@ void TCheckBox::SetAlignment(TAlignment Value)
 // ---- TRadioButton ---------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TRadioButton, TWinControl,
-                 {Property(u"Alignment", TypeInfoTAlignment(), &TRadioButton::Alignment, &TRadioButton::SetAlignment,
-                           int64_t(TAlignment::taRightJustify)),
-                  Property(u"Caption", TypeInfoString(), &TRadioButton::Caption, &TRadioButton::SetCaption),
-                  Property(u"Checked", TypeInfoBoolean(), &TRadioButton::Checked, &TRadioButton::SetChecked, int64_t(0))})
+                 {Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment),
+                  Property(u"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption),
+                  Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked)})
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -73,11 +66,10 @@ void TRadioButton::SetAlignment(TAlignment Value)
 // ---- TSpeedButton ---------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TSpeedButton, TControl,
-                 {Property(u"Caption", TypeInfoString(), &TSpeedButton::Caption, &TSpeedButton::SetCaption),
-                  Property(u"Down", TypeInfoBoolean(), &TSpeedButton::Down, &TSpeedButton::SetDown, int64_t(0)),
-                  Property(u"Flat", TypeInfoBoolean(), &TSpeedButton::Flat, &TSpeedButton::SetFlat, int64_t(0)),
-                  Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex,
-                           int64_t(0))})
+                 {Property(u"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
+                  Property(u"Down", &TSpeedButton::Down, &TSpeedButton::SetDown),
+                  Property(u"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat),
+                  Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)})
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner)
 {
@@ -101,21 +93,17 @@ void TSpeedButton::SetDown(bool Value)
 
 // ---- TUpDown -------------------------------------------------------------------------
 
-PTypeInfo TypeInfoTUDOrientation()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TUDOrientation", {u"udHorizontal", u"udVertical"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TUDOrientation)
 
 QEV_DEFINE_CLASS(TUpDown, TWinControl,
-                 {Property(u"Associate", TWinControl::StaticClass()->ClassTypeInfo(), &TUpDown::Associate, &TUpDown::SetAssociate),
-                  Property(u"Max", TypeInfoInteger(), &TUpDown::Max, &TUpDown::SetMax, int64_t(100)),
-                  Property(u"Min", TypeInfoInteger(), &TUpDown::Min, &TUpDown::SetMin, int64_t(0)),
-                  Property(u"Orientation", TypeInfoTUDOrientation(), &TUpDown::Orientation, &TUpDown::SetOrientation,
-                           int64_t(TUDOrientation::udVertical)),
-                  Property(u"Position", TypeInfoInteger(), &TUpDown::Position, &TUpDown::SetPosition, int64_t(0)),
-                  Property(u"Thousands", TypeInfoBoolean(), &TUpDown::Thousands, &TUpDown::SetThousands, int64_t(1)),
-                  Property(u"Wrap", TypeInfoBoolean(), &TUpDown::Wrap, &TUpDown::SetWrap, int64_t(0))})
+                 {Property(u"Associate", TWinControl::StaticClass()->ClassTypeInfo(), &TUpDown::Associate,
+                           &TUpDown::SetAssociate),
+                  Property(u"Max", TypeInfoInteger(), &TUpDown::Max, &TUpDown::SetMax),
+                  Property(u"Min", TypeInfoInteger(), &TUpDown::Min, &TUpDown::SetMin),
+                  Property(u"Orientation", &TUpDown::Orientation, &TUpDown::SetOrientation),
+                  Property(u"Position", TypeInfoInteger(), &TUpDown::Position, &TUpDown::SetPosition),
+                  Property(u"Thousands", &TUpDown::Thousands, &TUpDown::SetThousands),
+                  Property(u"Wrap", &TUpDown::Wrap, &TUpDown::SetWrap)})
 
 TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner)
 {

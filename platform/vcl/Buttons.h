@@ -3,8 +3,7 @@
 
 #include "vcl/StdCtrls.h"
 
-enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
-PTypeInfo TypeInfoTCheckBoxState();
+QEV_ENUM(TCheckBoxState, int, cbUnchecked, cbChecked, cbGrayed)
 
 // A box with a check mark and its caption. Checked and State are one state: Checked is
 // State == cbChecked; setting Checked False gives cbUnchecked. Alignment says on which side
@@ -65,8 +64,7 @@ private:
     int FGroupIndex = 0;
 };
 
-enum class TUDOrientation { udHorizontal, udVertical };
-PTypeInfo TypeInfoTUDOrientation();
+QEV_ENUM(TUDOrientation, int, udHorizontal, udVertical)
 
 // A pair of arrow buttons that step Position between Min and Max, usually beside the
 // control it is the Associate of.

@@ -6,30 +6,21 @@
 #include <chrono>
 #include <cmath>
 
-PTypeInfo TypeInfoTTrackBarOrientation()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TTrackBarOrientation", {u"trHorizontal", u"trVertical"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TTrackBarOrientation)
 
-PTypeInfo TypeInfoTabChangingEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TTabChangingEvent"};
-    return &info;
-}
+QEV_EVENT_TYPEINFO(TTabChangingEvent)
 
 // ---- TTrackBar ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TTrackBar, TWinControl,
-                 {Property(u"Frequency", TypeInfoInteger(), &TTrackBar::Frequency, &TTrackBar::SetFrequency, int64_t(1)),
-                  Property(u"LineSize", TypeInfoInteger(), &TTrackBar::LineSize, &TTrackBar::SetLineSize, int64_t(1)),
-                  Property(u"Max", TypeInfoInteger(), &TTrackBar::Max, &TTrackBar::SetMax, int64_t(10)),
-                  Property(u"Min", TypeInfoInteger(), &TTrackBar::Min, &TTrackBar::SetMin, int64_t(0)),
-                  Property(u"Orientation", TypeInfoTTrackBarOrientation(), &TTrackBar::Orientation,
-                           &TTrackBar::SetOrientation, int64_t(0)),
-                  Property(u"PageSize", TypeInfoInteger(), &TTrackBar::PageSize, &TTrackBar::SetPageSize, int64_t(2)),
-                  Property(u"Position", TypeInfoInteger(), &TTrackBar::Position, &TTrackBar::SetPosition, int64_t(0)),
-                  Property(u"OnChange", TypeInfoNotifyEvent(), &TTrackBar::OnChange)})
+                 {Property(u"Frequency", TypeInfoInteger(), &TTrackBar::Frequency, &TTrackBar::SetFrequency),
+                  Property(u"LineSize", TypeInfoInteger(), &TTrackBar::LineSize, &TTrackBar::SetLineSize),
+                  Property(u"Max", TypeInfoInteger(), &TTrackBar::Max, &TTrackBar::SetMax),
+                  Property(u"Min", TypeInfoInteger(), &TTrackBar::Min, &TTrackBar::SetMin),
+                  Property(u"Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation),
+                  Property(u"PageSize", TypeInfoInteger(), &TTrackBar::PageSize, &TTrackBar::SetPageSize),
+                  Property(u"Position", TypeInfoInteger(), &TTrackBar::Position, &TTrackBar::SetPosition),
+                  Property(u"OnChange", &TTrackBar::OnChange)})
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -116,8 +107,8 @@ void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift)
 // ---- TTabSheet ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TTabSheet, TWinControl,
-                 {Property(u"Caption", TypeInfoString(), &TTabSheet::Caption, &TTabSheet::SetCaption),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex, int64_t(0))})
+                 {Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -156,8 +147,8 @@ void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 QEV_DEFINE_CLASS(TPageControl, TWinControl,
                  {Property(u"ActivePage", TTabSheet::StaticClass()->ClassTypeInfo(), &TPageControl::ActivePage,
                            &TPageControl::SetActivePage),
-                  Property(u"OnChange", TypeInfoNotifyEvent(), &TPageControl::OnChange),
-                  Property(u"OnChanging", TypeInfoTabChangingEvent(), &TPageControl::OnChanging)})
+                  Property(u"OnChange", &TPageControl::OnChange),
+                  Property(u"OnChanging", &TPageControl::OnChanging)})
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -256,8 +247,8 @@ void TPageControl::ControlRemoved(TControl* Control)
 // ---- TStatusBar -----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TStatusPanel, TCollectionItem,
-                 {Property(u"Text", TypeInfoString(), &TStatusPanel::Text, &TStatusPanel::SetText),
-                  Property(u"Width", TypeInfoInteger(), &TStatusPanel::Width, &TStatusPanel::SetWidth, int64_t(50))})
+                 {Property(u"Text", &TStatusPanel::Text, &TStatusPanel::SetText),
+                  Property(u"Width", TypeInfoInteger(), &TStatusPanel::Width, &TStatusPanel::SetWidth)})
 
 namespace {
 
@@ -285,9 +276,10 @@ void TStatusPanel::SetWidth(int Value)
 QEV_DEFINE_CLASS(TStatusPanels, TCollection)
 
 QEV_DEFINE_CLASS(TStatusBar, TWinControl,
-                 {Property(u"Panels", TStatusPanels::StaticClass()->ClassTypeInfo(), &TStatusBar::Panels, &TStatusBar::SetPanels),
-                  Property(u"SimplePanel", TypeInfoBoolean(), &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel, int64_t(0)),
-                  Property(u"SimpleText", TypeInfoString(), &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)})
+                 {Property(u"Panels", TStatusPanels::StaticClass()->ClassTypeInfo(), &TStatusBar::Panels,
+                           &TStatusBar::SetPanels),
+                  Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel),
+                  Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)})
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this))
 {
@@ -313,17 +305,9 @@ void TStatusBar::SetSimpleText(const String& Value)
 
 // ---- TDateTimePicker ------------------------------------------------------------------
 
-PTypeInfo TypeInfoTDateTimeKind()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TDateTimeKind", {u"dtkDate", u"dtkTime", u"dtkDateTime"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TDateTimeKind)
 
-PTypeInfo TypeInfoTDTDateFormat()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TDTDateFormat", {u"dfShort", u"dfLong"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TDTDateFormat)
 
 PTypeInfo TypeInfoTDateTime()
 {
@@ -334,11 +318,10 @@ PTypeInfo TypeInfoTDateTime()
 QEV_DEFINE_CLASS(TDateTimePicker, TWinControl,
                  {Property(u"Date", TypeInfoTDateTime(), &TDateTimePicker::Date, &TDateTimePicker::SetDate),
                   Property(u"Time", TypeInfoTDateTime(), &TDateTimePicker::Time, &TDateTimePicker::SetTime),
-                  Property(u"DateFormat", TypeInfoTDTDateFormat(), &TDateTimePicker::DateFormat,
-                           &TDateTimePicker::SetDateFormat, int64_t(0)),
-                  Property(u"Format", TypeInfoString(), &TDateTimePicker::Format, &TDateTimePicker::SetFormat),
-                  Property(u"Kind", TypeInfoTDateTimeKind(), &TDateTimePicker::Kind, &TDateTimePicker::SetKind, int64_t(0)),
-                  Property(u"OnChange", TypeInfoNotifyEvent(), &TDateTimePicker::OnChange)})
+                  Property(u"DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat),
+                  Property(u"Format", &TDateTimePicker::Format, &TDateTimePicker::SetFormat),
+                  Property(u"Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind),
+                  Property(u"OnChange", &TDateTimePicker::OnChange)})
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -461,21 +444,15 @@ String TDateTimePicker::Text() const
 
 // ---- TProgressBar ---------------------------------------------------------------------
 
-PTypeInfo TypeInfoTProgressBarOrientation()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TProgressBarOrientation",
-                                                      {u"pbHorizontal", u"pbVertical", u"pbRightToLeft", u"pbTopDown"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TProgressBarOrientation)
 
 QEV_DEFINE_CLASS(TProgressBar, TWinControl,
-                 {Property(u"Max", TypeInfoInteger(), &TProgressBar::Max, &TProgressBar::SetMax, int64_t(100)),
-                  Property(u"Min", TypeInfoInteger(), &TProgressBar::Min, &TProgressBar::SetMin, int64_t(0)),
-                  Property(u"Orientation", TypeInfoTProgressBarOrientation(), &TProgressBar::Orientation,
-                           &TProgressBar::SetOrientation, int64_t(0)),
-                  Property(u"Position", TypeInfoInteger(), &TProgressBar::Position, &TProgressBar::SetPosition, int64_t(0)),
-                  Property(u"Smooth", TypeInfoBoolean(), &TProgressBar::Smooth, &TProgressBar::SetSmooth, int64_t(0)),
-                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep, int64_t(10))})
+                 {Property(u"Max", TypeInfoInteger(), &TProgressBar::Max, &TProgressBar::SetMax),
+                  Property(u"Min", TypeInfoInteger(), &TProgressBar::Min, &TProgressBar::SetMin),
+                  Property(u"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation),
+                  Property(u"Position", TypeInfoInteger(), &TProgressBar::Position, &TProgressBar::SetPosition),
+                  Property(u"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth),
+                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep)})
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
 {

@@ -4,8 +4,7 @@
 
 #include "vcl/Controls.h"
 
-enum class TTrackBarOrientation { trHorizontal, trVertical };
-PTypeInfo TypeInfoTTrackBarOrientation();
+QEV_ENUM(TTrackBarOrientation, int, trHorizontal, trVertical)
 
 // A slider whose Position stays within Min … Max: a value beyond either end becomes that
 // end. OnChange fires whenever Position changes, whatever changed it (the user, code, or a
@@ -69,8 +68,7 @@ private:
     int FImageIndex = 0;
 };
 
-using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
-PTypeInfo TypeInfoTabChangingEvent();
+QEV_EVENT(TTabChangingEvent, void(TObject* Sender, bool& AllowChange))
 
 // Pages with tabs. Code that sets the active page fires no event; a click on a tab
 // (TabClicked) asks OnChanging, then changes the page and fires OnChange.
@@ -154,10 +152,8 @@ private:
     std::unique_ptr<TStatusPanels> FPanels;
 };
 
-enum class TDateTimeKind { dtkDate, dtkTime, dtkDateTime };
-enum class TDTDateFormat { dfShort, dfLong };
-PTypeInfo TypeInfoTDateTimeKind();
-PTypeInfo TypeInfoTDTDateFormat();
+QEV_ENUM(TDateTimeKind, int, dtkDate, dtkTime, dtkDateTime)
+QEV_ENUM(TDTDateFormat, int, dfShort, dfLong)
 // A moment as a form file gives it: days since 30 December 1899, the time of day as the
 // fraction.
 PTypeInfo TypeInfoTDateTime();
@@ -198,8 +194,7 @@ private:
     String FFormat;
 };
 
-enum class TProgressBarOrientation { pbHorizontal, pbVertical, pbRightToLeft, pbTopDown };
-PTypeInfo TypeInfoTProgressBarOrientation();
+QEV_ENUM(TProgressBarOrientation, int, pbHorizontal, pbVertical, pbRightToLeft, pbTopDown)
 
 // A bar that fills from Min to Max as Position goes (in blocks, or Smooth); a Position
 // beyond either end shows as that end.

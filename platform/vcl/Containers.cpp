@@ -1,31 +1,19 @@
 #include "vcl/Containers.h"
 
-PTypeInfo TypeInfoTBevelCut()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TBevelCut", {u"bvNone", u"bvLowered", u"bvRaised", u"bvSpace"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TBevelCut)
 
-PTypeInfo TypeInfoTBorderStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TBorderStyle", {u"bsNone", u"bsSingle"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TBorderStyle)
 
 // ---- TPanel ---------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TPanel, TWinControl,
-                 {Property(u"Alignment", TypeInfoTAlignment(), &TPanel::Alignment, &TPanel::SetAlignment,
-                           int64_t(TAlignment::taCenter)),
-                  Property(u"BevelInner", TypeInfoTBevelCut(), &TPanel::BevelInner, &TPanel::SetBevelInner,
-                           int64_t(TBevelCut::bvNone)),
-                  Property(u"BevelOuter", TypeInfoTBevelCut(), &TPanel::BevelOuter, &TPanel::SetBevelOuter,
-                           int64_t(TBevelCut::bvRaised)),
-                  Property(u"BevelWidth", TypeInfoInteger(), &TPanel::BevelWidth, &TPanel::SetBevelWidth, int64_t(1)),
-                  Property(u"BorderStyle", TypeInfoTBorderStyle(), &TPanel::BorderStyle, &TPanel::SetBorderStyle,
-                           int64_t(TBorderStyle::bsNone)),
-                  Property(u"BorderWidth", TypeInfoInteger(), &TPanel::BorderWidth, &TPanel::SetBorderWidth, int64_t(0)),
-                  Property(u"Caption", TypeInfoString(), &TPanel::Caption, &TPanel::SetCaption)})
+                 {Property(u"Alignment", &TPanel::Alignment, &TPanel::SetAlignment),
+                  Property(u"BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner),
+                  Property(u"BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter),
+                  Property(u"BevelWidth", TypeInfoInteger(), &TPanel::BevelWidth, &TPanel::SetBevelWidth),
+                  Property(u"BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle),
+                  Property(u"BorderWidth", TypeInfoInteger(), &TPanel::BorderWidth, &TPanel::SetBorderWidth),
+                  Property(u"Caption", &TPanel::Caption, &TPanel::SetCaption)})
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -42,7 +30,7 @@ TRect TPanel::AlignRect() const
 
 // ---- TGroupBox ------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TGroupBox, TWinControl, {Property(u"Caption", TypeInfoString(), &TGroupBox::Caption, &TGroupBox::SetCaption)})
+QEV_DEFINE_CLASS(TGroupBox, TWinControl, {Property(u"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption)})
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -60,17 +48,17 @@ TRect TGroupBox::AlignRect() const
 // ---- TRadioGroup ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TRadioGroup, TGroupBox,
-                 {Property(u"Columns", TypeInfoInteger(), &TRadioGroup::Columns, &TRadioGroup::SetColumns, int64_t(1)),
-                  Property(u"ItemIndex", TypeInfoInteger(), &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex, int64_t(-1)),
-                  Property(u"Items", TStringList::StaticClass()->ClassTypeInfo(), &TRadioGroup::Items, &TRadioGroup::SetItems)})
+                 {Property(u"Columns", TypeInfoInteger(), &TRadioGroup::Columns, &TRadioGroup::SetColumns),
+                  Property(u"ItemIndex", TypeInfoInteger(), &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex),
+                  Property(u"Items", TStringList::StaticClass()->ClassTypeInfo(), &TRadioGroup::Items,
+                           &TRadioGroup::SetItems)})
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TGroupBox(AOwner) {}
 
 // ---- TScrollBox -----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TScrollBox, TWinControl,
-                 {Property(u"BorderStyle", TypeInfoTBorderStyle(), &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle,
-                           int64_t(TBorderStyle::bsSingle))})
+                 {Property(u"BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)})
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner)
 {

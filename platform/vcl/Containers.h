@@ -6,11 +6,9 @@
 
 #include <memory>
 
-enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-PTypeInfo TypeInfoTBevelCut();
+QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
 // A control's own border: none or a single sunken line.
-enum class TBorderStyle { bsNone, bsSingle };
-PTypeInfo TypeInfoTBorderStyle();
+QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
 
 // A raised (or lowered) area with a caption in its middle. The bevels are drawn outer
 // first, each BevelWidth wide, with BorderWidth of the panel's colour between them.

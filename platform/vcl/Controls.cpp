@@ -6,63 +6,20 @@
 #include <climits>
 #include <cstdint>
 
-namespace {
-
-PTypeInfo AnchorKindType()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TAnchorKind", {u"akLeft", u"akTop", u"akRight", u"akBottom"});
-    return &info;
-}
-
-PTypeInfo FontType()
-{
-    return TFont::StaticClass()->ClassTypeInfo();
-}
-
-}  // namespace
-
-PTypeInfo TypeInfoMouseEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TMouseEvent"};
-    return &info;
-}
-
-PTypeInfo TypeInfoMouseMoveEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TMouseMoveEvent"};
-    return &info;
-}
-
-PTypeInfo TypeInfoKeyEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TKeyEvent"};
-    return &info;
-}
-
-PTypeInfo TypeInfoKeyPressEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TKeyPressEvent"};
-    return &info;
-}
+QEV_EVENT_TYPEINFO(TMouseEvent)
+QEV_EVENT_TYPEINFO(TMouseMoveEvent)
+QEV_EVENT_TYPEINFO(TKeyEvent)
+QEV_EVENT_TYPEINFO(TKeyPressEvent)
+QEV_ENUM_TYPEINFO(TAnchorKind)
 
 PTypeInfo TypeInfoTAnchors()
 {
-    static const TTypeInfo info = SetTypeInfo(u"TAnchors", AnchorKindType());
+    static const TTypeInfo info = SetTypeInfo(u"TAnchors", TypeInfo<TAnchorKind>());
     return &info;
 }
 
-PTypeInfo TypeInfoTAlign()
-{
-    static const TTypeInfo info =
-        EnumerationTypeInfo(u"TAlign", {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"});
-    return &info;
-}
-
-PTypeInfo TypeInfoTAlignment()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TAlign)
+QEV_ENUM_TYPEINFO(TAlignment)
 
 PTypeInfo TypeInfoTModalResult()
 {
@@ -73,27 +30,27 @@ PTypeInfo TypeInfoTModalResult()
 // ---- TControl -------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TControl, TComponent,
-                 {Property(u"Left", TypeInfoInteger(), &TControl::Left, &TControl::SetLeft),
-                  Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop),
-                  Property(u"Width", TypeInfoInteger(), &TControl::Width, &TControl::SetWidth),
-                  Property(u"Height", TypeInfoInteger(), &TControl::Height, &TControl::SetHeight),
-                  StoredWhen(Property(u"Align", TypeInfoTAlign(), &TControl::Align, &TControl::SetAlign), &TControl::AlignStored),
-                  Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors,
-                           int64_t(AnchorBit(akLeft) | AnchorBit(akTop))),
-                  StoredWhen(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor), &TControl::ColorStored),
-                  Property(u"Enabled", TypeInfoBoolean(), &TControl::Enabled, &TControl::SetEnabled, int64_t(1)),
-                  StoredWhen(Property(u"Font", FontType(), &TControl::Font, &TControl::SetFont), &TControl::FontStored),
-                  Property(u"Hint", TypeInfoString(), &TControl::Hint, &TControl::SetHint),
-                  Property(u"ParentColor", TypeInfoBoolean(), &TControl::ParentColor, &TControl::SetParentColor),
-                  Property(u"ParentFont", TypeInfoBoolean(), &TControl::ParentFont, &TControl::SetParentFont, int64_t(1)),
-                  Property(u"ParentShowHint", TypeInfoBoolean(), &TControl::ParentShowHint,
-                           &TControl::SetParentShowHint, int64_t(1)),
-                  Property(u"ShowHint", TypeInfoBoolean(), &TControl::ShowHint, &TControl::SetShowHint, int64_t(0)),
-                  Property(u"Visible", TypeInfoBoolean(), &TControl::Visible, &TControl::SetVisible, int64_t(1)),
-                  Property(u"OnClick", TypeInfoNotifyEvent(), &TControl::OnClick, &TControl::SetOnClick),
-                  Property(u"OnMouseDown", TypeInfoMouseEvent(), &TControl::OnMouseDown, &TControl::SetOnMouseDown),
-                  Property(u"OnMouseMove", TypeInfoMouseMoveEvent(), &TControl::OnMouseMove, &TControl::SetOnMouseMove),
-                  Property(u"OnMouseUp", TypeInfoMouseEvent(), &TControl::OnMouseUp, &TControl::SetOnMouseUp)})
+                 {NoDefault(Property(u"Left", TypeInfoInteger(), &TControl::Left, &TControl::SetLeft)),
+                  NoDefault(Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop)),
+                  NoDefault(Property(u"Width", TypeInfoInteger(), &TControl::Width, &TControl::SetWidth)),
+                  NoDefault(Property(u"Height", TypeInfoInteger(), &TControl::Height, &TControl::SetHeight)),
+                  StoredWhen(NoDefault(Property(u"Align", &TControl::Align, &TControl::SetAlign)),
+                                                &TControl::AlignStored),
+                  Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors),
+                  StoredWhen(NoDefault(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor)),
+                                                &TControl::ColorStored),
+                  Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled),
+                  StoredWhen(Property(u"Font", &TControl::Font, &TControl::SetFont), &TControl::FontStored),
+                  Property(u"Hint", &TControl::Hint, &TControl::SetHint),
+                  NoDefault(Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor)),
+                  Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont),
+                  Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint),
+                  Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
+                  Property(u"Visible", &TControl::Visible, &TControl::SetVisible),
+                  Property(u"OnClick", &TControl::OnClick, &TControl::SetOnClick),
+                  Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
+                  Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
+                  Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp)})
 
 const TControl::TExtras TControl::NoExtras;
 
@@ -434,13 +391,14 @@ void TControl::Loaded()
 // ---- TWinControl ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TWinControl, TControl,
-                 {Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder, &TWinControl::SetTabOrder),
-                  Property(u"TabStop", TypeInfoBoolean(), &TWinControl::TabStop, &TWinControl::SetTabStop),
-                  Property(u"OnEnter", TypeInfoNotifyEvent(), &TWinControl::OnEnter, &TWinControl::SetOnEnter),
-                  Property(u"OnExit", TypeInfoNotifyEvent(), &TWinControl::OnExit, &TWinControl::SetOnExit),
-                  Property(u"OnKeyDown", TypeInfoKeyEvent(), &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
-                  Property(u"OnKeyPress", TypeInfoKeyPressEvent(), &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
-                  Property(u"OnKeyUp", TypeInfoKeyEvent(), &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
+                 {NoDefault(Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder,
+                                     &TWinControl::SetTabOrder)),
+                  NoDefault(Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)),
+                  Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
+                  Property(u"OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
+                  Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
+                  Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
+                  Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
 
 const TWinControl::TChildren TWinControl::NoChildren;
 

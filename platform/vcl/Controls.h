@@ -28,18 +28,14 @@ constexpr uint16_t VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CO
                    VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
                    VK_DELETE = 46;
 
-using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = TEvent<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
-using TKeyPressEvent = TEvent<void(TObject* Sender, char16_t& Key)>;
-PTypeInfo TypeInfoMouseEvent();
-PTypeInfo TypeInfoMouseMoveEvent();
-PTypeInfo TypeInfoKeyEvent();
-PTypeInfo TypeInfoKeyPressEvent();
+QEV_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y))
+QEV_EVENT(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y))
+QEV_EVENT(TKeyEvent, void(TObject* Sender, uint16_t& Key, TShiftState Shift))
+QEV_EVENT(TKeyPressEvent, void(TObject* Sender, char16_t& Key))
 
 // Anchors: which edges of its parent a control keeps its distance to when the parent is
 // resized. Bit n is the set element of ordinal n.
-enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+QEV_PLAIN_ENUM(TAnchorKind, uint8_t, akLeft, akTop, akRight, akBottom)
 using TAnchors = uint8_t;
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return TAnchors(1u << kind); }
 PTypeInfo TypeInfoTAnchors();
@@ -47,12 +43,10 @@ PTypeInfo TypeInfoTAnchors();
 // Where a control lies in its parent: along an edge of what its siblings before it leave
 // (alTop, alBottom, alLeft, alRight), over all that is left (alClient), or where its bounds
 // say (alNone, and alCustom, which the platform leaves to the program).
-enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-PTypeInfo TypeInfoTAlign();
+QEV_ENUM(TAlign, uint8_t, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 
 // How a control's text lies across its width.
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-PTypeInfo TypeInfoTAlignment();
+QEV_ENUM(TAlignment, int, taLeftJustify, taRightJustify, taCenter)
 
 // The platform's modal results.
 using TModalResult = int;

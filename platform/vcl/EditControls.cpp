@@ -1,8 +1,8 @@
 #include "vcl/EditControls.h"
 
 QEV_DEFINE_CLASS(TEditButton, TPersistent,
-                 {Property(u"ImageIndex", TypeInfoInteger(), &TEditButton::ImageIndex, &TEditButton::SetImageIndex, int64_t(-1)),
-                  Property(u"Visible", TypeInfoBoolean(), &TEditButton::Visible, &TEditButton::SetVisible, int64_t(0))})
+                 {Property(u"ImageIndex", TypeInfoInteger(), &TEditButton::ImageIndex, &TEditButton::SetImageIndex),
+                  Property(u"Visible", &TEditButton::Visible, &TEditButton::SetVisible)})
 
 void TEditButton::Assign(TPersistent* Source)
 {
@@ -17,11 +17,11 @@ QEV_DEFINE_CLASS(TButtonedEdit, TEdit,
                            &TButtonedEdit::SetLeftButton),
                   Property(u"RightButton", TEditButton::StaticClass()->ClassTypeInfo(), &TButtonedEdit::RightButton,
                            &TButtonedEdit::SetRightButton),
-                  Property(u"OnLeftButtonClick", TypeInfoNotifyEvent(), &TButtonedEdit::OnLeftButtonClick),
-                  Property(u"OnRightButtonClick", TypeInfoNotifyEvent(), &TButtonedEdit::OnRightButtonClick)})
+                  Property(u"OnLeftButtonClick", &TButtonedEdit::OnLeftButtonClick),
+                  Property(u"OnRightButtonClick", &TButtonedEdit::OnRightButtonClick)})
 
 QEV_DEFINE_CLASS(TSpinEdit, TEdit,
-                 {Property(u"Increment", TypeInfoInteger(), &TSpinEdit::Increment, &TSpinEdit::SetIncrement, int64_t(1)),
-                  Property(u"MaxValue", TypeInfoInteger(), &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue, int64_t(0)),
-                  Property(u"MinValue", TypeInfoInteger(), &TSpinEdit::MinValue, &TSpinEdit::SetMinValue, int64_t(0)),
-                  Property(u"Value", TypeInfoInteger(), &TSpinEdit::Value, &TSpinEdit::SetValue, int64_t(0))})
+                 {Property(u"Increment", TypeInfoInteger(), &TSpinEdit::Increment, &TSpinEdit::SetIncrement),
+                  Property(u"MaxValue", TypeInfoInteger(), &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue),
+                  Property(u"MinValue", TypeInfoInteger(), &TSpinEdit::MinValue, &TSpinEdit::SetMinValue),
+                  Property(u"Value", TypeInfoInteger(), &TSpinEdit::Value, &TSpinEdit::SetValue)})

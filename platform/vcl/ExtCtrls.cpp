@@ -1,6 +1,6 @@
 #include "vcl/ExtCtrls.h"
 
-QEV_DEFINE_CLASS(TPaintBox, TControl, {Property(u"OnPaint", TypeInfoNotifyEvent(), &TPaintBox::OnPaint)})
+QEV_DEFINE_CLASS(TPaintBox, TControl, {Property(u"OnPaint", &TPaintBox::OnPaint)})
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
 {

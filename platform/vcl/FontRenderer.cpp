@@ -4,134 +4,315 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <tuple>
 #include <unordered_map>
 
 namespace {
 
 constexpr int ScreenDpi = 96;
-// The face used when the font's family is not installed, so that text looks the same on
-// every machine that has the fonts the project installs.
-constexpr const char* FallbackFamily = "DejaVu Sans";
 // The slant given to a family without an italic face: about 12 degrees, as toolkits shear.
 constexpr FT_Matrix ObliqueShear{0x10000, 0x0366A, 0, 0x10000};
 
-// A glyph as it is drawn: rendered once, kept with its face.
+// The fonts text is drawn with, and how the faces that forms name map onto them. Only the
+// faces of the packages the install script lists are seen (the core DejaVu faces alone
+// among those of their folder), so text looks the same on every machine that ran it,
+// whatever else is installed. Windows faces map to free faces of the same metrics where
+// there is one, else to the closest; every family ends in one fallback chain, tried
+// character by character for what a face lacks: Latin, Greek and Cyrillic (Liberation),
+// Arabic, Hebrew and symbols (DejaVu), Chinese, Japanese and Korean (Droid Sans Fallback),
+// then the scripts of India, South-East Asia and the rest (FreeFont).
+constexpr const char* FontConfiguration = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <dir>/usr/share/fonts/truetype/crosextra</dir>
+  <dir>/usr/share/fonts/truetype/droid</dir>
+  <dir>/usr/share/fonts-droid-fallback/truetype</dir>
+  <dir>/usr/share/fonts/truetype/freefont</dir>
+  <dir>/usr/share/wine/fonts</dir>
+  <dir>/usr/share/fonts/truetype/inconsolata</dir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <selectfont>
+    <rejectfont>
+      <glob>/usr/share/fonts/truetype/dejavu/*</glob>
+      <glob>/usr/share/wine/fonts/*</glob>
+    </rejectfont>
+    <acceptfont>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf</glob>
+      <glob>/usr/share/wine/fonts/tahoma*.ttf</glob>
+      <glob>/usr/share/wine/fonts/ms_sans_serif.ttf</glob>
+      <glob>/usr/share/wine/fonts/marlett.ttf</glob>
+      <glob>/usr/share/wine/fonts/symbol.ttf</glob>
+      <glob>/usr/share/wine/fonts/webdings.ttf</glob>
+      <glob>/usr/share/wine/fonts/wingding.ttf</glob>
+    </acceptfont>
+  </selectfont>
+  <alias binding="same"><family>Arial</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>Helvetica</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>sans-serif</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>Times New Roman</family><prefer><family>Liberation Serif</family></prefer></alias>
+  <alias binding="same"><family>Times</family><prefer><family>Liberation Serif</family></prefer></alias>
+  <alias binding="same"><family>serif</family><prefer><family>Liberation Serif</family></prefer></alias>
+  <alias binding="same"><family>Courier New</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>Courier</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>Lucida Console</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>Terminal</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>Fixedsys</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>monospace</family><prefer><family>Liberation Mono</family></prefer></alias>
+  <alias binding="same"><family>Consolas</family><prefer><family>Inconsolata</family></prefer></alias>
+  <alias binding="same"><family>Calibri</family><prefer><family>Carlito</family></prefer></alias>
+  <alias binding="same"><family>Cambria</family><prefer><family>Caladea</family></prefer></alias>
+  <alias binding="same"><family>Verdana</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>MS Shell Dlg 2</family><prefer><family>Tahoma</family></prefer></alias>
+  <alias binding="same"><family>MS Shell Dlg</family><prefer><family>MS Sans Serif</family></prefer></alias>
+  <alias binding="same"><family>Microsoft Sans Serif</family><prefer><family>MS Sans Serif</family></prefer></alias>
+  <alias binding="same"><family>Segoe UI</family><prefer><family>FreeSans</family></prefer></alias>
+  <alias binding="same"><family>SimSun</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>宋体</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>NSimSun</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>新宋体</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>SimHei</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>黑体</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>微软雅黑</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>PMingLiU</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>MingLiU</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>MS Gothic</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>MS PGothic</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>MS UI Gothic</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>Meiryo</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>Gulim</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <alias binding="same"><family>Malgun Gothic</family><prefer><family>Droid Sans Fallback</family></prefer></alias>
+  <match target="pattern">
+    <edit name="family" mode="append_last" binding="strong">
+      <string>Liberation Sans</string>
+      <string>DejaVu Sans</string>
+      <string>Droid Sans Fallback</string>
+      <string>FreeSans</string>
+      <string>FreeSerif</string>
+    </edit>
+  </match>
+</fontconfig>
+)";
+
+// A glyph as it is drawn: rendered once, kept with its font.
 struct TGlyph {
     FT_Pos Advance = 0;  // 26.6 pixels
     int Left = 0, Top = 0, Width = 0, Rows = 0;  // the coverage's place from the pen on the baseline
     std::vector<uint8_t> Coverage;  // Width × Rows, 0 … 255
 };
 
+// A face file set to one size, with what it lacks of the style asked for synthesised:
+// italic by shearing, bold by emboldening (outlines), or by a second stroke one pixel to
+// the right and rows shifted (a face of bitmaps only, as the Windows raster faces are).
 struct TLoadedFace {
     FT_Face Face = nullptr;
     std::string File;
+    bool Bitmaps = false;  // no outlines: the strike nearest the size was selected
     int Ascent = 0, Descent = 0;  // whole pixels above and below the baseline
-    // What the face lacks of the style asked for is synthesised: italic by shearing the
-    // outlines, bold by emboldening them by this many 26.6 units.
     bool Oblique = false;
-    FT_Pos Embolden = 0;
+    FT_Pos Embolden = 0;  // 26.6 units
+};
+
+// A font as text draws with it: the faces fontconfig sorts for it, the first that can be
+// shown at the size is the primary face (its line gives the ascent and descent) and the
+// others take the characters it lacks, in order.
+struct TLoadedFont {
+    struct TCandidate {
+        std::string File;
+        int Index = 0;
+        FcCharSet* Charset = nullptr;  // owned
+        TLoadedFace* Face = nullptr;   // loaded on first use; null where it can't be shown
+        bool Tried = false;
+    };
+    std::vector<TCandidate> Candidates;
+    TLoadedFace* Primary = nullptr;
+    int Em = 0;          // pixels
+    uint32_t Style = 0;  // FontStyleBit of each
     // Hinting and rendering a glyph costs far more than drawing it, and a list draws the
     // same few dozen characters over and over.
     std::unordered_map<char32_t, TGlyph> Glyphs;
 };
 
-struct TMatch {
-    std::string File;
-    int Index = 0;
-};
+// The pixels of the em for a font size in points, as the platform rounds it.
+int EmPixels(int size)
+{
+    return std::max(1, (size * ScreenDpi + 36) / 72);
+}
 
-class TFaceCache {
+class TFontCache {
 public:
-    ~TFaceCache()
+    ~TFontCache()
     {
+        for (auto& entry : FFonts)
+            for (auto& candidate : entry.second.Candidates) FcCharSetDestroy(candidate.Charset);
         for (auto& entry : FFaces) FT_Done_Face(entry.second.Face);
         if (FLibrary) FT_Done_FreeType(FLibrary);
         if (FConfig) FcConfigDestroy(FConfig);
     }
 
-    TLoadedFace& Get(const TFont& font)
+    TLoadedFont& Get(const TFont& font)
     {
         std::string family = StringToUtf8(font.Name());
         int size = font.Size() < 1 ? 1 : font.Size();
         auto key = std::make_tuple(family, font.Style(), size);
-        auto found = FFaces.find(key);
-        if (found != FFaces.end()) return found->second;
-        return FFaces.emplace(key, Load(font, family, size)).first->second;
-    }
-
-private:
-    TLoadedFace Load(const TFont& font, const std::string& family, int size)
-    {
-        if (!FConfig) {
-            FConfig = FcInitLoadConfigAndFonts();
-            if (FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
+        auto found = FFonts.find(key);
+        if (found != FFonts.end()) return found->second;
+        TLoadedFont& loaded = FFonts[key];
+        try {
+            Load(loaded, font, family, EmPixels(size));
+        } catch (...) {
+            for (auto& candidate : loaded.Candidates) FcCharSetDestroy(candidate.Charset);
+            FFonts.erase(key);
+            throw;
         }
-        if (!FConfig || !FLibrary) throw EInvalidGraphic(u"The font system could not be started");
-        bool bold = (font.Style() & uint32_t(TFontStyle::fsBold)) != 0;
-        bool italic = (font.Style() & uint32_t(TFontStyle::fsItalic)) != 0;
-        std::optional<TMatch> match = Match(family, bold, italic, true);
-        if (!match) match = Match(FallbackFamily, bold, italic, true);
-        if (!match) match = Match("sans-serif", bold, italic, false);
-        if (!match) throw EInvalidGraphic(u"No font was found for \"" + font.Name() + u"\"");
-        TLoadedFace loaded;
-        loaded.File = match->File;
-        if (FT_New_Face(FLibrary, match->File.c_str(), match->Index, &loaded.Face) != 0)
-            throw EInvalidGraphic(u"The font file \"" + Utf8ToString(match->File) + u"\" could not be read");
-        FT_Set_Char_Size(loaded.Face, 0, FT_F26Dot6(size) * 64, ScreenDpi, ScreenDpi);
-        loaded.Ascent = int((loaded.Face->size->metrics.ascender + 63) >> 6);
-        loaded.Descent = int((-loaded.Face->size->metrics.descender + 63) >> 6);
-        // The face's own style, not fontconfig's answer: its rules mark a roman face
-        // matched for italic as oblique and leave the shearing to the caller.
-        loaded.Oblique = italic && (loaded.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
-        if (bold && (loaded.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0)
-            loaded.Embolden = FT_MulFix(loaded.Face->units_per_EM, loaded.Face->size->metrics.y_scale) / 24;
         return loaded;
     }
 
-    // The scalable face fontconfig offers for the family; with Exact only when its family
-    // is the one asked for (fontconfig otherwise answers with whatever it likes best).
-    std::optional<TMatch> Match(const std::string& family, bool bold, bool italic, bool exact)
+    // The face of a candidate, loaded at the font's size on first use; null where the face
+    // can't be shown at that size.
+    TLoadedFace* FaceOf(TLoadedFont::TCandidate& candidate, int em, uint32_t style)
     {
+        if (candidate.Tried) return candidate.Face;
+        candidate.Tried = true;
+        auto key = std::make_tuple(candidate.File, candidate.Index, em, style);
+        auto found = FFaces.find(key);
+        if (found != FFaces.end()) return candidate.Face = found->second.Face ? &found->second : nullptr;
+        TLoadedFace& face = FFaces[key];
+        if (FT_New_Face(FLibrary, candidate.File.c_str(), candidate.Index, &face.Face) != 0) {
+            face.Face = nullptr;
+            return nullptr;
+        }
+        face.File = candidate.File;
+        if (!SetSize(face, em)) {
+            FT_Done_Face(face.Face);
+            face.Face = nullptr;
+            return nullptr;
+        }
+        bool bold = (style & FontStyleBit(TFontStyle::fsBold)) != 0;
+        bool italic = (style & FontStyleBit(TFontStyle::fsItalic)) != 0;
+        // The face's own style, not fontconfig's answer: its rules mark a roman face
+        // matched for italic as oblique and leave the shearing to the caller.
+        face.Oblique = italic && (face.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+        if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0)
+            face.Embolden = face.Bitmaps ? 64 : FT_MulFix(face.Face->units_per_EM, face.Face->size->metrics.y_scale) / 24;
+        return candidate.Face = &face;
+    }
+
+private:
+    void Start()
+    {
+        if (FConfig) return;
+        if (FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
+        FConfig = FcConfigCreate();
+        if (FConfig &&
+            (!FcConfigParseAndLoadFromMemory(FConfig, reinterpret_cast<const FcChar8*>(FontConfiguration), FcTrue) ||
+             !FcConfigBuildFonts(FConfig))) {
+            FcConfigDestroy(FConfig);
+            FConfig = nullptr;
+        }
+        // Without the install script's fonts, text is still drawn, with what the system has.
+        if (FConfig && Empty(FConfig)) {
+            FcConfigDestroy(FConfig);
+            FConfig = FcInitLoadConfigAndFonts();
+        }
+        if (!FConfig || !FLibrary) throw EInvalidGraphic(u"The font system could not be started");
+    }
+
+    static bool Empty(FcConfig* config)
+    {
+        FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+        return !fonts || fonts->nfont == 0;
+    }
+
+    void Load(TLoadedFont& loaded, const TFont& font, const std::string& family, int em)
+    {
+        Start();
+        loaded.Em = em;
+        loaded.Style = font.Style();
+        bool bold = (font.Style() & FontStyleBit(TFontStyle::fsBold)) != 0;
+        bool italic = (font.Style() & FontStyleBit(TFontStyle::fsItalic)) != 0;
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, em);
+        // The user's locale would otherwise reorder the faces of the fallback chain.
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
         FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result;
-        FcPattern* found = FcFontMatch(FConfig, pattern, &result);
+        FcFontSet* sorted = FcFontSort(FConfig, pattern, FcTrue, nullptr, &result);
         FcPatternDestroy(pattern);
-        if (!found) return std::nullopt;
-        bool ok = !exact;
-        FcChar8* name = nullptr;
-        for (int i = 0; !ok && FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-            ok = SameText(Utf8ToString(reinterpret_cast<const char*>(name)), Utf8ToString(family));
-        FcChar8* path = nullptr;
-        ok = ok && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch;
-        std::optional<TMatch> match;
-        if (ok) {
-            match.emplace();
-            match->File = reinterpret_cast<const char*>(path);
-            FcPatternGetInteger(found, FC_INDEX, 0, &match->Index);
+        for (int i = 0; sorted && i < sorted->nfont; ++i) {
+            FcChar8* path = nullptr;
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch ||
+                FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch)
+                continue;
+            TLoadedFont::TCandidate& candidate = loaded.Candidates.emplace_back();
+            candidate.File = reinterpret_cast<const char*>(path);
+            FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &candidate.Index);
+            candidate.Charset = FcCharSetCopy(charset);
         }
-        FcPatternDestroy(found);
-        return match;
+        if (sorted) FcFontSetDestroy(sorted);
+        for (auto& candidate : loaded.Candidates)
+            if ((loaded.Primary = FaceOf(candidate, em, font.Style()))) break;
+        if (!loaded.Primary) throw EInvalidGraphic(u"No font was found for \"" + font.Name() + u"\"");
+    }
+
+    // Sets the face to the em size; a face of bitmaps only takes its strike whose line is
+    // nearest what the size asks for (the platform's raster faces have a line of about six
+    // fifths of the em), or none when no strike is within two pixels of it.
+    static bool SetSize(TLoadedFace& face, int em)
+    {
+        FT_Face f = face.Face;
+        if (FT_IS_SCALABLE(f)) {
+            if (FT_Set_Pixel_Sizes(f, 0, FT_UInt(em)) != 0) return false;
+            // The platform spaces lines by the face's Windows ascent and descent.
+            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+            if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+                face.Ascent = int((long(os2->usWinAscent) * em * 2 + f->units_per_EM) / (2 * f->units_per_EM));
+                face.Descent = int((long(os2->usWinDescent) * em * 2 + f->units_per_EM) / (2 * f->units_per_EM));
+            } else {
+                face.Ascent = int((f->size->metrics.ascender + 63) >> 6);
+                face.Descent = int((-f->size->metrics.descender + 63) >> 6);
+            }
+            return true;
+        }
+        int best = -1, wanted10 = em * 12;  // tenths of a pixel
+        for (int i = 0; i < f->num_fixed_sizes; ++i) {
+            int distance = std::abs(f->available_sizes[i].height * 10 - wanted10);
+            if (distance <= 20 && (best < 0 || distance < std::abs(f->available_sizes[best].height * 10 - wanted10)))
+                best = i;
+        }
+        if (best < 0 || FT_Select_Size(f, best) != 0) return false;
+        face.Bitmaps = true;
+        face.Ascent = int((f->size->metrics.ascender + 32) >> 6);
+        face.Descent = int((-f->size->metrics.descender + 32) >> 6);
+        return true;
     }
 
     FcConfig* FConfig = nullptr;
     FT_Library FLibrary = nullptr;
-    std::map<std::tuple<std::string, uint32_t, int>, TLoadedFace> FFaces;
+    std::map<std::tuple<std::string, uint32_t, int>, TLoadedFont> FFonts;
+    std::map<std::tuple<std::string, int, int, uint32_t>, TLoadedFace> FFaces;
 };
 
-TFaceCache& Faces()
+TFontCache& Fonts()
 {
-    static TFaceCache cache;
+    static TFontCache cache;
     return cache;
 }
 
@@ -147,52 +328,92 @@ void ForEachCodePoint(StringView text, F&& f)
     }
 }
 
-// The glyph of a code point, hinted, synthesised and rendered on first use. A glyph that
-// can't be loaded draws nothing and takes no room.
-const TGlyph& GlyphOf(TLoadedFace& face, char32_t c)
+// The coverage of the glyph in the face's slot, rendered.
+void Render(FT_GlyphSlot slot, TGlyph& glyph)
 {
-    auto found = face.Glyphs.find(c);
-    if (found != face.Glyphs.end()) return found->second;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.Left = slot->bitmap_left;
+    glyph.Top = slot->bitmap_top;
+    glyph.Width = int(bitmap.width);
+    glyph.Rows = int(bitmap.rows);
+    glyph.Coverage.resize(size_t(glyph.Width) * size_t(glyph.Rows));
+    for (int row = 0; row < glyph.Rows; ++row) {
+        const unsigned char* line = bitmap.buffer + row * bitmap.pitch;
+        uint8_t* out = glyph.Coverage.data() + size_t(row) * size_t(glyph.Width);
+        for (int col = 0; col < glyph.Width; ++col)
+            out[col] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? uint8_t(((line[col >> 3] >> (7 - (col & 7))) & 1) * 255u)
+                                                               : line[col];
+    }
+}
+
+// A bitmap glyph made bold and italic as the platform does for raster faces: each stroke
+// drawn again one pixel to the right, one more pixel of advance; rows shifted right by a
+// pixel for every four above the baseline.
+void SynthesiseBitmap(const TLoadedFace& face, TGlyph& glyph)
+{
+    auto shift = [&](int row) {
+        int above = glyph.Top - 1 - row;
+        return face.Oblique ? (above >= 0 ? above / 4 : -((3 - above) / 4)) : 0;
+    };
+    int bold = face.Embolden != 0 ? 1 : 0;
+    int least = std::min(shift(glyph.Rows - 1), 0), most = std::max(shift(0), 0);
+    int width = glyph.Width + bold + most - least;
+    std::vector<uint8_t> coverage(size_t(width) * size_t(glyph.Rows));
+    for (int row = 0; row < glyph.Rows; ++row) {
+        const uint8_t* in = glyph.Coverage.data() + size_t(row) * size_t(glyph.Width);
+        uint8_t* out = coverage.data() + size_t(row) * size_t(width) + (shift(row) - least);
+        for (int col = 0; col < glyph.Width; ++col)
+            for (int extra = 0; extra <= bold; ++extra) out[col + extra] = std::max(out[col + extra], in[col]);
+    }
+    glyph.Coverage = std::move(coverage);
+    glyph.Width = width;
+    glyph.Left += least;
+    glyph.Advance += bold * 64;
+}
+
+// The glyph of a code point from the first face of the font that has it (else the primary
+// face's sign for a missing character), hinted, synthesised and rendered on first use. A
+// glyph that can't be loaded draws nothing and takes no room.
+const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
+{
+    auto found = font.Glyphs.find(c);
+    if (found != font.Glyphs.end()) return found->second;
+    TLoadedFace* face = font.Primary;
+    FT_UInt index = FT_Get_Char_Index(face->Face, c);
+    for (size_t i = 0; index == 0 && i < font.Candidates.size(); ++i) {
+        TLoadedFont::TCandidate& candidate = font.Candidates[i];
+        if (!FcCharSetHasChar(candidate.Charset, c)) continue;
+        TLoadedFace* other = Fonts().FaceOf(candidate, font.Em, font.Style);
+        FT_UInt otherIndex = other ? FT_Get_Char_Index(other->Face, c) : 0;
+        if (otherIndex != 0) face = other, index = otherIndex;
+    }
     TGlyph glyph;
-    bool synthesised = face.Oblique || face.Embolden != 0;
-    FT_GlyphSlot slot = face.Face->glyph;
-    if (FT_Load_Glyph(face.Face, FT_Get_Char_Index(face.Face, c), synthesised ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) == 0) {
+    bool synthesised = face->Oblique || face->Embolden != 0;
+    FT_GlyphSlot slot = face->Face->glyph;
+    if (FT_Load_Glyph(face->Face, index, synthesised && !face->Bitmaps ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) == 0) {
         glyph.Advance = slot->advance.x;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (face.Embolden != 0) {
-                FT_Outline_EmboldenXY(&slot->outline, face.Embolden, face.Embolden);
-                glyph.Advance += face.Embolden;
+            if (face->Embolden != 0) {
+                FT_Outline_EmboldenXY(&slot->outline, face->Embolden, face->Embolden);
+                glyph.Advance += face->Embolden;
             }
-            if (face.Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
+            if (face->Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
         }
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            glyph.Left = slot->bitmap_left;
-            glyph.Top = slot->bitmap_top;
-            glyph.Width = int(bitmap.width);
-            glyph.Rows = int(bitmap.rows);
-            glyph.Coverage.resize(size_t(glyph.Width) * size_t(glyph.Rows));
-            for (int row = 0; row < glyph.Rows; ++row) {
-                const unsigned char* line = bitmap.buffer + row * bitmap.pitch;
-                uint8_t* out = glyph.Coverage.data() + size_t(row) * size_t(glyph.Width);
-                for (int col = 0; col < glyph.Width; ++col)
-                    out[col] = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                   ? uint8_t(((line[col >> 3] >> (7 - (col & 7))) & 1) * 255u)
-                                   : line[col];
-            }
-        }
+        Render(slot, glyph);
+        if (face->Bitmaps && synthesised) SynthesiseBitmap(*face, glyph);
     }
-    return face.Glyphs.emplace(c, std::move(glyph)).first->second;
+    return font.Glyphs.emplace(c, std::move(glyph)).first->second;
 }
 
 // Walks the glyphs of the text: F gets each glyph and its pen position in whole pixels.
 // Returns the advance of the whole text in 26.6 units.
 template <class F>
-FT_Pos LayOut(TLoadedFace& face, StringView text, F&& f)
+FT_Pos LayOut(TLoadedFont& font, StringView text, F&& f)
 {
     FT_Pos pen = 0;
     ForEachCodePoint(text, [&](char32_t c) {
-        const TGlyph& glyph = GlyphOf(face, c);
+        const TGlyph& glyph = GlyphOf(font, c);
         f(glyph, int((pen + 32) >> 6));
         pen += glyph.Advance;
     });
@@ -214,28 +435,35 @@ uint32_t Blend(uint32_t back, uint32_t fore, unsigned coverage)
 
 int FontTextWidth(const TFont& font, StringView text)
 {
-    return int((LayOut(Faces().Get(font), text, [](const TGlyph&, int) {}) + 32) >> 6);
+    return int((LayOut(Fonts().Get(font), text, [](const TGlyph&, int) {}) + 32) >> 6);
 }
 
 int FontTextHeight(const TFont& font)
 {
-    const TLoadedFace& face = Faces().Get(font);
+    const TLoadedFace& face = *Fonts().Get(font).Primary;
     return face.Ascent + face.Descent;
 }
 
-std::string FontFileName(const TFont& font)
+std::string FontFileName(const TFont& font, char32_t character)
 {
-    return Faces().Get(font).File;
+    TLoadedFont& loaded = Fonts().Get(font);
+    if (character == 0 || FT_Get_Char_Index(loaded.Primary->Face, character) != 0) return loaded.Primary->File;
+    for (auto& candidate : loaded.Candidates) {
+        if (!FcCharSetHasChar(candidate.Charset, character)) continue;
+        TLoadedFace* face = Fonts().FaceOf(candidate, loaded.Em, loaded.Style);
+        if (face && FT_Get_Char_Index(face->Face, character) != 0) return face->File;
+    }
+    return {};
 }
 
 TRect FontDrawText(const TFont& font, StringView text, int X, int Y, TColor color, const TRect& clip,
                    std::vector<uint32_t>& pixels, int width, int height)
 {
     TRect touched{MaxInt, MaxInt, MinInt, MinInt};
-    TLoadedFace& loaded = Faces().Get(font);
+    TLoadedFont& loaded = Fonts().Get(font);
     int left = std::max(clip.Left, 0), top = std::max(clip.Top, 0);
     int right = std::min(clip.Right, width), bottom = std::min(clip.Bottom, height);
-    int baseline = Y + loaded.Ascent;
+    int baseline = Y + loaded.Primary->Ascent;
     LayOut(loaded, text, [&](const TGlyph& glyph, int penX) {
         int x0 = X + penX + glyph.Left, y0 = baseline - glyph.Top;
         // The glyph's rows and columns that lie inside the clip.
@@ -256,5 +484,5 @@ TRect FontDrawText(const TFont& font, StringView text, int X, int Y, TColor colo
 
 int FontAscent(const TFont& font)
 {
-    return Faces().Get(font).Ascent;
+    return Fonts().Get(font).Primary->Ascent;
 }

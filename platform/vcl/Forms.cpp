@@ -18,20 +18,9 @@
 #include <algorithm>
 #include <utility>
 
-PTypeInfo TypeInfoTFormBorderStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TFormBorderStyle",
-        {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TFormBorderStyle)
 
-PTypeInfo TypeInfoTPosition()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TPosition",
-        {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly", u"poScreenCenter",
-         u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TPosition)
 
 void RegisterVclClasses()
 {
@@ -73,30 +62,31 @@ QEV_DEFINE_CLASS(TCustomForm, TWinControl)
 QEV_DEFINE_CLASS(TForm, TCustomForm,
                  {Property(u"ActiveControl", TWinControl::StaticClass()->ClassTypeInfo(), &TForm::ActiveControl,
                            &TForm::SetActiveControl),
-                  Property(u"BorderStyle", TypeInfoTFormBorderStyle(), &TForm::BorderStyle, &TForm::SetBorderStyle,
-                           int64_t(TFormBorderStyle::bsSizeable)),
-                  Property(u"Caption", TypeInfoString(), &TForm::Caption, &TForm::SetCaption),
-                  StoredWhen(Property(u"ClientHeight", TypeInfoInteger(), &TForm::ClientHeight, &TForm::SetClientHeight),
+                  Property(u"BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle),
+                  Property(u"Caption", &TForm::Caption, &TForm::SetCaption),
+                  StoredWhen(NoDefault(Property(u"ClientHeight", TypeInfoInteger(), &TForm::ClientHeight,
+                                                &TForm::SetClientHeight)),
                              &TForm::ClientHeightStored),
-                  StoredWhen(Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth, &TForm::SetClientWidth),
+                  StoredWhen(NoDefault(Property(u"ClientWidth", TypeInfoInteger(), &TForm::ClientWidth,
+                                                &TForm::SetClientWidth)),
                              &TForm::ClientWidthStored),
-                  StoredWhen(Property<TCustomForm, int, int>(u"Height", TypeInfoInteger(), &TForm::Height,
-                                                             &TForm::SetOuterHeight),
+                  StoredWhen(NoDefault(Property<TCustomForm, int, int>(u"Height", TypeInfoInteger(), &TForm::Height,
+                                                                       &TForm::SetOuterHeight)),
                              &TForm::HeightStored),
-                  Property(u"KeyPreview", TypeInfoBoolean(), &TForm::KeyPreview, &TForm::SetKeyPreview, int64_t(0)),
-                  Property(u"OldCreateOrder", TypeInfoBoolean(), &TForm::OldCreateOrder, &TForm::SetOldCreateOrder),
+                  Property(u"KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview),
+                  NoDefault(Property(u"OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)),
                   // A form has its own font: it follows a parent's only when told to.
-                  Property(u"ParentFont", TypeInfoBoolean(), &TForm::ParentFont, &TForm::SetParentFont, int64_t(0)),
-                  Property(u"Position", TypeInfoTPosition(), &TForm::Position, &TForm::SetPosition,
-                           int64_t(TPosition::poDefaultPosOnly)),
-                  Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
-                  Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight),
-                  StoredWhen(Property<TCustomForm, int, int>(u"Width", TypeInfoInteger(), &TForm::Width,
-                                                             &TForm::SetOuterWidth),
+                  Property(u"ParentFont", &TForm::ParentFont, &TForm::SetParentFont),
+                  Property(u"Position", &TForm::Position, &TForm::SetPosition),
+                  NoDefault(Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch,
+                                     &TForm::SetPixelsPerInch)),
+                  NoDefault(Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight)),
+                  StoredWhen(NoDefault(Property<TCustomForm, int, int>(u"Width", TypeInfoInteger(), &TForm::Width,
+                                                                       &TForm::SetOuterWidth)),
                              &TForm::WidthStored),
-                  Property(u"OnCreate", TypeInfoNotifyEvent(), &TForm::OnCreate),
-                  Property(u"OnDestroy", TypeInfoNotifyEvent(), &TForm::OnDestroy),
-                  Property(u"OnShow", TypeInfoNotifyEvent(), &TForm::OnShow)})
+                  Property(u"OnCreate", &TForm::OnCreate),
+                  Property(u"OnDestroy", &TForm::OnDestroy),
+                  Property(u"OnShow", &TForm::OnShow)})
 
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FFrameWidth(FormFrame(FBorderStyle).Width()), FFrameHeight(FormFrame(FBorderStyle).Height())

@@ -8,13 +8,9 @@
 
 class TButton;
 
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum class TPosition {
-    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-    poMainFormCenter, poOwnerFormCenter
-};
-PTypeInfo TypeInfoTFormBorderStyle();
-PTypeInfo TypeInfoTPosition();
+QEV_ENUM(TFormBorderStyle, int, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+QEV_ENUM(TPosition, int, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+         poMainFormCenter, poOwnerFormCenter)
 
 // The frame of a form's window round its client area: a border on every side and, inside
 // the top one, the caption bar (with the line beneath it).

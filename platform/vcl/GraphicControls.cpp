@@ -10,32 +10,17 @@ PTypeInfo PictureDataType()
 
 }  // namespace
 
-PTypeInfo TypeInfoTBevelShape()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(
-        u"TBevelShape", {u"bsBox", u"bsFrame", u"bsTopLine", u"bsBottomLine", u"bsLeftLine", u"bsRightLine", u"bsSpacer"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TBevelShape)
 
-PTypeInfo TypeInfoTBevelStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TBevelStyle", {u"bsLowered", u"bsRaised"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TBevelStyle)
 
-PTypeInfo TypeInfoTShapeType()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(
-        u"TShapeType", {u"stRectangle", u"stSquare", u"stRoundRect", u"stRoundSquare", u"stEllipse", u"stCircle"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TShapeType)
 
 // ---- TBevel ---------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TBevel, TControl,
-                 {Property(u"Shape", TypeInfoTBevelShape(), &TBevel::Shape, &TBevel::SetShape, int64_t(TBevelShape::bsBox)),
-                  Property(u"Style", TypeInfoTBevelStyle(), &TBevel::Style, &TBevel::SetStyle,
-                           int64_t(TBevelStyle::bsLowered))})
+                 {Property(u"Shape", &TBevel::Shape, &TBevel::SetShape),
+                  Property(u"Style", &TBevel::Style, &TBevel::SetStyle)})
 
 TBevel::TBevel(TComponent* AOwner) : TControl(AOwner)
 {
@@ -48,8 +33,7 @@ TBevel::TBevel(TComponent* AOwner) : TControl(AOwner)
 QEV_DEFINE_CLASS(TShape, TControl,
                  {Property(u"Brush", TBrush::StaticClass()->ClassTypeInfo(), &TShape::Brush, &TShape::SetBrush),
                   Property(u"Pen", TPen::StaticClass()->ClassTypeInfo(), &TShape::Pen, &TShape::SetPen),
-                  Property(u"Shape", TypeInfoTShapeType(), &TShape::Shape, &TShape::SetShape,
-                           int64_t(TShapeType::stRectangle))})
+                  Property(u"Shape", &TShape::Shape, &TShape::SetShape)})
 
 TShape::TShape(TComponent* AOwner) : TControl(AOwner)
 {
@@ -81,11 +65,11 @@ void TPicture::Assign(TPersistent* Source)
 }
 
 QEV_DEFINE_CLASS(TImage, TControl,
-                 {Property(u"Center", TypeInfoBoolean(), &TImage::Center, &TImage::SetCenter, int64_t(0)),
+                 {Property(u"Center", &TImage::Center, &TImage::SetCenter),
                   Property(u"Picture", TPicture::StaticClass()->ClassTypeInfo(), &TImage::Picture, &TImage::SetPicture),
-                  Property(u"Proportional", TypeInfoBoolean(), &TImage::Proportional, &TImage::SetProportional, int64_t(0)),
-                  Property(u"Stretch", TypeInfoBoolean(), &TImage::Stretch, &TImage::SetStretch, int64_t(0)),
-                  Property(u"Transparent", TypeInfoBoolean(), &TImage::Transparent, &TImage::SetTransparent, int64_t(0))})
+                  Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional),
+                  Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch),
+                  Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent)})
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
@@ -96,7 +80,7 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 // ---- TSplitter ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TSplitter, TControl,
-                 {Property(u"MinSize", TypeInfoInteger(), &TSplitter::MinSize, &TSplitter::SetMinSize, int64_t(30))})
+                 {Property(u"MinSize", TypeInfoInteger(), &TSplitter::MinSize, &TSplitter::SetMinSize)})
 
 TSplitter::TSplitter(TComponent* AOwner) : TControl(AOwner)
 {

@@ -4,12 +4,9 @@
 
 #include "vcl/Controls.h"
 
-enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
-PTypeInfo TypeInfoTBevelShape();
-enum class TBevelStyle { bsLowered, bsRaised };
-PTypeInfo TypeInfoTBevelStyle();
-enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
-PTypeInfo TypeInfoTShapeType();
+QEV_ENUM(TBevelShape, int, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer)
+QEV_ENUM(TBevelStyle, int, bsLowered, bsRaised)
+QEV_ENUM(TShapeType, int, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)
 
 // A 3D line or frame.
 class TBevel : public TControl {

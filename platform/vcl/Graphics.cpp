@@ -20,20 +20,11 @@ PTypeInfo TypeInfoTColor()
     return &info;
 }
 
-namespace {
-
-PTypeInfo TypeInfoTFontStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TFontStyle",
-        {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"});
-    return &info;
-}
-
-}  // namespace
+QEV_ENUM_TYPEINFO(TFontStyle)
 
 PTypeInfo TypeInfoTFontStyles()
 {
-    static const TTypeInfo info = SetTypeInfo(u"TFontStyles", TypeInfoTFontStyle());
+    static const TTypeInfo info = SetTypeInfo(u"TFontStyles", TypeInfo<TFontStyle>());
     return &info;
 }
 
@@ -178,29 +169,21 @@ bool CharsetToIdent(int charset, String& ident)
 
 // ---- Pen, brush, font -----------------------------------------------------------------
 
-namespace {
-
-PTypeInfo BrushStyleType()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TBrushStyle", {u"bsSolid", u"bsClear"});
-    return &info;
-}
-
-}  // namespace
+QEV_ENUM_TYPEINFO(TBrushStyle)
 
 QEV_DEFINE_CLASS(TPen, TPersistent,
-                 {Property(u"Color", TypeInfoTColor(), &TPen::Color, &TPen::SetColor, int64_t(clBlack)),
-                  Property(u"Width", TypeInfoInteger(), &TPen::Width, &TPen::SetWidth, int64_t(1))})
+                 {Property(u"Color", TypeInfoTColor(), &TPen::Color, &TPen::SetColor),
+                  Property(u"Width", TypeInfoInteger(), &TPen::Width, &TPen::SetWidth)})
 QEV_DEFINE_CLASS(TBrush, TPersistent,
-                 {Property(u"Color", TypeInfoTColor(), &TBrush::Color, &TBrush::SetColor, int64_t(clWhite)),
-                  Property(u"Style", BrushStyleType(), &TBrush::Style, &TBrush::SetStyle, int64_t(TBrushStyle::bsSolid))})
+                 {Property(u"Color", TypeInfoTColor(), &TBrush::Color, &TBrush::SetColor),
+                  Property(u"Style", &TBrush::Style, &TBrush::SetStyle)})
 QEV_DEFINE_CLASS(TFont, TPersistent,
-                 {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset, int64_t(1)),
-                  Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor, int64_t(clWindowText)),
-                  Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight),
-                  Property(u"Name", TypeInfoString(), &TFont::Name, &TFont::SetName),
-                  NotStored(Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize)),
-                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle, int64_t(0))})
+                 {Property(u"Charset", TypeInfoTFontCharset(), &TFont::Charset, &TFont::SetCharset),
+                  Property(u"Color", TypeInfoTColor(), &TFont::Color, &TFont::SetColor),
+                  NoDefault(Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight)),
+                  Property(u"Name", &TFont::Name, &TFont::SetName),
+                  NotStored(NoDefault(Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize))),
+                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle)})
 
 namespace {
 
@@ -417,15 +400,15 @@ void TCanvas::DrawText(const TRect& clip, int X, int Y, const String& text)
     TColor color = Resolved(FFont.Color());
     FTarget->Changed(FontDrawText(FFont, text, X, Y, color, clip, FTarget->Pixels(), FTarget->Width(), FTarget->Height()));
     uint32_t style = FFont.Style();
-    if ((style & (uint32_t(TFontStyle::fsUnderline) | uint32_t(TFontStyle::fsStrikeOut))) == 0) return;
+    if ((style & (FontStyleBit(TFontStyle::fsUnderline) | FontStyleBit(TFontStyle::fsStrikeOut))) == 0) return;
     int width = FontTextWidth(FFont, text), baseline = Y + FontAscent(FFont);
     auto rule = [&](int y) {
         TRect line{std::max(X, clip.Left), std::max(y, clip.Top), std::min(X + width, clip.Right),
                    std::min(y + 1, clip.Bottom)};
         Fill(FTarget, line, color);
     };
-    if (style & uint32_t(TFontStyle::fsUnderline)) rule(baseline + 1);
-    if (style & uint32_t(TFontStyle::fsStrikeOut)) rule(baseline - FontAscent(FFont) / 3);
+    if (style & FontStyleBit(TFontStyle::fsUnderline)) rule(baseline + 1);
+    if (style & FontStyleBit(TFontStyle::fsStrikeOut)) rule(baseline - FontAscent(FFont) / 3);
 }
 
 void TCanvas::TextOut(int X, int Y, const String& text)

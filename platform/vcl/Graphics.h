@@ -58,9 +58,11 @@ inline uint8_t GetBValue(TColor c) { return uint8_t(c >> 16); }
 inline TColor RGB(int r, int g, int b) { return TColor(uint32_t(r & 255) | uint32_t(g & 255) << 8 | uint32_t(b & 255) << 16); }
 
 enum class TPenMode { pmCopy, pmNot };
-enum class TBrushStyle { bsSolid, bsClear };
-enum class TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };  // bits of TFont::Style
-PTypeInfo TypeInfoTFontStyles();   // the set of fsBold, fsItalic, fsUnderline, fsStrikeOut
+QEV_ENUM(TBrushStyle, int, bsSolid, bsClear)
+QEV_ENUM(TFontStyle, int, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+// TFont::Style is the set of TFontStyle: bit n is the element of ordinal n.
+constexpr uint32_t FontStyleBit(TFontStyle style) { return 1u << int(style); }
+PTypeInfo TypeInfoTFontStyles();
 PTypeInfo TypeInfoTFontCharset();  // a byte; form files name it DEFAULT_CHARSET etc.
 // The character set identifiers of form files (ANSI_CHARSET, DEFAULT_CHARSET, …).
 bool IdentToCharset(StringView ident, int& charset);
@@ -111,7 +113,7 @@ public:
     void SetCharset(int value) { Change(&TData::Charset, value); }
     TColor Color() const { return FData->Color; }
     void SetColor(TColor value) { Change(&TData::Color, value); }
-    uint32_t Style() const { return FData->Style; }  // TFontStyle bits
+    uint32_t Style() const { return FData->Style; }  // FontStyleBit of each
     void SetStyle(uint32_t value) { Change(&TData::Style, value); }
     void Assign(TPersistent* Source) override;
 

@@ -2,57 +2,33 @@
 
 #include <algorithm>
 
-namespace {
-
-PTypeInfo GridOptionType()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TGridOption",
-        {u"goFixedVertLine", u"goFixedHorzLine", u"goVertLine", u"goHorzLine", u"goRangeSelect",
-         u"goDrawFocusSelected", u"goRowSizing", u"goColSizing", u"goRowMoving", u"goColMoving",
-         u"goEditing", u"goTabs", u"goRowSelect", u"goAlwaysShowEditor", u"goThumbTracking"});
-    return &info;
-}
-
-}  // namespace
+QEV_ENUM_TYPEINFO(TGridOption)
 
 PTypeInfo TypeInfoTGridOptions()
 {
-    static const TTypeInfo info = SetTypeInfo(u"TGridOptions", GridOptionType());
+    static const TTypeInfo info = SetTypeInfo(u"TGridOptions", TypeInfo<TGridOption>());
     return &info;
 }
 
-PTypeInfo TypeInfoDrawCellEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TDrawCellEvent"};
-    return &info;
-}
-
-PTypeInfo TypeInfoSelectCellEvent()
-{
-    static const TTypeInfo info{TTypeKind::tkMethod, u"TSelectCellEvent"};
-    return &info;
-}
+QEV_EVENT_TYPEINFO(TDrawCellEvent)
+QEV_EVENT_TYPEINFO(TSelectCellEvent)
 
 QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
-                 {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount, int64_t(5)),
+                 {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount),
                   Property(u"DefaultColWidth", TypeInfoInteger(), &TDrawGrid::DefaultColWidth,
-                           &TDrawGrid::SetDefaultColWidth, int64_t(64)),
-                  Property(u"DefaultDrawing", TypeInfoBoolean(), &TDrawGrid::DefaultDrawing,
-                           &TDrawGrid::SetDefaultDrawing, int64_t(1)),
+                           &TDrawGrid::SetDefaultColWidth),
+                  Property(u"DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing),
                   Property(u"DefaultRowHeight", TypeInfoInteger(), &TDrawGrid::DefaultRowHeight,
-                           &TDrawGrid::SetDefaultRowHeight, int64_t(24)),
-                  Property(u"FixedColor", TypeInfoTColor(), &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor,
-                           int64_t(clBtnFace)),
-                  Property(u"FixedCols", TypeInfoInteger(), &TDrawGrid::FixedCols, &TDrawGrid::SetFixedCols, int64_t(1)),
-                  Property(u"RowCount", TypeInfoInteger(), &TDrawGrid::RowCount, &TDrawGrid::SetRowCount, int64_t(5)),
-                  Property(u"FixedRows", TypeInfoInteger(), &TDrawGrid::FixedRows, &TDrawGrid::SetFixedRows, int64_t(1)),
-                  Property(u"GridLineWidth", TypeInfoInteger(), &TDrawGrid::GridLineWidth, &TDrawGrid::SetGridLineWidth,
-                           int64_t(1)),
-                  Property(u"Options", TypeInfoTGridOptions(), &TDrawGrid::Options, &TDrawGrid::SetOptions,
-                           int64_t(GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
-                                   GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) | GridOptionBit(goRangeSelect))),
-                  Property(u"OnDrawCell", TypeInfoDrawCellEvent(), &TDrawGrid::OnDrawCell),
-                  Property(u"OnSelectCell", TypeInfoSelectCellEvent(), &TDrawGrid::OnSelectCell)})
+                           &TDrawGrid::SetDefaultRowHeight),
+                  Property(u"FixedColor", TypeInfoTColor(), &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor),
+                  Property(u"FixedCols", TypeInfoInteger(), &TDrawGrid::FixedCols, &TDrawGrid::SetFixedCols),
+                  Property(u"RowCount", TypeInfoInteger(), &TDrawGrid::RowCount, &TDrawGrid::SetRowCount),
+                  Property(u"FixedRows", TypeInfoInteger(), &TDrawGrid::FixedRows, &TDrawGrid::SetFixedRows),
+                  Property(u"GridLineWidth", TypeInfoInteger(), &TDrawGrid::GridLineWidth,
+                           &TDrawGrid::SetGridLineWidth),
+                  Property(u"Options", TypeInfoTGridOptions(), &TDrawGrid::Options, &TDrawGrid::SetOptions),
+                  Property(u"OnDrawCell", &TDrawGrid::OnDrawCell),
+                  Property(u"OnSelectCell", &TDrawGrid::OnSelectCell)})
 
 TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner)
 {

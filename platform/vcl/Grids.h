@@ -6,11 +6,9 @@
 QEV_EXCEPTION(EInvalidGridOperation, Exception)
 
 // Bit n is the option of ordinal n.
-enum TGridOption : uint16_t {
-    goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
-    goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
-    goAlwaysShowEditor, goThumbTracking
-};
+QEV_PLAIN_ENUM(TGridOption, uint16_t, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+               goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
+               goAlwaysShowEditor, goThumbTracking)
 using TGridOptions = uint16_t;
 constexpr TGridOptions GridOptionBit(TGridOption option) { return TGridOptions(1u << option); }
 PTypeInfo TypeInfoTGridOptions();
@@ -23,10 +21,8 @@ struct TGridRect {
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
 };
 
-using TDrawCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
-using TSelectCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
-PTypeInfo TypeInfoDrawCellEvent();
-PTypeInfo TypeInfoSelectCellEvent();
+QEV_EVENT(TDrawCellEvent, void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State))
+QEV_EVENT(TSelectCellEvent, void(TObject* Sender, int ACol, int ARow, bool& CanSelect))
 
 // A grid of cells that OnDrawCell paints. Columns are DefaultColWidth wide and rows
 // DefaultRowHeight high, each followed by a grid line GridLineWidth wide; the first

@@ -1,29 +1,24 @@
 #include "vcl/ItemViews.h"
 
-PTypeInfo TypeInfoTViewStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TViewStyle", {u"vsIcon", u"vsSmallIcon", u"vsList", u"vsReport"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TViewStyle)
 
 QEV_DEFINE_CLASS(TListColumn, TCollectionItem,
-                 {Property(u"AutoSize", TypeInfoBoolean(), &TListColumn::AutoSize, &TListColumn::SetAutoSize, int64_t(0)),
-                  Property(u"Caption", TypeInfoString(), &TListColumn::Caption, &TListColumn::SetCaption),
-                  Property(u"Width", TypeInfoInteger(), &TListColumn::Width, &TListColumn::SetWidth, int64_t(50))})
+                 {Property(u"AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize),
+                  Property(u"Caption", &TListColumn::Caption, &TListColumn::SetCaption),
+                  Property(u"Width", TypeInfoInteger(), &TListColumn::Width, &TListColumn::SetWidth)})
 
 QEV_DEFINE_CLASS(TListColumns, TCollection)
 
 // ---- TListView ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TListView, TWinControl,
-                 {Property(u"ColumnClick", TypeInfoBoolean(), &TListView::ColumnClick, &TListView::SetColumnClick, int64_t(1)),
-                  Property(u"Columns", TListColumns::StaticClass()->ClassTypeInfo(), &TListView::Columns, &TListView::SetColumns),
-                  Property(u"HideSelection", TypeInfoBoolean(), &TListView::HideSelection, &TListView::SetHideSelection,
-                           int64_t(1)),
-                  Property(u"ReadOnly", TypeInfoBoolean(), &TListView::ReadOnly, &TListView::SetReadOnly, int64_t(0)),
-                  Property(u"RowSelect", TypeInfoBoolean(), &TListView::RowSelect, &TListView::SetRowSelect, int64_t(0)),
-                  Property(u"ViewStyle", TypeInfoTViewStyle(), &TListView::ViewStyle, &TListView::SetViewStyle,
-                           int64_t(TViewStyle::vsIcon))})
+                 {Property(u"ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick),
+                  Property(u"Columns", TListColumns::StaticClass()->ClassTypeInfo(), &TListView::Columns,
+                           &TListView::SetColumns),
+                  Property(u"HideSelection", &TListView::HideSelection, &TListView::SetHideSelection),
+                  Property(u"ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly),
+                  Property(u"RowSelect", &TListView::RowSelect, &TListView::SetRowSelect),
+                  Property(u"ViewStyle", &TListView::ViewStyle, &TListView::SetViewStyle)})
 
 TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), FColumns(std::make_unique<TListColumns>(this))
 {
@@ -34,12 +29,12 @@ TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), FColumns(std::ma
 // ---- TTreeView ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TTreeView, TWinControl,
-                 {Property(u"Indent", TypeInfoInteger(), &TTreeView::Indent, &TTreeView::SetIndent, int64_t(19)),
-                  Property(u"ReadOnly", TypeInfoBoolean(), &TTreeView::ReadOnly, &TTreeView::SetReadOnly, int64_t(0)),
-                  Property(u"ShowButtons", TypeInfoBoolean(), &TTreeView::ShowButtons, &TTreeView::SetShowButtons, int64_t(1)),
-                  Property(u"ShowLines", TypeInfoBoolean(), &TTreeView::ShowLines, &TTreeView::SetShowLines, int64_t(1)),
-                  Property(u"ShowRoot", TypeInfoBoolean(), &TTreeView::ShowRoot, &TTreeView::SetShowRoot, int64_t(1)),
-                  Property(u"OnChange", TypeInfoNotifyEvent(), &TTreeView::OnChange)})
+                 {Property(u"Indent", TypeInfoInteger(), &TTreeView::Indent, &TTreeView::SetIndent),
+                  Property(u"ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly),
+                  Property(u"ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons),
+                  Property(u"ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines),
+                  Property(u"ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot),
+                  Property(u"OnChange", &TTreeView::OnChange)})
 
 TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner)
 {

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-PTypeInfo TypeInfoTViewStyle();
+QEV_ENUM(TViewStyle, int, vsIcon, vsSmallIcon, vsList, vsReport)
 
 // One column of a list view in the report style.
 class TListColumn : public TCollectionItem {

@@ -6,10 +6,8 @@
 
 #include <memory>
 
-enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-PTypeInfo TypeInfoTComboBoxStyle();
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-PTypeInfo TypeInfoTScrollStyle();
+QEV_ENUM(TComboBoxStyle, int, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
+QEV_ENUM(TScrollStyle, int, ssNone, ssHorizontal, ssVertical, ssBoth)
 
 // A line of text with a drop-down list of Items. ItemIndex is −1 or an index of Items.
 class TComboBox : public TWinControl {
@@ -36,10 +34,8 @@ private:
 };
 
 // Which colours a colour box lists, and how: bit n is the set element of ordinal n.
-enum TColorBoxStyleFlag : uint8_t {
-    cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone, cbIncludeDefault, cbCustomColor, cbPrettyNames,
-    cbCustomColors
-};
+QEV_PLAIN_ENUM(TColorBoxStyles, uint8_t, cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone,
+               cbIncludeDefault, cbCustomColor, cbPrettyNames, cbCustomColors)
 using TColorBoxStyle = uint8_t;
 PTypeInfo TypeInfoTColorBoxStyle();
 

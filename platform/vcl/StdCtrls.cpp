@@ -6,21 +6,16 @@
 
 // ---- TLabel ---------------------------------------------------------------------------
 
-PTypeInfo TypeInfoTTextLayout()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TTextLayout", {u"tlTop", u"tlCenter", u"tlBottom"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TTextLayout)
 
 QEV_DEFINE_CLASS(TLabel, TControl,
-                 {Property(u"Alignment", TypeInfoTAlignment(), &TLabel::Alignment, &TLabel::SetAlignment,
-                           int64_t(TAlignment::taLeftJustify)),
-                  Property(u"Caption", TypeInfoString(), &TLabel::Caption, &TLabel::SetCaption),
+                 {Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment),
+                  Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption),
                   Property(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), &TLabel::FocusControl,
                            &TLabel::SetFocusControl),
-                  Property(u"Layout", TypeInfoTTextLayout(), &TLabel::Layout, &TLabel::SetLayout, int64_t(TTextLayout::tlTop)),
-                  Property(u"Transparent", TypeInfoBoolean(), &TLabel::Transparent, &TLabel::SetTransparent, int64_t(0)),
-                  Property(u"WordWrap", TypeInfoBoolean(), &TLabel::WordWrap, &TLabel::SetWordWrap, int64_t(0))})
+                  Property(u"Layout", &TLabel::Layout, &TLabel::SetLayout),
+                  Property(u"Transparent", &TLabel::Transparent, &TLabel::SetTransparent),
+                  Property(u"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)})
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
@@ -37,11 +32,11 @@ void TLabel::Notification(TComponent* Component, TOperation Operation)
 // ---- TEdit ----------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TEdit, TWinControl,
-                 {Property(u"Text", TypeInfoString(), &TEdit::Text, &TEdit::SetText),
-                  Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength, int64_t(0)),
-                  Property(u"ReadOnly", TypeInfoBoolean(), &TEdit::ReadOnly, &TEdit::SetReadOnly, int64_t(0)),
-                  Property(u"TextHint", TypeInfoString(), &TEdit::TextHint, &TEdit::SetTextHint),
-                  Property(u"OnChange", TypeInfoNotifyEvent(), &TEdit::OnChange)})
+                 {Property(u"Text", &TEdit::Text, &TEdit::SetText),
+                  Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength),
+                  Property(u"ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly),
+                  Property(u"TextHint", &TEdit::TextHint, &TEdit::SetTextHint),
+                  Property(u"OnChange", &TEdit::OnChange)})
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -135,11 +130,10 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 // ---- TButton --------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TButton, TWinControl,
-                 {Property(u"Caption", TypeInfoString(), &TButton::Caption, &TButton::SetCaption),
-                  Property(u"Default", TypeInfoBoolean(), &TButton::Default, &TButton::SetDefault, int64_t(0)),
-                  Property(u"Cancel", TypeInfoBoolean(), &TButton::Cancel, &TButton::SetCancel, int64_t(0)),
-                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult,
-                           int64_t(mrNone))})
+                 {Property(u"Caption", &TButton::Caption, &TButton::SetCaption),
+                  Property(u"Default", &TButton::Default, &TButton::SetDefault),
+                  Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel),
+                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult)})
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {

@@ -3,8 +3,7 @@
 
 #include "vcl/Controls.h"
 
-enum class TTextLayout { tlTop, tlCenter, tlBottom };
-PTypeInfo TypeInfoTTextLayout();
+QEV_ENUM(TTextLayout, int, tlTop, tlCenter, tlBottom)
 
 // A text on its parent; it takes the parent's colour (a Transparent label shows what lies
 // beneath it instead). Alignment places the text across the label, Layout down it; with

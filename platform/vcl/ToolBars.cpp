@@ -1,23 +1,17 @@
 #include "vcl/ToolBars.h"
 
-PTypeInfo TypeInfoTToolButtonStyle()
-{
-    static const TTypeInfo info = EnumerationTypeInfo(u"TToolButtonStyle",
-        {u"tbsButton", u"tbsCheck", u"tbsDropDown", u"tbsSeparator", u"tbsDivider", u"tbsTextButton", u"tbsButtonDrop",
-         u"tbsWholeDropDown"});
-    return &info;
-}
+QEV_ENUM_TYPEINFO(TToolButtonStyle)
 
 // ---- TToolBar -------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TToolBar, TWinControl,
-                 {Property(u"ButtonHeight", TypeInfoInteger(), &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight, int64_t(22)),
-                  Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth, int64_t(23)),
-                  Property(u"Caption", TypeInfoString(), &TToolBar::Caption, &TToolBar::SetCaption),
-                  Property(u"Flat", TypeInfoBoolean(), &TToolBar::Flat, &TToolBar::SetFlat, int64_t(1)),
-                  Property(u"List", TypeInfoBoolean(), &TToolBar::List, &TToolBar::SetList, int64_t(0)),
-                  Property(u"ShowCaptions", TypeInfoBoolean(), &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions, int64_t(0)),
-                  Property(u"Wrapable", TypeInfoBoolean(), &TToolBar::Wrapable, &TToolBar::SetWrapable, int64_t(1))})
+                 {Property(u"ButtonHeight", TypeInfoInteger(), &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight),
+                  Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
+                  Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption),
+                  Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"List", &TToolBar::List, &TToolBar::SetList),
+                  Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
+                  Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable)})
 
 TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -54,11 +48,10 @@ void TToolBar::SetButtonHeight(int Value)
 // ---- TToolButton ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TToolButton, TControl,
-                 {Property(u"Caption", TypeInfoString(), &TToolButton::Caption, &TToolButton::SetCaption),
-                  Property(u"Down", TypeInfoBoolean(), &TToolButton::Down, &TToolButton::SetDown, int64_t(0)),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex, int64_t(-1)),
-                  Property(u"Style", TypeInfoTToolButtonStyle(), &TToolButton::Style, &TToolButton::SetStyle,
-                           int64_t(TToolButtonStyle::tbsButton))})
+                 {Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
+                  Property(u"Down", &TToolButton::Down, &TToolButton::SetDown),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
+                  Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle)})
 
 TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner)
 {

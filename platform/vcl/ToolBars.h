@@ -3,10 +3,8 @@
 
 #include "vcl/Controls.h"
 
-enum class TToolButtonStyle {
-    tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop, tbsWholeDropDown
-};
-PTypeInfo TypeInfoTToolButtonStyle();
+QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
+         tbsWholeDropDown)
 
 class TToolButton;
 

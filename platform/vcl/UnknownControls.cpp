@@ -22,7 +22,7 @@ void TUnknownControl::FollowKeptAlign()
     TAlign align = TAlign::alNone;
     for (const TKeptProperty& p : FKept.Properties())
         if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
-            if (int64_t value = GetEnumValue(TypeInfoTAlign(), p.Value.Str()); value >= 0) align = TAlign(value);
+            if (int64_t value = GetEnumValue(TypeInfo<TAlign>(), p.Value.Str()); value >= 0) align = TAlign(value);
     SetAlign(align);
 }
 

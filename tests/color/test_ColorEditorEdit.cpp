@@ -14,7 +14,7 @@ public:
     explicit TSwatchPart(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     TIWColor Color = 0;
 };
-QEV_DEFINE_CLASS(TSwatchPart, TComponent, {Property(u"Color", TypeInfoTIWColor(), &TSwatchPart::Color)})
+QEV_DEFINE_CLASS(TSwatchPart, TComponent, {NoDefault(Property(u"Color", TypeInfoTIWColor(), &TSwatchPart::Color))})
 
 // The editor with its value texts recorded; ValueOverride stands in for GetValue's text.
 class TRecordingColorEditor : public TIWQEVPLANColorEditor {

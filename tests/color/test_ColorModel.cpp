@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,26 @@ TRGB Split(TColor c)
 }
 
 void PrintTo(const TRGB& c, std::ostream* os) { *os << c.R << "," << c.G << "," << c.B; }
+
+// While it lives, an operation that raises the invalid-operation exception (an ordered
+// comparison with a NaN, a conversion out of range) stops the program with SIGFPE instead
+// of setting a flag that nobody reads. Results are checked after it, so that reporting a
+// failure runs without traps.
+class TInvalidOperationTraps {
+public:
+    TInvalidOperationTraps()
+    {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        feenableexcept(FE_INVALID);
+    }
+    ~TInvalidOperationTraps()
+    {
+        fedisableexcept(FE_INVALID);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    TInvalidOperationTraps(const TInvalidOperationTraps&) = delete;
+    TInvalidOperationTraps& operator=(const TInvalidOperationTraps&) = delete;
+};
 
 TRGB FromSteps(int hue, int sat, int bright)
 {
@@ -160,40 +182,58 @@ TEST(ColorModel, FieldMappings)
     EXPECT_EQ(Form::SatToY(200), 0);
 }
 
-// The model gives a colour for every input: a hue with no fractional part to take is hue 0.
+// The model gives a colour for every input, and raises nothing on the way, also with traps
+// on: a hue with no fractional part to take is hue 0.
 TEST(ColorModel, HSBtoRGBNeverRaises)
 {
     const long double inf = std::numeric_limits<long double>::infinity();
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
-    for (long double hue : {nan, inf, -inf, 1e30L, -1e30L, 0x1p63L, -0x1p64L})
-        for (long double sat : {0.995L, 0.5L, 0.0L})
-            EXPECT_EQ(Form::HSBtoRGB(hue, sat, 0.75L), Form::HSBtoRGB(0, sat, 0.75L)) << double(hue) << "," << double(sat);
-    for (long double wild : {nan, inf, -inf, 1e30L, -1e30L}) {
-        EXPECT_NO_THROW(Form::HSBtoRGB(0.3L, wild, 0.75L)) << double(wild);
-        EXPECT_NO_THROW(Form::HSBtoRGB(0.3L, 0.5L, wild)) << double(wild);
+    const long double hues[] = {nan, inf, -inf, 1e30L, -1e30L, 0x1p63L, -0x1p64L};
+    const long double sats[] = {0.995L, 0.5L, 0.0L};
+    const long double wilds[] = {nan, -nan, inf, -inf, 1e30L, -1e30L};
+    std::vector<TColor> wildHue, hueZero;
+    {
+        TInvalidOperationTraps traps;
+        for (long double hue : hues)
+            for (long double sat : sats) {
+                wildHue.push_back(Form::HSBtoRGB(hue, sat, 0.75L));
+                hueZero.push_back(Form::HSBtoRGB(0, sat, 0.75L));
+            }
+        for (long double wild : wilds) {
+            Form::HSBtoRGB(0.3L, wild, 0.75L);
+            Form::HSBtoRGB(0.3L, 0.5L, wild);
+            Form::HSBtoRGB(0.3L, 0.0L, wild);
+        }
     }
+    EXPECT_EQ(wildHue, hueZero);
 }
 
 // The field as the dialog paints it, pixel for pixel against the model, at brightness
-// values that put channels on both sides of every half; the frame stays as it was.
+// values that put channels on both sides of every half, and at brightness values out of
+// range (channels past their byte, negative, none at all), with traps on; the frame stays
+// as it was.
 TEST(ColorModel, FieldIsTheModelPixelForPixel)
 {
     constexpr uint32_t untouched = 0x00ABCDEF;
     const int size = HueRange + 2;
-    for (long double bright : {0.75L, 0.0L, 1.0L, 0.5L, 1.0L / 3, 199.0L / 200, 37.0L / 200, 0.1L}) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (long double bright : {0.75L, 0.0L, 1.0L, 0.5L, 1.0L / 3, 199.0L / 200, 37.0L / 200, 0.1L, 1.5L, 1.0L + 0x1p-63L,
+                               -0.5L, -0x1p-64L, 300.0L, 1e30L, inf, -inf, std::numeric_limits<long double>::quiet_NaN()}) {
         TBitmap field(size, size);
         std::fill(field.Pixels().begin(), field.Pixels().end(), untouched);
-        Form::DrawHueSatField(field, bright);
+        std::vector<uint32_t> expected(field.Pixels().size(), untouched);
+        {
+            TInvalidOperationTraps traps;
+            Form::DrawHueSatField(field, bright);
+            for (int y = 1; y <= SatRange; ++y)
+                for (int x = 1; x <= HueRange; ++x)
+                    expected[size_t(y) * size + x] = uint32_t(Form::HSBtoRGB(
+                        (long double)Form::XToHue(x) / HueRange, (long double)Form::YToSat(y) / SatRange, bright));
+        }
         int wrong = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                bool inside = x >= 1 && x <= HueRange && y >= 1 && y <= SatRange;
-                uint32_t expected = inside ? uint32_t(Form::HSBtoRGB((long double)Form::XToHue(x) / HueRange,
-                                                                     (long double)Form::YToSat(y) / SatRange, bright))
-                                           : untouched;
-                if (field.Pixels()[size_t(y) * size + x] != expected && ++wrong <= 3)
-                    ADD_FAILURE() << "brightness " << double(bright) << ", pixel " << x << "," << y;
-            }
+        for (size_t at = 0; at < expected.size(); ++at)
+            if (field.Pixels()[at] != expected[at] && ++wrong <= 3)
+                ADD_FAILURE() << "brightness " << double(bright) << ", pixel " << at % size << "," << at / size;
         EXPECT_EQ(wrong, 0) << "brightness " << double(bright);
     }
 }

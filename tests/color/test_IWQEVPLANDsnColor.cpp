@@ -13,7 +13,7 @@ public:
     explicit TSwatchPart(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     TIWColor Color = 0xFFF8F0;
 };
-QEV_DEFINE_CLASS(TSwatchPart, TComponent, {Property(u"Color", TypeInfoTIWColor(), &TSwatchPart::Color)})
+QEV_DEFINE_CLASS(TSwatchPart, TComponent, {NoDefault(Property(u"Color", TypeInfoTIWColor(), &TSwatchPart::Color))})
 
 // Draws on a raster and remembers every rectangle and text with the colours in force.
 class TRecordingCanvas : public TCanvas {

@@ -313,6 +313,49 @@ TEST_F(SQLiteDataSetTest, DatabaseThatAnotherProgramUsesOrLeftHalfWritten)
     }
 }
 
+// What lies beside a file that holds no database, or an empty one, is never touched: SQLite
+// would delete a log beside an empty database, and make an index for a log it finds.
+TEST_F(SQLiteDataSetTest, NothingBesideAnEmptyOrForeignFileIsRemovedOrMade)
+{
+    struct {
+        const char* What;
+        std::string Content;  // of the database file; "copy": the test's database
+        const char16_t* SQL;
+        std::vector<std::string> Fields;  // empty: an error is expected
+        const char* Error;
+    } cases[] = {
+        {"an empty file, a table", "", u"", {}, "no such table"},
+        {"an empty file, a query of no table", "", u"SELECT 1 AS One", {"One"}, nullptr},
+        {"a text file", "object Form1: TForm\nend\n", u"", {}, "the file is not an SQLite database"},
+        {"a file shorter than a database's header", std::string("SQLite format 3\0", 16), u"", {},
+         "the file is not an SQLite database"},
+        {"a database in journal mode beside a log", "copy", u"", {}, "-wal lies there without its index"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.What);
+        const fs::path folder = Dir / ("case" + std::to_string(i));
+        fs::create_directory(folder);
+        const fs::path database = folder / "planner.db";
+        if (c.Content == "copy") {
+            fs::copy_file(Database, database);
+        } else {
+            std::ofstream(database, std::ios::binary) << c.Content;
+        }
+        std::ofstream(database.string() + "-wal", std::ios::binary) << "what a log might hold";
+        const std::set<std::string> files = FilesIn(folder);
+        const std::string bytes = ReadBytes(database);
+        DataSet.SetDatabaseName(Utf8ToString(database.string()));
+        DataSet.SetTableName(u"Appointments");
+        DataSet.SetSQL(c.SQL);
+        TStringList list;
+        ExpectFieldsOrError(DataSet, list, c.Fields, c.Error, database);
+        EXPECT_EQ(FilesIn(folder), files);
+        EXPECT_EQ(ReadBytes(database), bytes);
+        EXPECT_EQ(ReadBytes(database.string() + "-wal"), "what a log might hold");
+    }
+}
+
 TEST_F(SQLiteDataSetTest, MissingFileIsReportedAndNotCreated)
 {
     const fs::path missing = Dir / "missing.db";

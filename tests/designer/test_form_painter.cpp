@@ -1,8 +1,10 @@
+#include "../planner/PictureSamples.h"
 #include "designer/FormPainter.h"
 #include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -99,6 +101,105 @@ TEST(FormPainter, AnImageShowsItsPictureStretchedOrAsItIs)
     EXPECT_NE(PixelAt(picture, plain.Left + 20, plain.Top + 20), RGB(255, 0, 0)) << "a 2 × 2 picture stays that small";
     EXPECT_EQ(PixelAt(picture, stretched.Left + 20, stretched.Top + 20), RGB(0, 0, 255));
     EXPECT_EQ(PixelAt(picture, stretched.Right - 2, stretched.Bottom - 2), RGB(0, 0, 255));
+}
+
+// The title bar shows the buttons the form's border icons and border style give, as the
+// platform does; a frame of the program's own class is drawn without border or title bar.
+TEST(FormPainter, TheTitleBarShowsTheButtonsOfTheBorderIcons)
+{
+    const struct {
+        const char* Properties;
+        int Buttons;
+    } cases[] = {
+        {"", 3},
+        {"  BorderIcons = [biSystemMenu]\n", 1},
+        {"  BorderIcons = []\n", 0},
+        {"  BorderIcons = [biSystemMenu, biMinimize]\n", 3},
+        {"  BorderIcons = [biSystemMenu, biHelp]\n", 2},
+        {"  BorderIcons = [biSystemMenu, biMinimize, biHelp]\n", 3},
+        {"  BorderStyle = bsDialog\n", 1},
+        {"  BorderStyle = bsDialog\n  BorderIcons = [biSystemMenu, biMaximize, biHelp]\n", 2},
+    };
+    const TColor faces[] = {ColorToRGB(clBtnFace), ColorToRGB(clBtnHighlight), ColorToRGB(cl3DLight),
+                            ColorToRGB(clBtnShadow), ColorToRGB(cl3DDkShadow)};
+    for (const auto& c : cases) {
+        std::unique_ptr<TFormDocument> document =
+            Document(std::string("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 100\n") + c.Properties + "end\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        // Across the title bar, just inside the buttons' top edge: the buttons are runs of
+        // button colours (minimise and maximise side by side), each as wide as the bar is high.
+        int caption = picture.Client.Top - picture.Frame.Top - 3, y = picture.Frame.Top + 3 + 3, faced = 0;
+        for (int x = picture.Client.Left; x < picture.Client.Right; ++x)
+            faced += std::find(std::begin(faces), std::end(faces), PixelAt(picture, x, y)) != std::end(faces);
+        EXPECT_EQ((faced + caption / 2) / (caption - 3), c.Buttons) << c.Properties;
+    }
+    std::unique_ptr<TFormDocument> frame =
+        Document("object Fr: TFrameOfMine\n  Left = 0\n  Top = 0\n  Width = 320\n  Height = 240\n  TabOrder = 0\nend\n");
+    TFormPicture picture = PaintForm(frame->Root(), frame.get());
+    EXPECT_EQ(picture.Frame, picture.Client) << "no border, no title bar";
+    EXPECT_EQ(picture.Client.Width(), 320);
+    EXPECT_EQ(picture.Client.Height(), 240);
+}
+
+// A picture's data is its class name, then the graphic's file, with the 4-byte count of its
+// bytes first where the class writes one (a bitmap, the LCL's PNG and JPEG pictures).
+TEST(FormPainter, PicturesOfEveryGraphicClassAreDrawn)
+{
+    auto data = [](const std::string& className, const samples::Bytes& file, bool counted) {
+        samples::Bytes bytes{uint8_t(className.size())};
+        bytes.insert(bytes.end(), className.begin(), className.end());
+        if (counted) samples::Put32(bytes, uint32_t(file.size()));
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        return Hex(bytes);
+    };
+    samples::Bytes green;
+    for (int i = 0; i < 4 * 4; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    samples::Bytes png = samples::Png(4, 4, green), jpeg = samples::SolidJpeg(8, 8, {0, 0, 255});
+    const struct {
+        const char* ClassName;
+        samples::Bytes File;
+        bool Counted;
+        TColor Color;
+    } cases[] = {
+        {"TBitmap", samples::SolidBmp(4, 4, {255, 0, 0}), true, RGB(255, 0, 0)},
+        {"TPortableNetworkGraphic", png, true, RGB(0, 255, 0)},
+        {"TPngImage", png, false, RGB(0, 255, 0)},
+        {"TJpegImage", jpeg, true, RGB(0, 0, 255)},
+        {"TJPEGImage", jpeg, false, RGB(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TFormDocument> document = Document(
+            "object F: TForm\n  ClientWidth = 100\n  ClientHeight = 100\n"
+            "  object I: TImage\n    Left = 10\n    Top = 10\n    Width = 40\n    Height = 40\n    Stretch = True\n"
+            "    Picture.Data = {" + data(c.ClassName, c.File, c.Counted) + "}\n  end\nend\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        TRect image = picture.PlaceOf(document->Root()->FindComponent(u"I"))->Bounds;
+        TColor shown = PixelAt(picture, image.Left + 20, image.Top + 20);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int(shown >> shift & 255), int(c.Color >> shift & 255), 8) << c.ClassName << (c.Counted ? " counted" : "");
+    }
+}
+
+// A Transparent image shows what lies beneath where its bitmap has the colour of its
+// bottom-left pixel; an image that isn't shows the bitmap whole.
+TEST(FormPainter, ATransparentImageLeavesOutItsBitmapsBackground)
+{
+    samples::Bmp bmp;  // 2 × 2, bottom-up: the bottom row is white, the top row red
+    bmp.Width = bmp.Height = 2;
+    bmp.Pixels = {255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    samples::Bytes file = bmp.Encode(), bytes{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    samples::Put32(bytes, uint32_t(file.size()));
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    for (bool transparent : {false, true}) {
+        std::unique_ptr<TFormDocument> document = Document(
+            "object F: TForm\n  ClientWidth = 100\n  ClientHeight = 100\n  Color = clYellow\n"
+            "  object I: TImage\n    Left = 11\n    Top = 11\n    Width = 40\n    Height = 40\n    Stretch = True\n" +
+            std::string(transparent ? "    Transparent = True\n" : "") + "    Picture.Data = {" + Hex(bytes) + "}\n  end\nend\n");
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        TRect image = picture.PlaceOf(document->Root()->FindComponent(u"I"))->Bounds;
+        EXPECT_EQ(PixelAt(picture, image.Left + 5, image.Top + 5), RGB(255, 0, 0)) << transparent;
+        EXPECT_EQ(PixelAt(picture, image.Left + 5, image.Bottom - 5), transparent ? clYellow : clWhite) << transparent;
+    }
 }
 
 TEST(FormPainter, HugeAndDeeplyNestedPlacesAreDrawnAsFarAsTheyShow)

@@ -50,8 +50,8 @@ public:
     int32_t Tint = 0;
 };
 QEV_DEFINE_CLASS(TStyleBox, TPersistent,
-                 {Property(u"Shade", TypeInfoShade(), &TStyleBox::Shade),
-                  Property(u"Tint", TypeInfoTint(), &TStyleBox::Tint)})
+                 {NoDefault(Property(u"Shade", TypeInfoShade(), &TStyleBox::Shade)),
+                  NoDefault(Property(u"Tint", TypeInfoTint(), &TStyleBox::Tint))})
 
 class TWidget : public TComponent {
     QEV_DECLARE_CLASS(TWidget)
@@ -79,21 +79,24 @@ private:
     mutable TCollection FLines{TLine::StaticClass(), this};
 };
 QEV_DEFINE_CLASS(TWidget, TComponent,
-                 {Property(u"Size", TypeInfoInteger(), &TWidget::Size),
-                  Property(u"Small", TypeInfoSmall(), &TWidget::Small),
-                  Property(u"Shade", TypeInfoShade(), &TWidget::Shade),
-                  Property(u"Color", TypeInfoTColor(), &TWidget::Color),
-                  Property(u"Align", TypeInfoAlign(), &TWidget::Align, int64_t(0)),
-                  Property(u"Aligns", TypeInfoAligns(), &TWidget::Aligns),
-                  Property(u"Visible", TypeInfoBoolean(), &TWidget::Visible),
+                 {NoDefault(Property(u"Size", TypeInfoInteger(), &TWidget::Size)),
+                  NoDefault(Property(u"Small", TypeInfoSmall(), &TWidget::Small)),
+                  NoDefault(Property(u"Shade", TypeInfoShade(), &TWidget::Shade)),
+                  NoDefault(Property(u"Color", TypeInfoTColor(), &TWidget::Color)),
+                  Property(u"Align", TypeInfoAlign(), &TWidget::Align),
+                  NoDefault(Property(u"Aligns", TypeInfoAligns(), &TWidget::Aligns)),
+                  NoDefault(Property(u"Visible", &TWidget::Visible)),
                   Property(u"Ratio", TypeInfoExtended(), &TWidget::Ratio),
-                  Property(u"Text", TypeInfoString(), &TWidget::Text),
-                  Property(u"Hint", TypeInfoString(), &TWidget::Hint),
+                  Property(u"Text", &TWidget::Text),
+                  Property(u"Hint", &TWidget::Hint),
                   Property(u"Buddy", TComponent::StaticClass()->ClassTypeInfo(), &TWidget::Buddy),
-                  Property(u"OnClick", TypeInfoNotifyEvent(), &TWidget::OnClick),
-                  Property(u"Style", TStyleBox::StaticClass()->ClassTypeInfo(), &TWidget::Style, static_cast<void (TWidget::*)(TStyleBox*)>(nullptr)),
-                  Property(u"Lines", TCollection::StaticClass()->ClassTypeInfo(), &TWidget::Lines, static_cast<void (TWidget::*)(TCollection*)>(nullptr)),
-                  Property(u"Count", TypeInfoInteger(), &TWidget::Count, static_cast<void (TWidget::*)(int32_t)>(nullptr))},
+                  Property(u"OnClick", &TWidget::OnClick),
+                  Property(u"Style", TStyleBox::StaticClass()->ClassTypeInfo(), &TWidget::Style,
+                           static_cast<void (TWidget::*)(TStyleBox*)>(nullptr)),
+                  Property(u"Lines", TCollection::StaticClass()->ClassTypeInfo(), &TWidget::Lines,
+                           static_cast<void (TWidget::*)(TCollection*)>(nullptr)),
+                  Property(u"Count", TypeInfoInteger(), &TWidget::Count,
+                           static_cast<void (TWidget::*)(int32_t)>(nullptr))},
                  {Method(u"WidgetClick", &TWidget::WidgetClick)})
 
 // A component whose width, while it follows another's, is that one's to write.
@@ -106,7 +109,8 @@ public:
     bool WidthStored() const { return !Follows; }
 };
 QEV_DEFINE_CLASS(TFollower, TComponent,
-                 {StoredWhen(Property(u"Width", TypeInfoInteger(), &TFollower::Width), &TFollower::WidthStored)})
+                 {StoredWhen(NoDefault(Property(u"Width", TypeInfoInteger(), &TFollower::Width)),
+                                                &TFollower::WidthStored)})
 
 class TBigWidget : public TWidget {
     QEV_DECLARE_CLASS(TBigWidget)

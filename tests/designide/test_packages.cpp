@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ public:
     using TComponent::TComponent;
     String Hint;
 };
-QEV_DEFINE_CLASS(THostLabel, TComponent, {Property(u"Hint", TypeInfoString(), &THostLabel::Hint)})
+QEV_DEFINE_CLASS(THostLabel, TComponent, {Property(u"Hint", &THostLabel::Hint)})
 
 String EditorOf(TClass cls, StringView property)
 {
@@ -113,6 +114,58 @@ TEST(Packages, RegistrationsBelongToThePackageThatMadeThemAndGoWithIt)
     }
 }
 
+// The stray stub registers classes and editors in a static registrar, in a unit's
+// finalisation and in a later call, and never takes them back: all of it goes with the
+// package, or the next lookup would read the unloaded module.
+TEST(Packages, WhatAPackageMadeGoesWithItWheneverItWasMade)
+{
+    const size_t registrations = EditorRegistrations().size();
+    const std::vector<TClass> classes = RegisteredClasses();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TDesignPackage* p = LoadDesignPackage(Stub("stray"));
+        EXPECT_NE(GetClass(u"TStubStrayComponent"), nullptr);
+        void* handle = dlopen(Stub("stray").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(handle, nullptr);
+        auto late = reinterpret_cast<void (*)()>(dlsym(handle, "StubRegisterLate"));
+        ASSERT_NE(late, nullptr);
+        late();
+        dlclose(handle);
+        EXPECT_NE(GetClass(u"TStubLateComponent"), nullptr);
+        EXPECT_GT(EditorRegistrations().size(), registrations + EditorRegistrationsOf(p->Instance()).size());
+
+        UnloadDesignPackage(p);
+        EXPECT_EQ(RegisteredClasses(), classes);
+        EXPECT_EQ(EditorRegistrations().size(), registrations);
+        for (const TEditorRegistration& r : EditorRegistrations()) EXPECT_EQ(r.Module, nullptr);
+        // Lookups walk every class and registration.
+        EXPECT_EQ(GetClass(u"TStubLateComponent"), nullptr);
+        EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStringProperty");
+        EXPECT_EQ(FindRegisteredComponentEditor(THostLabel::StaticClass()), nullptr);
+    }
+}
+
+TEST(Packages, AnUnloadIsRefusedWhileAnotherPackageRequiresIt)
+{
+    EXPECT_NE(LoadError(Stub("dependent")).find("requires qevstub_good.bpl, which the host does not provide"),
+              std::string::npos);
+    TDesignPackage* good = LoadDesignPackage(Stub("good"));
+    TDesignPackage* dependent = LoadDesignPackage(Stub("dependent"));
+    const size_t registrations = EditorRegistrations().size();
+    try {
+        UnloadDesignPackage(good);
+        ADD_FAILURE() << "unloaded";
+    } catch (const EPackageError& e) {
+        EXPECT_STREQ(e.what(), "Can't unload package qevstub_good: package qevstub_dependent requires it");
+    }
+    EXPECT_EQ(LoadedDesignPackages(), (std::vector<TDesignPackage*>{good, dependent}));
+    EXPECT_EQ(EditorRegistrations().size(), registrations);
+    EXPECT_EQ(EditorRegistrationsOf(good->Instance()).size(), 4u);
+    UnloadDesignPackage(dependent);
+    UnloadDesignPackage(good);
+    EXPECT_TRUE(LoadedDesignPackages().empty());
+}
+
 TEST(Packages, RefusedPackagesLeaveTheHostAsItWas)
 {
     const std::string dir = QEV_BINARY_DIR "/tests/designide/refused";
@@ -142,6 +195,7 @@ TEST(Packages, RefusedPackagesLeaveTheHostAsItWas)
         {"/no/such/file.bpl", "No such file or directory", false, false},
     };
     const size_t registrations = EditorRegistrations().size();
+    const std::vector<TClass> classes = RegisteredClasses();
     const size_t modules = LibModuleList().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -158,7 +212,7 @@ TEST(Packages, RefusedPackagesLeaveTheHostAsItWas)
         EXPECT_EQ(EditorOf(THostLabel::StaticClass(), u"Hint"), u"TStringProperty");
         EXPECT_EQ(LibModuleList().size(), modules);
         EXPECT_TRUE(LoadedDesignPackages().empty());
-        EXPECT_EQ(GetClass(u"TStubComponent"), nullptr);
+        EXPECT_EQ(RegisteredClasses(), classes);  // the failing stub's stray classes too
     }
 }
 

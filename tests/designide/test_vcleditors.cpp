@@ -11,7 +11,7 @@ public:
     explicit TSwatchHolder(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     TColor Color = clBtnFace;
 };
-QEV_DEFINE_CLASS(TSwatchHolder, TComponent, {Property(u"Color", TypeInfoTColor(), &TSwatchHolder::Color)})
+QEV_DEFINE_CLASS(TSwatchHolder, TComponent, {NoDefault(Property(u"Color", TypeInfoTColor(), &TSwatchHolder::Color))})
 
 class ColorPropertyTest : public ::testing::Test {
 protected:

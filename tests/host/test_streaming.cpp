@@ -116,28 +116,28 @@ public:
 };
 
 QEV_DEFINE_CLASS(TSampleColumn, TCollectionItem,
-                 {Property(u"Width", TypeInfoInteger(), &TSampleColumn::FWidth, int64_t(64)),
-                  Property(u"Title", TypeInfoString(), &TSampleColumn::FTitle),
+                 {Property(u"Width", TypeInfoInteger(), &TSampleColumn::FWidth),
+                  Property(u"Title", &TSampleColumn::FTitle),
                   Property(u"Target", TComponent::StaticClass()->ClassTypeInfo(), &TSampleColumn::FTarget)})
 
 QEV_DEFINE_CLASS(TSampleControl, TComponent,
-                 {Property(u"Left", TypeInfoInteger(), &TSampleControl::FLeft),
-                  Property(u"Caption", TypeInfoString(), &TSampleControl::FCaption),
-                  Property(u"Visible", TypeInfoBoolean(), &TSampleControl::FVisible, int64_t(1)),
-                  Property(u"Align", TypeInfoTSampleAlign(), &TSampleControl::FAlign, int64_t(0)),
-                  Property(u"Anchors", TypeInfoTSampleAnchors(), &TSampleControl::FAnchors, int64_t(3)),
+                 {NoDefault(Property(u"Left", TypeInfoInteger(), &TSampleControl::FLeft)),
+                  Property(u"Caption", &TSampleControl::FCaption),
+                  Property(u"Visible", &TSampleControl::FVisible),
+                  Property(u"Align", TypeInfoTSampleAlign(), &TSampleControl::FAlign),
+                  Property(u"Anchors", TypeInfoTSampleAnchors(), &TSampleControl::FAnchors),
                   Property(u"Ratio", TypeInfoExtended(), &TSampleControl::FRatio),
-                  Property(u"Color", TypeInfoTColor(), &TSampleControl::FColor, int64_t(clBtnFace)),
+                  Property(u"Color", TypeInfoTColor(), &TSampleControl::FColor),
                   Property(u"Font", TFont::StaticClass()->ClassTypeInfo(), &TSampleControl::FFont),
                   Property(u"Lines", TStringList::StaticClass()->ClassTypeInfo(), &TSampleControl::FLines),
                   Property(u"Columns", TCollection::StaticClass()->ClassTypeInfo(), &TSampleControl::FColumnsPtr),
                   Property(u"Data", TypeInfoTSampleData(), &TSampleControl::FData),
                   Property(u"Buddy", TComponent::StaticClass()->ClassTypeInfo(), &TSampleControl::Buddy,
                            &TSampleControl::SetBuddy),
-                  Property(u"OnClick", TypeInfoNotifyEvent(), &TSampleControl::FOnClick)})
+                  Property(u"OnClick", &TSampleControl::FOnClick)})
 
 QEV_DEFINE_CLASS(TSampleForm, TComponent,
-                 {Property(u"Caption", TypeInfoString(), &TSampleForm::FCaption),
+                 {Property(u"Caption", &TSampleForm::FCaption),
                   Property(u"Button1", TSampleControl::StaticClass()->ClassTypeInfo(), &TSampleForm::FButton1)},
                  {Method(u"ButtonClick", &TSampleForm::ButtonClick)})
 
@@ -239,7 +239,7 @@ TEST_F(Streaming, ResourceFillsTheRootAndCreatesItsChildrenWithEveryKindOfValue)
     EXPECT_EQ(button->FColor, clRed);
     EXPECT_EQ(button->FFont->Name(), u"Courier");
     EXPECT_EQ(button->FFont->Charset(), 0);
-    EXPECT_EQ(button->FFont->Style(), uint32_t(TFontStyle::fsBold));
+    EXPECT_EQ(button->FFont->Style(), FontStyleBit(TFontStyle::fsBold));
     ASSERT_EQ(button->FLines->Count(), 2);
     EXPECT_EQ(button->FLines->Strings(1), u"two");
     ASSERT_EQ(button->FColumns.Count(), 2);

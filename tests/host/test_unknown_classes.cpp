@@ -97,6 +97,37 @@ TEST_F(UnknownClasses, AreComponentsWithTheirBoundsTheirChildrenAndTheFilesText)
     EXPECT_EQ(doc->Text(), formText);
 }
 
+// Either size makes an unknown object a control (a control that keeps its default width
+// writes only its height); a position alone does not (a non-visual component's designer
+// position is no control's).
+TEST_F(UnknownClasses, EitherSizeMakesAControl)
+{
+    struct {
+        const char* Bounds;
+        bool Control;
+    } cases[] = {
+        {"    Width = 50\r\n", true},
+        {"    Height = 30\r\n", true},
+        {"    Left = 3\r\n    Top = 4\r\n    Height = 30\r\n", true},
+        {"    Left = 3\r\n    Top = 4\r\n", false},
+        {"    Interval = 10\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bounds);
+        const std::string text = std::string("object Form1: TForm\r\n  object Thing1: TThirdPartyThing\r\n") + c.Bounds +
+                                 "  end\r\nend\r\n";
+        auto doc = TFormDocument::FromText(text, "form.dfm");
+        TComponent* thing = doc->Root()->FindComponent(u"Thing1");
+        ASSERT_NE(thing, nullptr);
+        EXPECT_EQ(Is<TUnknownControl>(thing) != nullptr, c.Control);
+        EXPECT_EQ(Is<TUnknownComponent>(thing) != nullptr, !c.Control);
+        if (auto* control = Is<TUnknownControl>(thing)) {
+            EXPECT_EQ(control->Parent(), doc->Root());
+        }
+        EXPECT_EQ(doc->Text(), text);
+    }
+}
+
 TEST_F(UnknownClasses, AnEditRewritesOnlyWhatItChanged)
 {
     struct EditCase {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -51,6 +52,75 @@ TEST(WebColors, ValuesAreStoredBlueGreenRed)
     EXPECT_EQ(StringView(IWColors[142].Name), u"clWebYellowGreen");
     TIWColor unused;
     EXPECT_FALSE(IdentToIWColor(u"clWebDarkSlateGrey", unused)) << "compound grey spellings are left out";
+}
+
+// The whole table against the CSS colour module's named colours, written as CSS writes
+// them (#RRGGBB), in its order: a value taken from another standard (X11's gray, green,
+// maroon and purple differ) or two entries swapped would show here.
+TEST(WebColors, EveryEntryIsTheCssColourModulesValue)
+{
+    const struct {
+        const char16_t* Name;
+        const char* Css;
+    } css[] = {
+        {u"clWebAliceBlue", "#F0F8FF"}, {u"clWebAntiqueWhite", "#FAEBD7"}, {u"clWebAqua", "#00FFFF"},
+        {u"clWebAquamarine", "#7FFFD4"}, {u"clWebAzure", "#F0FFFF"}, {u"clWebBeige", "#F5F5DC"},
+        {u"clWebBisque", "#FFE4C4"}, {u"clWebBlack", "#000000"}, {u"clWebBlanchedAlmond", "#FFEBCD"},
+        {u"clWebBlue", "#0000FF"}, {u"clWebBlueViolet", "#8A2BE2"}, {u"clWebBrown", "#A52A2A"},
+        {u"clWebBurlyWood", "#DEB887"}, {u"clWebCadetBlue", "#5F9EA0"}, {u"clWebChartreuse", "#7FFF00"},
+        {u"clWebChocolate", "#D2691E"}, {u"clWebCoral", "#FF7F50"}, {u"clWebCornflowerBlue", "#6495ED"},
+        {u"clWebCornsilk", "#FFF8DC"}, {u"clWebCrimson", "#DC143C"}, {u"clWebCyan", "#00FFFF"},
+        {u"clWebDarkBlue", "#00008B"}, {u"clWebDarkCyan", "#008B8B"}, {u"clWebDarkGoldenrod", "#B8860B"},
+        {u"clWebDarkGray", "#A9A9A9"}, {u"clWebDarkGreen", "#006400"}, {u"clWebDarkKhaki", "#BDB76B"},
+        {u"clWebDarkMagenta", "#8B008B"}, {u"clWebDarkOliveGreen", "#556B2F"}, {u"clWebDarkOrange", "#FF8C00"},
+        {u"clWebDarkOrchid", "#9932CC"}, {u"clWebDarkRed", "#8B0000"}, {u"clWebDarkSalmon", "#E9967A"},
+        {u"clWebDarkSeaGreen", "#8FBC8F"}, {u"clWebDarkSlateBlue", "#483D8B"}, {u"clWebDarkSlateGray", "#2F4F4F"},
+        {u"clWebDarkTurquoise", "#00CED1"}, {u"clWebDarkViolet", "#9400D3"}, {u"clWebDeepPink", "#FF1493"},
+        {u"clWebDeepSkyBlue", "#00BFFF"}, {u"clWebDimGray", "#696969"}, {u"clWebDodgerBlue", "#1E90FF"},
+        {u"clWebFireBrick", "#B22222"}, {u"clWebFloralWhite", "#FFFAF0"}, {u"clWebForestGreen", "#228B22"},
+        {u"clWebFuchsia", "#FF00FF"}, {u"clWebGainsboro", "#DCDCDC"}, {u"clWebGhostWhite", "#F8F8FF"},
+        {u"clWebGold", "#FFD700"}, {u"clWebGoldenrod", "#DAA520"}, {u"clWebGray", "#808080"},
+        {u"clWebGreen", "#008000"}, {u"clWebGreenYellow", "#ADFF2F"}, {u"clWebGrey", "#808080"},
+        {u"clWebHoneydew", "#F0FFF0"}, {u"clWebHotPink", "#FF69B4"}, {u"clWebIndianRed", "#CD5C5C"},
+        {u"clWebIndigo", "#4B0082"}, {u"clWebIvory", "#FFFFF0"}, {u"clWebKhaki", "#F0E68C"},
+        {u"clWebLavender", "#E6E6FA"}, {u"clWebLavenderBlush", "#FFF0F5"}, {u"clWebLawnGreen", "#7CFC00"},
+        {u"clWebLemonChiffon", "#FFFACD"}, {u"clWebLightBlue", "#ADD8E6"}, {u"clWebLightCoral", "#F08080"},
+        {u"clWebLightCyan", "#E0FFFF"}, {u"clWebLightGoldenrodYellow", "#FAFAD2"}, {u"clWebLightGray", "#D3D3D3"},
+        {u"clWebLightGreen", "#90EE90"}, {u"clWebLightGrey", "#D3D3D3"}, {u"clWebLightPink", "#FFB6C1"},
+        {u"clWebLightSalmon", "#FFA07A"}, {u"clWebLightSeaGreen", "#20B2AA"}, {u"clWebLightSkyBlue", "#87CEFA"},
+        {u"clWebLightSlateGray", "#778899"}, {u"clWebLightSteelBlue", "#B0C4DE"}, {u"clWebLightYellow", "#FFFFE0"},
+        {u"clWebLime", "#00FF00"}, {u"clWebLimeGreen", "#32CD32"}, {u"clWebLinen", "#FAF0E6"},
+        {u"clWebMagenta", "#FF00FF"}, {u"clWebMaroon", "#800000"}, {u"clWebMediumAquamarine", "#66CDAA"},
+        {u"clWebMediumBlue", "#0000CD"}, {u"clWebMediumOrchid", "#BA55D3"}, {u"clWebMediumPurple", "#9370DB"},
+        {u"clWebMediumSeaGreen", "#3CB371"}, {u"clWebMediumSlateBlue", "#7B68EE"},
+        {u"clWebMediumSpringGreen", "#00FA9A"}, {u"clWebMediumTurquoise", "#48D1CC"},
+        {u"clWebMediumVioletRed", "#C71585"}, {u"clWebMidnightBlue", "#191970"}, {u"clWebMintCream", "#F5FFFA"},
+        {u"clWebMistyRose", "#FFE4E1"}, {u"clWebMoccasin", "#FFE4B5"}, {u"clWebNavajoWhite", "#FFDEAD"},
+        {u"clWebNavy", "#000080"}, {u"clWebOldLace", "#FDF5E6"}, {u"clWebOlive", "#808000"},
+        {u"clWebOliveDrab", "#6B8E23"}, {u"clWebOrange", "#FFA500"}, {u"clWebOrangeRed", "#FF4500"},
+        {u"clWebOrchid", "#DA70D6"}, {u"clWebPaleGoldenrod", "#EEE8AA"}, {u"clWebPaleGreen", "#98FB98"},
+        {u"clWebPaleTurquoise", "#AFEEEE"}, {u"clWebPaleVioletRed", "#DB7093"}, {u"clWebPapayaWhip", "#FFEFD5"},
+        {u"clWebPeachPuff", "#FFDAB9"}, {u"clWebPeru", "#CD853F"}, {u"clWebPink", "#FFC0CB"},
+        {u"clWebPlum", "#DDA0DD"}, {u"clWebPowderBlue", "#B0E0E6"}, {u"clWebPurple", "#800080"},
+        {u"clWebRebeccaPurple", "#663399"}, {u"clWebRed", "#FF0000"}, {u"clWebRosyBrown", "#BC8F8F"},
+        {u"clWebRoyalBlue", "#4169E1"}, {u"clWebSaddleBrown", "#8B4513"}, {u"clWebSalmon", "#FA8072"},
+        {u"clWebSandyBrown", "#F4A460"}, {u"clWebSeaGreen", "#2E8B57"}, {u"clWebSeashell", "#FFF5EE"},
+        {u"clWebSienna", "#A0522D"}, {u"clWebSilver", "#C0C0C0"}, {u"clWebSkyBlue", "#87CEEB"},
+        {u"clWebSlateBlue", "#6A5ACD"}, {u"clWebSlateGray", "#708090"}, {u"clWebSnow", "#FFFAFA"},
+        {u"clWebSpringGreen", "#00FF7F"}, {u"clWebSteelBlue", "#4682B4"}, {u"clWebTan", "#D2B48C"},
+        {u"clWebTeal", "#008080"}, {u"clWebThistle", "#D8BFD8"}, {u"clWebTomato", "#FF6347"},
+        {u"clWebTurquoise", "#40E0D0"}, {u"clWebViolet", "#EE82EE"}, {u"clWebWheat", "#F5DEB3"},
+        {u"clWebWhite", "#FFFFFF"}, {u"clWebWhiteSmoke", "#F5F5F5"}, {u"clWebYellow", "#FFFF00"},
+        {u"clWebYellowGreen", "#9ACD32"},
+    };
+    ASSERT_EQ(std::size(css), std::size(IWColors));
+    for (size_t i = 0; i < std::size(css); ++i) {
+        SCOPED_TRACE(StringToUtf8(css[i].Name));
+        const uint32_t rgb = uint32_t(std::stoul(css[i].Css + 1, nullptr, 16));
+        const TIWColor bgr = TIWColor((rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
+        EXPECT_EQ(StringView(IWColors[i].Name), StringView(css[i].Name));
+        EXPECT_EQ(IWColors[i].Value, bgr);
+    }
 }
 
 TEST(WebColors, ValuesAreListedInTableOrder)

@@ -26,7 +26,7 @@ public:
     using TComponent::TComponent;
     String KeyField;
 };
-QEV_DEFINE_CLASS(TOtherSource, TComponent, {Property(u"KeyField", TypeInfoString(), &TOtherSource::KeyField)})
+QEV_DEFINE_CLASS(TOtherSource, TComponent, {Property(u"KeyField", &TOtherSource::KeyField)})
 
 String EditorName(TClass cls, const TPropInfo* prop)
 {

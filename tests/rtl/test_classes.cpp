@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+QEV_ENUM(TSampleShade, uint8_t, shLight, shMid, shDark)
+QEV_ENUM_TYPEINFO(TSampleShade)
+
 namespace {
 
 class TSample : public TComponent {
@@ -35,10 +38,48 @@ private:
 };
 
 QEV_DEFINE_CLASS(TSample, TComponent,
-                 {Property(u"Count", TypeInfoInteger(), &TSample::Count, int64_t(3)),
-                  Property(u"Caption", TypeInfoString(), &TSample::Caption, &TSample::SetCaption),
-                  Property(u"OnClick", TypeInfoNotifyEvent(), &TSample::OnClick)},
+                 {Property(u"Count", TypeInfoInteger(), &TSample::Count),
+                  Property(u"Caption", &TSample::Caption, &TSample::SetCaption),
+                  Property(u"OnClick", &TSample::OnClick)},
                  {Method(u"ButtonClick", &TSample::ButtonClick)})
+
+// Defaults given by the constructor and the fields, and properties of each storage.
+class TDefaults : public TComponent {
+    QEV_DECLARE_CLASS(TDefaults)
+public:
+    TDefaults() { SetSize(7); }
+    int Size() const { return FSize; }
+    void SetSize(int value) { FSize = value; }
+    TSampleShade Shade() const { return FShade; }
+    void SetShade(TSampleShade value) { FShade = value; }
+    int Count() const { return 4; }
+    bool Flag = true;
+    int Width = 5;
+    String Text = u"text";
+
+private:
+    int FSize = 0;
+    TSampleShade FShade = TSampleShade::shMid;
+};
+
+QEV_DEFINE_CLASS(TDefaults, TComponent,
+                 {Property(u"Size", TypeInfoInteger(), &TDefaults::Size, &TDefaults::SetSize),
+                  Property(u"Shade", &TDefaults::Shade, &TDefaults::SetShade),
+                  Property(u"Count", TypeInfoInteger(), &TDefaults::Count, static_cast<void (TDefaults::*)(int)>(nullptr)),
+                  Property(u"Flag", &TDefaults::Flag),
+                  NoDefault(Property(u"Width", TypeInfoInteger(), &TDefaults::Width)),
+                  Property(u"Text", &TDefaults::Text)})
+
+// A class that can't make an object has no defaults to read.
+class TAbstractDefaults : public TComponent {
+    QEV_DECLARE_CLASS(TAbstractDefaults)
+public:
+    virtual int Size() const = 0;
+    void SetSize(int) {}
+};
+
+QEV_DEFINE_CLASS(TAbstractDefaults, TComponent,
+                 {Property(u"Size", TypeInfoInteger(), &TAbstractDefaults::Size, &TAbstractDefaults::SetSize)})
 
 }  // namespace
 
@@ -90,6 +131,40 @@ TEST(TypeInfo, EnumerationsRangeOverTheirNamesAndSetsKnowTheirElements)
     const TTypeInfo aligns = SetTypeInfo(u"TAligns", &align);
     EXPECT_EQ(aligns.Kind, TTypeKind::tkSet);
     EXPECT_EQ(aligns.CompType, &align);
+}
+
+TEST(TypeInfo, AnEnumerationDeclaredOnceHasOneTypeInfoNamingItsValuesInOrder)
+{
+    PTypeInfo shade = TypeInfo<TSampleShade>();
+    EXPECT_EQ(shade, TypeInfo<TSampleShade>());
+    EXPECT_EQ(shade->Name, u"TSampleShade");
+    EXPECT_EQ(shade->Kind, TTypeKind::tkEnumeration);
+    EXPECT_EQ(shade->EnumNames, (std::vector<String>{u"shLight", u"shMid", u"shDark"}));
+    EXPECT_EQ(shade->MaxValue, 2);
+    EXPECT_EQ(GetEnumValue(shade, u"shDark"), int64_t(TSampleShade::shDark));
+    // A property of the enumeration's C++ type has its type information.
+    EXPECT_EQ(GetPropInfo(TDefaults::StaticClass(), u"Shade")->PropType, shade);
+    EXPECT_EQ(GetPropInfo(TDefaults::StaticClass(), u"Flag")->PropType, TypeInfoBoolean());
+    EXPECT_EQ(GetPropInfo(TDefaults::StaticClass(), u"Text")->PropType, TypeInfoString());
+}
+
+TEST(TypeInfo, AnOrdinalDefaultIsWhatANewObjectOfThePublishingClassHas)
+{
+    auto defaultOf = [](TClass cls, StringView name) { return PropDefault(GetPropInfo(cls, name)); };
+    TClass cls = TDefaults::StaticClass();
+    EXPECT_EQ(defaultOf(cls, u"Size"), 7);  // from the constructor, not the field
+    EXPECT_EQ(defaultOf(cls, u"Shade"), int64_t(TSampleShade::shMid));
+    EXPECT_EQ(defaultOf(cls, u"Flag"), 1);
+    EXPECT_EQ(defaultOf(cls, u"Tag"), 0);  // TComponent's, read from a TComponent
+    // None for what is always written, can't be set, or isn't ordinal.
+    EXPECT_EQ(defaultOf(cls, u"Width"), std::nullopt);
+    EXPECT_EQ(defaultOf(cls, u"Count"), std::nullopt);
+    EXPECT_EQ(defaultOf(cls, u"Text"), std::nullopt);
+    EXPECT_EQ(defaultOf(TAbstractDefaults::StaticClass(), u"Size"), std::nullopt);
+    // An object changed since doesn't move the default.
+    TDefaults changed;
+    changed.SetSize(9);
+    EXPECT_EQ(defaultOf(cls, u"Size"), 7);
 }
 
 TEST(Components, OwnerFreesOwnedAndNamesAreUnique)

@@ -24,6 +24,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -142,11 +143,63 @@ public:
 };
 
 pid_t Saver;  // the process that a test's save is killed in
+std::string StateFolder;  // the tests' XDG_STATE_HOME, where rewrites in place keep their copies
+
+// Whether Fd is the copy that a rewrite in place keeps (which the hooks below let be).
+bool IsRewriteCopy(int fd)
+{
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 && std::string_view(path, size_t(n)).starts_with(StateFolder);
+}
+
+// The copies that rewrites in place keep now.
+std::vector<std::string> RewriteCopies()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(StateFolder + "/qevplan/rewrites", ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Takes on the user nobody in a child process, with a state folder of its own; false when
+// that can't be done here.
+bool BecomeNobody()
+{
+    const std::string state = StateFolder + "/nobody";
+    std::error_code ec;
+    fs::create_directories(state, ec);
+    if (::chown(state.c_str(), 65534, 65534) != 0) return false;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
 
 ssize_t WriteHalfThenKillTheSaver(int fd, const void* data, size_t size, off_t offset)
 {
+    if (IsRewriteCopy(fd)) return ::pwrite(fd, data, size, offset);
     ssize_t n = ::pwrite(fd, data, size > 1 ? size / 2 : size, offset);
     ::kill(Saver, SIGKILL);
+    return n;
+}
+
+// In the child that rewrites in place, once: half the new text, then that child alone is
+// killed (as a kill of its own process id does), or it and the saver both. (The child
+// shares the saver's memory: Fired tells the saver's later children.)
+bool Fired;
+ssize_t WriteHalfThenKillTheRewrite(int fd, const void* data, size_t size, off_t offset)
+{
+    if (IsRewriteCopy(fd) || ::getpid() == Saver || std::exchange(Fired, true)) return ::pwrite(fd, data, size, offset);
+    ssize_t n = ::pwrite(fd, data, size / 2, offset);
+    ::raise(SIGKILL);
+    return n;
+}
+ssize_t WriteHalfThenKillBoth(int fd, const void* data, size_t size, off_t offset)
+{
+    if (IsRewriteCopy(fd) || ::getpid() == Saver || std::exchange(Fired, true)) return ::pwrite(fd, data, size, offset);
+    ssize_t n = ::pwrite(fd, data, size / 2, offset);
+    ::kill(Saver, SIGKILL);
+    ::raise(SIGKILL);
     return n;
 }
 
@@ -167,11 +220,16 @@ protected:
         fs::create_directories(dir);
         file = dir / "form.dfm";
         WriteBytes(file, oldText);
+        StateFolder = dir.string() + "_state";
+        fs::remove_all(StateFolder);
+        ::setenv("XDG_STATE_HOME", StateFolder.c_str(), 1);
     }
     void TearDown() override
     {
         fs::permissions(dir, fs::perms::owner_all);
         fs::remove_all(dir);
+        fs::remove_all(StateFolder);
+        ::unsetenv("XDG_STATE_HOME");
     }
     // What the folder holds: no temporary file beside the forms.
     std::vector<std::string> Names(const fs::path& folder) const
@@ -410,7 +468,7 @@ TEST_F(SafeFile, AFileInAFolderThatTakesNoNewFileIsRewrittenInPlace)
                              fs::perms::others_exec);
     const struct stat before = StatOf(file);
     int status = InChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+        if (!BecomeNobody()) return 3;
         return SaveFileSafely(file.string(), newText).Written ? 0 : 1;
     });
     if (status == 3) GTEST_SKIP() << "the user nobody can't be taken on here";
@@ -430,6 +488,7 @@ TEST_F(SafeFile, AFailedRewriteInPlacePutsTheOldTextBack)
     writes = 0;
     TInjected injected([](TSysCalls& c) {
         c.PWrite = [](int fd, const void* data, size_t size, off_t offset) -> ssize_t {
+            if (IsRewriteCopy(fd)) return ::pwrite(fd, data, size, offset);
             switch (++writes) {
             case 1: return ::pwrite(fd, data, size / 2, offset);  // half of the new text
             case 2: return errno = ENOSPC, -1;
@@ -439,6 +498,7 @@ TEST_F(SafeFile, AFailedRewriteInPlacePutsTheOldTextBack)
     });
     EXPECT_THROW(SaveFileSafely(file.string(), newText), EWriteError);
     EXPECT_EQ(ReadBytes(file), oldText);
+    EXPECT_TRUE(RewriteCopies().empty());
 }
 
 // Past the limit a write fails with EFBIG; nothing is killed by SIGXFSZ, nothing is left.
@@ -524,6 +584,127 @@ TEST_F(SafeFile, ASaveKilledHalfWayLeavesTheOldTextOrFinishes)
     }
 }
 
+// A rewrite in place stopped half-way by a kill of its own child (the one thing besides the
+// machine stopping that can stop it): the saver puts the old text back from the copy and
+// says so; with the saver killed too, the next open of the file does.
+TEST_F(SafeFile, ARewriteStoppedHalfWayIsPutBackFromItsCopy)
+{
+    fs::create_hard_link(file, dir / "other.dfm");
+    const std::string longer = newText + std::string(5000, 'x');  // the half written reaches past the old end
+    TSubreaper subreaper;
+    struct Case {
+        const char* what;
+        ssize_t (*write)(int, const void*, size_t, off_t);
+        int saverStatus;  // 0: the save raised EWriteError with the reason; -1: killed
+    } cases[] = {
+        {"the rewrite's child killed", WriteHalfThenKillTheRewrite, 0},
+        {"the child and the saver killed", WriteHalfThenKillBoth, -1},
+    };
+    static ssize_t (*write)(int, const void*, size_t, off_t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write = c.write;
+        Fired = false;
+        const String expected = Message("the save was stopped before it finished");
+        int status = InChild([&] {
+            Saver = ::getpid();
+            TInjected injected([](TSysCalls& calls) { calls.PWrite = write; });
+            try {
+                SaveFileSafely(file.string(), longer);
+            } catch (const EWriteError& e) {
+                return e.Message() == expected ? 0 : 2;
+            }
+            return 1;
+        });
+        TSubreaper::WaitForAll();
+        EXPECT_EQ(status, c.saverStatus);
+        if (c.saverStatus != 0) {
+            EXPECT_NE(ReadBytes(file), oldText);  // torn, its copy waiting
+            EXPECT_EQ(RewriteCopies().size(), 1u);
+            EXPECT_EQ(ReadFileStamped(file.string(), 1 << 20), oldText);
+        }
+        EXPECT_EQ(ReadBytes(file), oldText);
+        EXPECT_EQ(ReadBytes(dir / "other.dfm"), oldText);
+        EXPECT_TRUE(RewriteCopies().empty());
+        EXPECT_EQ(Names(), (std::vector<std::string>{"form.dfm", "other.dfm"}));
+    }
+}
+
+// Where the file system has no anonymous files, a save killed while it writes leaves its
+// named temporary file: the next open of the form removes it, and nothing that is not a
+// stale one of ours.
+TEST_F(SafeFile, AStaleTemporaryFileOfOursGoesAtTheNextOpen)
+{
+    const int status = InChild([&] {
+        Saver = ::getpid();
+        TInjected injected([](TSysCalls& c) {
+            c.OpenAt = OpenAtWithoutTmpFile;
+            c.PWrite = WriteHalfThenKillTheSaver;
+        });
+        SaveFileSafely(file.string(), newText);
+        return 0;
+    });
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(Names().size(), 2u);
+    const std::string stale = Names()[0];
+    EXPECT_TRUE(stale.starts_with(".form.dfm.") && stale.ends_with(".qevsave")) << stale;
+    // Another program's file of a like name, and a temporary file that a save still holds.
+    WriteBytes(dir / ".form.dfm.12345678.other", "x");
+    WriteBytes(dir / ".form.dfm.abcdefgh.qevsave", "held");
+    const int held = ::open((dir / ".form.dfm.abcdefgh.qevsave").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(ReadFileStamped(file.string(), 1 << 20), oldText);
+    EXPECT_EQ(Names(), (std::vector<std::string>{".form.dfm.12345678.other", ".form.dfm.abcdefgh.qevsave", "form.dfm"}));
+    ::close(held);
+}
+
+// Ctrl+C, a hang-up, a kill of the group and SIGKILL sent to the saver's whole process group
+// during rewrites in place of a hard-linked form: each leaves the old or the new form, both
+// names the same file, and nothing beside it; the copy goes at the latest at the next open.
+// QEV_SIGNAL_FORM_MB sizes the form (bench/signal_rewrites.sh runs it at 20 MB).
+TEST_F(SafeFile, GroupSignalsDuringRewritesLeaveTheOldOrTheNewFormAndNothingElse)
+{
+    const char* megabytes = std::getenv("QEV_SIGNAL_FORM_MB");
+    const size_t size = size_t(megabytes ? std::atof(megabytes) * (1 << 20) : 2 << 20);
+    const std::string a(size, 'a'), b(size / 4 * 3, 'b');
+    WriteBytes(file, a);
+    fs::create_hard_link(file, dir / "other.dfm");
+    TSubreaper subreaper;
+    std::mt19937 random(11);
+    const int signals[] = {SIGINT, SIGHUP, SIGTERM, SIGKILL};
+    std::chrono::microseconds save{0};  // how long one save takes here, measured once
+    for (int round = 0; round < 32; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);  // a group of its own, as a shell gives a command
+            for (int i = 0;; ++i) {
+                TFileLock lock(file.string());
+                SaveFileSafely(file.string(), i % 2 ? a : b);
+            }
+        }
+        ::setpgid(pid, pid);
+        if (round == 0) {
+            auto start = std::chrono::steady_clock::now();
+            SaveFileSafely((dir / "measure").string(), a);
+            save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            fs::remove(dir / "measure");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (save.count() * 2 + 1000)));
+        ASSERT_EQ(::kill(-pid, signals[round % 4]), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        TSubreaper::WaitForAll();  // the rewrite's child, which left the group, ends its work
+        ASSERT_EQ(Names(), (std::vector<std::string>{"form.dfm", "other.dfm"}));
+        const std::string text = ReadFileStamped(file.string(), 64 << 20);
+        ASSERT_TRUE(text == a || text == b) << text.size() << " bytes";
+        EXPECT_EQ(StatOf(file).st_nlink, 2u);
+        EXPECT_EQ(StatOf(file).st_ino, StatOf(dir / "other.dfm").st_ino);
+        EXPECT_TRUE(RewriteCopies().empty());
+    }
+}
+
 // Someone who may write the file but can't give a new one its owner gets it rewritten in
 // place; someone who may not write it is refused, whatever the folder allows.
 TEST_F(SafeFile, ForAnotherUserTheFileStaysItsOwners)
@@ -541,7 +722,7 @@ TEST_F(SafeFile, ForAnotherUserTheFileStaysItsOwners)
         const struct stat before = StatOf(file);
         const String refusal = Message("Permission denied");
         int status = InChild([&] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+            if (!BecomeNobody()) return 3;
             try {
                 return SaveFileSafely(file.string(), newText).Written ? 0 : 1;
             } catch (const EFCreateError& e) {

@@ -364,7 +364,7 @@ TEST(Text, DrawingIsDeterministic)
 {
     auto draw = [] {
         auto bitmap = std::make_unique<TBitmap>(100, 20);
-        bitmap->Canvas()->Font()->SetStyle(uint32_t(TFontStyle::fsBold));
+        bitmap->Canvas()->Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
         bitmap->Canvas()->TextOut(1, 1, u"clWebAliceBlue \u00e9\U0001F600");
         return bitmap->Pixels();
     };
@@ -394,54 +394,159 @@ TEST(Text, StylesChangeTheInk)
     };
     auto regular = draw(0);
     for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
-        EXPECT_NE(draw(uint32_t(style)), regular) << uint32_t(style);
+        EXPECT_NE(draw(FontStyleBit(style)), regular) << int(style);
 }
 
-// Italic leans right and bold is heavier, whether the family has such faces or they are
-// synthesised (a machine with only the regular and bold DejaVu faces shears the outlines).
+// Italic leans right and bold is heavier, whether the family has such faces (Liberation),
+// has a bold face only and shears its outlines for italic (Tahoma, drawn from bitmaps at 8
+// points), or has bitmaps only, which are synthesised stroke by stroke (MS Sans Serif).
 TEST(Text, ItalicLeansAndBoldThickens)
 {
     struct TInk {
-        int Count = 0;
+        long Ink = 0;  // the darkness of the text, summed
+        int Top = 0, Bottom = 0;
         double TopX = 0, BottomX = 0;  // mean x of the ink in the upper and lower half of the stroke
     };
-    auto ink = [](uint32_t style) {
+    auto ink = [](const char16_t* family, int size, uint32_t style) {
         TBitmap bitmap(40, 40);
         TCanvas* canvas = bitmap.Canvas();
-        canvas->Font()->SetSize(20);
+        canvas->Font()->SetName(family);
+        canvas->Font()->SetSize(size);
         canvas->Font()->SetStyle(style);
         canvas->TextOut(10, 2, u"l");
         auto points = Painted(bitmap);
-        int top = 40, bottom = 0;
-        for (auto [x, y] : points) top = std::min(top, y), bottom = std::max(bottom, y);
-        TInk result;
-        int upper = 0, lower = 0;
+        TInk result{0, 40, 0};
+        for (auto [x, y] : points) result.Top = std::min(result.Top, y), result.Bottom = std::max(result.Bottom, y);
+        double upper = 0, lower = 0;
         for (auto [x, y] : points) {
-            if (2 * y < top + bottom) result.TopX += x, ++upper;
-            else result.BottomX += x, ++lower;
+            int dark = 255 - int(bitmap.Pixels()[size_t(y * 40 + x)] & 255);
+            result.Ink += dark;
+            if (2 * y < result.Top + result.Bottom) result.TopX += x * dark, upper += dark;
+            else result.BottomX += x * dark, lower += dark;
         }
-        result.Count = int(points.size());
-        result.TopX /= std::max(upper, 1);
-        result.BottomX /= std::max(lower, 1);
+        result.TopX /= std::max(upper, 1.0);
+        result.BottomX /= std::max(lower, 1.0);
         return result;
     };
-    TInk regular = ink(0), italic = ink(uint32_t(TFontStyle::fsItalic)), bold = ink(uint32_t(TFontStyle::fsBold));
-    EXPECT_NEAR(regular.TopX, regular.BottomX, 0.5);
-    EXPECT_GT(italic.TopX - italic.BottomX, 2) << "the stroke of an italic l slants";
-    EXPECT_NEAR(bold.TopX, bold.BottomX, 0.5);
-    EXPECT_GT(bold.Count, regular.Count * 5 / 4);
+    const struct {
+        const char16_t* Family;
+        int Size;
+    } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"MS Sans Serif", 8}};
+    for (const auto& face : faces) {
+        SCOPED_TRACE(StringToUtf8(face.Family));
+        TInk regular = ink(face.Family, face.Size, 0), italic = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsItalic));
+        TInk bold = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsBold));
+        double height = regular.Bottom - regular.Top + 1;
+        EXPECT_NEAR(regular.TopX, regular.BottomX, 0.5);
+        EXPECT_GT(italic.TopX - italic.BottomX, height / 20) << "the stroke of an italic l slants";
+        EXPECT_NEAR(bold.TopX, bold.BottomX, 0.5);
+        EXPECT_GT(bold.Ink, regular.Ink * 5 / 4);
+    }
 }
 
-TEST(Text, UnknownFamiliesFallBackToDejaVuSans)
+// The faces that forms name come out as the free faces of the same widths that the install
+// script provides, whichever other fonts the machine has; a face without bitmaps at the
+// size asked for gives way to the next.
+TEST(Text, WindowsFacesMapToFacesOfTheirMetrics)
 {
-    TFont font;
-    font.SetName(u"No Such Family 42");
-    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans.ttf"));
-    font.SetStyle(uint32_t(TFontStyle::fsBold));
-    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSans-Bold.ttf"));
-    font.SetName(u"DejaVu Serif");
-    font.SetStyle(0);
-    EXPECT_THAT(FontFileName(font), HasSubstr("DejaVuSerif.ttf"));
+    const struct {
+        const char16_t* Family;
+        int Size;
+        uint32_t Style;
+        const char* File;
+    } cases[] = {
+        {u"Arial", 8, 0, "LiberationSans-Regular.ttf"},
+        {u"Arial", 8, FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic), "LiberationSans-BoldItalic.ttf"},
+        {u"Times New Roman", 10, 0, "LiberationSerif-Regular.ttf"},
+        {u"Courier New", 10, 0, "LiberationMono-Regular.ttf"},
+        {u"Calibri", 11, 0, "Carlito-Regular.ttf"},
+        {u"Cambria", 11, 0, "Caladea-Regular.ttf"},
+        {u"Tahoma", 8, 0, "tahoma.ttf"},
+        {u"tahoma", 8, FontStyleBit(TFontStyle::fsBold), "tahomabd.ttf"},
+        {u"MS Shell Dlg 2", 8, 0, "tahoma.ttf"},
+        {u"MS Sans Serif", 8, 0, "ms_sans_serif.ttf"},
+        {u"MS Sans Serif", 24, 0, "LiberationSans-Regular.ttf"},
+        {u"Segoe UI", 9, 0, "FreeSans.ttf"},
+        {u"Consolas", 10, 0, "Inconsolata"},
+        {u"Verdana", 8, 0, "DejaVuSans.ttf"},
+        {u"Marlett", 8, 0, "marlett.ttf"},
+        {u"宋体", 9, 0, "DroidSansFallback"},
+        {u"No Such Family 42", 8, 0, "LiberationSans-Regular.ttf"},
+        {u"DejaVu Serif", 8, 0, "DejaVuSerif.ttf"},
+    };
+    for (const auto& c : cases) {
+        TFont font;
+        font.SetName(c.Family);
+        font.SetSize(c.Size);
+        font.SetStyle(c.Style);
+        EXPECT_THAT(FontFileName(font), HasSubstr(c.File)) << StringToUtf8(c.Family) << " " << c.Size;
+    }
+    TFont mono;
+    mono.SetName(u"Courier New");
+    EXPECT_EQ(mono.Name(), u"Courier New");
+    EXPECT_EQ(FontTextWidth(mono, u"iiii"), FontTextWidth(mono, u"MMMM")) << "Courier New is fixed-pitch";
+}
+
+// Windows spaces lines by a face's Windows ascent and descent and rounds the em to whole
+// pixels: the heights of self-sizing labels in forms.
+TEST(Text, LinesAreAsHighAsTheAuthorsWere)
+{
+    const struct {
+        const char16_t* Family;
+        int Size, Height;
+    } cases[] = {{u"Tahoma", 8, 13}, {u"Tahoma", 9, 14}, {u"MS Sans Serif", 8, 13}, {u"Segoe UI", 9, 15}};
+    for (const auto& c : cases) {
+        TFont font;
+        font.SetName(c.Family);
+        font.SetSize(c.Size);
+        EXPECT_EQ(FontTextHeight(font), c.Height) << StringToUtf8(c.Family) << " " << c.Size;
+    }
+}
+
+// Each character comes from the first face of the chain that has it, so no script shows as
+// boxes: the face's own where it has the character, then the chain's.
+TEST(Text, CharactersAFaceLacksComeFromTheFallbackChain)
+{
+    const struct {
+        const char16_t* Family;
+        char32_t Character;
+        const char* File;
+    } cases[] = {
+        {u"Tahoma", U'Ж', "tahoma.ttf"},
+        {u"Courier New", U'Ж', "LiberationMono-Regular.ttf"},
+        {u"Tahoma", U'中', "DroidSansFallback"},
+        {u"Arial", U'这', "DroidSansFallback"},
+        {u"Arial", U'ア', "DroidSansFallback"},
+        {u"Arial", U'한', "DroidSansFallback"},
+        {u"Arial", U'ش', "DejaVuSans.ttf"},
+        {u"Arial", U'क', "FreeSans.ttf"},
+        {u"Arial", U'ก', "FreeSerif.ttf"},
+        {u"宋体", U'A', "LiberationSans-Regular.ttf"},
+        {u"Arial", U'\U0010FFFD', ""},
+    };
+    for (const auto& c : cases) {
+        TFont font;
+        font.SetName(c.Family);
+        std::string file = FontFileName(font, c.Character);
+        if (*c.File) EXPECT_THAT(file, HasSubstr(c.File)) << StringToUtf8(c.Family) << " U+" << std::hex << unsigned(c.Character);
+        else EXPECT_EQ(file, "") << "no face has U+" << std::hex << unsigned(c.Character);
+    }
+}
+
+// Chinese in a Latin face draws each character as itself: captions that differ only in the
+// order of their characters differ on screen (boxes for missing characters would not).
+TEST(Text, ChineseCaptionsDrawTheirCharacters)
+{
+    auto draw = [](const String& text) {
+        TBitmap bitmap(80, 20);
+        bitmap.Canvas()->TextOut(2, 2, text);
+        return bitmap.Pixels();
+    };
+    for (const auto& [a, b] : {std::pair<String, String>{u"中文", u"文中"}, {u"确定取消", u"取消确定"}, {u"ab中", u"ab文"}}) {
+        EXPECT_NE(draw(a), draw(b)) << StringToUtf8(a);
+        TBitmap blank(80, 20);
+        EXPECT_NE(draw(a), blank.Pixels());
+    }
 }
 
 TEST(Font, HeightAndSizeConvertAtNinetySixDpi)
@@ -499,7 +604,7 @@ TEST(Font, PublishesWhatFormFilesSet)
         EXPECT_EQ(prop->PropType, type);
     }
     SetOrdProp(&font, GetPropInfo(TFont::StaticClass(), u"Style"), 3);
-    EXPECT_EQ(font.Style(), uint32_t(TFontStyle::fsBold) | uint32_t(TFontStyle::fsItalic));
+    EXPECT_EQ(font.Style(), FontStyleBit(TFontStyle::fsBold) | FontStyleBit(TFontStyle::fsItalic));
     EXPECT_NE(TypeInfoTColor(), TypeInfoInteger());
 }
 

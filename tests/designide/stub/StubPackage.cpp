@@ -1,8 +1,9 @@
 // A small package for the loader's tests, built in variants: STUB_NAME, STUB_REQUIRES
-// (a required package's file name), STUB_FAIL_REGISTER (Register fails half-way) and
-// STUB_MALFORMED_INFO (package information that ends too soon). Like a real package it
-// registers the host's own editor classes as well as one of its own, and overrides one of
-// the host's defaults.
+// (a required package's file name), STUB_FAIL_REGISTER (Register fails half-way),
+// STUB_MALFORMED_INFO (package information that ends too soon) and STUB_STRAY_REGISTRATIONS
+// (registrations and classes made outside Register and the unit initialisations). Like a
+// real package it registers the host's own editor classes as well as one of its own, and
+// overrides one of the host's defaults.
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
 #include "rtl/SysUtils.h"
@@ -50,7 +51,51 @@ void StubUnitFinalization()
     setenv("QEVSTUB_CONSTRUCTED", STUB_NAME, 1);
 }
 
-const TPackageUnitEntry Units[] = {{"StubUnit", StubUnitInitialization, StubUnitFinalization}};
+#ifdef STUB_STRAY_REGISTRATIONS
+// Registered by the module's constructors, by a unit's finalisation and by a later call, and
+// never taken back: the host must still forget them with the module.
+class TStubStrayComponent : public TComponent {
+    QEV_DECLARE_CLASS(TStubStrayComponent)
+public:
+    using TComponent::TComponent;
+};
+QEV_DEFINE_CLASS(TStubStrayComponent, TComponent)
+
+class TStubLateComponent : public TComponent {
+    QEV_DECLARE_CLASS(TStubLateComponent)
+public:
+    using TComponent::TComponent;
+};
+QEV_DEFINE_CLASS(TStubLateComponent, TComponent)
+
+// A static registrar, as some libraries have: it registers while the system's loader runs
+// the module's constructors, before the host knows the module.
+struct TStubRegistrar {
+    TStubRegistrar()
+    {
+        RegisterClass(TStubStrayComponent::StaticClass());
+        RegisterPropertyEditor(TypeInfoStubText(), nullptr, u"", TStringProperty::StaticClass());
+    }
+} StubRegistrar;
+
+void StubStrayFinalization()
+{
+    RegisterClass(TStubStrayComponent::StaticClass());
+    RegisterPropertyEditor(TypeInfoString(), nullptr, u"Caption", TStubProperty::StaticClass());
+    // Only host classes and types: it goes because the package's finalisation made it.
+    RegisterPropertyEditor(TypeInfoString(), nullptr, u"StubFinalised", TStringProperty::StaticClass());
+}
+#endif
+
+void StubUnitFinalizationAll()
+{
+    StubUnitFinalization();
+#ifdef STUB_STRAY_REGISTRATIONS
+    StubStrayFinalization();
+#endif
+}
+
+const TPackageUnitEntry Units[] = {{"StubUnit", StubUnitInitialization, StubUnitFinalizationAll}};
 const TPackageInfoTable UnitTable{1, Units};
 
 }  // namespace
@@ -80,3 +125,13 @@ QEV_PACKAGE_EXPORT void StubUnit_Register()
 #endif
     RegisterPropertyEditor(TypeInfoString(), nullptr, u"Hint", TStubProperty::StaticClass());
 }
+
+#ifdef STUB_STRAY_REGISTRATIONS
+// Called by a test once the package is loaded, as an editor might register more later.
+QEV_PACKAGE_EXPORT void StubRegisterLate()
+{
+    RegisterClass(TStubLateComponent::StaticClass());
+    // The type information of a class lives with the class, wherever it was allocated.
+    RegisterPropertyEditor(TStubLateComponent::StaticClass()->ClassTypeInfo(), nullptr, u"", TClassProperty::StaticClass());
+}
+#endif
