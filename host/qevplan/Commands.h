@@ -31,6 +31,7 @@ extern const TCommand DrawCommand;
 extern const TCommand PictureCommand;
 extern const TCommand PickCommand;
 extern const TCommand CheckFormsCommand;
+extern const TCommand ConvertCommand;
 
 // The design session of this run, made on first use. main closes it after the command and
 // after reporting its error, so that nothing of the package is in use once it is unloaded.

@@ -29,6 +29,7 @@ const TCommand* const CommandTable[] = {
     &DrawCommand,
     &PictureCommand,
     &CheckFormsCommand,
+    &ConvertCommand,
     &PickCommand,
 };
 
