@@ -66,9 +66,13 @@ void PutLittleEndian(std::string& out, uint64_t v, size_t size)
 // same wherever long double is wider or narrower than it.
 constexpr int ExtendedBias = 16383, ExtendedMantissaBits = 63;
 
-bool ExtendedIsFinite(std::string_view bytes)
+// Zero or a finite normal number, whose integer bit is set: what the text format reads back
+// (it has no denormals), and what the processor takes (not the unnormals of the 8087).
+bool ExtendedInRange(std::string_view bytes)
 {
-    return (LittleEndian(bytes.substr(8, 2)) & 0x7FFF) != 0x7FFF;
+    unsigned exponent = unsigned(LittleEndian(bytes.substr(8, 2))) & 0x7FFF;
+    uint64_t mantissa = LittleEndian(bytes.substr(0, 8));
+    return exponent != 0x7FFF && (exponent == 0 ? mantissa == 0 : (mantissa >> 63) != 0);
 }
 
 long double ExtendedValue(std::string_view bytes)
@@ -371,7 +375,7 @@ void TBinaryFormParser::Value(TFormValue* into)
         if (Unsigned(8, u"an integer") > uint64_t(std::numeric_limits<int64_t>::max()))
             Fail(start, Where() + u"integer out of range");
         break;
-    case vtExtended: Need(10, u"a real number"); real(10, ExtendedIsFinite(FBytes.substr(FPos, 10))); break;
+    case vtExtended: Need(10, u"a real number"); real(10, ExtendedInRange(FBytes.substr(FPos, 10))); break;
     case vtSingle:
         Need(4, u"a real number");
         real(4, std::isfinite(std::bit_cast<float>(uint32_t(LittleEndian(FBytes.substr(FPos, 4))))));

@@ -311,8 +311,8 @@ private:
             SkipSpace();
             size_t digits = FPos;
             while (IsDigit(Peek())) ++FPos;
-            if (FPos == digits || FPos - digits > 9) Fail(u"expected a child order index after '['");
-            std::from_chars(FText.data() + digits, FText.data() + FPos, object.Index);
+            auto [end, ec] = std::from_chars(FText.data() + digits, FText.data() + FPos, object.Index);
+            if (FPos == digits || ec != std::errc()) Fail(u"expected a child order index after '['");
             SkipSpace();
             if (Peek() != ']') Fail(u"expected ']'");
             ++FPos;

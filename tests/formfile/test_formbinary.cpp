@@ -274,6 +274,8 @@ TEST(FormBinary, RefusesMalformedStreamsNamingTheByte)
          u"Byte 17: the stream ends inside a property name (1 bytes needed, 0 left)"},
         {"not-a-number real", Stream(Short("Ratio") + Bytes({5}) + LittleEndian(0xC000000000000000, 8) + LittleEndian(0x7FFF, 2)),
          u"Byte 23: Ratio: real number out of range"},
+        {"denormal real", Stream(Short("Ratio") + Bytes({5}) + LittleEndian(1, 8) + LittleEndian(0, 2)),
+         u"Byte 23: Ratio: real number out of range"},
         {"invalid UTF-8", Stream(Short("Caption") + Long(20, "\xC3(", 2)), u"Byte 26: Caption: a UTF-8 string that is not valid UTF-8"},
         {"unsigned too large", Stream(Short("Big") + Bytes({22}) + LittleEndian(UINT64_MAX, 8)), u"Byte 21: Big: integer out of range"},
         {"indexed item", Stream(Short("Columns") + Bytes({14, 2, 0, 1, 0, 0})),
