@@ -7,6 +7,7 @@
 //
 //   qev_font_fit [--show PREFIX] DIR|FILE…
 #include "FormDocument.h"
+#include "vcl/ControlDrawing.h"
 #include "vcl/Controls.h"
 #include "vcl/FontRenderer.h"
 #include "vcl/Forms.h"
@@ -26,17 +27,6 @@ struct TFit {
     int Labels = 0, Exact = 0, WithinOne = 0, WithinTwo = 0, HeightExact = 0;
     long Difference = 0;
 };
-
-// The caption as it shows: "&&" is "&", a single "&" marks the accelerator and takes no room.
-String ShownCaption(const String& caption)
-{
-    String shown;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        shown += caption[i];
-    }
-    return shown;
-}
 
 bool SaysFalse(const TFormObject* node, StringView name)
 {

@@ -237,6 +237,55 @@ bool SetElements(const TComponent* component, StringView name, std::vector<Strin
     return false;
 }
 
+// The text of a property of Component as its class publishes it or as the file gives it: a
+// string, an identifier, or the name of the component it refers to; false when it has none.
+bool PropertyText(const TComponent* component, StringView name, String& text)
+{
+    if (const TKeptProperties* kept = KeptPropertiesOf(component))
+        for (const TKeptProperty& property : kept->Properties())
+            if (SameText(property.Name, name))
+                if (property.Value.Kind == TFormValueKind::vaString || property.Value.Kind == TFormValueKind::vaIdent) {
+                    text = property.Value.Str();
+                    return true;
+                }
+    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
+    if (!prop || prop->PropType == TypeInfoKeptText()) return false;
+    switch (prop->PropType->Kind) {
+    case TTypeKind::tkUString:
+        text = GetStrProp(component, prop);
+        return true;
+    case TTypeKind::tkEnumeration:
+        text = GetEnumName(prop->PropType, GetOrdProp(component, prop));
+        return true;
+    case TTypeKind::tkClass:
+        if (auto* referred = dynamic_cast<const TComponent*>(GetObjectProp(component, prop))) {
+            text = referred->Name();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The captions of the visible top items of the root's main menu (its Menu), in order; none
+// when it has no menu.
+std::vector<String> MainMenuCaptions(const TComponent* root)
+{
+    std::vector<String> captions;
+    String menuName;
+    if (!PropertyText(root, u"Menu", menuName) || menuName.empty()) return captions;
+    const TComponent* menu = root->FindComponent(menuName);
+    for (int i = 0; menu && i < root->ComponentCount(); ++i) {
+        const TComponent* item = root->Components(i);
+        String caption, visible;
+        if (item->GetParentComponent() != menu || !PropertyText(item, u"Caption", caption)) continue;
+        if (PropertyText(item, u"Visible", visible) && SameText(visible, u"False")) continue;
+        captions.push_back(caption);
+    }
+    return captions;
+}
+
 // The title bar's buttons as the platform shows them, right to left: none without the
 // system menu; close; minimise and maximise together when either is asked for (the other
 // one disabled) and the border has them; help where they are not.
@@ -464,22 +513,33 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     picture.OwnWidth = form && (given(u"ClientWidth") || given(u"Width") || (customForm && customForm->ClientWidthChanged()));
     picture.OwnHeight =
         form && (given(u"ClientHeight") || given(u"Height") || (customForm && customForm->ClientHeightChanged()));
+    // A form's main menu lies between its title bar and its client area.
+    std::vector<String> menu = framed ? MainMenuCaptions(Root) : std::vector<String>{};
+    int menuBar = menu.empty() ? 0 : MenuBarHeight;
     int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
     // A form's Width and Height take in its frame; a frame's are its client area.
     if (picture.OwnWidth) width = customForm && (framed || given(u"ClientWidth")) ? customForm->ClientWidth() : form->Width();
     if (picture.OwnHeight)
-        height = customForm && (framed || given(u"ClientHeight")) ? customForm->ClientHeight() : form->Height();
+        height = customForm && (framed || given(u"ClientHeight")) ? customForm->ClientHeight() - (given(u"ClientHeight") ? 0 : menuBar)
+                                                                   : form->Height();
     width = std::clamp(width, 1, MaxSide);
     height = std::clamp(height, 1, MaxSide);
-    picture.Frame = Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption);
-    picture.Client = Rect(FormMargin + border, FormMargin + border + caption, FormMargin + border + width,
-                          FormMargin + border + caption + height);
+    picture.Frame =
+        Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption + menuBar);
+    picture.Client = Rect(FormMargin + border, FormMargin + border + caption + menuBar, FormMargin + border + width,
+                          FormMargin + border + caption + menuBar + height);
     picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
     TBitmap& raster = *picture.Raster;
     TCanvas& canvas = *raster.Canvas();
     canvas.Brush()->SetColor(clAppWorkSpace);
     canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
     DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), font, CaptionButtons(Root, style));
+    if (menuBar > 0) {
+        TFont menuFont;  // the system's menu font, whatever the form's
+        canvas.Font()->Assign(&menuFont);
+        DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
+                    menu);
+    }
 
     // The client area, with its grid, as one control whose children are the form's.
     TBitmap client(width, height);

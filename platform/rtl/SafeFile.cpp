@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -712,16 +714,32 @@ void RefuseReadOnlyFile(const std::string& fileName)
         FailCreate(fileName, u"the file is read-only");
 }
 
-TFileLock::TFileLock(const std::string& fileName, TKind kind)
+TFileLock::TFileLock(const std::string& fileName, TKind kind, const TLockWait& wait)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto waited = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    bool noticed = false;
     for (;;) {
         TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!fd) {
             if (kind == ForReading) return;
             throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
         }
+        // Tried without blocking, again and again, so that the wait can end and be told of.
         int r;
-        while ((r = SafeFileDetail::SysCalls().Flock(fd, kind == ForReading ? LOCK_SH : LOCK_EX)) != 0 && errno == EINTR) {
+        for (auto pause = std::chrono::milliseconds(1);;) {
+            r = SafeFileDetail::SysCalls().Flock(fd, (kind == ForReading ? LOCK_SH : LOCK_EX) | LOCK_NB);
+            if (r == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
+            if (errno == EINTR) continue;
+            if (wait.Seconds >= 0 && waited() >= wait.Seconds)
+                throw EFOpenError(FileError(u"Cannot lock file", fileName, u"another program holds its lock"));
+            if (!noticed && wait.OnWait && waited() >= wait.NoticeAfter) {
+                noticed = true;
+                wait.OnWait();
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
         if (r != 0) {
             if (kind == ForReading) return;

@@ -89,17 +89,6 @@ void UseFont(TCanvas& canvas, const TControl& control)
     if (!control.Enabled()) canvas.Font()->SetColor(clGrayText);
 }
 
-// A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
-String Shown(const String& caption)
-{
-    String shown;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        shown += caption[i];
-    }
-    return shown;
-}
-
 // A line of text starting at X, centred down Rect and clipped to it.
 void TextAt(TCanvas& canvas, const TRect& rect, int x, const String& text)
 {
@@ -183,7 +172,7 @@ void DrawCheckBox(const TCheckBox& box, TCanvas& canvas)
     bool grayed = box.State() == TCheckBoxState::cbGrayed;
     Fill(canvas, inside, grayed || !box.Enabled() ? clBtnFace : clWindow);
     if (box.State() != TCheckBoxState::cbUnchecked) DrawCheckMark(canvas, mark, grayed ? clBtnShadow : clWindowText);
-    TextAt(canvas, caption, caption.Left, Shown(box.Caption()));
+    TextAt(canvas, caption, caption.Left, ShownCaption(box.Caption()));
 }
 
 void DrawRadioButton(TCanvas& canvas, const TRect& mark, bool checked, bool enabled)
@@ -198,10 +187,11 @@ void DrawRadio(const TRadioButton& radio, TCanvas& canvas)
     TRect caption;
     TRect mark = MarkAndCaption(canvas, radio, radio.Alignment(), caption);
     DrawRadioButton(canvas, mark, radio.Checked(), radio.Enabled());
-    TextAt(canvas, caption, caption.Left, Shown(radio.Caption()));
+    TextAt(canvas, caption, caption.Left, ShownCaption(radio.Caption()));
 }
 
-void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+// A button's face and border; the rectangle inside the border, in the control's font.
+TRect DrawButtonFrame(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
 {
     TRect r = control.ClientRect();
     Fill(canvas, r, clBtnFace);
@@ -213,8 +203,47 @@ void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool fl
     if (down) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
     else if (!flat) r = DrawRaisedBorder(canvas, r);
     UseFont(canvas, control);
-    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, Shown(control.Caption()),
+    return r;
+}
+
+void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+{
+    TRect r = DrawButtonFrame(canvas, control, down, flat, isDefault);
+    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, ShownCaption(control.Caption()),
                TAlignment::taCenter);
+}
+
+// A bit button's face with the glyph of its kind left of its caption, the two centred
+// together, Spacing apart. The glyphs are signs of a fixed face in the kind's colour.
+void DrawBitBtn(TCanvas& canvas, const TBitBtn& button)
+{
+    constexpr int GlyphSide = 16, Spacing = 4;
+    static const struct {
+        const char16_t* Sign;
+        TColor Color;
+    } glyphs[] = {{u"", clNone},           {u"\u2713", clGreen},  {u"\u2717", clRed},   {u"?", clNavy},
+                  {u"\u2713", clGreen},    {u"\u2298", clRed},    {u"\u25AF", clMaroon}, {u"\u2716", clRed},
+                  {u"\u21BB", clGreen},    {u"\u21B7", clTeal},   {u"\u2713\u2713", clGreen}};
+    if (button.Kind() == TBitBtnKind::bkCustom) return DrawButtonFace(canvas, button, false, false, button.Default());
+    TRect r = DrawButtonFrame(canvas, button, false, false, button.Default());
+    String caption = ShownCaption(button.Caption());
+    int textWidth = canvas.TextWidth(caption);
+    int total = GlyphSide + (caption.empty() ? 0 : Spacing + textWidth);
+    int left = r.Left + (r.Width() - total) / 2, top = r.Top + (r.Height() - GlyphSide) / 2;
+    const auto& glyph = glyphs[size_t(button.Kind())];
+    TFont sign;
+    sign.SetName(u"DejaVu Sans");
+    sign.SetSize(11);
+    sign.SetStyle(uint32_t(TFontStyle::fsBold));
+    sign.SetColor(button.Enabled() ? glyph.Color : clGrayText);
+    TFont text;
+    text.Assign(canvas.Font());
+    canvas.Font()->Assign(&sign);
+    TRect glyphRect = Rect(left, top, left + GlyphSide, top + GlyphSide);
+    DrawTextIn(canvas, Rect(glyphRect.Left - 2, glyphRect.Top, glyphRect.Right + 2, glyphRect.Bottom), glyph.Sign,
+               TAlignment::taCenter);
+    canvas.Font()->Assign(&text);
+    TextAt(canvas, r, left + GlyphSide + Spacing, caption);
 }
 
 // Up and down arrow buttons, one above the other, filling Arrows.
@@ -337,7 +366,7 @@ void DrawPanel(const TPanel& panel, TCanvas& canvas)
     r = InsetUpTo(r, panel.BorderWidth());
     bevel(panel.BevelInner());
     UseFont(canvas, panel);
-    DrawTextIn(canvas, r, Shown(panel.Caption()), panel.Alignment());
+    DrawTextIn(canvas, r, ShownCaption(panel.Caption()), panel.Alignment());
 }
 
 // An etched frame from the middle of the caption's height down, the caption over its top
@@ -351,7 +380,7 @@ TRect DrawGroupFrame(const TGroupBox& group, TCanvas& canvas)
     TRect frame = Rect(0, textHeight / 2, r.Right, r.Bottom);
     DrawFrame3D(canvas, Rect(frame.Left + 1, frame.Top + 1, frame.Right, frame.Bottom), clBtnHighlight, clBtnHighlight);
     DrawFrame3D(canvas, Rect(frame.Left, frame.Top, frame.Right - 1, frame.Bottom - 1), clBtnShadow, clBtnShadow);
-    if (String caption = Shown(group.Caption()); !caption.empty()) {
+    if (String caption = ShownCaption(group.Caption()); !caption.empty()) {
         int width = canvas.TextWidth(caption);
         TRect place = Rect(8, 0, std::min(8 + width + 2, r.Right), textHeight);
         Fill(canvas, place, group.Color());
@@ -376,7 +405,7 @@ void DrawRadioGroup(const TRadioGroup& group, TCanvas& canvas)
         DrawRadioButton(canvas, Rect(cell.Left, markTop, cell.Left + CheckSize, markTop + CheckSize), i == group.ItemIndex(),
                         group.Enabled());
         TextAt(canvas, Rect(cell.Left + CheckSize + 4, cell.Top, cell.Right, cell.Bottom), cell.Left + CheckSize + 4,
-               Shown(group.Items()->Strings(i)));
+               ShownCaption(group.Items()->Strings(i)));
     }
 }
 
@@ -535,7 +564,7 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
-        String caption = Shown(sheet->Caption());
+        String caption = ShownCaption(sheet->Caption());
         int width = canvas.TextWidth(caption) + 12;
         bool active = sheet == pages.ActivePage();
         TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
@@ -616,7 +645,7 @@ void DrawToolButton(const TToolButton& button, TCanvas& canvas)
         DownArrow(canvas, r.Right + 5, r.Top + r.Height() / 2, clBtnText);
     }
     UseFont(canvas, button);
-    if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, Shown(button.Caption()), TAlignment::taCenter);
+    if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, ShownCaption(button.Caption()), TAlignment::taCenter);
 }
 
 // Two arrow buttons, one above the other (side by side when horizontal).
@@ -704,7 +733,7 @@ void DrawLabel(const TLabel& label, TCanvas& canvas)
     if (!label.Transparent()) Fill(canvas, r, label.Color());
     UseFont(canvas, label);
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
-    std::vector<String> lines = CaptionLines(canvas, Shown(label.Caption()), label.WordWrap(), r.Width());
+    std::vector<String> lines = CaptionLines(canvas, ShownCaption(label.Caption()), label.WordWrap(), r.Width());
     int lineHeight = canvas.TextHeight(u"Ag"), height = lineHeight * int(lines.size());
     int y = label.Layout() == TTextLayout::tlTop ? 0 : label.Layout() == TTextLayout::tlCenter ? (r.Height() - height) / 2 : r.Height() - height;
     for (const String& line : lines) {
@@ -762,6 +791,30 @@ void DrawTextIn(TCanvas& Canvas, const TRect& Rect, const String& Text, TAlignme
     TextAt(Canvas, Rect, x, Text);
 }
 
+String ShownCaption(const String& Caption)
+{
+    String shown;
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == u'&' && i + 1 < Caption.size()) ++i;
+        shown += Caption[i];
+    }
+    return shown;
+}
+
+void DrawMenuBar(TCanvas& Canvas, const TRect& Rect, const std::vector<String>& Captions)
+{
+    Fill(Canvas, Rect, clMenuBar);
+    Canvas.Font()->SetColor(clMenuText);
+    int x = Rect.Left;
+    for (const String& caption : Captions) {
+        String shown = ShownCaption(caption);
+        int width = Canvas.TextWidth(shown) + 2 * MenuItemPadding;
+        TextAt(Canvas, Rect, x + MenuItemPadding, shown);
+        x += width;
+        if (x >= Rect.Right) break;
+    }
+}
+
 bool DrawsAsItself(const TControl& Control)
 {
     // The library's own classes; a class of another library that derives from one of them
@@ -788,6 +841,8 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         DrawLabel(*label, Canvas);
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
         DrawEdit(*edit, Canvas);
+    } else if (auto* bitButton = dynamic_cast<const TBitBtn*>(&Control)) {
+        DrawBitBtn(Canvas, *bitButton);
     } else if (auto* button = dynamic_cast<const TButton*>(&Control)) {
         DrawButtonFace(Canvas, *button, false, false, button->Default());
     } else if (auto* speed = dynamic_cast<const TSpeedButton*>(&Control)) {

@@ -20,6 +20,15 @@ TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRigh
 TRect DrawRaisedBorder(TCanvas& Canvas, const TRect& Rect);
 TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect);
 
+// A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
+String ShownCaption(const String& Caption);
+
+// A form's menu bar, between its title bar and its client area: the captions of the menu's
+// top items in a row, in the canvas's font, each with MenuItemPadding on either side.
+constexpr int MenuBarHeight = 20;
+constexpr int MenuItemPadding = 7;
+void DrawMenuBar(TCanvas& Canvas, const TRect& Rect, const std::vector<String>& Captions);
+
 // Text in the canvas's font, clipped to Rect: aligned across it as Alignment says and
 // centred down it. The background stays as it is.
 void DrawTextIn(TCanvas& Canvas, const TRect& Rect, const String& Text, TAlignment Alignment);

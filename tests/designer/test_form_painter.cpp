@@ -1,11 +1,15 @@
 #include "../planner/PictureSamples.h"
+#include "CorpusFiles.h"
 #include "designer/FormPainter.h"
+#include "vcl/ControlDrawing.h"
+#include "vcl/FontRenderer.h"
 #include "vcl/Forms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -139,6 +143,71 @@ TEST(FormPainter, TheTitleBarShowsTheButtonsOfTheBorderIcons)
     EXPECT_EQ(picture.Frame, picture.Client) << "no border, no title bar";
     EXPECT_EQ(picture.Client.Width(), 320);
     EXPECT_EQ(picture.Client.Height(), 240);
+}
+
+// The pixels of the menu bar's row of text that aren't the bar's colour, as x positions.
+std::vector<int> MenuInk(const TFormPicture& picture)
+{
+    std::vector<int> ink;
+    for (int x = picture.Client.Left; x < picture.Client.Right; ++x)
+        for (int y = picture.Client.Top - MenuBarHeight; y < picture.Client.Top; ++y)
+            if (PixelAt(picture, x, y) != ColorToRGB(clMenuBar)) {
+                ink.push_back(x);
+                break;
+            }
+    return ink;
+}
+
+// A form's main menu shows its visible top items between the title bar and the client area,
+// which keeps its size; a popup menu's items and the items below the top ones don't show.
+TEST(FormPainter, TheMainMenuBarShowsTheTopItems)
+{
+    auto form = [](const std::string& menu, const std::string& items) {
+        return Document("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 100\n" + menu +
+                        "  object Popup: TPopupMenu\n    object P1: TMenuItem\n      Caption = 'Popped'\n    end\n  end\n"
+                        "  object Main: TMainMenu\n" + items + "  end\nend\n");
+    };
+    const std::string items = "    object File1: TMenuItem\n      Caption = '&File'\n"
+                              "      object Open1: TMenuItem\n        Caption = 'Open'\n      end\n    end\n"
+                              "    object Edit1: TMenuItem\n      Caption = '&Edit'\n    end\n"
+                              "    object Hidden1: TMenuItem\n      Caption = 'Hidden'\n      Visible = False\n    end\n";
+    std::unique_ptr<TFormDocument> withMenu = form("  Menu = Main\n", items), without = form("", items);
+    TFormPicture shown = PaintForm(withMenu->Root(), withMenu.get()), plain = PaintForm(without->Root(), without.get());
+    const TFormFrame frame = FormFrame(TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(shown.Client.Top - shown.Frame.Top, frame.Border + frame.Caption + MenuBarHeight);
+    EXPECT_EQ(plain.Client.Top - plain.Frame.Top, frame.Border + frame.Caption);
+    EXPECT_EQ(shown.Client.Height(), 100);
+    // "File" then "Edit", each between its paddings; nothing after them.
+    std::vector<int> ink = MenuInk(shown);
+    ASSERT_FALSE(ink.empty());
+    TFont menuFont;
+    int file = FontTextWidth(menuFont, u"File") + 2 * MenuItemPadding, edit = FontTextWidth(menuFont, u"Edit") + 2 * MenuItemPadding;
+    EXPECT_GE(ink.front(), shown.Client.Left + MenuItemPadding - 1);
+    EXPECT_LE(ink.back(), shown.Client.Left + file + edit - MenuItemPadding + 1);
+    EXPECT_TRUE(std::any_of(ink.begin(), ink.end(), [&](int x) { return x >= shown.Client.Left + file + MenuItemPadding; }))
+        << "the second item shows";
+    // Other captions draw other pixels.
+    std::unique_ptr<TFormDocument> renamed =
+        form("  Menu = Main\n", "    object View1: TMenuItem\n      Caption = '&View'\n    end\n");
+    EXPECT_NE(MenuInk(PaintForm(renamed->Root(), renamed.get())), ink);
+}
+
+// A real form with a main menu, as its project keeps it, shows the menu's items.
+TEST(FormPainter, ACorpusFormShowsItsMainMenu)
+{
+    std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Source__UsesWizard__CnUsesInitTreeFrm.dfm";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
+    TFormPicture picture = PaintForm(document->Root(), document.get());
+    EXPECT_EQ(picture.Client.Height(), 571);
+    std::vector<int> ink = MenuInk(picture);
+    ASSERT_FALSE(ink.empty());
+    TFont menuFont;
+    // Its top items: File, Edit, Search, Help.
+    int width = 0;
+    for (const char16_t* caption : {u"File", u"Edit", u"Search", u"Help"}) width += FontTextWidth(menuFont, caption) + 2 * MenuItemPadding;
+    EXPECT_GT(ink.back(), picture.Client.Left + width - 3 * MenuItemPadding);
+    EXPECT_LE(ink.back(), picture.Client.Left + width - MenuItemPadding + 1);
 }
 
 // A picture's data is its class name, then the graphic's file, with the 4-byte count of its

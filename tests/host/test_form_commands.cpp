@@ -432,6 +432,12 @@ TEST_F(FormCommands, AFileOfNeitherFormatIsSaidWhatItIsAndLeftAlone)
     }
     EXPECT_EQ(ReadFile(png), "\x89PNG\r\n\x1A\n....");
     Result r = Run({"convert", form, "--to", "xml"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("qevplan: --to takes text or binary, not 'xml'\n")) << r.err;
+    // Another file is overwritten only when asked.
+    r = Run({"convert", form, "--to", "binary", "-o", png});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qevplan: --to takes text or binary, not 'xml'\n");
+    EXPECT_EQ(r.err, "qevplan: Cannot write file \"" + png + "\": it exists (--force overwrites it)\n");
+    EXPECT_EQ(Run({"convert", form, "--to", "binary", "-o", png, "--force"}).status, 0);
+    EXPECT_TRUE(ReadFile(png).ends_with(std::string("\0\0", 2)));
 }
