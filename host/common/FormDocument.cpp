@@ -158,6 +158,7 @@ void TFormDocument::Load(std::string_view text)
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
     FRoot->SetDesigning(true);
+    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {

@@ -2,7 +2,8 @@
 #include "CommandLine.h"
 
 extern const TCommand PackageInfoCommand, RegistrationsCommand, ValuesCommand, InspectCommand, GetCommand, SetCommand,
-    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, ConvertCommand, PickCommand;
+    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, ConvertCommand, DiffCommand, MergeCommand, GitSetupCommand,
+    PickCommand;
 
 std::span<const TCommand* const> Commands()
 {
@@ -18,6 +19,9 @@ std::span<const TCommand* const> Commands()
         &PictureCommand,
         &CheckFormsCommand,
         &ConvertCommand,
+        &DiffCommand,
+        &MergeCommand,
+        &GitSetupCommand,
         &PickCommand,
     };
     return table;

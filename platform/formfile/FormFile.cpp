@@ -1294,6 +1294,8 @@ bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TForm
 
 }  // namespace
 
+bool SameFormValues(const TFormValue& a, const TFormValue& b) { return SameValue(a, b); }
+
 bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 {
     return a.Kind == b.Kind && a.Name() == b.Name() && a.ClassName() == b.ClassName() && a.Index == b.Index &&
@@ -1348,6 +1350,30 @@ String WhatBytesAre(std::string_view bytes)
            u"', where a form starts with 'object', 'inherited' or 'inline'";
 }
 
+// The first line that starts with a merge's conflict marker ("<<<<<<< ours"), or 0.
+int ConflictMarkerLine(std::string_view text)
+{
+    int line = 1;
+    for (size_t start = 0; start < text.size(); ++line) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view s = text.substr(start, end - start);
+        const size_t run = std::min(s.find_first_not_of('<'), s.size());
+        if (run >= 7 && (run == s.size() || s[run] == ' ')) return line;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return 0;
+}
+
+// A merge's conflict markers make any file malformed: says that, rather than what the reader
+// expected where it met one.
+void RefuseConflictMarkers(std::string_view text)
+{
+    if (int line = ConflictMarkerLine(text))
+        throw EReadError(PlaceText(line) + u"an unresolved merge conflict: keep the lines of one side between "
+                                           u"'<<<<<<<' and '>>>>>>>' and remove the marker lines");
+}
+
 }  // namespace
 
 TFormFormat FormFormatOf(std::string_view bytes)
@@ -1358,6 +1384,7 @@ TFormFormat FormFormatOf(std::string_view bytes)
     size_t end = at;
     while (end < bytes.size() && IsIdentChar(static_cast<unsigned char>(bytes[end]))) ++end;
     if (IsObjectKeyword(bytes.substr(at, end - at))) return TFormFormat::ffText;
+    RefuseConflictMarkers(bytes);
     throw EReadError(u"Not a form file: " + WhatBytesAre(bytes));
 }
 
@@ -1378,7 +1405,12 @@ TFormFile TFormFile::Parse(std::string_view text)
         std::string_view rest(source);
         rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
         bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
-        TFormParser(source, utf8, &read->Names).Parse(file);
+        try {
+            TFormParser(source, utf8, &read->Names).Parse(file);
+        } catch (const EReadError&) {
+            RefuseConflictMarkers(source);
+            throw;
+        }
     }
     file.FText = std::move(read);
     return file;

@@ -1,6 +1,8 @@
 #include "formfile/FormBinary.h"
 
 #include "CorpusFiles.h"
+#include "formfile/FormDiff.h"
+#include "formfile/FormMerge.h"
 #include "FpcForms.h"
 #include "rtl/SysUtils.h"
 
@@ -337,6 +339,31 @@ TEST(FormBinary, AFileOfNeitherFormatIsSaidWhatItIs)
     EXPECT_EQ(FormFormatOf("\xEF\xBB\xBF\r\n  Inherited Form1: TForm1"), TFormFormat::ffText);
     EXPECT_EQ(FormFormatOf("TPF0"), TFormFormat::ffBinary);
     EXPECT_EQ(FormFormatOf(Bytes({0xFF, 0x0A, 0x00})), TFormFormat::ffBinary);
+    // A form that a merge left conflicted at its start is said to be that.
+    try {
+        FormFormatOf("<<<<<<< ours\nobject A: TA\nend\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().starts_with(u"Line 1: an unresolved merge conflict")) << StringToUtf8(e.Message());
+    }
+}
+
+TEST(FormBinary, BinaryFormsDiffAndMergeAsTheirText)
+{
+    const std::string base = "object Form1: TForm1\r\n  Left = 1\r\n  object B: TButton\r\n    Top = 2\r\n  end\r\nend\r\n";
+    auto binary = [](const std::string& text) { return TFormFile::Parse(TFormFile::Parse(text).TextAs(TFormFormat::ffBinary)); };
+    std::string oursText = base, theirsText = base;
+    oursText.replace(oursText.find("Left = 1"), 8, "Left = 5");
+    theirsText.replace(theirsText.find("Top = 2"), 7, "Top = 9");
+    const TFormFile b = binary(base), ours = binary(oursText), theirs = binary(theirsText);
+    EXPECT_EQ(DiffForms(&b, &ours), (std::vector<String>{u"~ Form1.Left: 1 -> 5"}));
+    TFormMergeResult merged = MergeForms(&b, ours, theirs);
+    ASSERT_TRUE(merged.Conflicts.empty());
+    TFormFile result = TFormFile::Parse(merged.Text);
+    EXPECT_EQ(result.Format, TFormFormat::ffBinary);
+    std::string both = oursText;
+    both.replace(both.find("Top = 2"), 7, "Top = 9");
+    EXPECT_EQ(result.TextAs(TFormFormat::ffText), both);
 }
 
 TEST(FormBinary, ANameTooLongForAStreamIsNeverWritten)
