@@ -19,6 +19,7 @@ packages=(
   groff-base                 # the man page test renders it
   desktop-file-utils         # the install test validates the desktop entry
   dpkg-dev file              # cpack: dpkg-shlibdeps finds what the .deb depends on, file finds the binaries
+  git                        # the tests of the diff and merge drivers run it
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
 )

@@ -1,4 +1,5 @@
-// The command table: a command is its own file and one line here.
+// The command table: a command is its own file, its name among the declarations and one
+// line in the table.
 #include "CommandLine.h"
 
 extern const TCommand PackageInfoCommand, RegistrationsCommand, ValuesCommand, InspectCommand, GetCommand, SetCommand,

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <streambuf>
 
@@ -87,13 +88,14 @@ std::string JsonString(std::string_view bytes)
     return JsonString(Utf8ToStringKeepingBytes(bytes));
 }
 
-TJsonArrayPrinter::TJsonArrayPrinter()
+TJsonArrayPrinter::TJsonArrayPrinter() : FExceptions(std::uncaught_exceptions())
 {
     std::cout << '[';
 }
 
 TJsonArrayPrinter::~TJsonArrayPrinter()
 {
+    if (std::uncaught_exceptions() > FExceptions) return;
     std::cout << (FFirst ? "]\n" : "\n]\n");
 }
 
