@@ -387,7 +387,7 @@ std::vector<TComponent*> TOpenForm::AddObjects(const String& name, TFormFile& ob
     BeginChange(name, {});
     std::vector<TComponent*> added;
     try {
-        TLenientReadPolicy policy(objects.Source());
+        TLenientReadPolicy policy(objects);
         std::vector<TReadComponent> read = ReadChildComponents(Root(), parent, objects.Root, policy);
         for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
         for (const TReadComponent& r : read) {

@@ -58,6 +58,7 @@ const char StepsForm[] =
     "    Width = 75\r\n"
     "    Height = 25\r\n"
     "    Caption = 'Cancel'\r\n"
+    "    Color = 255\r\n"
     "    TabOrder = 2\r\n"
     "  end\r\n"
     "  object Status: TStatusBar\r\n"
@@ -256,6 +257,20 @@ TEST_F(OpenFormTest, EveryKindOfStepUndoneSavesNothingAndRedoneIsSaved)
         Session.OpenForm(File.string());
         c.ExpectDone(*this);
     }
+}
+
+// Undone after a save, a value is written as the file had it: the number stays a number.
+TEST_F(OpenFormTest, AValueUndoneAfterASaveIsWrittenAsTheFileHadIt)
+{
+    Set(u"Cancel.Color", u"clBlue", {Component(u"Cancel")});
+    ASSERT_TRUE(Form().Save());
+    EXPECT_NE(ReadFile(File).find("    Color = clBlue\r\n"), std::string::npos);
+    Form().Undo();
+    ASSERT_TRUE(Form().Save());
+    EXPECT_EQ(ReadFile(File), StepsForm);
+    Form().Redo();
+    ASSERT_TRUE(Form().Save());
+    EXPECT_NE(ReadFile(File).find("    Color = clBlue\r\n"), std::string::npos);
 }
 
 TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
