@@ -247,6 +247,7 @@ private:
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
             if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
             TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
+            if (!sub && p->Make) sub = p->Make(object);
             if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
         }
