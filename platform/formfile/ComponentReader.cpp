@@ -367,6 +367,8 @@ private:
         if (TComponent* c = walk(lookupRoot, 0)) return c;
         if (TComponent* c = walk(FRoot, 0)) return c;
         if (parts.size() > 1 && SameText(parts[0], FRoot->Name())) return walk(FRoot, 1);
+        // The LCL names the form its components belong to Owner.
+        if (parts.size() == 1 && SameText(parts[0], u"Owner")) return lookupRoot;
         return nullptr;
     }
 

@@ -350,7 +350,9 @@ private:
     void Place(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
-    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    TAnchors FAnchors : 4 = AnchorBit(akLeft) | AnchorBit(akTop);
+    bool FAutoSize : 1 = false;
+    bool FAlignWithMargins : 1 = false;
     TAlign FAlign = TAlign::alNone;
     bool FVisible : 1 = true;
     bool FEnabled : 1 = true;
@@ -378,8 +380,6 @@ private:
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
-    bool FAutoSize : 1 = false;
-    bool FAlignWithMargins : 1 = false;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------

@@ -366,11 +366,22 @@ private:
         if (!Reference(other) || other == &c) return nullptr;
         if (other != &FParent) {
             const bool horizontal = kind == akLeft || kind == akRight;
+            const int shift = horizontal ? 0 : 2;
             auto it = FState.find(other);
-            if (it != FState.end() && (it->second >> (horizontal ? 0 : 2) & 3) == 1) return nullptr;  // a circle
+            if (it != FState.end() && (it->second >> shift & 3) & 1) {
+                it->second |= uint8_t(3 << shift);  // a circle, which it closes
+                return nullptr;
+            }
             if (!other->IsAligned()) Resolve(*other, horizontal);
         }
         return other;
+    }
+
+    // Whether C, being placed on that axis, turned out to be in a circle of sides.
+    bool InCircle(const TControl& c, bool horizontal) const
+    {
+        auto it = FState.find(&c);
+        return it != FState.end() && (it->second >> (horizontal ? 0 : 2) & 3) == 3;
     }
 
     // Where the near (left, top) side of C goes when it follows Other's side Side.
@@ -430,6 +441,7 @@ private:
         }
         const TControl* nearOther = toNear ? SideReference(c, nearKind) : nullptr;
         const TControl* farOther = toFar ? SideReference(c, farKind) : nullptr;
+        if (InCircle(c, horizontal)) nearOther = farOther = nullptr;
         if (nearOther && c.AnchorSideReference(nearKind) == TAnchorSideReference::asrCenter) {
             near = NearEdge(c, *nearOther, TAnchorSideReference::asrCenter, horizontal, size);
             far = near + size;
@@ -466,7 +478,7 @@ private:
     int FClientWidth = 0, FClientHeight = 0;
     TRect FArea;
     TSpacing FPending;
-    std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 2 placed
+    std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 3 in a circle, 2 placed
 };
 
 void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const
