@@ -85,6 +85,11 @@ SECTIONS = [
     ("The form of 100,000 items opened alone (what get costs)", "BM_DocumentItemsOpen/100000", [],
      "a change and a save cost at most as much again",
      lambda t: t["BM_DocumentItems/100000"] <= 2 * t["BM_DocumentItemsOpen/100000"]),
+    ("check-forms of the corpus's largest form: opened as a document, written back, compared",
+     "BM_CheckFormsLargestCorpusForm", [], None, None),
+    ("The same form merged from three versions (both sides edit every 50th object, often on neighbouring lines; "
+     "each adds a component, theirs removes one)", "BM_MergeLargestCorpusForm", [], "at most 3 × one check-forms of it",
+     lambda t: t["BM_MergeLargestCorpusForm"] <= 3 * t["BM_CheckFormsLargestCorpusForm"]),
     ("Form file of 32 KiB saved with a change: owner, mode, attributes kept, flushed, renamed by a child",
      "BM_SaveFileSafely", ["BM_Peer_QSaveFile", "BM_Peer_WriteFsyncRename"], None, None),
     ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),

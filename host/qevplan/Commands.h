@@ -7,8 +7,10 @@
 #include "CommandLine.h"
 #include "DesignSession.h"
 #include "Output.h"
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 
+#include <optional>
 #include <string>
 
 // The design session of this run, made on first use. main closes it after the command and
@@ -28,3 +30,8 @@ TCommandArgs ActionArguments(const TCommandLine& Line, size_t First);
 // Saves the session's form when an editor changed it and its text differs from the file's,
 // and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);
+// A form file as diff and merge read it, without the package: none for /dev/null or an
+// empty file (a form that one version doesn't have). EFOpenError when it can't be read,
+// EReadError "SHOWN: Line 3: …" when it isn't a form; Stamp, when given, is what it was.
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName,
+                                      TFileStamp* stamp = nullptr);

@@ -195,6 +195,18 @@ TCommandArgs ActionArguments(const TCommandLine& Line, size_t First)
     return actions;
 }
 
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName, TFileStamp* stamp)
+{
+    if (fileName == "/dev/null") return std::nullopt;
+    const std::string text = ReadFileStamped(fileName, MaxFormFileSize, stamp);
+    if (text.empty()) return std::nullopt;
+    try {
+        return TFormFile::Parse(text);
+    } catch (const EReadError& e) {
+        throw EReadError(Utf8ToString(shownName) + u": " + e.Message());
+    }
+}
+
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
     if (!session.Modified() || !session.SaveForm()) return;

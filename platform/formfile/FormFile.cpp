@@ -1273,6 +1273,8 @@ bool SameProperties(const std::vector<TFormProperty>& a, const std::vector<TForm
 
 }  // namespace
 
+bool SameFormValues(const TFormValue& a, const TFormValue& b) { return SameValue(a, b); }
+
 bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 {
     return a.Kind == b.Kind && a.Name() == b.Name() && a.ClassName() == b.ClassName() && a.Index == b.Index &&
@@ -1282,6 +1284,25 @@ bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 }
 
 // ---- File -----------------------------------------------------------------------------
+
+namespace {
+
+// The first line that starts with a merge's conflict marker ("<<<<<<< ours"), or 0.
+int ConflictMarkerLine(std::string_view text)
+{
+    int line = 1;
+    for (size_t start = 0; start < text.size(); ++line) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view s = text.substr(start, end - start);
+        const size_t run = std::min(s.find_first_not_of('<'), s.size());
+        if (run >= 7 && (run == s.size() || s[run] == ' ')) return line;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return 0;
+}
+
+}  // namespace
 
 TFormFile TFormFile::Parse(std::string_view text)
 {
@@ -1296,7 +1317,16 @@ TFormFile TFormFile::Parse(std::string_view text)
     rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
     bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
     TFormFile file;
-    TFormParser(source, utf8, &read->Names).Parse(file);
+    try {
+        TFormParser(source, utf8, &read->Names).Parse(file);
+    } catch (const EReadError&) {
+        // A merge's conflict markers make any file malformed: say that, rather than what the
+        // reader expected where it met one.
+        if (int line = ConflictMarkerLine(source))
+            throw EReadError(LineText(line) + u"an unresolved merge conflict: keep the lines of one side between "
+                                              u"'<<<<<<<' and '>>>>>>>' and remove the marker lines");
+        throw;
+    }
     file.FText = std::move(read);
     return file;
 }

@@ -298,6 +298,8 @@ String ReadableText(StringView text);
 
 // The same objects and properties with the same values, whatever their layout.
 bool SameFormObjects(const TFormObject& a, const TFormObject& b);
+// The same value, whatever its layout.
+bool SameFormValues(const TFormValue& a, const TFormValue& b);
 
 // A value in the canonical layout as it follows "Name = ", for a property indented by
 // Indent spaces: long strings, lists, collections and binary data continue on the next

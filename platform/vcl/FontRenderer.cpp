@@ -123,6 +123,10 @@ struct TLoadedFace {
     int Ascent = 0, Descent = 0;  // whole pixels above and below the baseline
     bool Oblique = false;
     FT_Pos Embolden = 0;  // 26.6 units
+    // A bold face whose outlines are of the regular weight (Wine's Tahoma Bold has its
+    // weight only in its bitmaps, and the advances of the bold): its outlines are
+    // emboldened by this much, its advances kept.
+    FT_Pos ThinBold = 0;
 };
 
 // A font as text draws with it: the faces fontconfig sorts for it, the first that can be
@@ -207,12 +211,22 @@ public:
         // The face's own style, not fontconfig's answer: its rules mark a roman face
         // matched for italic as oblique and leave the shearing to the caller.
         face.Oblique = italic && (face.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
-        if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0)
-            face.Embolden = face.Bitmaps ? 64 : FT_MulFix(face.Face->units_per_EM, face.Face->size->metrics.y_scale) / 24;
+        FT_Pos synthesised = FT_MulFix(face.Face->units_per_EM, face.Face->size->metrics.y_scale) / 24;
+        if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0) face.Embolden = face.Bitmaps ? 64 : synthesised;
+        else if (bold && !face.Bitmaps && ThinStrokes(face.Face)) face.ThinBold = synthesised;
         return candidate.Face = &face;
     }
 
 private:
+    // Whether the face's "l" is no wider than a tenth of its em, as regular weights are
+    // (bold ones are above an eighth).
+    static bool ThinStrokes(FT_Face face)
+    {
+        FT_UInt index = FT_Get_Char_Index(face, 'l');
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return false;
+        return face->glyph->metrics.width * 10 <= face->units_per_EM;
+    }
+
     void Start()
     {
         if (FConfig) return;
@@ -410,6 +424,7 @@ const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
                 FT_Outline_EmboldenXY(&slot->outline, face->Embolden, face->Embolden);
                 glyph.Advance += face->Embolden;
             }
+            if (face->ThinBold != 0) FT_Outline_EmboldenXY(&slot->outline, face->ThinBold, face->ThinBold);
             if (face->Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
         }
         Render(slot, glyph);

@@ -399,7 +399,8 @@ TEST(Text, StylesChangeTheInk)
 
 // Italic leans right and bold is heavier, whether the family has such faces (Liberation),
 // has a bold face only and shears its outlines for italic (Tahoma, drawn from bitmaps at 8
-// points), or has bitmaps only, which are synthesised stroke by stroke (MS Sans Serif).
+// points, and from outlines of the regular weight, emboldened, at 20), or has bitmaps only,
+// which are synthesised stroke by stroke (MS Sans Serif).
 TEST(Text, ItalicLeansAndBoldThickens)
 {
     struct TInk {
@@ -431,7 +432,7 @@ TEST(Text, ItalicLeansAndBoldThickens)
     const struct {
         const char16_t* Family;
         int Size;
-    } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"MS Sans Serif", 8}};
+    } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"Tahoma", 20}, {u"MS Sans Serif", 8}};
     for (const auto& face : faces) {
         SCOPED_TRACE(StringToUtf8(face.Family));
         TInk regular = ink(face.Family, face.Size, 0), italic = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsItalic));
