@@ -3,7 +3,8 @@
 #include "CommandLine.h"
 
 extern const TCommand PackageInfoCommand, RegistrationsCommand, ValuesCommand, InspectCommand, GetCommand, SetCommand,
-    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, DiffCommand, MergeCommand, GitSetupCommand, PickCommand;
+    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, ConvertCommand, DiffCommand, MergeCommand, GitSetupCommand,
+    PickCommand;
 
 std::span<const TCommand* const> Commands()
 {
@@ -18,6 +19,7 @@ std::span<const TCommand* const> Commands()
         &DrawCommand,
         &PictureCommand,
         &CheckFormsCommand,
+        &ConvertCommand,
         &DiffCommand,
         &MergeCommand,
         &GitSetupCommand,
