@@ -141,9 +141,15 @@ void TControl::SetParent(TWinControl* Value)
         auto it = std::find(siblings.rbegin(), siblings.rend(), this);
         if (it != siblings.rend()) siblings.erase(std::next(it).base());
         if (auto* self = Is<TWinControl>(this)) {
-            auto& tabs = old->FChildren->TabList;
-            tabs.erase(tabs.begin() + self->FTabIndex);
-            old->RenumberTabs(size_t(self->FTabIndex), tabs.size());
+            TWinControl::TChildren& children = *old->FChildren;
+            if (children.Unsettled != SIZE_MAX) old->SettleTabs();
+            // A gap, closed when the list is next read (controls often go many at a time).
+            if (size_t(self->FTabIndex) + 1 == children.TabList.size()) {
+                children.TabList.pop_back();
+            } else {
+                children.TabList[size_t(self->FTabIndex)] = nullptr;
+                ++children.Gaps;
+            }
             self->FTabIndex = -1;
         }
         FParent = nullptr;
@@ -156,6 +162,7 @@ void TControl::SetParent(TWinControl* Value)
         if (!Value->FChildren) Value->FChildren = std::make_unique<TWinControl::TChildren>();
         Value->FChildren->Controls.push_back(this);
         if (auto* self = Is<TWinControl>(this)) {
+            if (Value->FChildren->Gaps) Value->SettleTabs();
             self->FTabIndex = int(Value->FChildren->TabList.size());
             Value->FChildren->TabList.push_back(self);
         }
@@ -698,17 +705,35 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     return false;
 }
 
+const std::vector<TWinControl*>& TWinControl::TabList() const
+{
+    SettleTabs();
+    return Children().TabList;
+}
+
 int TWinControl::TabOrder() const
 {
-    return Parent() ? FTabIndex : -1;
+    if (!Parent()) return -1;
+    Parent()->SettleTabs();
+    return FTabIndex;
 }
 
 void TWinControl::SetTabOrder(int Value)
 {
     if (!Parent()) return;
-    auto& list = Parent()->FChildren->TabList;
+    TChildren& children = *Parent()->FChildren;
+    if (children.Gaps) Parent()->SettleTabs();
+    auto& list = children.TabList;
     const int last = int(list.size()) - 1;
     if (Value < 0 || Value > last) Value = last;
+    if (list.back() == this) {
+        // Where it goes among those before it; they keep their order.
+        FTabIndex = Value;
+        if (Value != last) children.Unsettled = std::min(children.Unsettled, size_t(last));
+        Parent()->NotifyView(TControlChange::ccChanged);
+        return;
+    }
+    Parent()->SettleTabs();
     auto from = list.begin() + FTabIndex, to = list.begin() + Value;
     if (Value < FTabIndex) std::rotate(to, from, from + 1);
     else std::rotate(from, from + 1, to + 1);
@@ -719,6 +744,46 @@ void TWinControl::SetTabOrder(int Value)
 void TWinControl::RenumberTabs(size_t begin, size_t end)
 {
     for (size_t i = begin; i < end; ++i) FChildren->TabList[i]->FTabIndex = int(i);
+}
+
+void TWinControl::SettleTabs() const
+{
+    if (!FChildren) return;
+    std::vector<TWinControl*>& list = FChildren->TabList;
+    if (FChildren->Gaps) {
+        std::erase(list, nullptr);
+        FChildren->Gaps = 0;
+        for (size_t i = 0; i < list.size(); ++i) list[i]->FTabIndex = int(i);
+        return;
+    }
+    if (FChildren->Unsettled == SIZE_MAX) return;
+    const size_t n = list.size(), unsettled = FChildren->Unsettled;
+    // Each control went, when it came, to a place among those before it (its own index for
+    // those before Unsettled); those that came later and went before it moved it on. So,
+    // from the last back, each takes the place-th of the slots the later ones left free,
+    // found in a Fenwick tree of the free slots.
+    std::vector<uint32_t> free(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        free[i] += 1;
+        if (size_t up = i + (i & -i); up <= n) free[up] += free[i];
+    }
+    size_t top = 1;
+    while (top * 2 <= n) top *= 2;
+    std::vector<TWinControl*> order(n);
+    for (size_t k = n; k-- > 0;) {
+        uint32_t left = uint32_t(k < unsettled ? k : size_t(list[k]->FTabIndex)) + 1;
+        size_t slot = 0;
+        for (size_t step = top; step; step /= 2)
+            if (slot + step <= n && free[slot + step] < left) {
+                slot += step;
+                left -= free[slot];
+            }
+        order[slot] = list[k];
+        for (size_t i = slot + 1; i <= n; i += i & -i) --free[i];
+    }
+    list = std::move(order);
+    FChildren->Unsettled = SIZE_MAX;
+    for (size_t i = 0; i < n; ++i) list[i]->FTabIndex = int(i);
 }
 
 void TWinControl::SetTabStop(bool Value)

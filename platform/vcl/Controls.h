@@ -11,6 +11,7 @@
 #include "vcl/Layout.h"
 #include "vcl/LayoutProperties.h"
 
+#include <cstdint>
 #include <memory>
 
 // ---- Input ----------------------------------------------------------------------------
@@ -403,7 +404,7 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
     // The children in tab order.
-    const std::vector<TWinControl*>& TabList() const { return Children().TabList; }
+    const std::vector<TWinControl*>& TabList() const;
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
 
@@ -496,11 +497,26 @@ private:
     void PlaceChildren(const TControl* Moved, const TRect& MovedBounds);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
+    // Puts the tab list in order when places were asked for and not yet given, or closes
+    // the gaps that controls that left it made (TChildren).
+    void SettleTabs() const;
     // The child controls, and those of them that can take the focus in tab order; made
     // with the first child (most controls have none).
+    //
+    // A form reader appends each child and then sets its TabOrder, which as a move costs
+    // the distance moved: for many children whose tab order runs against the file's order,
+    // the square of their number. So a place asked for by the child last in the list (a
+    // child just appended, whose place is where it goes among those before it) is only
+    // noted, in its FTabIndex, for the controls from TabList[Unsettled] on; the list is put
+    // in order at once when it is next read or changed otherwise (SettleTabs). In the same
+    // way a control that leaves the list, which would renumber all those after it, leaves a
+    // gap (nullptr) that is closed when the list is next read or added to; a parent whose
+    // tab order runs against its children's order loses them from the front.
     struct TChildren {
         std::vector<TControl*> Controls;
         std::vector<TWinControl*> TabList;
+        size_t Unsettled = SIZE_MAX;  // SIZE_MAX: the list is in order
+        size_t Gaps = 0;              // never while places are unsettled
     };
     static const TChildren NoChildren;
     const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }
