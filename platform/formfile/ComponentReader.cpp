@@ -246,7 +246,7 @@ private:
         for (size_t i = 0; i + 1 < parts.size(); ++i) {
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
             if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
-            TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
+            TObject* sub = p->PropType->Kind != TTypeKind::tkClass ? nullptr : p->Make ? p->Make(object) : GetObjectProp(object, p);
             if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
         }

@@ -87,6 +87,14 @@ PTypeInfo TypeInfo() = delete;
         return &info;                                                     \
     }
 
+// An event type that objects publish but our model never calls (a design keeps its
+// handler's name): QEV_EVENT_NAME(TEndDragEvent) declares it as a name, without a signature,
+// and QEV_EVENT_TYPEINFO its type information.
+#define QEV_EVENT_NAME(Name) \
+    struct Name;             \
+    template <>              \
+    PTypeInfo TypeInfo<Name>();
+
 namespace qev_detail {
 
 // "tlTop, tlCenter, tlBottom" as its names.
@@ -181,6 +189,9 @@ struct TPropInfo {
     bool Stored = true;                                // false: shown and read, never written
     std::function<bool(const TObject*)> IsStored;      // when set: whether the object's value is written
     TClass Publisher = nullptr;                        // the class whose table holds it
+    // Of an object property that most objects don't have (Get gives nullptr): the object
+    // to set a value of it into, made when the file sets the first.
+    std::function<TObject*(TObject*)> Make;
     // The default, read once by the publisher from a new object of its class.
     mutable std::optional<int64_t> DefaultRead;
 };
@@ -331,6 +342,15 @@ TPropInfo Property(String name, R (C::*get)() const, void (C::*set)(A))
 inline TPropInfo NoDefault(TPropInfo prop)
 {
     prop.NoDefault = true;
+    return prop;
+}
+
+// An object property whose object is made when one of its values is first set: Make gives
+// it, Get nullptr until then.
+template <class C, class T>
+TPropInfo MadeWhenSet(TPropInfo prop, T* (C::*make)())
+{
+    prop.Make = [make](TObject* o) -> TObject* { return (static_cast<C*>(o)->*make)(); };
     return prop;
 }
 

@@ -107,7 +107,8 @@ void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift)
 // ---- TTabSheet ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TTabSheet, TWinControl,
-                 {Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)

@@ -35,7 +35,9 @@ void RegisterVclClasses()
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
                        TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
                        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(),
-                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass()})
+                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass(), TMainMenu::StaticClass(),
+                       TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TActionList::StaticClass(),
+                       TAction::StaticClass(), TImageList::StaticClass()})
         RegisterClass(cls);
     RegisterUnknownControl([](String className, TKeptSet kept) -> TComponent* {
         return new TUnknownControl(std::move(className), std::move(kept));

@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include "formfile/Streaming.h"
+#include "vcl/BitmapFile.h"
 #include "vcl/FontRenderer.h"
 
 #include <png.h>
@@ -459,7 +460,17 @@ void TCanvas::Draw(int X, int Y, const TBitmap& bitmap)
 
 // ---- Bitmap ---------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TBitmap, TPersistent)
+namespace {
+
+PTypeInfo BitmapDataType()
+{
+    static const TTypeInfo info{TTypeKind::tkBinary, u"TBitmapData"};
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TBitmap, TPersistent, {Property(u"Data", BitmapDataType(), &TBitmap::Data, &TBitmap::SetData)})
 
 TBitmap::TBitmap() : FCanvas(new TCanvas(this)) {}
 
@@ -540,12 +551,26 @@ void TBitmap::SaveToPNG(const std::string& fileName) const
     }
 }
 
+void TBitmap::SetData(const TBytes& Value)
+{
+    TBytesReader in(Value.data(), Value.size());
+    uint32_t size = 0;
+    TBitmapPixels read;
+    if (!in.Read(size) || size > Value.size() - 4 || !ReadBitmapFile(in, read))
+        throw EInvalidGraphic(u"The bitmap data can't be read");
+    FData = Value;
+    SetSize(read.Width, read.Height);
+    for (size_t i = 0; i < FPixels.size(); ++i) FPixels[i] = read.Pixels[i] & 0xFFFFFF;
+    Changed({0, 0, FWidth, FHeight});
+}
+
 void TBitmap::Assign(TPersistent* Source)
 {
     if (auto* bitmap = Is<TBitmap>(Source)) {
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FPixels = bitmap->FPixels;
+        FData = bitmap->FData;
         FChanges = {{0, 0, FWidth, FHeight}};
         return;
     }

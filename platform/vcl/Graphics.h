@@ -214,6 +214,11 @@ public:
     // Writes the raster as an 8-bit RGB PNG; EFCreateError when the file can't be written.
     void SaveToPNG(const std::string& fileName) const;
     void Assign(TPersistent* Source) override;
+    // The bitmap as a form file stores it (a glyph, a menu item's bitmap): its size as 32
+    // bits, then a bitmap file. Setting it gives the raster the file's pixels, or raises
+    // EInvalidGraphic; the bytes are kept as read.
+    const TBytes& Data() const { return FData; }
+    void SetData(const TBytes& Value);
 
     // What changed since TakeChanges was last called, as a few rectangles on the raster, so
     // that a view shows just those. The canvas records everything it draws; code that
@@ -227,6 +232,7 @@ private:
     std::vector<uint32_t> FPixels;
     TCanvas* FCanvas;
     std::vector<TRect> FChanges;
+    TBytes FData;
 };
 
 QEV_EXCEPTION(EInvalidGraphic, Exception)
