@@ -455,6 +455,12 @@ QEV_DEFINE_CLASS(TNonVisualComponent, TComponent,
                  {Property(u"Left", TypeInfoInteger(), &TNonVisualComponent::Left, &TNonVisualComponent::SetLeft),
                   Property(u"Top", TypeInfoInteger(), &TNonVisualComponent::Top, &TNonVisualComponent::SetTop)})
 
+void TNonVisualComponent::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
+}
+
 bool IsComponentClass(TClass cls)
 {
     return cls != nullptr && cls->InheritsFrom(TComponent::StaticClass());

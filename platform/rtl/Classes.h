@@ -148,7 +148,8 @@ private:
 };
 
 // A component that a form designer shows as an icon at a place of its own on the form (a
-// menu, a dialog, a timer, a data set); the file stores the place as Left and Top.
+// menu, a dialog, a timer, a data set); the file stores the place as Left and Top, inside
+// the object that holds it there (the form, or a frame on it).
 class TNonVisualComponent : public TComponent {
     QEV_DECLARE_CLASS(TNonVisualComponent)
 public:
@@ -157,8 +158,14 @@ public:
     void SetLeft(int value) { FLeft = value; }
     int Top() const { return FTop; }
     void SetTop(int value) { FTop = value; }
+    TComponent* GetParentComponent() const override { return FHolder; }
+    void SetParentComponent(TComponent* value) override { SetComponentReference(FHolder, value); }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    TComponent* FHolder = nullptr;
     int FLeft = 0, FTop = 0;
 };
 

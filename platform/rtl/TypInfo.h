@@ -111,6 +111,7 @@ PTypeInfo TypeInfoInteger();   // 32-bit signed
 PTypeInfo TypeInfoInt64();
 PTypeInfo TypeInfoBoolean();   // enumeration False, True
 PTypeInfo TypeInfoString();    // the platform's "string"
+PTypeInfo TypeInfoChar();      // a UTF-16 code unit; form files give it as a string of one
 PTypeInfo TypeInfoExtended();  // long double
 PTypeInfo TypeInfoDouble();
 

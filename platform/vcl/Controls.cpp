@@ -751,6 +751,33 @@ void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     TControl::MouseDown(Button, Shift, X, Y);
 }
 
+// ---- TControlScrollBar ----------------------------------------------------------------
+
+QEV_ENUM_TYPEINFO(TScrollBarStyle)
+
+QEV_DEFINE_CLASS(TControlScrollBar, TPersistent,
+                 {Property(u"ButtonSize", TypeInfoInteger(), &TControlScrollBar::FButtonSize),
+                  Property(u"Color", TypeInfoTColor(), &TControlScrollBar::FColor),
+                  Property(u"Increment", TypeInfoInteger(), &TControlScrollBar::FIncrement),
+                  Property(u"Margin", TypeInfoInteger(), &TControlScrollBar::FMargin),
+                  Property(u"Page", TypeInfoInteger(), &TControlScrollBar::FPage),
+                  Property(u"ParentColor", &TControlScrollBar::FParentColor),
+                  Property(u"Position", TypeInfoInteger(), &TControlScrollBar::FPosition),
+                  Property(u"Range", TypeInfoInteger(), &TControlScrollBar::FRange),
+                  Property(u"Size", TypeInfoInteger(), &TControlScrollBar::FSize),
+                  Property(u"Smooth", &TControlScrollBar::FSmooth),
+                  Property(u"Style", &TControlScrollBar::FStyle),
+                  Property(u"ThumbSize", TypeInfoInteger(), &TControlScrollBar::FThumbSize),
+                  Property(u"Tracking", &TControlScrollBar::FTracking),
+                  Property(u"Visible", &TControlScrollBar::FVisible)})
+
+void TControlScrollBar::Assign(TPersistent* Source)
+{
+    auto* other = Is<TControlScrollBar>(Source);
+    if (!other) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
+}
+
 TCustomForm* GetParentForm(const TControl* Control)
 {
     if (!Control) return nullptr;

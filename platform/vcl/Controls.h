@@ -231,6 +231,8 @@ public:
     void SetAction(TBasicAction* Value);
     TPopupMenu* PopupMenu() const { return Extras().PopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
+    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
+    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
     // A value equal to the action's is the action's to write.
     bool CaptionStored() const;
     bool EnabledStored() const;
@@ -259,8 +261,6 @@ protected:
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);
     const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
-    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
-    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Visible changed; the default tells the view and has what became visible painted.
@@ -434,3 +434,20 @@ private:
 
 // The form that holds the control, or nullptr when it is on none.
 TCustomForm* GetParentForm(const TControl* Control);
+
+QEV_ENUM(TScrollBarStyle, int, ssRegular, ssFlat, ssHotTrack)
+
+// A scrolling control's scroll bar along one side, as form files give it
+// (HorzScrollBar.Range …).
+class TControlScrollBar : public TPersistent {
+    QEV_DECLARE_CLASS(TControlScrollBar)
+public:
+    TControlScrollBar() = default;
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clBtnHighlight;
+    int FButtonSize = 0, FIncrement = 8, FMargin = 0, FPage = 80, FPosition = 0, FRange = 0, FSize = 0, FThumbSize = 0;
+    TScrollBarStyle FStyle = TScrollBarStyle::ssRegular;
+    bool FParentColor = true, FSmooth = false, FTracking = false, FVisible = true;
+};

@@ -184,7 +184,13 @@ QEV_DEFINE_CLASS(TFont, TPersistent,
                   NoDefault(Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight)),
                   Property(u"Name", &TFont::Name, &TFont::SetName),
                   NotStored(NoDefault(Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize))),
-                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle)})
+                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle),
+                  Property(u"Orientation", TypeInfoInteger(), &TFont::Orientation, &TFont::SetOrientation),
+                  Property(u"Pitch", &TFont::Pitch, &TFont::SetPitch),
+                  Property(u"Quality", &TFont::Quality, &TFont::SetQuality)})
+
+QEV_ENUM_TYPEINFO(TFontPitch)
+QEV_ENUM_TYPEINFO(TFontQuality)
 
 namespace {
 

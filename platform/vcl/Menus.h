@@ -86,6 +86,8 @@ public:
 
     TNotifyEvent OnClick;
 
+    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
+    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
     // A value equal to the action's is the action's to write.
     bool CaptionStored() const;
     bool CheckedStored() const;
@@ -95,10 +97,6 @@ public:
     bool ImageIndexStored() const;
     bool ShortCutStored() const;
     bool VisibleStored() const;
-
-protected:
-    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
-    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
 
 private:
     friend class TMenu;
