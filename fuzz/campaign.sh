@@ -47,7 +47,7 @@ for t in "${targets[@]}"; do
   seeds=("fuzz/corpus/$t")
   # Real form files from public projects, when the shared corpus is there, as extra seeds.
   corpus="${QEV_CORPUS_DIR:-../shared/corpus/dfm}"
-  if [ "$t" = formfile ] && [ -d "$corpus" ]; then seeds+=("$corpus"); fi
+  if { [ "$t" = formfile ] || [ "$t" = formmerge ]; } && [ -d "$corpus" ]; then seeds+=("$corpus"); fi
   # -rss_limit_mb makes a runaway allocation a reported fault rather than a stall.
   "$out/fuzz/fuzz_$t" "$out/corpus/$t" "${seeds[@]}" \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \

@@ -15,11 +15,14 @@
 
 std::string DefaultPackagePath()
 {
+    const std::string name = "iw14qevplandedXE2.bpl";
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "iw14qevplandedXE2.bpl";
-    std::string exe(buffer, size_t(n));
-    return exe.substr(0, exe.rfind('/') + 1) + "iw14qevplandedXE2.bpl";
+    if (n <= 0) return name;
+    const std::string exe(buffer, size_t(n)), folder = exe.substr(0, exe.rfind('/') + 1);
+    // Built, the package is beside the program; installed, in a folder of its own.
+    if (::access((folder + name).c_str(), F_OK) == 0) return folder + name;
+    return folder + QEV_PACKAGE_FROM_PROGRAMS "/" + name;
 }
 
 TPropertyEditor* EditorOf(const TIntf<IProperty>& prop)
@@ -75,7 +78,11 @@ void FindDataBesideForm(TFormDocument& document)
 
 void TDesignSession::OpenForm(const std::string& fileName)
 {
-    std::unique_ptr<TFormDocument> form = TFormDocument::Open(fileName);
+    OpenForm(TFormDocument::Open(fileName));
+}
+
+void TDesignSession::OpenForm(std::unique_ptr<TFormDocument> form)
+{
     FindDataBesideForm(*form);
     CloseForm();
     FForm = std::move(form);

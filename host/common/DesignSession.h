@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-// The package built beside the running program.
+// The package built beside the running program, or installed with it.
 std::string DefaultPackagePath();
 
 // A form names its database relative to its own folder, so the two can move together:
@@ -35,6 +35,8 @@ public:
 
     // Opens a form file for designing; the designer's modified flag starts clear.
     void OpenForm(const std::string& fileName);
+    // The same for a document already made (from text read elsewhere: standard input).
+    void OpenForm(std::unique_ptr<TFormDocument> form);
     void CloseForm();
     TFormDocument* Form() const { return FForm.get(); }
     TComponent* Root() const;

@@ -153,18 +153,19 @@ void TFormDocument::Load(std::string_view text)
         try {
             FRoot = CreateComponent(cls, nullptr);
         } catch (const Exception& e) {
-            FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
+            FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
     FRoot->SetDesigning(true);
+    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
-        FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
+        FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
     }
     FState->RootName = FRoot->Name();
-    TLenientReadPolicy policy(FTree.Source());
+    TLenientReadPolicy policy(FTree);
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.reserve(FProblems.size() + policy.Problems.size());
     for (const String& problem : policy.Problems) {

@@ -28,9 +28,9 @@ void Settle()
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-void Save(const QPixmap& picture, const QString& path, QStringList& written)
+void Save(const QPixmap& picture, const QString& path, const TOutputRule& output, QStringList& written)
 {
-    RefuseReadOnlyFile(path.toStdString());
+    output.Check(path.toStdString());
     if (!picture.save(path, "PNG")) throw EFCreateError(u"Cannot write " + FromQString(path));
     written << path;
 }
@@ -102,20 +102,21 @@ QTreeWidgetItem* ShowColourRow(TMainWindow& window)
 
 }  // namespace
 
-void WriteMainWindowScreenshot(TMainWindow& window, const QString& file)
+void WriteMainWindowScreenshot(TMainWindow& window, const QString& file, const TOutputRule& output)
 {
+    output.Check(file.toStdString());  // before anything is drawn
     ShowColourRow(window);
     QStringList written;
-    Save(window.grab(), file, written);
+    Save(window.grab(), file, output, written);
 }
 
-QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
+QStringList WriteScreenshots(TMainWindow& window, const QString& dir, const TOutputRule& output)
 {
     if (!QDir().mkpath(dir)) throw EFCreateError(u"Cannot make the folder " + FromQString(dir));
     QDir out(QDir(dir).absolutePath());
     QStringList written;
     QTreeWidgetItem* row = ShowColourRow(window);
-    Save(window.grab(), out.filePath(QStringLiteral("main-window.png")), written);
+    Save(window.grab(), out.filePath(QStringLiteral("main-window.png")), output, written);
     if (!row) return written;
     TObjectInspector* inspector = window.Inspector();
     QString path = TObjectInspector::PathOf(row);
@@ -123,7 +124,7 @@ QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
     if (QComboBox* list = inspector->CurrentEditor()->ComboBox()) {
         list->showPopup();
         Settle();
-        Save(GrabWithList(&window, list), out.filePath(QStringLiteral("inspector-colour-list.png")), written);
+        Save(GrabWithList(&window, list), out.filePath(QStringLiteral("inspector-colour-list.png")), output, written);
         list->hidePopup();
         Settle();
     }
@@ -149,7 +150,7 @@ QStringList WriteScreenshots(TMainWindow& window, const QString& dir)
             for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
                 tabs->setCurrentIndex(i);
                 Settle();
-                Save(dialog->grab(), out.filePath(pages[i]), written);
+                Save(dialog->grab(), out.filePath(pages[i]), output, written);
             }
         } catch (const std::exception& e) {
             failure = ToQString(ExceptionMessage(e));

@@ -45,8 +45,7 @@ std::vector<std::string> FormFiles(const TCommandArgs& Args, int& unreadable)
             }
             if (error) {
                 ++unreadable;
-                std::cerr << "qevplan: Cannot read folder \"" << StringToUtf8(ReadableText(Utf8ToString(folder.string())))
-                          << "\": " << error.message() << '\n';
+                std::cerr << "qevplan: Cannot read folder \"" << ShownBytes(folder.string()) << "\": " << error.message() << '\n';
             }
         }
         std::sort(inside.begin(), inside.end());
@@ -77,7 +76,7 @@ TOutcome Check(const std::string& fileName, std::string& reason)
 {
     try {
         // Both reads see the same file, whatever a writer does meanwhile.
-        TFileLock lock(fileName, TFileLock::ForReading);
+        TFileLock lock(fileName, TFileLock::ForReading, LockWaitFor(fileName));
         std::unique_ptr<TFormDocument> document = TFormDocument::Open(fileName);
         std::string original = ReadFile(fileName);
         std::string written = document->Text();
@@ -90,11 +89,11 @@ TOutcome Check(const std::string& fileName, std::string& reason)
     return TOutcome::Refused;
 }
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
     Session();  // puts the classes of the platform and the planner in the class list
     int unreadable = 0;
-    std::vector<std::string> files = FormFiles(Args, unreadable);
+    std::vector<std::string> files = FormFiles(Line.Args(), unreadable);
     if (files.empty() && !unreadable) throw EFOpenError(u"No form files (.dfm, .lfm) found");
     int identical = 0, equivalent = 0, refused = 0;
     for (const std::string& file : files) {
@@ -102,15 +101,15 @@ int Run(const TCommandArgs& Args)
         switch (Check(file, reason)) {
         case TOutcome::Identical:
             ++identical;
-            std::cout << "identical   " << file << '\n';
+            std::cout << "identical   " << ShownBytes(file) << '\n';
             break;
         case TOutcome::Equivalent:
             ++equivalent;
-            std::cout << "equivalent  " << file << '\n';
+            std::cout << "equivalent  " << ShownBytes(file) << '\n';
             break;
         case TOutcome::Refused:
             ++refused;
-            std::cout << "refused     " << file << ": " << reason << '\n';
+            std::cout << "refused     " << ShownBytes(file) << ": " << ShownBytes(reason) << '\n';
             break;
         }
     }
@@ -119,12 +118,14 @@ int Run(const TCommandArgs& Args)
     return refused > 0 || unreadable > 0 ? 1 : 0;
 }
 
+const TOption Options[] = {WaitOption};
+
 }  // namespace
 
-const TCommand CheckFormsCommand{
+extern const TCommand CheckFormsCommand{
     "check-forms", "DIR|FILE...",
     "Reads each form file (folders: every .dfm and .lfm inside), writes it back in memory as\n"
-    "      saving would and prints identical, equivalent (the same objects and values in another\n"
-    "      layout) or refused with the reason and its line; then the counts. A folder that can't\n"
-    "      be read is said on standard error. Exit status 1 when any was refused or unreadable.",
-    1, size_t(-1), Run};
+    "saving would and prints identical, equivalent (the same objects and values in another\n"
+    "layout) or refused with the reason and its line; then the counts. A folder that can't\n"
+    "be read is said on standard error. Exit status 1 when any was refused or unreadable.",
+    1, size_t(-1), Options, Run};

@@ -1,55 +1,37 @@
-// The commands of the qevplan program. Each lives in its own <Name>Command.cpp and is
-// listed in the command table of main.cpp.
+// The commands of the qevplan program. Each lives in its own <Name>Command.cpp, which
+// defines `extern const TCommand NameCommand{…}` (extern: the table refers to it from
+// another file), and has one entry in the command table (CommandTable.cpp), which help,
+// the man page and the bash completion are all made from.
 #pragma once
 
+#include "CommandLine.h"
 #include "DesignSession.h"
+#include "Output.h"
+#include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
-
-using TCommandArgs = std::vector<std::string>;
-
-struct TCommand {
-    const char* Name;
-    const char* Arguments;  // as the usage text shows them: "FORM COMP.PROP VALUE"
-    const char* Help;
-    size_t MinArgs, MaxArgs;
-    // Returns the exit status. Errors are exceptions, which main reports with status 1.
-    int (*Run)(const TCommandArgs& Args);
-};
-
-extern const TCommand PackageInfoCommand;
-extern const TCommand RegistrationsCommand;
-extern const TCommand ValuesCommand;
-extern const TCommand InspectCommand;
-extern const TCommand GetCommand;
-extern const TCommand SetCommand;
-extern const TCommand EditCommand;
-extern const TCommand DrawCommand;
-extern const TCommand PictureCommand;
-extern const TCommand PickCommand;
-extern const TCommand CheckFormsCommand;
 
 // The design session of this run, made on first use. main closes it after the command and
 // after reporting its error, so that nothing of the package is in use once it is unloaded.
 TDesignSession& Session();
-// --verbose: OpenFormSession lists each problem of the form file instead of their count.
-extern bool VerboseProblems;
-// Whether Args[Index] is the command's option Option: it is, and stands before "--" (which
-// main takes out), after which every word is an argument whatever it looks like.
-bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option);
-// The session with the package beside the program loaded and FormFile open; what the form
-// file holds that can't be applied is reported on standard error (ReportProblems). The form
+// The session with the package beside the program loaded and the form FormFile open ("-":
+// read from standard input, for a command that only reads). What the form file holds that
+// can't be applied is reported on standard error (ReportProblems), unless --quiet. The form
 // is locked until the program ends: alone by a command that may write it, shared by one
-// that only reads it.
-TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock);
-// The actions that pick and edit take: Args from First on or, when these are "--actions FILE",
+// that only reads it; a lock held by another program is waited for as --wait says.
+TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& FormFile, TFileLock::TKind Lock);
+// How the lock of FormFile is waited for, as --wait says, telling on standard error that it waits.
+TLockWait LockWaitFor(const std::string& FormFile);
+// The actions that pick and edit take: the arguments from First on or, with --actions FILE,
 // the words of FILE ("-": standard input), so that a list of any length fits.
-TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First);
-// Writes UTF-16 text to standard output, followed by a line break.
-void PrintLine(StringView Text);
+TCommandArgs ActionArguments(const TCommandLine& Line, size_t First);
 // Saves the session's form when an editor changed it and its text differs from the file's,
 // and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);
+// A form file as diff and merge read it, without the package: none for /dev/null or an
+// empty file (a form that one version doesn't have). EFOpenError when it can't be read,
+// EReadError "SHOWN: Line 3: …" when it isn't a form; Stamp, when given, is what it was.
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName,
+                                      TFileStamp* stamp = nullptr);

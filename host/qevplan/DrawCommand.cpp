@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "OutputFile.h"
 
 #include "designide/VCLEditors.h"
 #include "rtl/SafeFile.h"
@@ -19,42 +20,33 @@ TRect ParseRect(const std::string& text)
     size_t start = 0;
     for (int i = 0; i < 4; ++i) {
         size_t comma = i < 3 ? s.find(u',', start) : s.size();
-        if (comma == String::npos) throw EConvertError(u"--rect needs L,T,R,B, not '" + s + u"'");
-        parts[i] = StrToInt(StringView(s).substr(start, comma - start));
+        if (comma == String::npos || !TryStrToInt(s.substr(start, comma - start), parts[i]))
+            throw EUsageError(u"--rect needs L,T,R,B, not '" + s + u"'");
         start = comma + 1;
     }
     TRect rect{parts[0], parts[1], parts[2], parts[3]};
     if (rect.Left < 0 || rect.Top < 0 || rect.Left >= rect.Right || rect.Top >= rect.Bottom ||
         rect.Right > MaxSide || rect.Bottom > MaxSide)
-        throw EConvertError(u"--rect " + s + u" must satisfy 0 <= L < R <= " + IntToStr(MaxSide) + u" and 0 <= T < B <= " +
-                            IntToStr(MaxSide));
+        throw EUsageError(u"--rect " + s + u" must satisfy 0 <= L < R <= " + IntToStr(MaxSide) + u" and 0 <= T < B <= " +
+                          IntToStr(MaxSide));
     return rect;
 }
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    std::optional<TRect> rect;
-    std::optional<std::string> png;
+    const TRect rect = ParseRect(*Line.Value("--rect"));
+    const std::string& png = *Line.Value("--png");
+    const bool selected = Line.Has("--selected");
     std::optional<String> listValue;
-    bool selected = false;
-    for (size_t i = 2; i < Args.size(); ++i) {
-        const bool hasValue = i + 1 < Args.size();
-        if (IsOption(Args, i, "--selected"))
-            selected = true;
-        else if (IsOption(Args, i, "--rect") && hasValue)
-            rect = ParseRect(Args[++i]);
-        else if (IsOption(Args, i, "--png") && hasValue)
-            png = Args[++i];
-        else if (IsOption(Args, i, "--list") && hasValue)
-            listValue = Utf8ToString(Args[++i]);
-        else
-            throw EConvertError(u"Unknown or incomplete option '" + Utf8ToString(Args[i]) + u"'");
-    }
-    if (!rect || !png) throw EConvertError(u"draw needs --rect L,T,R,B and --png OUT");
+    if (const std::string* value = Line.Value("--list")) listValue = Utf8ToString(*value);
+    const std::string& form = Line.Args()[0];
+    // Refused before anything is drawn: the picture never takes the form's place.
+    const TOutputRule output = PngOutput({form}, Line.Has(ForceOption.Name));
+    output.Check(png);
 
-    TIntf<IProperty> prop = OpenFormSession(Args[0], TFileLock::ForReading).FindProperty(Utf8ToString(Args[1]));
+    TIntf<IProperty> prop = OpenFormSession(Line, form, TFileLock::ForReading).FindProperty(Utf8ToString(Line.Args()[1]));
     // The picture reaches past the rectangle where a swatch does (an item higher than wide).
-    TBitmap bitmap(std::min(std::max(rect->Right, rect->Left + rect->Height()), MaxSide), rect->Bottom);
+    TBitmap bitmap(std::min(std::max(rect.Right, rect.Left + rect.Height()), MaxSide), rect.Bottom);
     TCanvas* canvas = bitmap.Canvas();
     canvas->Brush()->SetColor(clWindow);
     canvas->FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
@@ -65,23 +57,31 @@ int Run(const TCommandArgs& Args)
             canvas->Font()->SetColor(clHighlightText);
         }
         if (auto list = Supports<ICustomPropertyListDrawing>(prop.get()))
-            list->ListDrawValue(*listValue, canvas, *rect, selected);
+            list->ListDrawValue(*listValue, canvas, rect, selected);
         else
-            DefaultPropertyListDrawValue(*listValue, canvas, *rect, selected);
+            DefaultPropertyListDrawValue(*listValue, canvas, rect, selected);
     } else if (auto cell = Supports<ICustomPropertyDrawing>(prop.get())) {
-        cell->PropDrawValue(canvas, *rect, selected);
+        cell->PropDrawValue(canvas, rect, selected);
     } else {
-        DefaultPropertyDrawValue(EditorOf(prop), canvas, *rect);
+        DefaultPropertyDrawValue(EditorOf(prop), canvas, rect);
     }
-    RefuseReadOnlyFile(*png);
-    bitmap.SaveToPNG(*png);
-    PrintLine(Utf8ToString(*png) + u": " + IntToStr(bitmap.Width()) + u" x " + IntToStr(bitmap.Height()));
+    bitmap.SaveToPNG(png);
+    PrintLine(Utf8ToString(png) + u": " + IntToStr(bitmap.Width()) + u" x " + IntToStr(bitmap.Height()));
     return 0;
 }
 
+const TOption Options[] = {
+    {"--rect", "L,T,R,B", "The cell's rectangle in the picture.", true},
+    {"--png", "OUT", "The picture file to write; an existing file that is not a PNG picture, the form\n"
+                     "read, or a name of a form file is refused.", true},
+    {"--selected", nullptr, "Draws the cell (or the item) as selected."},
+    {"--list", "VALUE", "Draws the item VALUE of the value list instead of the cell."},
+    ForceOption, VerboseOption, QuietOption, WaitOption,
+};
+
 }  // namespace
 
-const TCommand DrawCommand{"draw", "FORM COMP.PROP --rect L,T,R,B [--selected] [--list VALUE] --png OUT",
+extern const TCommand DrawCommand{"draw", "FORM COMP.PROP",
                            "Draws the property's value cell as the inspector does (or the item VALUE of its\n"
-                           "      value list) on the inspector's background and writes it as a PNG picture.",
-                           6, 9, Run};
+                           "value list) on the inspector's background and writes it as a PNG picture.",
+                           2, 2, Options, Run};

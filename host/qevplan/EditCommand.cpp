@@ -4,9 +4,9 @@
 
 namespace {
 
-// Applies "add", "delete N" and "select N" in order, then prints the editor's list with
-// the selected item marked.
-void DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& actions)
+// Applies "add", "delete N" and "select N" in order, then returns the editor's list with
+// the selected item marked, to be printed once the form is saved.
+std::vector<String> DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& actions)
 {
     for (size_t i = 0; i < actions.size(); ++i) {
         const std::string& action = actions[i];
@@ -28,20 +28,23 @@ void DriveCollectionEditor(TCollectionEditor& editor, const TCommandArgs& action
         if (action == "delete") editor.Delete(index);
         else editor.Select(index);
     }
-    PrintLine(editor.Caption());
-    for (int i = 0; i < editor.Count(); ++i) PrintLine((i == editor.Selected() ? u"* " : u"  ") + editor.ItemText(i));
+    std::vector<String> lines{editor.Caption()};
+    for (int i = 0; i < editor.Count(); ++i) lines.push_back((i == editor.Selected() ? u"* " : u"  ") + editor.ItemText(i));
+    return lines;
 }
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
-    const String target = Utf8ToString(Args[1]);
-    const TCommandArgs actions = ActionArguments(Args, 2);
+    const TCommandArgs actions = ActionArguments(Line, 2);
+    const std::string& form = Line.Args()[0];
+    TDesignSession& session = OpenFormSession(Line, form, TFileLock::ForWriting);
+    const String target = Utf8ToString(Line.Args()[1]);
     bool opened = false;
+    std::vector<String> lines;
     {
         THeadlessDesignFrontEnd frontEnd([&](TCollectionEditor& editor) {
             opened = true;
-            DriveCollectionEditor(editor, actions);
+            lines = DriveCollectionEditor(editor, actions);
         });
         if (target.find(u'.') == String::npos)
             GetComponentEditor(session.FindComponent(target), &session.Designer())->Edit();
@@ -51,17 +54,22 @@ int Run(const TCommandArgs& Args)
     if (!opened && !actions.empty())
         throw EInvalidOperation(u"No collection editor was opened for " + target + u", so there is nothing to " +
                                 Utf8ToString(actions[0]));
+    SaveFormIfModified(session, form);
     if (!opened && target.find(u'.') == String::npos) PrintLine(target + u": no property editor was opened");
-    SaveFormIfModified(session, Args[0]);
+    for (const String& line : lines) PrintLine(line);
     return 0;
 }
 
+const TOption Options[] = {
+    {"--actions", "FILE", "Reads the actions from FILE (- for standard input), however many."},
+    VerboseOption, QuietOption, WaitOption,
+};
+
 }  // namespace
 
-const TCommand EditCommand{
-    "edit", "FORM COMP[.PROP] [ACTION... | --actions FILE]",
+extern const TCommand EditCommand{
+    "edit", "FORM COMP[.PROP] [ACTION...]",
     "Runs the component editor of COMP (a double-click) or the Edit of a property (its ellipsis button),\n"
-    "      headless; a collection editor that opens takes the actions given (add, delete N, select N) and\n"
-    "      prints its items. Saves the form when it changed. --actions reads the actions from FILE\n"
-    "      (- for standard input).",
-    2, size_t(-1), Run};
+    "headless; a collection editor that opens takes the actions given (add, delete N, select N) and\n"
+    "prints its items. Saves the form when it changed.",
+    2, size_t(-1), Options, Run};

@@ -4,9 +4,9 @@
 
 namespace {
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    TPackageIdentity id = ReadPackageIdentity(Args.empty() ? DefaultPackagePath() : Args[0]);
+    TPackageIdentity id = ReadPackageIdentity(Line.Args().empty() ? DefaultPackagePath() : Line.Args()[0]);
     String required, contains;
     for (const String& name : id.Requires) required += (required.empty() ? u"" : u", ") + name;
     for (const TPackageUnit& unit : id.Contains)
@@ -22,6 +22,6 @@ int Run(const TCommandArgs& Args)
 
 }  // namespace
 
-const TCommand PackageInfoCommand{"package-info", "[PACKAGE]",
+extern const TCommand PackageInfoCommand{"package-info", "[PACKAGE]",
                                   "Prints the package's name, description, flags, version, required packages and units.",
-                                  0, 1, Run};
+                                  0, 1, {}, Run};

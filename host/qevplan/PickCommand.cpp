@@ -187,11 +187,12 @@ public:
     TModalResult Result = mrNone;
 };
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    const std::vector<TPickAction> actions = ParseActions(ActionArguments(Args, 2));
-    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
-    const String path = Utf8ToString(Args[1]);
+    const std::vector<TPickAction> actions = ParseActions(ActionArguments(Line, 2));
+    const std::string& form = Line.Args()[0];
+    TDesignSession& session = OpenFormSession(Line, form, TFileLock::ForWriting);
+    const String path = Utf8ToString(Line.Args()[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
     if (TPropertyEditor* editor = EditorOf(prop); editor->ClassName() != u"TIWQEVPLANColorEditor")
         throw EInvalidOperation(path + u" is not edited with the colour dialog (its editor is " + editor->ClassName() +
@@ -207,19 +208,25 @@ int Run(const TCommandArgs& Args)
     prop->Edit();
     for (const String& message : driver.Messages()) std::cerr << "qevplan: in the dialog: " << StringToUtf8(message) << '\n';
     if (!driver.Shown) throw EInvalidOperation(path + u": no dialog was shown");
+    // The result is printed once it is in the file.
+    if (driver.Result == mrOk) SaveFormIfModified(session, form);
     PrintLine(u"selected=" + selected);
     PrintLine(driver.Result == mrOk ? u"result=ok" : u"result=cancel");
-    if (driver.Result == mrOk) SaveFormIfModified(session, Args[0]);
     return 0;
 }
 
+const TOption Options[] = {
+    {"--actions", "FILE", "Reads the actions from FILE (- for standard input), however many."},
+    VerboseOption, QuietOption, WaitOption,
+};
+
 }  // namespace
 
-const TCommand PickCommand{
-    "pick", "FORM COMP.PROP [ACTION... | --actions FILE]",
+extern const TCommand PickCommand{
+    "pick", "FORM COMP.PROP [ACTION...]",
     "Opens the colour dialog of a web colour property, headless, and takes the actions in order:\n"
-    "      web COL ROW, sys COL ROW, custom COL ROW (click a cell), add, hue N, sat N, bright N,\n"
-    "      red N, green N, blue N (clear the edit, type N), field X Y (click the hue/saturation field),\n"
-    "      state (print the dialog's state), ok, cancel. Prints the selected identifier; saves the\n"
-    "      form when the dialog ended with OK. --actions reads the actions from FILE (- for standard input).",
-    2, size_t(-1), Run};
+    "web COL ROW, sys COL ROW, custom COL ROW (click a cell), add, hue N, sat N, bright N,\n"
+    "red N, green N, blue N (clear the edit, type N), field X Y (click the hue/saturation field),\n"
+    "state (print the dialog's state), ok, cancel. Prints the selected identifier; saves the\n"
+    "form when the dialog ended with OK.",
+    2, size_t(-1), Options, Run};

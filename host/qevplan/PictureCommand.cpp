@@ -7,18 +7,17 @@
 
 namespace {
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    const bool clear = Args.size() == 3 && IsOption(Args, 2, "--clear");
-    // A lone word like an option before "--" is a misspelt option, not a FILE.
-    const bool load = (Args.size() == 3 && !(Args[2].starts_with("--") && IsOption(Args, 2, Args[2]))) ||
-                      (Args.size() == 4 && IsOption(Args, 2, "--load"));
-    if (!clear && !load)
-        throw EInvalidOperation(u"Expected FILE, --load FILE or --clear after " + Utf8ToString(Args[1]));
-    const std::string& file = Args.back();
+    const TCommandArgs& args = Line.Args();
+    const bool clear = Line.Has("--clear");
+    const std::string* load = Line.Value("--load");
+    if (int(clear) + int(load != nullptr) + int(args.size() == 3) != 1)
+        throw EUsageError(u"picture takes one of FILE, --load FILE and --clear");
+    const std::string& file = load ? *load : args.back();
 
-    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
-    const String path = Utf8ToString(Args[1]);
+    TDesignSession& session = OpenFormSession(Line, args[0], TFileLock::ForWriting);
+    const String path = Utf8ToString(args[1]);
     TIntf<IProperty> prop = session.FindProperty(path);
     PTypeInfo type = prop->GetPropType();
     if (type->Kind != TTypeKind::tkClass || !type->ClassType->InheritsFrom(TIPicture::StaticClass()))
@@ -37,14 +36,21 @@ int Run(const TCommandArgs& Args)
         });
         prop->Edit();
     }
+    // The new value is printed once it is in the file.
+    SaveFormIfModified(session, args[0]);
     PrintLine(path + u" = " + prop->GetValue());
-    SaveFormIfModified(session, Args[0]);
     return 0;
 }
 
+const TOption Options[] = {
+    {"--load", "FILE", "Loads FILE (the same as FILE, for a name that begins with '-')."},
+    {"--clear", nullptr, "Clears the picture."},
+    VerboseOption, QuietOption, WaitOption,
+};
+
 }  // namespace
 
-const TCommand PictureCommand{"picture", "FORM COMP.PROP FILE | --load FILE | --clear",
+extern const TCommand PictureCommand{"picture", "FORM COMP.PROP [FILE]",
                               "Loads FILE into a picture property through its editor (the open-picture dialog\n"
-                              "      answered with FILE), or clears it; saves the form when it changed.",
-                              3, 4, Run};
+                              "answered with FILE), or clears it with --clear; saves the form when it changed.",
+                              2, 3, Options, Run};

@@ -4,10 +4,10 @@
 
 namespace {
 
-int Run(const TCommandArgs& Args)
+int Run(const TCommandLine& Line)
 {
-    TDesignSession& session = OpenFormSession(Args[0], TFileLock::ForWriting);
-    const String path = Utf8ToString(Args[1]), value = Utf8ToString(Args[2]);
+    TDesignSession& session = OpenFormSession(Line, Line.Args()[0], TFileLock::ForWriting);
+    const String path = Utf8ToString(Line.Args()[1]), value = Utf8ToString(Line.Args()[2]);
     TIntf<IProperty> prop = session.FindProperty(path);
     if (prop->GetAttributes() & Attr(paReadOnly)) throw EPropertyError(path + u" is read-only in the inspector");
     try {
@@ -21,9 +21,11 @@ int Run(const TCommandArgs& Args)
     return 0;
 }
 
+const TOption Options[] = {VerboseOption, QuietOption, WaitOption};
+
 }  // namespace
 
-const TCommand SetCommand{"set", "FORM COMP.PROP VALUE",
+extern const TCommand SetCommand{"set", "FORM COMP.PROP VALUE",
                           "Sets the property through its editor and saves the form when it changed.\n"
-                          "      On an error the form file is left as it was.",
-                          3, 3, Run};
+                          "On an error the form file is left as it was.",
+                          3, 3, Options, Run};

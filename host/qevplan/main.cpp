@@ -1,95 +1,37 @@
 // qevplan: the design host on the command line.
+#include "CommandDocs.h"
 #include "Commands.h"
 
 #include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-const TCommand* const CommandTable[] = {
-    &PackageInfoCommand,
-    &RegistrationsCommand,
-    &ValuesCommand,
-    &InspectCommand,
-    &GetCommand,
-    &SetCommand,
-    &EditCommand,
-    &DrawCommand,
-    &PictureCommand,
-    &CheckFormsCommand,
-    &PickCommand,
-};
+// Statuses as git and coreutils give them: a script tells a typo from a form it can't use.
+constexpr int Failure = 1, UsageError = 2;
 
 std::unique_ptr<TDesignSession>& SessionHolder()
 {
     static std::unique_ptr<TDesignSession> session;
     return session;
-}
-
-void PrintUsage(std::ostream& out)
-{
-    out << "Usage: qevplan COMMAND [ARGUMENTS]\n\nCommands:\n";
-    for (const TCommand* c : CommandTable) out << "  " << c->Name << ' ' << c->Arguments << "\n      " << c->Help << '\n';
-    out << "  help [COMMAND]\n      Shows this text, or the usage of COMMAND (as does COMMAND --help).\n"
-           "  --help\n      Shows this text.\n"
-           "  --version\n      Prints the program's version.\n"
-           "  COMMAND … --verbose\n      Lists each part of the form file kept as it is (unknown classes, properties or\n"
-           "      values), where without it one line gives their count.\n"
-           "  COMMAND … -- ARGUMENT…\n      Ends the options: each word after it is an argument, one that looks like an option\n"
-           "      too (qevplan set FORM Label1.Caption -- --verbose).\n";
-}
-
-void PrintCommandUsage(std::ostream& out, const TCommand& command)
-{
-    out << "Usage: qevplan " << command.Name << ' ' << command.Arguments << "\n      " << command.Help << '\n';
-}
-
-const TCommand* FindCommand(std::string_view name)
-{
-    for (const TCommand* c : CommandTable)
-        if (name == c->Name) return c;
-    return nullptr;
-}
-
-bool IsHelpOption(std::string_view arg)
-{
-    return arg == "--help" || arg == "-h";
-}
-
-// A message's text with control characters given by their code, so that a name or value
-// typed on the command line can't move the cursor or recolour the terminal.
-std::string Readable(std::string_view utf8)
-{
-    return StringToUtf8(ReadableText(Utf8ToString(utf8)));
-}
-
-std::string ArgumentCount(size_t count)
-{
-    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
-}
-
-// Says what is wrong with the number of arguments, or returns an empty text.
-std::string ArgumentCountError(const TCommand& command, size_t count)
-{
-    if (count < command.MinArgs)
-        return std::string(command.Name) + " needs " + (command.MinArgs == command.MaxArgs ? "" : "at least ") +
-               ArgumentCount(command.MinArgs) + ", " + std::to_string(count) + " given";
-    if (count > command.MaxArgs)
-        return std::string(command.Name) + " takes " + (command.MinArgs == command.MaxArgs ? "" : "at most ") +
-               ArgumentCount(command.MaxArgs) + ", " + std::to_string(count) + " given";
-    return {};
 }
 
 // The program's own options and the help command; returns the exit status, or -1 when
@@ -98,45 +40,100 @@ int RunHelp(const std::vector<std::string_view>& args)
 {
     if (args.empty()) {
         PrintUsage(std::cerr);
-        return 1;
+        return UsageError;
     }
     if (args[0] == "--version") {
         std::cout << "qevplan " QEV_VERSION "\n";
         return 0;
     }
-    if (IsHelpOption(args[0]) || (args[0] == "help" && args.size() == 1)) {
+    if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
         PrintUsage(std::cout);
         return 0;
     }
     if (args[0] != "help") return -1;
     if (args.size() > 2) {
         std::cerr << "qevplan: help takes one command name, " << args.size() - 1 << " given\n";
-        return 1;
+        return UsageError;
+    }
+    if (args[1] == "--man") {
+        PrintManPage(std::cout, QEV_VERSION);
+        return 0;
+    }
+    if (args[1] == "--bash-completion") {
+        PrintBashCompletion(std::cout);
+        return 0;
     }
     const TCommand* command = FindCommand(args[1]);
     if (!command) {
-        std::cerr << "qevplan: unknown command '" << Readable(args[1]) << "'; 'qevplan help' lists the commands\n";
-        return 1;
+        std::cerr << "qevplan: unknown command '" << ShownBytes(args[1]) << "'; 'qevplan help' lists the commands\n";
+        return UsageError;
     }
     PrintCommandUsage(std::cout, *command);
     return 0;
 }
 
-}  // namespace
-
-bool VerboseProblems = false;
-
-namespace {
-
-// Where "--" stood among the command's arguments: none from there on is an option.
-size_t OptionsEnd = size_t(-1);
-
-}  // namespace
-
-bool IsOption(const TCommandArgs& Args, size_t Index, std::string_view Option)
+void ReportUsageError(const TCommand& command, const std::exception& e)
 {
-    return Index < OptionsEnd && Index < Args.size() && Args[Index] == Option;
+    std::cerr << "qevplan: " << ShownBytes(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
+              << command.Name << "' for more information.\n";
 }
+
+// The process that holds a lock on File, as the kernel lists it: "process 1234 (qevplan)".
+std::string LockHolder(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, type, mode, access, pid, where;
+        if (!(fields >> number >> type)) continue;
+        if (type == "->") fields >> type;  // a waiter
+        if (!(fields >> mode >> access >> pid >> where) || where != id) continue;
+        std::string name;
+        std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+        return "process " + pid + (name.empty() ? "" : " (" + ShownBytes(name) + ")");
+    }
+    return {};
+}
+
+bool VerboseProblems = false, QuietProblems = false;
+TLockWait LockWait;
+
+void TakeCommonOptions(const TCommandLine& line)
+{
+    VerboseProblems = line.Has(VerboseOption.Name);
+    QuietProblems = line.Has(QuietOption.Name);
+    if (VerboseProblems && QuietProblems) throw EUsageError(u"--verbose and --quiet exclude each other");
+    if (const std::string* wait = line.Value(WaitOption.Name)) {
+        char* end = nullptr;
+        errno = 0;
+        const double seconds = std::strtod(wait->c_str(), &end);
+        if (wait->empty() || *end || errno || !std::isfinite(seconds) || seconds < 0)
+            throw EUsageError(u"--wait takes a number of seconds, not '" + Utf8ToString(*wait) + u"'");
+        LockWait.Seconds = seconds;
+    }
+}
+
+// The whole of standard input, as large as a form file may be at most.
+std::string ReadStandardInput()
+{
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        text.append(buffer, n);
+        if (text.size() > MaxFormFileSize)
+            throw EFOpenError(u"Cannot read the form from standard input: it holds more than " +
+                              IntToStr(int64_t(MaxFormFileSize >> 20)) + u" MiB");
+    }
+    if (std::ferror(stdin)) throw EFOpenError(u"Cannot read the form from standard input: " + Utf8ToString(std::strerror(errno)));
+    return text;
+}
+
+}  // namespace
 
 TDesignSession& Session()
 {
@@ -145,92 +142,114 @@ TDesignSession& Session()
     return *session;
 }
 
-TDesignSession& OpenFormSession(const std::string& FormFile, TFileLock::TKind Lock)
+TLockWait LockWaitFor(const std::string& FormFile)
 {
+    TLockWait wait = LockWait;
+    wait.OnWait = [FormFile] {
+        const std::string holder = LockHolder(FormFile);
+        std::cerr << "qevplan: waiting for " << ShownBytes(FormFile) << ": " << (holder.empty() ? "another program" : holder)
+                  << " holds its lock (--wait SECONDS gives up)\n";
+    };
+    return wait;
+}
+
+TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& FormFile, TFileLock::TKind Lock)
+{
+    const bool standardInput = FormFile == "-";
+    if (standardInput && Lock == TFileLock::ForWriting)
+        throw EUsageError(Utf8ToString(Line.Command().Name) + u" may change the form, so it can't be read from standard input");
     // Held until the program ends: another run's read-change-write of the form waits for ours.
     static std::optional<TFileLock> lock;
-    lock.emplace(FormFile, Lock);
+    if (!standardInput) lock.emplace(FormFile, Lock, LockWaitFor(FormFile));
     TDesignSession& session = Session();
     if (!session.Package()) session.LoadPackage();
-    session.OpenForm(FormFile);
-    ReportProblems(std::cerr, Readable(FormFile), session.Form()->Problems(), VerboseProblems);
+    if (standardInput) session.OpenForm(TFormDocument::FromText(ReadStandardInput(), "standard input"));
+    else session.OpenForm(FormFile);
+    if (!QuietProblems) ReportProblems(std::cerr, ShownBytes(FormFile), session.Form()->Problems(), VerboseProblems);
     return session;
 }
 
-TCommandArgs ActionArguments(const TCommandArgs& Args, size_t First)
+TCommandArgs ActionArguments(const TCommandLine& Line, size_t First)
 {
-    if (!IsOption(Args, First, "--actions")) return TCommandArgs(Args.begin() + First, Args.end());
-    if (Args.size() != First + 2)
-        throw EInvalidOperation(u"--actions takes one FILE (- for standard input) and no actions after it");
-    const std::string& name = Args[First + 1];
+    const TCommandArgs& args = Line.Args();
+    const std::string* name = Line.Value("--actions");
+    if (!name) return TCommandArgs(args.begin() + std::ptrdiff_t(std::min(First, args.size())), args.end());
+    if (args.size() > First) throw EUsageError(u"--actions takes the actions from its FILE: no actions may follow");
     std::ifstream file;
-    if (name != "-") {
-        file.open(name);
-        if (!file) throw EFOpenError(Utf8ToString("Cannot open file \"" + name + "\": " + std::strerror(errno)));
+    if (*name != "-") {
+        file.open(*name);
+        if (!file) throw EFOpenError(Utf8ToString("Cannot open file \"" + *name + "\": " + std::strerror(errno)));
     }
-    std::istream& in = name == "-" ? std::cin : file;
+    std::istream& in = *name == "-" ? std::cin : file;
     // No action or number comes near this length: a longer word means the file is no list of
     // actions (a binary file, /dev/zero), which would otherwise be read until memory ran out.
     constexpr size_t MaxWord = 256;
     TCommandArgs actions;
     for (std::string word; in >> std::setw(MaxWord + 1) >> word;) {
         if (word.size() > MaxWord)
-            throw EInOutError(Utf8ToString(name + " is not a list of actions: it holds a word of more than " +
+            throw EInOutError(Utf8ToString(*name + " is not a list of actions: it holds a word of more than " +
                                            std::to_string(MaxWord) + " characters"));
         actions.push_back(word);
     }
-    if (in.bad()) throw EInOutError(Utf8ToString("Cannot read the actions from " + name));
+    if (in.bad()) throw EInOutError(Utf8ToString("Cannot read the actions from " + *name));
     return actions;
 }
 
-void PrintLine(StringView Text)
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName, TFileStamp* stamp)
 {
-    std::cout << StringToUtf8(Text) << '\n';
+    if (fileName == "/dev/null") return std::nullopt;
+    const std::string text = ReadFileStamped(fileName, MaxFormFileSize, stamp);
+    if (text.empty()) return std::nullopt;
+    try {
+        return TFormFile::Parse(text);
+    } catch (const EReadError& e) {
+        throw EReadError(Utf8ToString(shownName) + u": " + e.Message());
+    }
 }
 
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 {
     if (!session.Modified() || !session.SaveForm()) return;
-    std::cout << "Saved " << Readable(FormFile) << '\n';
+    std::cout << "Saved " << ShownBytes(FormFile) << '\n';
 }
 
 int main(int argc, char** argv)
 {
-    if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return status;
+    WriteStandardOutputDirectly();
+    if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return CloseStandardOutput() ? status : Failure;
     const TCommand* command = FindCommand(argv[1]);
     if (!command) {
-        std::cerr << "qevplan: unknown command '" << Readable(argv[1]) << "'\n\n";
+        std::cerr << "qevplan: unknown command '" << ShownBytes(argv[1]) << "'\n\n";
         PrintUsage(std::cerr);
-        return 1;
+        return UsageError;
     }
-    if (argc > 2 && IsHelpOption(argv[2])) {
-        PrintCommandUsage(std::cout, *command);
-        return 0;
-    }
-    TCommandArgs args;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (OptionsEnd == size_t(-1) && arg == "--") OptionsEnd = args.size();
-        else if (OptionsEnd == size_t(-1) && arg == "--verbose") VerboseProblems = true;
-        else args.emplace_back(arg);
-    }
-    if (std::string error = ArgumentCountError(*command, args.size()); !error.empty()) {
-        std::cerr << "qevplan: " << error << "\nUsage: qevplan " << command->Name << ' ' << command->Arguments
-                  << "\nTry 'qevplan help " << command->Name << "' for more information.\n";
-        return 1;
-    }
-    int status = 1;
+    std::optional<TCommandLine> line;
     try {
-        status = command->Run(args);
-    } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << Readable(e.what()) << '\n';
+        line.emplace(*command, std::span<const char* const>(const_cast<const char* const*>(argv) + 2, size_t(argc - 2)));
+        if (line->WantsHelp()) {
+            PrintCommandUsage(std::cout, *command);
+            return CloseStandardOutput() ? 0 : Failure;
+        }
+        TakeCommonOptions(*line);
+    } catch (const EUsageError& e) {
+        ReportUsageError(*command, e);
+        return UsageError;
     }
-    std::cout.flush();
+    int status = Failure;
+    try {
+        status = command->Run(*line);
+    } catch (const EUsageError& e) {
+        ReportUsageError(*command, e);
+        status = UsageError;
+    } catch (const std::exception& e) {
+        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+    }
     try {
         if (SessionHolder()) SessionHolder()->Close();
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << Readable(e.what()) << '\n';
-        status = 1;
+        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        if (status == 0) status = Failure;
     }
+    if (!CloseStandardOutput() && status == 0) status = Failure;
     return status;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -535,24 +537,26 @@ private:
     bool FMade = false, FBegun = false;
 };
 
-std::string ReadAllOf(int fd, size_t expected)
+std::optional<std::string> ReadAllOf(int fd, size_t expected)
 {
     std::string text;
-    if (ReadAll(fd, text, expected) != 0) text.clear();
+    if (ReadAll(fd, text, expected) != 0) return std::nullopt;
     return text;
 }
 
 // Settles a stopped rewrite of the open file Fd (Status: its status; WriteError: why Fd can't
 // be written, or 0): torn, the old text is put back, in a child that no signal stops; then,
 // unless that failed, the copy goes (Copy, or CopyName in CopyDir). The result is what the
-// file was found to be; a failed putting back raises EFOpenError.
+// file was found to be; a file that can't be read is left as it is, with its copy (Other).
+// A failed putting back raises EFOpenError.
 TRewritten SettleRewrite(const std::string& fileName, int fd, const struct stat& st, int writeError,
                          const TRewriteCopy* copy, int copyDir, const std::string& copyName, std::string_view oldText,
                          std::string_view newText)
 {
     TFd reader(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
-    const std::string text = ReadAllOf(reader ? int(reader) : fd, size_t(st.st_size));
-    const TRewritten state = RewriteStateOf(text, oldText, newText);
+    const std::optional<std::string> text = ReadAllOf(reader ? int(reader) : fd, size_t(st.st_size));
+    if (!text) return TRewritten::Other;
+    const TRewritten state = RewriteStateOf(*text, oldText, newText);
     auto removeCopy = [&] {
         if (copy) {
             copy->Remove();
@@ -591,7 +595,9 @@ void SettleStoppedRewrite(const std::string& fileName)
     if (!copy || ::flock(copy, LOCK_EX | LOCK_NB) != 0 || ::fstat(copy, &copied) != 0) return;
     // A copy that is not whole was never begun from (a rewrite begins once its copy is
     // flushed): its save was stopped before it changed the file.
-    const std::string content = ReadAllOf(copy, size_t(copied.st_size));
+    const std::optional<std::string> read = ReadAllOf(copy, size_t(copied.st_size));
+    if (!read) return;
+    const std::string& content = *read;
     const size_t lineEnd = content.find('\n');
     size_t oldSize = 0, newSize = 0;
     if (!content.starts_with(RewriteMagic) || lineEnd == std::string::npos ||
@@ -712,16 +718,32 @@ void RefuseReadOnlyFile(const std::string& fileName)
         FailCreate(fileName, u"the file is read-only");
 }
 
-TFileLock::TFileLock(const std::string& fileName, TKind kind)
+TFileLock::TFileLock(const std::string& fileName, TKind kind, const TLockWait& wait)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto waited = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    bool noticed = false;
     for (;;) {
         TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!fd) {
             if (kind == ForReading) return;
             throw EFOpenError(FileError(u"Cannot open file", fileName, ErrnoText(errno)));
         }
+        // Tried without blocking, again and again, so that the wait can end and be told of.
         int r;
-        while ((r = SafeFileDetail::SysCalls().Flock(fd, kind == ForReading ? LOCK_SH : LOCK_EX)) != 0 && errno == EINTR) {
+        for (auto pause = std::chrono::milliseconds(1);;) {
+            r = SafeFileDetail::SysCalls().Flock(fd, (kind == ForReading ? LOCK_SH : LOCK_EX) | LOCK_NB);
+            if (r == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
+            if (errno == EINTR) continue;
+            if (wait.Seconds >= 0 && waited() >= wait.Seconds)
+                throw EFOpenError(FileError(u"Cannot lock file", fileName, u"another program holds its lock"));
+            if (!noticed && wait.OnWait && waited() >= wait.NoticeAfter) {
+                noticed = true;
+                wait.OnWait();
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
         if (r != 0) {
             if (kind == ForReading) return;

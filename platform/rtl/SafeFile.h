@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,10 +83,21 @@ void RefuseReadOnlyFile(const std::string& fileName);
 // the new file. A writer that can't open or lock the file gets EFOpenError; a reader then
 // goes on without the lock (a read-only medium, a file system without locks), and its read
 // says what is wrong with a file it can't read.
+//
+// A lock that another program holds is waited for as Wait says: as long as it is held, or
+// Seconds at most, after which both kinds raise EFOpenError "Cannot lock file "NAME":
+// another program holds its lock". OnWait, when given, is called once the wait has lasted
+// NoticeAfter seconds, so that a person learns why nothing happens.
+struct TLockWait {
+    double Seconds = -1;  // negative: as long as the lock is held
+    double NoticeAfter = 1;
+    std::function<void()> OnWait;
+};
+
 class TFileLock {
 public:
     enum TKind { ForWriting, ForReading };
-    explicit TFileLock(const std::string& fileName, TKind kind = ForWriting);
+    explicit TFileLock(const std::string& fileName, TKind kind = ForWriting, const TLockWait& wait = {});
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;

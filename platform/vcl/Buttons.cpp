@@ -1,4 +1,5 @@
 #include "vcl/Buttons.h"
+#include "vcl/Forms.h"
 
 QEV_ENUM_TYPEINFO(TCheckBoxState)
 
@@ -122,4 +123,47 @@ void TUpDown::Notification(TComponent* Component, TOperation Operation)
 
 // ---- TBitBtn --------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TBitBtn, TButton)
+QEV_ENUM_TYPEINFO(TBitBtnKind)
+
+QEV_DEFINE_CLASS(TBitBtn, TButton,
+                 {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::CaptionStored),
+                  StoredWhen(Property(u"Default", &TBitBtn::Default, &TBitBtn::SetDefault), &TBitBtn::IsCustom),
+                  StoredWhen(Property(u"Cancel", &TBitBtn::Cancel, &TBitBtn::SetCancel), &TBitBtn::IsCustom),
+                  StoredWhen(Property(u"ModalResult", TypeInfoTModalResult(), &TBitBtn::ModalResult, &TBitBtn::SetModalResult),
+                             &TBitBtn::IsCustom),
+                  Property(u"DefaultCaption", &TBitBtn::DefaultCaption, &TBitBtn::SetDefaultCaption),
+                  Property(u"Kind", &TBitBtn::Kind, &TBitBtn::SetKind)})
+
+String TBitBtn::KindCaption(TBitBtnKind Kind)
+{
+    static const char16_t* const captions[] = {u"",       u"OK",     u"Cancel", u"&Help",   u"&Yes",  u"&No",
+                                               u"&Close", u"Abort",  u"&Retry", u"&Ignore", u"&All"};
+    return captions[size_t(Kind)];
+}
+
+void TBitBtn::SetKind(TBitBtnKind Value)
+{
+    if (Value == FKind) return;
+    FKind = Value;
+    if (Value == TBitBtnKind::bkCustom) return;
+    static const TModalResult results[] = {mrNone, mrOk, mrCancel, mrNone, mrYes, mrNo, mrNone, mrAbort, mrRetry, mrIgnore, mrAll};
+    SetDefault(Value == TBitBtnKind::bkOK || Value == TBitBtnKind::bkYes);
+    SetCancel(Value == TBitBtnKind::bkCancel || Value == TBitBtnKind::bkNo);
+    SetModalResult(results[size_t(Value)]);
+    // A form read gives its own caption before the kind, when it has one.
+    if (FDefaultCaption || (ComponentState() & csLoading) == 0 || Caption().empty()) SetCaption(KindCaption(Value));
+}
+
+void TBitBtn::SetDefaultCaption(bool Value)
+{
+    FDefaultCaption = Value;
+    if (Value && FKind != TBitBtnKind::bkCustom) SetCaption(KindCaption(FKind));
+}
+
+void TBitBtn::Click()
+{
+    TButton::Click();
+    // A Close button closes its form, as the platform's does.
+    if (FKind == TBitBtnKind::bkClose)
+        if (auto* form = GetParentForm(this)) form->Close();
+}

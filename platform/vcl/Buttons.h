@@ -98,9 +98,31 @@ private:
     TUDOrientation FOrientation = TUDOrientation::udVertical;
 };
 
-// A push button that may show a picture beside its caption.
+QEV_ENUM(TBitBtnKind, uint8_t, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
+
+// A push button that may show a picture beside its caption. A Kind other than bkCustom
+// makes a standard button: its glyph, its modal result, Default for OK and Yes, Cancel for
+// Cancel and No, and its caption, unless the form being read gives one (or a person sets
+// one later). With DefaultCaption (the LCL's) the caption follows the kind. What the kind
+// gives is not written to forms.
 class TBitBtn : public TButton {
     QEV_DECLARE_CLASS(TBitBtn)
 public:
     using TButton::TButton;
+
+    TBitBtnKind Kind() const { return FKind; }
+    void SetKind(TBitBtnKind Value);
+    bool DefaultCaption() const { return FDefaultCaption; }
+    void SetDefaultCaption(bool Value);
+    // The caption a kind gives ("OK", "&Yes"…; empty for bkCustom).
+    static String KindCaption(TBitBtnKind Kind);
+
+    void Click() override;
+
+private:
+    bool IsCustom() const { return FKind == TBitBtnKind::bkCustom; }
+    bool CaptionStored() const { return !FDefaultCaption && Caption() != KindCaption(FKind); }
+
+    TBitBtnKind FKind = TBitBtnKind::bkCustom;
+    bool FDefaultCaption = false;
 };

@@ -106,9 +106,13 @@ void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift)
 
 // ---- TTabSheet ------------------------------------------------------------------------
 
+// A page's bounds are its page control's to give: neither platform stores them.
 QEV_DEFINE_CLASS(TTabSheet, TWinControl,
-                 {StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
-                                      &TControl::CaptionStored),
+                 {NotStored(Property(u"Left", TypeInfoInteger(), &TTabSheet::Left, &TTabSheet::SetLeft)),
+                  NotStored(Property(u"Top", TypeInfoInteger(), &TTabSheet::Top, &TTabSheet::SetTop)),
+                  NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
+                  NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
+                  StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption), &TControl::CaptionStored),
                   Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
@@ -136,7 +140,7 @@ int TTabSheet::PageIndex() const
 void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (TPageControl* pages = PageControl()) {
-        TRect r = pages->DisplayRect();
+        TRect r = pages->LayoutRules().PageArea(*pages);
         TWinControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);

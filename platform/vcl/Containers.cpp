@@ -20,13 +20,6 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
-TRect TPanel::AlignRect() const
-{
-    int inset = FBorderWidth + (FBevelOuter != TBevelCut::bvNone ? FBevelWidth : 0) +
-                (FBevelInner != TBevelCut::bvNone ? FBevelWidth : 0);
-    return Rect(inset, inset, Width() - inset, Height() - inset);
-}
-
 // ---- TGroupBox ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TGroupBox, TWinControl, {StoredWhen(Property(u"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption),
@@ -36,13 +29,6 @@ TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 185, 105);
     SetParentColor(true);
-}
-
-TRect TGroupBox::AlignRect() const
-{
-    TCanvas measure;
-    measure.Font()->Assign(Font());
-    return Rect(2, measure.TextHeight(u"0") + 2, Width() - 2, Height() - 2);
 }
 
 // ---- TRadioGroup ----------------------------------------------------------------------

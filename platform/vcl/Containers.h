@@ -28,8 +28,6 @@ public:
     void SetBorderWidth(int Value) { FBorderWidth = Value < 0 ? 0 : Value; AlignControls(); }
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
-    // Inside the border and the bevels.
-    TRect AlignRect() const override;
 
 private:
     TAlignment FAlignment = TAlignment::taCenter;
@@ -45,8 +43,6 @@ class TGroupBox : public TWinControl {
     QEV_DECLARE_CLASS(TGroupBox)
 public:
     explicit TGroupBox(TComponent* AOwner = nullptr);
-    // Below the caption's line and inside the etched frame.
-    TRect AlignRect() const override;
 };
 
 // A group box of radio buttons, one for each of Items, in Columns columns; the one at

@@ -190,7 +190,8 @@ void DrawRadio(const TRadioButton& radio, TCanvas& canvas)
     TextAt(canvas, caption, caption.Left, ShownCaption(radio.Caption()));
 }
 
-void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+// A button's face and border; the rectangle inside the border, in the control's font.
+TRect DrawButtonFrame(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
 {
     TRect r = control.ClientRect();
     Fill(canvas, r, clBtnFace);
@@ -202,8 +203,47 @@ void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool fl
     if (down) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
     else if (!flat) r = DrawRaisedBorder(canvas, r);
     UseFont(canvas, control);
+    return r;
+}
+
+void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+{
+    TRect r = DrawButtonFrame(canvas, control, down, flat, isDefault);
     DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, ShownCaption(control.Caption()),
                TAlignment::taCenter);
+}
+
+// A bit button's face with the glyph of its kind left of its caption, the two centred
+// together, Spacing apart. The glyphs are signs of a fixed face in the kind's colour.
+void DrawBitBtn(TCanvas& canvas, const TBitBtn& button)
+{
+    constexpr int GlyphSide = 16, Spacing = 4;
+    static const struct {
+        const char16_t* Sign;
+        TColor Color;
+    } glyphs[] = {{u"", clNone},           {u"\u2713", clGreen},  {u"\u2717", clRed},   {u"?", clNavy},
+                  {u"\u2713", clGreen},    {u"\u2298", clRed},    {u"\u25AF", clMaroon}, {u"\u2716", clRed},
+                  {u"\u21BB", clGreen},    {u"\u21B7", clTeal},   {u"\u2713\u2713", clGreen}};
+    if (button.Kind() == TBitBtnKind::bkCustom) return DrawButtonFace(canvas, button, false, false, button.Default());
+    TRect r = DrawButtonFrame(canvas, button, false, false, button.Default());
+    String caption = ShownCaption(button.Caption());
+    int textWidth = canvas.TextWidth(caption);
+    int total = GlyphSide + (caption.empty() ? 0 : Spacing + textWidth);
+    int left = r.Left + (r.Width() - total) / 2, top = r.Top + (r.Height() - GlyphSide) / 2;
+    const auto& glyph = glyphs[size_t(button.Kind())];
+    TFont sign;
+    sign.SetName(u"DejaVu Sans");
+    sign.SetSize(11);
+    sign.SetStyle(uint32_t(TFontStyle::fsBold));
+    sign.SetColor(button.Enabled() ? glyph.Color : clGrayText);
+    TFont text;
+    text.Assign(canvas.Font());
+    canvas.Font()->Assign(&sign);
+    TRect glyphRect = Rect(left, top, left + GlyphSide, top + GlyphSide);
+    DrawTextIn(canvas, Rect(glyphRect.Left - 2, glyphRect.Top, glyphRect.Right + 2, glyphRect.Bottom), glyph.Sign,
+               TAlignment::taCenter);
+    canvas.Font()->Assign(&text);
+    TextAt(canvas, r, left + GlyphSide + Spacing, caption);
 }
 
 // Up and down arrow buttons, one above the other, filling Arrows.
@@ -801,6 +841,8 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         DrawLabel(*label, Canvas);
     } else if (auto* edit = dynamic_cast<const TEdit*>(&Control)) {
         DrawEdit(*edit, Canvas);
+    } else if (auto* bitButton = dynamic_cast<const TBitBtn*>(&Control)) {
+        DrawBitBtn(Canvas, *bitButton);
     } else if (auto* button = dynamic_cast<const TButton*>(&Control)) {
         DrawButtonFace(Canvas, *button, false, false, button->Default());
     } else if (auto* speed = dynamic_cast<const TSpeedButton*>(&Control)) {

@@ -150,6 +150,14 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   RareProperty(u"OnStartDrag", TypeInfo<TStartDragEvent>(), TMethodValue())})
 
 const TControl::TExtras TControl::NoExtras;
+const TControl::TLayoutProps TControl::NoLayout;
+
+TControl::TLayoutProps& TControl::OwnLayout()
+{
+    TExtras& extras = OwnExtras();
+    if (!extras.Layout) extras.Layout = std::make_unique<TLayoutProps>();
+    return *extras.Layout;
+}
 
 TControl::TExtras& TControl::OwnExtras()
 {
@@ -219,7 +227,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    if (!IsLoading()) {
+        const TSizeLimits& limits = Layout().Constraints;
+        AWidth = limits.Width(AWidth);
+        AHeight = limits.Height(AHeight);
+    }
     if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
+    const bool fromOutside = FParent && !FParent->FAligning;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
@@ -228,14 +242,152 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     FHeight = AHeight;
     if (resized && Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
+    if (fromOutside) BoundsSetFromOutside();
+}
+
+void TControl::Place(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    const TSizeLimits& limits = Layout().Constraints;
+    SetBounds(ALeft, ATop, limits.Width(std::max(AWidth, 0)), limits.Height(std::max(AHeight, 0)));
 }
 
 bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (!FParent || !IsAligned() || FParent->FAligning || FParent->IsLoading()) return false;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return true;
-    FParent->PlaceAligned(this, std::max(AWidth, 0), std::max(AHeight, 0));
+    FParent->PlaceChildren(this, Rect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
     return true;
+}
+
+bool TControl::KeepsBase() const
+{
+    return FAnchors != (AnchorBit(akLeft) | AnchorBit(akTop));
+}
+
+void TControl::RecordBase(TPoint ParentSize)
+{
+    TLayoutProps& layout = OwnLayout();
+    layout.Base = BoundsRect();
+    layout.BaseParentSize = ParentSize;
+    layout.HasBase = true;
+}
+
+void TControl::BoundsSetFromOutside()
+{
+    if (IsLoading() || FParent->IsLoading()) return;
+    if (KeepsBase()) {
+        TRect area = FParent->ClientArea();
+        RecordBase({area.Width(), area.Height()});
+    }
+    // In the LCL what is anchored to this control follows it.
+    if (LayoutRules().HasAnchorSides()) FParent->AlignControls();
+}
+
+void TControl::SetAnchors(TAnchors Value)
+{
+    if (Value == FAnchors) return;
+    FAnchors = Value;
+    if (IsLoading() || !FParent || FParent->IsLoading()) {
+        if (FExtras && FExtras->Layout) FExtras->Layout->HasBase = false;
+        return;
+    }
+    if (KeepsBase()) {
+        TRect area = FParent->ClientArea();
+        RecordBase({area.Width(), area.Height()});
+    }
+    FParent->AlignControls();
+}
+
+const TLayoutRules& TControl::LayoutRules() const
+{
+    const TControl* top = this;
+    while (top->FParent) top = top->FParent;
+    if (auto* form = dynamic_cast<const TCustomForm*>(top)) return form->LayoutRules();
+    return VclLayout();
+}
+
+namespace {
+
+// After a layout property of a control changed: its parent lays it out anew.
+void Relayout(TWinControl* parent, bool loading)
+{
+    if (!loading && parent) parent->AlignControls();
+}
+
+}  // namespace
+
+void TControl::SetAlignWithMargins(bool Value)
+{
+    if (Value == FAlignWithMargins) return;
+    FAlignWithMargins = Value;
+    Relayout(FParent, IsLoading());
+}
+
+void TControl::SetMargins(const TSpacing& Value)
+{
+    if (Value == Margins()) return;
+    OwnLayout().Margins = Value;
+    Relayout(FParent, IsLoading());
+}
+
+void TControl::SetConstraints(const TSizeLimits& Value)
+{
+    if (Value == Constraints()) return;
+    OwnLayout().Constraints = Value;
+    if (IsLoading()) return;
+    if (FParent && (IsAligned() || LayoutRules().HasAnchorSides())) FParent->AlignControls();
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TControl::SetBorderSpacing(const TBorderSpacing& Value)
+{
+    if (Value == BorderSpacing()) return;
+    OwnLayout().BorderSpacing = Value;
+    Relayout(FParent, IsLoading());
+}
+
+void TControl::SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference)
+{
+    if (Control == this) Control = nullptr;
+    if (Control == AnchorSideControl(Kind) && Reference == AnchorSideReference(Kind)) return;
+    TLayoutProps& layout = OwnLayout();
+    TControl* old = layout.AnchorControls[Kind];
+    layout.AnchorControls[Kind] = Control;
+    layout.AnchorReferences[Kind] = Reference;
+    auto used = [&](const TControl* c) { return std::count(std::begin(layout.AnchorControls), std::end(layout.AnchorControls), c); };
+    if (old && old != Control && used(old) == 0) RemoveFreeNotification(old);
+    if (Control && Control != old) FreeNotification(Control);
+    Relayout(FParent, IsLoading());
+}
+
+void TControl::SetAutoSize(bool Value)
+{
+    if (Value == FAutoSize) return;
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TControl::AdjustSize()
+{
+    if (!FAutoSize || IsLoading()) return;
+    TPoint size = ContentSize();
+    SetBounds(FLeft, FTop, size.X, size.Y);
+}
+
+void TControl::SetExplicitBound(int Index, int Value)
+{
+    TLayoutProps& layout = OwnLayout();
+    int* bounds[] = {&layout.Explicit.Left, &layout.Explicit.Top, &layout.Explicit.Right, &layout.Explicit.Bottom};
+    *bounds[Index & 3] = Value;
+    layout.ExplicitGiven |= uint8_t(1u << (Index & 3));
+}
+
+void TControl::Notification(TComponent* Component, TOperation Operation)
+{
+    TComponent::Notification(Component, Operation);
+    if (Operation != TOperation::opRemove || !FExtras || !FExtras->Layout) return;
+    for (TControl*& anchor : FExtras->Layout->AnchorControls)
+        if (anchor == Component) anchor = nullptr;
 }
 
 void TControl::SetAlign(TAlign Value)
@@ -266,8 +418,9 @@ TPoint TControl::ClientToForm(TPoint P) const
 {
     int64_t x = P.X, y = P.Y;
     for (const TControl* c = this; c->FParent != nullptr; c = c->FParent) {
-        x += c->FLeft;
-        y += c->FTop;
+        TPoint origin = c->FParent->FParent ? c->FParent->ClientOrigin() : TPoint{};
+        x += int64_t(c->FLeft) + origin.X;
+        y += int64_t(c->FTop) + origin.Y;
     }
     return {ClampedCoordinate(x), ClampedCoordinate(y)};
 }
@@ -648,10 +801,56 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     int oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) {
-        AdjustAnchoredChildren(Width() - oldWidth, Height() - oldHeight);
-        AlignControls();
+    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) AlignControls();
+}
+
+TRect TWinControl::ClientArea() const
+{
+    return LayoutRules().ClientArea(*this);
+}
+
+TPoint TWinControl::ClientOrigin() const
+{
+    TRect area = ClientArea();
+    return {area.Left, area.Top};
+}
+
+void TWinControl::SetPadding(const TSpacing& Value)
+{
+    if (Value == Padding()) return;
+    OwnLayout().Padding = Value;
+    if (!IsLoading()) AlignControls();
+}
+
+void TWinControl::SetChildSizing(const TChildSizing& Value)
+{
+    if (Value == ChildSizing()) return;
+    OwnLayout().ChildSizing = Value;
+    if (!IsLoading()) AlignControls();
+}
+
+void TWinControl::SetDesignClientWidth(int Value)
+{
+    if (!IsLoading()) {
+        TRect area = ClientArea();
+        SetBounds(Left(), Top(), Width() + Value - area.Width(), Height());
+        return;
     }
+    TLayoutProps& layout = OwnLayout();
+    layout.DesignClientSize.X = Value;
+    layout.DesignClientGiven |= 1;
+}
+
+void TWinControl::SetDesignClientHeight(int Value)
+{
+    if (!IsLoading()) {
+        TRect area = ClientArea();
+        SetBounds(Left(), Top(), Width(), Height() + Value - area.Height());
+        return;
+    }
+    TLayoutProps& layout = OwnLayout();
+    layout.DesignClientSize.Y = Value;
+    layout.DesignClientGiven |= 2;
 }
 
 void TWinControl::Loaded()
@@ -662,65 +861,18 @@ void TWinControl::Loaded()
 
 void TWinControl::AlignControls()
 {
-    PlaceAligned(nullptr, 0, 0);
+    PlaceChildren(nullptr, {});
 }
 
-void TWinControl::PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight)
+void TWinControl::PlaceChildren(const TControl* Moved, const TRect& MovedBounds)
 {
-    if (FAligning || IsLoading() || !FChildren) return;
-    const auto& controls = FChildren->Controls;
-    if (std::none_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) return;
+    if (FAligning || IsLoading() || !FChildren || FChildren->Controls.empty()) return;
     FAligning = true;
     struct TGuard {
         bool& Flag;
         ~TGuard() { Flag = false; }
     } guard{FAligning};
-    TRect rest = AlignRect();
-    for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
-        for (size_t i = 0; i < controls.size(); ++i) {
-            TControl* c = controls[i];
-            if (c->FAlign != align || !(c->FVisible || c->IsDesigning())) continue;
-            const int width = std::max(0, rest.Right - rest.Left), height = std::max(0, rest.Bottom - rest.Top);
-            const int ownWidth = c == Sized ? SizedWidth : c->FWidth, ownHeight = c == Sized ? SizedHeight : c->FHeight;
-            switch (align) {
-            case TAlign::alTop:
-                c->SetBounds(rest.Left, rest.Top, width, ownHeight);
-                rest.Top += ownHeight;
-                break;
-            case TAlign::alBottom:
-                rest.Bottom -= ownHeight;
-                c->SetBounds(rest.Left, rest.Bottom, width, ownHeight);
-                break;
-            case TAlign::alLeft:
-                c->SetBounds(rest.Left, rest.Top, ownWidth, height);
-                rest.Left += ownWidth;
-                break;
-            case TAlign::alRight:
-                rest.Right -= ownWidth;
-                c->SetBounds(rest.Right, rest.Top, ownWidth, height);
-                break;
-            default: c->SetBounds(rest.Left, rest.Top, width, height); break;
-            }
-        }
-}
-
-// Children keep their distance to the edges they are anchored to; a child anchored to
-// neither edge of an axis keeps its place relative to the middle.
-void TWinControl::AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight)
-{
-    for (TControl* child : std::vector<TControl*>(Children().Controls)) {
-        if (child->IsAligned()) continue;  // AlignControls places it
-        TAnchors a = child->Anchors();
-        auto axis = [](bool near, bool far, int delta, int& pos, int& size) {
-            if (near && far) size += delta;
-            else if (far) pos += delta;
-            else if (!near) pos += delta / 2;
-        };
-        int left = child->Left(), top = child->Top(), width = child->Width(), height = child->Height();
-        axis(a & AnchorBit(akLeft), a & AnchorBit(akRight), DeltaWidth, left, width);
-        axis(a & AnchorBit(akTop), a & AnchorBit(akBottom), DeltaHeight, top, height);
-        child->SetBounds(left, top, width, height);
-    }
+    LayoutRules().Arrange(*this, Moved, MovedBounds);
 }
 
 void TWinControl::InvalidateTree()

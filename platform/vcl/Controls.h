@@ -8,6 +8,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "vcl/Graphics.h"
+#include "vcl/Layout.h"
 #include "vcl/Menus.h"
 
 #include <memory>
@@ -144,8 +145,12 @@ public:
     // Between this control's coordinates and those of its form's top-left corner.
     TPoint ClientToForm(TPoint P) const;
     TPoint FormToClient(TPoint P) const;
+    // The edges of its parent's client area that a control that isn't aligned keeps its
+    // distance to when the parent is resized: with both edges of an axis it stretches, with
+    // neither it keeps its centre in proportion. The distances are those of the bounds last
+    // set (or read) and the parent's client size then.
     TAnchors Anchors() const { return FAnchors; }
-    void SetAnchors(TAnchors Value) { FAnchors = Value; }
+    void SetAnchors(TAnchors Value);
     // An aligned control's bounds are its parent's to give (TWinControl::AlignControls): it
     // keeps only its size away from the edge it lies on (alTop: its height; alClient: none).
     // Anchors apply to controls that aren't aligned.
@@ -155,6 +160,35 @@ public:
     bool IsAligned() const { return FAlign != TAlign::alNone && FAlign != TAlign::alCustom; }
     // Written when it isn't the class's own.
     bool AlignStored() const { return FAlign != DefaultAlign(); }
+
+    // The layout rules of the platform of the form this control is on (vcl/Layout.h); the
+    // VCL's for a control on no form.
+    const TLayoutRules& LayoutRules() const;
+    // With AlignWithMargins an aligned control keeps Margins round itself (the VCL).
+    bool AlignWithMargins() const { return FAlignWithMargins; }
+    void SetAlignWithMargins(bool Value);
+    TSpacing Margins() const { return Layout().Margins; }
+    void SetMargins(const TSpacing& Value);
+    // Every size a control takes, from its file, a layout or a person, is within these.
+    TSizeLimits Constraints() const { return Layout().Constraints; }
+    void SetConstraints(const TSizeLimits& Value);
+    // The LCL's space round the control (vcl/Layout.h).
+    TBorderSpacing BorderSpacing() const { return Layout().BorderSpacing; }
+    void SetBorderSpacing(const TBorderSpacing& Value);
+    // The LCL's anchor sides: the side Kind of the control follows a side (or the centre) of
+    // Control, a sibling or the parent, while Kind is among its Anchors. Cleared when Control goes.
+    TControl* AnchorSideControl(TAnchorKind Kind) const { return Layout().AnchorControls[Kind]; }
+    TAnchorSideReference AnchorSideReference(TAnchorKind Kind) const { return Layout().AnchorReferences[Kind]; }
+    void SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference);
+    // A control with AutoSize takes the size its content needs (a label its text's) when that
+    // changes; the sizes a file gives are those its designer worked out, and stay.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // The bounds the platform's designer keeps beside those a layout gave: stored as the
+    // file gives them, changed by nothing here. Which of them the file gave is a bit each.
+    TRect ExplicitBounds() const { return Layout().Explicit; }
+    uint8_t ExplicitGiven() const { return Layout().ExplicitGiven; }
+    void SetExplicitBound(int Index, int Value);
 
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
@@ -261,6 +295,10 @@ protected:
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);
     const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
+    // The size the control's content needs, for AutoSize; the default keeps its own.
+    virtual TPoint ContentSize() const { return {FWidth, FHeight}; }
+    // Takes the size ContentSize gives, when AutoSize is on and the control isn't loading.
+    void AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Visible changed; the default tells the view and has what became visible painted.
@@ -275,9 +313,46 @@ protected:
     bool IsLoading() const { return (ComponentState() & csLoading) != 0; }
     void ParentFontChanged();
 
+    void Notification(TComponent* Component, TOperation Operation) override;
+
 private:
     friend class TWinControl;
     friend class TCustomForm;
+    friend class TLayoutEngine;
+    // The layout properties most controls leave as they are, made when the first is set.
+    struct TLayoutProps {
+        TSpacing Margins{3, 3, 3, 3};
+        TSizeLimits Constraints;
+        TBorderSpacing BorderSpacing;
+        TControl* AnchorControls[4] = {};
+        TAnchorSideReference AnchorReferences[4] = {};
+        // What anchors to the parent keep distances from: the bounds and the parent's client
+        // size when the bounds were last set.
+        TRect Base;
+        TPoint BaseParentSize;
+        bool HasBase = false;
+        uint8_t ExplicitGiven = 0;  // bit n: the n-th of Left, Top, Width, Height
+        TRect Explicit;
+        // Of a container: padding inside it, the LCL's child sizing, and the client size its
+        // file gave (DesignSize, or the LCL's ClientWidth and ClientHeight), which its
+        // children's anchors count from once it is read.
+        TSpacing Padding;
+        TChildSizing ChildSizing;
+        TPoint DesignClientSize;
+        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height
+    };
+    static const TLayoutProps NoLayout;
+    const TLayoutProps& Layout() const { return FExtras && FExtras->Layout ? *FExtras->Layout : NoLayout; }
+    TLayoutProps& OwnLayout();
+    // Whether anchors to the parent move or size the control (its Anchors aren't the left
+    // and top edges alone), so that it keeps what they count from.
+    bool KeepsBase() const;
+    // Records the bounds that anchors to the parent count from, with ParentSize the parent's
+    // client size they belong to.
+    void RecordBase(TPoint ParentSize);
+    // The bounds were set by someone else than the parent's layout: the distances anchors
+    // keep count from them now, and in the LCL siblings anchored to them follow.
+    void BoundsSetFromOutside();
     // What most controls never set: the hint and the events, TWinControl's too, and the
     // raster of a control that paints itself. A form may have many thousand controls, so a
     // control makes this block when the first of them is set.
@@ -296,6 +371,7 @@ private:
         TKeyEvent OnKeyDown;
         TKeyPressEvent OnKeyPress;
         TKeyEvent OnKeyUp;
+        std::unique_ptr<TLayoutProps> Layout;
     };
     static const TExtras NoExtras;
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
@@ -305,6 +381,8 @@ private:
     // An aligned control that is asked for new bounds while its parent can place it has the
     // parent place it with the size asked for (true); else the bounds are its own (false).
     bool ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight);
+    // Sets the bounds the layout gives, within the constraints.
+    void Place(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
     TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
@@ -335,6 +413,8 @@ private:
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
+    bool FAutoSize : 1 = false;
+    bool FAlignWithMargins : 1 = false;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------
@@ -371,16 +451,31 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
 
-    // Places the aligned children in AlignRect, in the platform's order: those at the top,
+    // Lays out the children as the platform does (TLayoutRules::Arrange): those at the top,
     // from its top down, then those at the bottom, from its bottom up, then at the left and
-    // at the right, each kind in the order of the children; each alClient child then takes
-    // what is left. At design time hidden children take their place too, as they are
-    // shown. Called when this control's size changes or a child's alignment, visibility or
+    // at the right, each kind in the order of their places (the platform's order breaking
+    // ties), with their margins or border spacing and this control's padding; each alClient
+    // child then takes what is left; then the children anchored to this control's edges or
+    // to siblings. At design time hidden children take their place too, as they are shown.
+    // Called when this control's size changes or a child's alignment, anchors, visibility or
     // size does; while the form is read, once it is loaded.
     void AlignControls();
-    // The part of the control that aligned children share: all of it, or less where a
-    // class has a frame or border of its own inside its bounds.
-    virtual TRect AlignRect() const { return ClientRect(); }
+    // Where the client area lies in this control's coordinates: the children's Left and Top
+    // count from its top-left corner. Its size is the client size.
+    TRect ClientArea() const;
+    TPoint ClientOrigin() const;
+    // Space inside the control's client area that aligned children leave free (the VCL).
+    TSpacing Padding() const { return Layout().Padding; }
+    void SetPadding(const TSpacing& Value);
+    // The LCL's rules for the children (vcl/Layout.h).
+    TChildSizing ChildSizing() const { return Layout().ChildSizing; }
+    void SetChildSizing(const TChildSizing& Value);
+    // The client size the form file gave (DesignSize, or the LCL's ClientWidth and
+    // ClientHeight), a bit for each side given: the size the children's places belong to
+    // when the form is read. Once it is read, setting it sets the client size.
+    uint8_t DesignClientGiven() const { return Layout().DesignClientGiven; }
+    void SetDesignClientWidth(int Value);
+    void SetDesignClientHeight(int Value);
 
     // Keyboard input entry points, called by the form for its focused control. KeyDown
     // fires OnKeyDown and then runs the control's own reaction unless the handler set Key
@@ -412,9 +507,9 @@ protected:
 
 private:
     friend class TControl;
-    void AdjustAnchoredChildren(int DeltaWidth, int DeltaHeight);
-    // AlignControls, with Sized (when not nullptr) taking the size it is asked to have.
-    void PlaceAligned(const TControl* Sized, int SizedWidth, int SizedHeight);
+    friend class TLayoutEngine;
+    // AlignControls, with Moved (when not nullptr) asked to take MovedBounds.
+    void PlaceChildren(const TControl* Moved, const TRect& MovedBounds);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
     // The child controls, and those of them that can take the focus in tab order; made

@@ -123,6 +123,10 @@ struct TLoadedFace {
     int Ascent = 0, Descent = 0;  // whole pixels above and below the baseline
     bool Oblique = false;
     FT_Pos Embolden = 0;  // 26.6 units
+    // A bold face whose outlines are of the regular weight (Wine's Tahoma Bold has its
+    // weight only in its bitmaps, and the advances of the bold): its outlines are
+    // emboldened by this much, its advances kept.
+    FT_Pos ThinBold = 0;
 };
 
 // A font as text draws with it: the faces fontconfig sorts for it, the first that can be
@@ -195,6 +199,8 @@ public:
             return nullptr;
         }
         face.File = candidate.File;
+        // A symbol face (Marlett, Wingdings) has no Unicode map, only the symbol one.
+        if (!face.Face->charmap) FT_Select_Charmap(face.Face, FT_ENCODING_MS_SYMBOL);
         if (!SetSize(face, em)) {
             FT_Done_Face(face.Face);
             face.Face = nullptr;
@@ -205,12 +211,22 @@ public:
         // The face's own style, not fontconfig's answer: its rules mark a roman face
         // matched for italic as oblique and leave the shearing to the caller.
         face.Oblique = italic && (face.Face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
-        if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0)
-            face.Embolden = face.Bitmaps ? 64 : FT_MulFix(face.Face->units_per_EM, face.Face->size->metrics.y_scale) / 24;
+        FT_Pos synthesised = FT_MulFix(face.Face->units_per_EM, face.Face->size->metrics.y_scale) / 24;
+        if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0) face.Embolden = face.Bitmaps ? 64 : synthesised;
+        else if (bold && !face.Bitmaps && ThinStrokes(face.Face)) face.ThinBold = synthesised;
         return candidate.Face = &face;
     }
 
 private:
+    // Whether the face's "l" is no wider than a tenth of its em, as regular weights are
+    // (bold ones are above an eighth).
+    static bool ThinStrokes(FT_Face face)
+    {
+        FT_UInt index = FT_Get_Char_Index(face, 'l');
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return false;
+        return face->glyph->metrics.width * 10 <= face->units_per_EM;
+    }
+
     void Start()
     {
         if (FConfig) return;
@@ -328,6 +344,16 @@ void ForEachCodePoint(StringView text, F&& f)
     }
 }
 
+// The glyph index of a character in a face. A symbol face gives the characters of one byte
+// at U+F020 … U+F0FF, where text in it finds them as the platform's does.
+FT_UInt CharIndex(FT_Face face, char32_t c)
+{
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 && c >= 0x20 && c < 0x100 && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+        index = FT_Get_Char_Index(face, 0xF000 + c);
+    return index;
+}
+
 // The coverage of the glyph in the face's slot, rendered.
 void Render(FT_GlyphSlot slot, TGlyph& glyph)
 {
@@ -380,12 +406,12 @@ const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
     auto found = font.Glyphs.find(c);
     if (found != font.Glyphs.end()) return found->second;
     TLoadedFace* face = font.Primary;
-    FT_UInt index = FT_Get_Char_Index(face->Face, c);
+    FT_UInt index = CharIndex(face->Face, c);
     for (size_t i = 0; index == 0 && i < font.Candidates.size(); ++i) {
         TLoadedFont::TCandidate& candidate = font.Candidates[i];
         if (!FcCharSetHasChar(candidate.Charset, c)) continue;
         TLoadedFace* other = Fonts().FaceOf(candidate, font.Em, font.Style);
-        FT_UInt otherIndex = other ? FT_Get_Char_Index(other->Face, c) : 0;
+        FT_UInt otherIndex = other ? CharIndex(other->Face, c) : 0;
         if (otherIndex != 0) face = other, index = otherIndex;
     }
     TGlyph glyph;
@@ -398,6 +424,7 @@ const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
                 FT_Outline_EmboldenXY(&slot->outline, face->Embolden, face->Embolden);
                 glyph.Advance += face->Embolden;
             }
+            if (face->ThinBold != 0) FT_Outline_EmboldenXY(&slot->outline, face->ThinBold, face->ThinBold);
             if (face->Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
         }
         Render(slot, glyph);
@@ -447,11 +474,11 @@ int FontTextHeight(const TFont& font)
 std::string FontFileName(const TFont& font, char32_t character)
 {
     TLoadedFont& loaded = Fonts().Get(font);
-    if (character == 0 || FT_Get_Char_Index(loaded.Primary->Face, character) != 0) return loaded.Primary->File;
+    if (character == 0 || CharIndex(loaded.Primary->Face, character) != 0) return loaded.Primary->File;
     for (auto& candidate : loaded.Candidates) {
         if (!FcCharSetHasChar(candidate.Charset, character)) continue;
         TLoadedFace* face = Fonts().FaceOf(candidate, loaded.Em, loaded.Style);
-        if (face && FT_Get_Char_Index(face->Face, character) != 0) return face->File;
+        if (face && CharIndex(face->Face, character) != 0) return face->File;
     }
     return {};
 }

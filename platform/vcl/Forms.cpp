@@ -202,12 +202,30 @@ int TCustomForm::LoadedSide(const TSizeGiven& Given, int Outer, int StyleFrame, 
     return Given.Client && !Given.Outer ? Given.ClientSize + Frame : Outer;
 }
 
+void TCustomForm::SetLayoutRules(const TLayoutRules& Value)
+{
+    FLayoutRules = &Value;
+    TFormFrame frame = Value.FormSizeIsClientSize() ? TFormFrame{} : FormFrame(FBorderStyle);
+    FFrameWidth = frame.Width();
+    FFrameHeight = frame.Height();
+}
+
 void TCustomForm::Loaded()
 {
     // Still loading: the controls keep the places the file gave them.
     TFormFrame frame = FormFrame(FBorderStyle);
-    int width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
-    int height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
+    int width, height;
+    if (FLayoutRules->FormSizeIsClientSize()) {
+        auto side = [](const TSizeGiven& given, int outer) { return given.Client && !given.Outer ? given.ClientSize : outer; };
+        width = side(FWidthGiven, Width());
+        height = side(FHeightGiven, Height());
+        FFrameWidth = FFrameHeight = 0;
+        if (FWidthGiven.Client) SetDesignClientWidth(FWidthGiven.ClientSize);
+        if (FHeightGiven.Client) SetDesignClientHeight(FHeightGiven.ClientSize);
+    } else {
+        width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
+        height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
+    }
     SetBounds(Left(), Top(), width, height);
     FReadClientWidth = ClientWidth();
     FReadClientHeight = ClientHeight();
@@ -326,6 +344,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
 {
     TFormFrame from = FormFrame(FBorderStyle), to = FormFrame(Value);
     FBorderStyle = Value;
+    if (FLayoutRules->FormSizeIsClientSize()) from = to = {};
     if (!IsLoading()) {
         FFrameWidth += to.Width() - from.Width();
         FFrameHeight += to.Height() - from.Height();

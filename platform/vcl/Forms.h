@@ -74,7 +74,10 @@ public:
     // the form's BorderStyle, wherever that stands in the file; a side it gave both of keeps
     // them as given, their difference being the frame of the designer that wrote them.
     // An outer size smaller than the frame leaves no client area.
-    TRect AlignRect() const override { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    //
+    // The LCL has no frame inside a form's Width and Height: they are its client size, and
+    // where the file gives both and they differ, the client size it gives is the one its
+    // controls were placed in (they keep their distances to the edges they are anchored to).
     int ClientWidth() const { return std::max(0, Width() - FFrameWidth); }
     void SetClientWidth(int Value);
     int ClientHeight() const { return std::max(0, Height() - FFrameHeight); }
@@ -120,6 +123,11 @@ public:
     void DispatchKeyPress(char16_t Key);
     void DispatchKeyUp(uint16_t Key, TShiftState Shift);
 
+    // The layout rules of the platform the form's file is for (vcl/Layout.h): the VCL's
+    // unless set, which is done before the form is read.
+    const TLayoutRules& LayoutRules() const { return *FLayoutRules; }
+    void SetLayoutRules(const TLayoutRules& Value);
+
     // The front end that mirrors this form; nullptr for none.
     TControlView* View() const { return FView; }
     void SetView(TControlView* Value) { FView = Value; }
@@ -161,6 +169,7 @@ private:
     bool FModal = false;
     bool FDestroyed = false;
     TControlView* FView = nullptr;
+    const TLayoutRules* FLayoutRules = &VclLayout();
 };
 
 // The form class that form resources name; it publishes the form's properties.

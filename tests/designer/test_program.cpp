@@ -59,7 +59,7 @@ TEST_F(DesignerProgramTest, AnswersWithHelpOrAClearMessage)
         std::string Said;
     };
     const Case cases[] = {
-        {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR]"},
+        {"--help", "", 0, "Usage: qevplan-designer [FORM] [--screenshot OUT.png | --screenshot DIR] [--force]"},
         {"missing.dfm --screenshot shot.png", "", 1, "missing.dfm"},
         {"broken.dfm --screenshot shot.png", "", 1, "broken.dfm: Line "},
         {"--bogus", "", 1, "unknown option --bogus"},
@@ -104,6 +104,41 @@ TEST_F(DesignerProgramTest, AReadOnlyPictureIsRefusedAndLeftAlone)
     EXPECT_NE(run.Output.find("window.png\": the file is read-only"), std::string::npos) << run.Output;
     std::ifstream in(Folder / "window.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
+// A picture never takes the place of the form (by any of its names), of another form or of a
+// file that isn't a picture; --force lets it replace the last two.
+TEST_F(DesignerProgramTest, APictureNeverReplacesAForm)
+{
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string form = read(Folder / "planner.dfm");
+    fs::create_hard_link(Folder / "planner.dfm", Folder / "hard.png");
+    fs::create_symlink("planner.dfm", Folder / "link.png");
+    fs::create_directory(Folder / "shots");
+    fs::create_symlink("../planner.dfm", Folder / "shots" / "main-window.png");
+    std::ofstream(Folder / "notes.png") << "notes";
+    const struct {
+        std::string Arguments;
+        int Status;
+    } cases[] = {
+        {"planner.dfm --screenshot hard.png", 1},
+        {"planner.dfm --screenshot link.png --force", 1},
+        {"planner.dfm --screenshot shots", 1},
+        {"planner.dfm --screenshot notes.png", 1},
+        {"planner.dfm --screenshot notes.png --force", 0},
+    };
+    for (const auto& c : cases) {
+        TRun run = RunDesigner(Folder, c.Arguments);
+        EXPECT_EQ(run.Status, c.Status) << c.Arguments << "\n" << run.Output;
+        if (c.Status) {
+            EXPECT_NE(run.Output.find("Cannot write file"), std::string::npos) << run.Output;
+        }
+        EXPECT_EQ(read(Folder / "planner.dfm"), form) << c.Arguments;
+    }
+    EXPECT_EQ(read(Folder / "notes.png").substr(1, 3), "PNG");
 }
 
 TEST_F(DesignerProgramTest, WritesPicturesOfEveryWindowWithoutADisplay)

@@ -110,7 +110,8 @@ TEST_F(PickCommand, CustomColourChosenWithOk)
     EXPECT_NE(run.Out.find("\nmarker=12,50\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\nslots=$003264C8,,"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\nlabel=Identifier: $003264C8\n"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("selected=$003264C8\nresult=ok\nSaved "), std::string::npos) << run.Out;
+    // The result is printed once the form holds it.
+    EXPECT_NE(run.Out.find("\nSaved " + Form + "\nselected=$003264C8\nresult=ok\n"), std::string::npos) << run.Out;
     EXPECT_EQ(StoredColor(), "$003264C8\n");
     EXPECT_NE(ReadFile(Form), Original);
     EXPECT_EQ(WithoutColorLine(ReadFile(Form)), WithoutColorLine(Original));
@@ -206,6 +207,7 @@ TEST_F(PickCommand, MistakesAreErrors)
         std::vector<std::string> Actions;
         std::string Property;
         std::string Message;
+        int Status = 1;  // 2: a usage error
     } cases[] = {
         {{"jump"}, "Planner1.Header.Color", "Unknown dialog action 'jump'"},
         {{"web", "1"}, "Planner1.Header.Color", "Dialog action 'web' needs 2 values"},
@@ -214,8 +216,8 @@ TEST_F(PickCommand, MistakesAreErrors)
         {{"ok", "state"}, "Planner1.Header.Color", "Nothing can follow ok"},
         {{"ok"}, "Planner1.Header.Caption", "Planner1.Header.Caption is not edited with the colour dialog"},
         {{"web", "12", "0", "ok"}, "Planner1.Header.Color", "is not shown"},
-        {{"--actions"}, "Planner1.Header.Color", "--actions takes one FILE (- for standard input)"},
-        {{"--actions", "a.txt", "ok"}, "Planner1.Header.Color", "--actions takes one FILE"},
+        {{"--actions"}, "Planner1.Header.Color", "--actions needs FILE", 2},
+        {{"--actions", "a.txt", "ok"}, "Planner1.Header.Color", "--actions takes the actions from its FILE", 2},
         {{"--actions", "/no/such/list"}, "Planner1.Header.Color",
          "Cannot open file \"/no/such/list\": No such file or directory"},
         {{"--actions", "/dev/zero"}, "Planner1.Header.Color",
@@ -224,7 +226,7 @@ TEST_F(PickCommand, MistakesAreErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         TRun run = Pick(c.Actions, c.Property);
-        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Status, c.Status);
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
         EXPECT_EQ(run.Out.find("result="), std::string::npos) << run.Out;
         EXPECT_EQ(ReadFile(Form), Original);

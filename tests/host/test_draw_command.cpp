@@ -32,6 +32,12 @@ protected:
         return RunShell(command + " 2>" + ShellQuote((dir / "stderr.txt").string())).status;
     }
 
+    static std::string ReadText(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     // The picture as colour numbers, row by row; empty when it can't be read.
     std::vector<TColor> Read(int& width, int& height)
     {
@@ -86,19 +92,63 @@ TEST_F(DrawCommand, SelectedListItemIsDrawnOnTheHighlight)
 
 TEST_F(DrawCommand, BadArgumentsWriteNothing)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {Form, "Planner1.Header.Color", "--rect", "0,0,10", "--png", png},
-        {Form, "Planner1.Header.Color", "--rect", "10,0,5,16", "--png", png},
-        {Form, "Planner1.Header.Color", "--rect", "0,0,100000,16", "--png", png},
-        {Form, "Planner1.Header.Color", "--rect", "0,0,a,16", "--png", png},
-        {Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--bogus", "--png", png},
-        {Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--selected", "--selected"},
-        {Form, "Planner1.NoSuchProperty", "--rect", "0,0,10,10", "--png", png},
+    // Mistakes in the command line are usage errors (2); a property that isn't there, a failure (1).
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,10", "--png", png}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "10,0,5,16", "--png", png}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,100000,16", "--png", png}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,a,16", "--png", png}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--bogus", "--png", png}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--selected", "--selected"}, 2},
+        {{Form, "Planner1.Header.Color", "--rect", "0,0,10,10", "--png"}, 2},
+        {{Form, "Planner1.NoSuchProperty", "--rect", "0,0,10,10", "--png", png}, 1},
     };
-    for (const auto& args : cases) {
-        EXPECT_EQ(Run(args), 1) << args[3];
-        EXPECT_FALSE(fs::exists(png)) << args[3];
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << c.args[3];
+        EXPECT_FALSE(fs::exists(png)) << c.args[3];
     }
+}
+
+// A picture never takes the place of the form it draws from (by any of its names), of another
+// form or of a file that isn't a picture; --force lets it replace the last two, never the first.
+TEST_F(DrawCommand, APictureNeverReplacesAForm)
+{
+    const std::string form = (dir / "form.dfm").string();
+    fs::copy_file(Form, form);
+    const std::string original = ReadText(form);
+    const std::string other = (dir / "other.lfm").string(), notes = (dir / "notes.txt").string();
+    fs::copy_file(Form, other);
+    { std::ofstream(notes) << "notes"; }
+    fs::create_symlink("form.dfm", dir / "link.png");
+    fs::create_hard_link(form, dir / "hard.png");
+    ASSERT_EQ(Run({form, "Planner1.Header.Color", "--rect", "0,0,16,16", "--png", png}), 0);
+    const struct {
+        std::string out;
+        int plain, forced;  // the status without and with --force
+    } cases[] = {
+        {form, 1, 1},
+        {(dir / "link.png").string(), 1, 1},
+        {(dir / "hard.png").string(), 1, 1},
+        {(dir / "." / "form.dfm").string(), 1, 1},
+        {other, 1, 0},
+        {notes, 1, 0},
+        {(dir / "new.lfm").string(), 1, 0},
+        {png, 0, 0},  // a picture already
+    };
+    for (const auto& c : cases)
+        for (bool force : {false, true}) {
+            std::vector<std::string> args{form, "Planner1.Header.Color", "--rect", "0,0,16,16", "--png", c.out};
+            if (force) args.push_back("--force");
+            EXPECT_EQ(Run(args), force ? c.forced : c.plain) << c.out << (force ? " --force" : "");
+            EXPECT_EQ(ReadText(form), original) << c.out;
+            if (!force && c.plain) {
+                EXPECT_NE(ReadText(c.out).substr(0, 4), "\x89PNG") << c.out;
+            }
+        }
+    EXPECT_EQ(ReadText(notes).substr(0, 4), "\x89PNG");
 }
 
 TEST_F(DrawCommand, AReadOnlyPictureIsRefusedAndLeftAlone)

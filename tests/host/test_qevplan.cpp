@@ -71,33 +71,70 @@ protected:
     std::string form, original;
 };
 
-TEST_F(Qevplan, UsageAndArgumentErrors)
+// A usage error (2) is told apart from a failure (1), as git and coreutils do, and says what
+// is wrong with the command line.
+TEST_F(Qevplan, UsageErrorsAndFailuresHaveTheirOwnStatus)
 {
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string err;
     } cases[] = {
-        {{}, 1, "Usage: qevplan COMMAND [ARGUMENTS]"},
-        {{"frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
-        {{"get", "x.dfm"}, 1, "qevplan: get needs 2 arguments, 1 given\nUsage: qevplan get FORM COMP.PROP\n"},
-        {{"set", "x.dfm", "A.B", "1", "2"}, 1, "qevplan: set takes 3 arguments, 4 given\n"},
-        {{"inspect", "x.dfm", "A", "B"}, 1, "qevplan: inspect takes at most 2 arguments, 3 given\n"},
-        {{"pick", "x.dfm"}, 1, "qevplan: pick needs at least 2 arguments, 1 given\n"},
-        {{"help", "frobnicate"}, 1, "qevplan: unknown command 'frobnicate'"},
-        {{"help", "get", "set"}, 1, "qevplan: help takes one command name, 2 given"},
+        {{}, 2, "Usage: qevplan COMMAND [ARGUMENTS]"},
+        {{"frobnicate"}, 2, "qevplan: unknown command 'frobnicate'"},
+        {{"get", "x.dfm"}, 2, "qevplan: get needs 2 arguments, 1 given\nUsage: qevplan get FORM COMP.PROP [OPTIONS]\n"},
+        {{"set", "x.dfm", "A.B", "1", "2"}, 2, "qevplan: set takes 3 arguments, 4 given\n"},
+        {{"inspect", "x.dfm", "A", "B"}, 2, "qevplan: inspect takes at most 2 arguments, 3 given\n"},
+        {{"pick", "x.dfm"}, 2, "qevplan: pick needs at least 2 arguments, 1 given\n"},
+        {{"help", "frobnicate"}, 2, "qevplan: unknown command 'frobnicate'"},
+        {{"help", "get", "set"}, 2, "qevplan: help takes one command name, 2 given"},
+        // Unknown options are refused, whatever their form, before any file is opened.
+        {{"set", form, "Planner1.Left", "-x"}, 2, "qevplan: unknown option '-x' for set"},
+        {{"inspect", "--format=json", form}, 2, "qevplan: unknown option '--format' for inspect"},
+        {{"set", "--json", form, "Planner1.Left", "1"}, 2, "qevplan: unknown option '--json' for set"},
+        {{"get", form, "Planner1.Left", "--wait"}, 2, "qevplan: --wait needs SECONDS"},
+        {{"get", form, "Planner1.Left", "--wait", "soon"}, 2, "--wait takes a number of seconds, not 'soon'"},
+        {{"get", form, "Planner1.Left", "--json=yes"}, 2, "qevplan: --json takes no value"},
+        {{"get", form, "Planner1.Left", "--verbose", "--quiet"}, 2, "--verbose and --quiet exclude each other"},
+        {{"draw", form, "Planner1.Left", "--png", "x.png"}, 2, "qevplan: draw needs --rect L,T,R,B"},
+        {{"picture", form, "Planner1.Background", "a.bmp", "--clear"}, 2, "picture takes one of FILE, --load FILE and --clear"},
+        {{"set", "-", "Planner1.Left", "1"}, 2, "set may change the form, so it can't be read from standard input"},
         {{"get", "/no/such/form.dfm", "A.B"}, 1, "/no/such/form.dfm"},
         {{"package-info", "/no/such/package.bpl"}, 1, "Can't load package /no/such/package.bpl"},
+        {{"get", form, "Planner1.NoSuch"}, 1, "Planner1 has no property NoSuch"},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.err;
     }
+    EXPECT_EQ(ReadFile(form), original);
     Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "--help"})
+    for (const char* command : {"package-info", "registrations", "values", "inspect", "get", "set", "edit", "help"})
         EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command;
+    EXPECT_NE(help.out.find("\nExit status:\n  0 when the command did what was asked, 1 when it failed"), std::string::npos);
+    EXPECT_NE(help.out.find("2 for a usage error"), std::string::npos);
+}
+
+// Negative numbers are values, and so is anything after "--"; options may stand anywhere.
+TEST_F(Qevplan, NegativeNumbersAreValues)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"set", form, "Planner1.Left", "-1"}, "\n    Left = -1\r\n"},
+        {{"set", form, "Planner1.Left", "-$10"}, "\n    Left = -16\r\n"},
+        {{"set", "--quiet", form, "Planner1.Left", "--", "-7"}, "\n    Left = -7\r\n"},
+        {{"set", form, "--wait=5", "Planner1.Header.Caption", "--", "-x"}, "Header.Caption = '-x'\r\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(ReadFile(form).find(c.line), std::string::npos) << c.line;
+    }
 }
 
 // A name or value echoed in a message can't drive the terminal: its control characters are
@@ -107,20 +144,26 @@ TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
     struct Case {
         std::vector<std::string> args;
         std::string err;
+        int status;
     } cases[] = {
-        {{"fr\x1b[2Job"}, "unknown command 'fr#$001B[2Job'"},
-        {{"help", "\a"}, "unknown command '#$0007'"},
-        {{"get", form, "Plan\x1b[31mner1.Color"}, "no component named Plan#$001B[31mner1"},
-        {{"set", form, "Planner1.Header.Color", "\x1b[31mred"}, "'#$001B[31mred'"},
-        {{"get", form + "\r\x1b[K", "A.B"}, "planner.dfm#$000D#$001B[K"},
+        {{"fr\x1b[2Job"}, "unknown command 'fr#$001B[2Job'", 2},
+        {{"help", "\a"}, "unknown command '#$0007'", 2},
+        {{"get", form, "Plan\x1b[31mner1.Color"}, "no component named Plan#$001B[31mner1", 1},
+        {{"set", form, "Planner1.Header.Color", "\x1b[31mred"}, "'#$001B[31mred'", 1},
+        {{"get", form + "\r\x1b[K", "A.B"}, "planner.dfm#$000D#$001B[K", 1},
+        // A byte that isn't UTF-8 is never passed on as it is.
+        {{"get", form + "\xff", "A.B"}, "planner.dfm\xef\xbf\xbd", 1},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args);
-        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find_first_of("\x1b\a\r"), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadFile(form), original);
+    fs::copy_file(form, dir / "bad\xff.dfm");
+    Result listed = Run({"check-forms", (dir / "bad\xff.dfm").string()});
+    EXPECT_EQ(listed.out.rfind("identical   " + (dir / "bad#$DCFF.dfm").string() + "\n", 0), 0u) << listed.out;
     const std::string odd = (dir / "odd\x1b[2J.dfm").string();
     fs::copy_file(form, odd);
     Result saved = Run({"edit", odd, "Planner1.Items", "add"});
@@ -131,19 +174,21 @@ TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
 TEST_F(Qevplan, HelpAndVersion)
 {
-    const std::string setUsage = "Usage: qevplan set FORM COMP.PROP VALUE\n      Sets the property";
+    const std::string setUsage = "Usage: qevplan set FORM COMP.PROP VALUE [OPTIONS]\n      Sets the property";
     struct Case {
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"help"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
-        {{"-h"}, "Usage: qevplan COMMAND [ARGUMENTS]\n"},
+        {{"help"}, "Usage: qevplan COMMAND [ARGUMENTS] [OPTIONS]\n"},
+        {{"-h"}, "Usage: qevplan COMMAND [ARGUMENTS] [OPTIONS]\n"},
         {{"help", "set"}, setUsage},
         {{"set", "--help"}, setUsage},
         {{"set", "-h", "x"}, setUsage},
-        {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP]\n"},
-        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION... | --actions FILE]\n"},
-        {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE...\n"},
+        {{"set", "x", "--help"}, setUsage},
+        {{"inspect", "--help"}, "Usage: qevplan inspect FORM [COMP] [OPTIONS]\n"},
+        {{"pick", "--help"}, "Usage: qevplan pick FORM COMP.PROP [ACTION...] [OPTIONS]\n"},
+        {{"help", "check-forms"}, "Usage: qevplan check-forms DIR|FILE... [OPTIONS]\n"},
+        {{"help", "draw"}, "Usage: qevplan draw FORM COMP.PROP --rect L,T,R,B --png OUT [OPTIONS]\n"},
         {{"--version"}, "qevplan 1.0.0\n"},
     };
     for (const Case& c : cases) {
@@ -312,12 +357,12 @@ TEST_F(Qevplan, EditRunsTheComponentEditorAndTheCollectionEditor)
     // A double-click on the planner opens the editor of its Items.
     Result r = Run({"edit", form, "Planner1", "add", "select", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Editing Planner1.Items\n* 0 - Standup\n  1 - TPlannerItem\nSaved " + form + "\n");
+    EXPECT_EQ(r.out, "Saved " + form + "\nEditing Planner1.Items\n* 0 - Standup\n  1 - TPlannerItem\n");
     EXPECT_EQ(Run({"get", form, "Planner1.Items[1].StartTime"}).out, "540\n");
 
     r = Run({"edit", form, "Planner1.Items", "delete", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Editing Planner1.Items\n  0 - TPlannerItem\nSaved " + form + "\n");
+    EXPECT_EQ(r.out, "Saved " + form + "\nEditing Planner1.Items\n  0 - TPlannerItem\n");
 
     // A property with a value list: its Edit takes the next value.
     r = Run({"edit", form, "Planner1.Header.Visible"});
@@ -360,13 +405,13 @@ TEST_F(Qevplan, PictureLoadsAndClearsThroughThePictureEditor)
         const bool first = load.size() == 4;
         Result r = Run(load);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "Planner1.Background = (TPicture)\n" + (first ? "Saved " + form + "\n" : std::string()));
+        EXPECT_EQ(r.out, (first ? "Saved " + form + "\n" : std::string()) + "Planner1.Background = (TPicture)\n");
         EXPECT_EQ(Run({"get", form, "Planner1.Background"}).out, "(TPicture)\n");
         EXPECT_NE(ReadFile(form).find("Background.Data = {"), std::string::npos);
     }
     Result r = Run({"picture", form, "Planner1.Background", "--clear"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Planner1.Background = (None)\nSaved " + form + "\n");
+    EXPECT_EQ(r.out, "Saved " + form + "\nPlanner1.Background = (None)\n");
     EXPECT_EQ(ReadFile(form), original);
 }
 
@@ -383,7 +428,6 @@ TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
         {{"Planner1.Background", "--load", missing}, missing},
         {{"Planner1.HeaderImage", notes}, "Planner1.HeaderImage has no picture editor"},
         {{"Planner1.Header.Color", "--clear"}, "Planner1.Header.Color is not a picture property"},
-        {{"Planner1.Background", "--frob"}, "Expected FILE, --load FILE or --clear"},
     };
     for (Case& c : cases) {
         c.args.insert(c.args.begin(), {"picture", form});
@@ -418,10 +462,249 @@ TEST_F(Qevplan, ADoubleDashEndsTheOptions)
     ShellResult load = RunShell("cd " + ShellQuote(dir.string()) + " && " + ShellQuote(QEV_BINARY_DIR "/bin/qevplan") +
                                 " picture planner.dfm Planner1.Background -- --clear");
     EXPECT_EQ(load.status, 0);
-    EXPECT_EQ(load.out, "Planner1.Background = (TPicture)\nSaved planner.dfm\n");
+    EXPECT_EQ(load.out, "Saved planner.dfm\nPlanner1.Background = (TPicture)\n");
     Result edit = Run({"edit", form, "Planner1", "--", "--actions", "-"});
     EXPECT_EQ(edit.status, 1);
     EXPECT_NE(edit.err.find("Unknown collection editor action '--actions'"), std::string::npos) << edit.err;
+}
+
+// Output that could not be written is a failure, as coreutils' close_stdout makes it; what
+// was done stays done.
+TEST_F(Qevplan, WriteErrorsOnTheOutputAreFailures)
+{
+    const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+    const std::string err = ShellQuote((dir / "stderr.txt").string());
+    for (const std::string& args : {"inspect " + ShellQuote(form), "get " + ShellQuote(form) + " Planner1.Left",
+                                    std::string("--version"), std::string("help"), std::string("registrations"),
+                                    "set " + ShellQuote(form) + " Planner1.Left 3"}) {
+        ShellResult r = RunShell(qevplan + " " + args + " >/dev/full 2>" + err);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(ReadFile(dir / "stderr.txt"), "qevplan: Cannot write standard output: No space left on device\n") << args;
+    }
+    ShellResult closed = RunShell(qevplan + " get " + ShellQuote(form) + " Planner1.Left >&- 2>" + err);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_NE(ReadFile(dir / "stderr.txt").find("Cannot write standard output"), std::string::npos);
+    EXPECT_NE(ReadFile(form).find("\n    Left = 3\r\n"), std::string::npos);
+}
+
+// Text output shows every character so that it reads back: control characters and a '#'
+// before '$' by their code, a '#' elsewhere as it is. --json gives the exact text, which a
+// JSON parser reads back.
+TEST_F(Qevplan, TextEscapingIsUnambiguousAndJsonIsExact)
+{
+    const std::string caption = "say \"C#\" \\ #$0041\tnext\nline\x01 \xc3\xa9 \xf0\x9f\x98\x80";
+    ASSERT_EQ(Run({"set", form, "Planner1.Header.Caption", caption}).status, 0);
+    Result text = Run({"get", form, "Planner1.Header.Caption"});
+    EXPECT_EQ(text.out, "say \"C#\" \\ #$0023$0041#$0009next#$000Aline#$0001 \xc3\xa9 \xf0\x9f\x98\x80\n");
+    Result json = Run({"get", "--json", form, "Planner1.Header.Caption"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "{\"path\": \"Planner1.Header.Caption\", \"value\": \"say \\\"C#\\\" \\\\ #$0041\\tnext\\nline\\u0001 "
+                        "\xc3\xa9 \xf0\x9f\x98\x80\"}\n");
+    Result line = Run({"inspect", form, "Planner1"});
+    EXPECT_NE(line.out.find("Planner1.Header.Caption\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tsay \"C#\" "
+                            "\\ #$0023$0041#$0009next#$000Aline#$0001"),
+              std::string::npos);
+
+    // A JSON parser reads each command's document; the values are the exact text.
+    const std::string check = (dir / "check.py").string();
+    std::ofstream(check) << R"(import json, sys
+kind, expected = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None
+doc = json.load(sys.stdin)
+if kind == "inspect":
+    assert all(set(p) == {"path", "type", "editor", "attributes", "value"} for p in doc)
+    assert [p["value"] for p in doc if p["path"] == "Planner1.Header.Caption"] == [expected]
+    print(len(doc))
+elif kind == "values":
+    print("\n".join(doc["values"]))
+elif kind == "registrations":
+    assert doc[7] == {"number": 8, "operation": "RegisterComponentEditor", "propertyType": None,
+                      "componentClass": "TKAVWebPlanner", "propertyName": None, "editor": "TIWWebPlannerEditor"}
+    print(len(doc))
+)";
+    auto parsed = [&](const std::string& args, const std::string& kind) {
+        return RunShell(ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " " + args + " | python3 " + ShellQuote(check) + " " +
+                        kind + " " + ShellQuote(caption));
+    };
+    ShellResult inspect = parsed("inspect --json " + ShellQuote(form), "inspect");
+    EXPECT_EQ(inspect.status, 0);
+    size_t lines = 0;
+    for (char c : Run({"inspect", form}).out) lines += c == '\n';
+    EXPECT_EQ(inspect.out, std::to_string(lines) + "\n");
+    ShellResult values = parsed("values --json " + ShellQuote(form) + " Planner1.Header.Color", "values");
+    EXPECT_EQ(values.status, 0);
+    EXPECT_EQ(values.out, Run({"values", form, "Planner1.Header.Color"}).out);
+    ShellResult registrations = parsed("registrations --json", "registrations");
+    EXPECT_EQ(registrations.status, 0);
+    EXPECT_EQ(registrations.out, "15\n");
+}
+
+// A command that only reads takes its form from standard input as "-".
+TEST_F(Qevplan, AFormFromStandardInput)
+{
+    const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan"), input = " < " + ShellQuote(form);
+    EXPECT_EQ(RunShell(qevplan + " get - Planner1.Header.Caption" + input).out, "Week plan\n");
+    EXPECT_EQ(RunShell(qevplan + " inspect - Planner1" + input).out, Run({"inspect", form, "Planner1"}).out);
+    EXPECT_EQ(RunShell(qevplan + " values - Planner1.Header.Visible" + input).out, "False\nTrue\n");
+    const std::string png = (dir / "cell.png").string();
+    ShellResult draw = RunShell(qevplan + " draw - Planner1.Header.Color --rect 0,0,16,16 --png " + ShellQuote(png) + input);
+    EXPECT_EQ(draw.status, 0);
+    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
+    ShellResult bad = RunShell("printf 'object X: TForm\\n' | " + qevplan + " get - X.Caption 2>" +
+                               ShellQuote((dir / "stderr.txt").string()));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(ReadFile(dir / "stderr.txt").rfind("qevplan: standard input: ", 0), 0u) << ReadFile(dir / "stderr.txt");
+}
+
+// The note of what the form keeps as the file gives it: one line, a line each with
+// --verbose, none with --quiet.
+TEST_F(Qevplan, QuietSilencesTheNoteOfKeptParts)
+{
+    std::ofstream(form, std::ios::binary) << Replace(original, "    Left = ", "    Frobnicate = 1\r\n    Left = ");
+    struct {
+        const char* option;
+        std::string err;
+    } cases[] = {
+        {nullptr, "object or property kept as the file gives them"},
+        {"--verbose", "Frobnicate"},
+        {"--quiet", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"get", form, "Planner1.Header.Caption"};
+        if (c.option) args.push_back(c.option);
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Week plan\n");
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
+}
+
+// What a writing command reports is printed only once the form holds it: a save that is
+// refused prints nothing on standard output.
+TEST_F(Qevplan, NothingIsSaidDoneBeforeItIsDone)
+{
+    const std::string bmp = (dir / "room.bmp").string();
+    samples::WriteFile(bmp, samples::SolidBmp(3, 2, {200, 100, 50}));
+    ASSERT_EQ(Run({"picture", form, "Planner1.Background", bmp}).status, 0);
+    const std::string loaded = ReadFile(form);
+    ASSERT_EQ(::chmod(form.c_str(), 0444), 0);
+    const std::vector<std::string> commands[] = {
+        {"picture", form, "Planner1.Background", "--clear"},
+        {"edit", form, "Planner1", "add"},
+        {"pick", form, "Planner1.Header.Color", "web", "3", "2", "ok"},
+        {"set", form, "Planner1.Left", "-5"},
+    };
+    for (const auto& command : commands) {
+        Result r = Run(command);
+        EXPECT_EQ(r.status, 1) << command[0];
+        EXPECT_EQ(r.out, "") << command[0];
+        EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    }
+    ::chmod(form.c_str(), 0644);
+    EXPECT_EQ(ReadFile(form), loaded);
+}
+
+// A command that waits for another program's lock says so and names it; --wait gives up.
+TEST_F(Qevplan, ALockWaitSaysWhatItWaitsFor)
+{
+    const int held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Result now = Run({"get", "--wait", "0", form, "Planner1.Left"});
+    EXPECT_EQ(now.status, 1);
+    EXPECT_EQ(now.err, "qevplan: Cannot lock file \"" + form + "\": another program holds its lock\n");
+
+    const fs::path err = dir / "waiting.txt";
+    FILE* writer = popen((ShellQuote(QEV_BINARY_DIR "/bin/qevplan") + " set " + ShellQuote(form) + " Planner1.Left 9 2>" +
+                          ShellQuote(err.string()))
+                             .c_str(),
+                         "r");
+    ASSERT_NE(writer, nullptr);
+    std::string told;
+    for (int i = 0; i < 400 && told.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        told = ReadFile(err);
+    }
+    EXPECT_EQ(told, "qevplan: waiting for " + form + ": process " + std::to_string(::getpid()) +
+                        " (" + std::string(program_invocation_short_name).substr(0, 15) + ") holds its lock (--wait SECONDS gives up)\n");
+    ::close(held);
+    char buffer[256];
+    std::string out;
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, writer)) > 0;) out.append(buffer, n);
+    EXPECT_EQ(pclose(writer), 0);
+    EXPECT_EQ(out, "Planner1.Left = 9\n");
+}
+
+// The man page and the completion are made from the command table that help prints: every
+// command and option of help is in both, and the page renders without a warning.
+TEST_F(Qevplan, ManPageAndCompletionComeFromTheCommandTable)
+{
+    const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
+    const std::string man = RunShell(qevplan + " help --man").out;
+    const std::string completion = RunShell(qevplan + " help --bash-completion").out;
+    std::istringstream help(Run({"help"}).out);
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(help, line) && line != "Common options:";)
+        if (line.size() > 2 && line.starts_with("  ") && std::islower(static_cast<unsigned char>(line[2])))
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    ASSERT_GE(commands.size(), 12u);
+    auto roff = [](const std::string& text) {
+        std::string escaped;
+        for (char c : text) escaped += c == '-' ? "\\-" : std::string(1, c);
+        return escaped;
+    };
+    for (const std::string& command : commands) {
+        EXPECT_NE(man.find("\n.B " + roff(command)), std::string::npos) << command;
+        EXPECT_NE(completion.find(command == "help" ? "    help) " : "    " + command + ") options='"), std::string::npos)
+            << command;
+        if (command == "help") continue;
+        std::istringstream usage(Run({"help", command}).out);
+        for (std::string line; std::getline(usage, line);)
+            if (line.starts_with("  --")) {
+                const std::string option = line.substr(2, line.find(' ', 2) - 2);
+                EXPECT_NE(man.find(roff(option)), std::string::npos) << command << ' ' << option;
+                const size_t entry = completion.find("    " + command + ") options='");
+                EXPECT_NE(completion.find(" " + option, entry), std::string::npos) << command << ' ' << option;
+            }
+    }
+    std::ofstream(dir / "qevplan.1") << man;
+    ShellResult render = RunShell("groff -man -Tutf8 -ww -z " + ShellQuote((dir / "qevplan.1").string()) + " 2>&1");
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.out, "");
+
+    // Completions as bash gives them, in a folder with the form, a picture and a text file.
+    const fs::path script = dir / "qevplan.bash";
+    std::ofstream(script) << completion;
+    fs::copy_file(form, dir / "other.lfm");
+    std::ofstream(dir / "notes.txt") << "notes";
+    auto complete = [&](const std::string& line) {
+        const std::string words = line + (line.ends_with(' ') ? "''" : "");
+        return RunShell("cd " + ShellQuote(dir.string()) + " && PATH=" + ShellQuote(QEV_BINARY_DIR "/bin") +
+                        ":$PATH bash -c " +
+                        ShellQuote("source qevplan.bash; COMP_WORDS=(" + words + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                   "_qevplan; ((${#COMPREPLY[@]})) && printf '%s\\n' \"${COMPREPLY[@]}\" | sort"))
+            .out;
+    };
+    const struct {
+        std::string line, expected;
+    } cases[] = {
+        {"qevplan ins", "inspect\n"},
+        {"qevplan he", "help\n"},
+        {"qevplan help dr", "draw\n"},
+        {"qevplan inspect --j", "--json\n"},
+        {"qevplan set --w", "--wait\n"},
+        {"qevplan get ", "other.lfm\nplanner.dfm\n"},
+        {"qevplan get planner.dfm Planner1.Header.Vi", "Planner1.Header.Visible\n"},
+        {"qevplan get --quiet planner.dfm Planner1.Header.Vi", "Planner1.Header.Visible\n"},
+        {"qevplan inspect planner.dfm Plan", "Planner1\n"},
+        {"qevplan set planner.dfm Planner1.Header.Visible ", "False\nTrue\n"},
+        {"qevplan draw planner.dfm Planner1.Header.Color --png no", "notes.txt\n"},
+        {"qevplan check-forms planner.dfm ot", "other.lfm\n"},
+        {"qevplan get planner.dfm Planner1.Left ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(complete(c.line), c.expected) << c.line;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -330,4 +331,38 @@ TEST(ControlDrawing, AHugeControlCostsOnlyWhatShowsOfIt)
         ++drawn;
     }
     EXPECT_GT(drawn, 25);
+}
+
+// A bit button of a standard kind shows the kind's glyph in its colour left of the caption,
+// the two centred together; each kind's glyph is its own (Yes has OK's tick).
+TEST(ControlDrawing, ABitButtonOfAKindShowsItsGlyphBesideItsCaption)
+{
+    TForm form;
+    auto make = [&](TBitBtnKind kind) {
+        return Make<TBitBtn>(form, 75, 25, [kind](TBitBtn& b) { b.SetKind(kind); });
+    };
+    auto inkSpan = [](const TDrawn& drawn, TColor colour, int tolerance) {  // the columns where Colour shows
+        int first = 75, last = -1;
+        for (int x = 3; x < 72; ++x)
+            if (drawn.CountNear(colour, Rect(x, 3, x + 1, 22), tolerance) > 0) first = std::min(first, x), last = x;
+        return std::pair{first, last};
+    };
+    TDrawn ok = Draw(*make(TBitBtnKind::bkOK)), cancel = Draw(*make(TBitBtnKind::bkCancel));
+    auto [tickLeft, tickRight] = inkSpan(ok, ColorToRGB(clGreen), 40);
+    auto [textLeft, textRight] = inkSpan(ok, Black, 40);
+    ASSERT_GE(tickRight, tickLeft) << "a green tick";
+    EXPECT_GT(textLeft, tickRight) << "the caption right of the glyph";
+    EXPECT_NEAR((tickLeft + textRight) / 2, 75 / 2, 4) << "glyph and caption centred together";
+    EXPECT_GT(cancel.CountNear(ColorToRGB(clRed), Rect(3, 3, 72, 22), 40), 5) << "a red cross";
+    EXPECT_EQ(cancel.CountNear(ColorToRGB(clGreen), Rect(3, 3, 72, 22), 40), 0);
+
+    std::vector<std::vector<uint32_t>> seen;
+    for (int kind = int(TBitBtnKind::bkOK); kind <= int(TBitBtnKind::bkAll); ++kind) {
+        if (TBitBtnKind(kind) == TBitBtnKind::bkYes) continue;
+        TBitBtn* button = make(TBitBtnKind(kind));
+        button->SetCaption(u"");  // the glyph alone
+        std::vector<uint32_t> pixels = Draw(*button).Bitmap->Pixels();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), pixels), 0) << "kind " << kind;
+        seen.push_back(pixels);
+    }
 }

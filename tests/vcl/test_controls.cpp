@@ -313,22 +313,29 @@ TEST(ControlTree, AnchorsKeepDistancesWhenTheParentResizes)
 {
     struct TCase {
         TAnchors Anchors;
-        TRect Bounds;  // of a child at 10, 20, 30 × 40 after the parent grows by 100 × 50
+        TRect Bounds;  // of a child at 10, 20, 30 × 40 after its parent of 200 × 100 grows to 300 × 150
     };
     const TCase cases[] = {
         {AnchorBit(akLeft) | AnchorBit(akTop), Rect(10, 20, 40, 60)},
         {AnchorBit(akRight) | AnchorBit(akBottom), Rect(110, 70, 140, 110)},
         {AnchorBit(akLeft) | AnchorBit(akRight) | AnchorBit(akTop), Rect(10, 20, 140, 60)},
-        {0, Rect(60, 45, 90, 85)},
+        // The centre keeps its place in proportion: 25 of 200 is 37 of 300, 40 of 100 is 60 of 150.
+        {0, Rect(22, 40, 52, 80)},
     };
     for (const TCase& c : cases) {
-        TForm form;
-        auto* button = new TButton(&form);
-        button->SetParent(&form);
+        TPanel parent;
+        parent.SetBevelOuter(TBevelCut::bvNone);
+        parent.SetBounds(0, 0, 200, 100);
+        auto* button = new TButton(&parent);
+        button->SetParent(&parent);
         button->SetBounds(10, 20, 30, 40);
         button->SetAnchors(c.Anchors);
-        form.SetBounds(0, 0, form.Width() + 100, form.Height() + 50);
+        parent.SetBounds(0, 0, 300, 150);
         EXPECT_EQ(button->BoundsRect(), c.Bounds) << int(c.Anchors);
+        // Through any number of steps and sizes too small for it, back where it was.
+        for (int width : {5, 0, 201, 199, 250}) parent.SetBounds(0, 0, width, 100);
+        parent.SetBounds(0, 0, 200, 100);
+        EXPECT_EQ(button->BoundsRect(), Rect(10, 20, 40, 60)) << int(c.Anchors);
     }
 }
 

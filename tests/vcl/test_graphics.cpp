@@ -399,7 +399,8 @@ TEST(Text, StylesChangeTheInk)
 
 // Italic leans right and bold is heavier, whether the family has such faces (Liberation),
 // has a bold face only and shears its outlines for italic (Tahoma, drawn from bitmaps at 8
-// points), or has bitmaps only, which are synthesised stroke by stroke (MS Sans Serif).
+// points, and from outlines of the regular weight, emboldened, at 20), or has bitmaps only,
+// which are synthesised stroke by stroke (MS Sans Serif).
 TEST(Text, ItalicLeansAndBoldThickens)
 {
     struct TInk {
@@ -431,7 +432,7 @@ TEST(Text, ItalicLeansAndBoldThickens)
     const struct {
         const char16_t* Family;
         int Size;
-    } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"MS Sans Serif", 8}};
+    } faces[] = {{u"Arial", 20}, {u"Tahoma", 8}, {u"Tahoma", 20}, {u"MS Sans Serif", 8}};
     for (const auto& face : faces) {
         SCOPED_TRACE(StringToUtf8(face.Family));
         TInk regular = ink(face.Family, face.Size, 0), italic = ink(face.Family, face.Size, FontStyleBit(TFontStyle::fsItalic));
@@ -504,7 +505,8 @@ TEST(Text, LinesAreAsHighAsTheAuthorsWere)
 }
 
 // Each character comes from the first face of the chain that has it, so no script shows as
-// boxes: the face's own where it has the character, then the chain's.
+// boxes: the face's own where it has the character (a symbol face's sign for a letter, as
+// the platform draws it), then the chain's.
 TEST(Text, CharactersAFaceLacksComeFromTheFallbackChain)
 {
     const struct {
@@ -522,6 +524,8 @@ TEST(Text, CharactersAFaceLacksComeFromTheFallbackChain)
         {u"Arial", U'क', "FreeSans.ttf"},
         {u"Arial", U'ก', "FreeSerif.ttf"},
         {u"宋体", U'A', "LiberationSans-Regular.ttf"},
+        {u"Marlett", U'r', "marlett.ttf"},  // symbol faces take letters for their signs
+        {u"Wingdings", U'l', "wingding.ttf"},
         {u"Arial", U'\U0010FFFD', ""},
     };
     for (const auto& c : cases) {

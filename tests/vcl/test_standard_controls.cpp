@@ -318,3 +318,50 @@ TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromT
     std::string text = WriteComponentResource(&form);
     EXPECT_NE(text.find("Style = [cbStandardColors, cbExtendedColors, cbSystemColors, cbPrettyNames]"), std::string::npos) << text;
 }
+
+// A bit button's Kind gives its caption (unless the file gives one before it, or the LCL's
+// DefaultCaption says to follow the kind), its modal result and Default or Cancel, none of
+// which is written back; a kind set later replaces the caption.
+TEST(StandardControls, ABitButtonsKindGivesItsCaptionAndModalResult)
+{
+    RegisterVclClasses();
+    const struct {
+        const char* Properties;
+        const char16_t* Caption;
+        TModalResult Result;
+        bool Default, Cancel;
+    } cases[] = {
+        {"Kind = bkOK", u"OK", mrOk, true, false},
+        {"Kind = bkCancel", u"Cancel", mrCancel, false, true},
+        {"Kind = bkNo", u"&No", mrNo, false, true},
+        {"Kind = bkAll", u"&All", mrAll, false, false},
+        {"Caption = '&Close it'\n    Kind = bkClose", u"&Close it", mrNone, false, false},
+        {"Caption = 'Old'\n    DefaultCaption = True\n    Kind = bkYes", u"&Yes", mrYes, true, false},
+        {"Kind = bkRetry\n    ModalResult = 5", u"&Retry", mrIgnore, false, false},
+    };
+    for (const auto& c : cases) {
+        TForm form;
+        std::string resource = std::string("object F: TForm\n  object B: TBitBtn\n    ") + c.Properties + "\n  end\nend\n";
+        ReadComponentResource(&form, resource);
+        auto* button = Find<TBitBtn>(&form, u"B");
+        EXPECT_EQ(button->Caption(), c.Caption) << c.Properties;
+        EXPECT_EQ(button->ModalResult(), c.Result) << c.Properties;
+        EXPECT_EQ(button->Default(), c.Default) << c.Properties;
+        EXPECT_EQ(button->Cancel(), c.Cancel) << c.Properties;
+        std::string text = WriteComponentResource(&form);
+        EXPECT_EQ(text.find("ModalResult"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Default ="), std::string::npos) << text;
+        EXPECT_EQ(text.find("Caption = '" + StringToUtf8(TBitBtn::KindCaption(button->Kind())) + "'"), std::string::npos)
+            << text;
+        TForm again;
+        ReadComponentResource(&again, text);
+        EXPECT_EQ(Find<TBitBtn>(&again, u"B")->Caption(), button->Caption()) << text;
+    }
+    TBitBtn button;
+    button.SetCaption(u"Mine");
+    button.SetKind(TBitBtnKind::bkCancel);
+    EXPECT_EQ(button.Caption(), u"Cancel") << "a kind chosen by a person brings its caption";
+    button.SetKind(TBitBtnKind::bkCustom);
+    EXPECT_EQ(button.Caption(), u"Cancel");
+    EXPECT_EQ(button.ModalResult(), mrCancel) << "a custom button keeps what it had";
+}

@@ -1,0 +1,3 @@
+object Form3: TForm3
+  Caption = 'Grüße'
+end

@@ -1,0 +1,3 @@
+object A: TA
+  B = 'x'C = 1
+end

@@ -1,0 +1,46 @@
+// The three-way merge of form files by objects and properties: what one side changed since
+// the common version is applied to the other wherever the two changed different things,
+// whatever the distance of their lines. Objects are known by their name across the form
+// (vcl/FormMatch.h), so a move to another parent merges with edits of the object; both
+// sides' new objects and collection items are kept; a conflict covers the one property,
+// item, object head or object in question.
+//
+// The result is OURS with THEIRS' changes: every byte that neither changed stays as in
+// OURS, what comes from THEIRS keeps THEIRS' bytes (in OURS' line breaks, at the indentation
+// of where it lands). Where a merge of the lines alone is clean and gives the same objects
+// and values, the result is that merge's text, byte for byte.
+#pragma once
+
+#include "formfile/FormFile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TFormMergeOptions {
+    // The labels of the conflict markers ("<<<<<<< ours" … ">>>>>>> theirs") and their length.
+    std::string OursLabel = "ours";
+    std::string TheirsLabel = "theirs";
+    int MarkerSize = 7;
+};
+
+struct TFormConflict {
+    int Line = 0;   // the line of its "<<<<<<<" marker in the merged text
+    String Path;    // what it is about: "btnOK.Caption", "Panel1", "ListView1.Columns[2].Width"
+    String Reason;  // "changed on both sides", "removed by theirs, changed by ours", …
+};
+
+struct TFormMergeResult {
+    std::string Text;                      // the merged form, with conflict markers when there are conflicts
+    std::vector<TFormConflict> Conflicts;  // none: the merge is clean, and Text reads back
+    std::vector<String> Notes;             // what the merge changed itself (a TabOrder made unique)
+};
+
+// Merges Theirs into Ours over their common version Base (none: both added the form).
+// A clean result reads back, and each side of every conflict gives text that reads back
+// (TakeConflictSide); what can't be had so raises EWriteError.
+TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const TFormFile& theirs,
+                            const TFormMergeOptions& options = {});
+
+// Merged text with every conflict replaced by one side's version: ours when Ours, else theirs.
+std::string TakeConflictSide(std::string_view merged, bool ours, int markerSize = 7);

@@ -1,0 +1,484 @@
+#include "vcl/Layout.h"
+
+#include "vcl/ComCtrls.h"
+#include "vcl/Containers.h"
+#include "vcl/Forms.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <vector>
+
+int TSizeLimits::Width(int Value) const
+{
+    if (MaxWidth > 0 && Value > MaxWidth) Value = MaxWidth;
+    return std::max(Value, MinWidth);
+}
+
+int TSizeLimits::Height(int Value) const
+{
+    if (MaxHeight > 0 && Value > MaxHeight) Value = MaxHeight;
+    return std::max(Value, MinHeight);
+}
+
+namespace {
+
+int CaptionHeight(const TControl& control)
+{
+    TCanvas measure;
+    measure.Font()->Assign(control.Font());
+    return measure.TextHeight(u"0");
+}
+
+TRect Inset(const TRect& r, int by)
+{
+    return Rect(r.Left + by, r.Top + by, std::max(r.Left + by, r.Right - by), std::max(r.Top + by, r.Bottom - by));
+}
+
+TRect Inset(const TRect& r, const TSpacing& by)
+{
+    return Rect(r.Left + by.Left, r.Top + by.Top, std::max(r.Left + by.Left, r.Right - by.Right),
+                std::max(r.Top + by.Top, r.Bottom - by.Bottom));
+}
+
+// The inside of a panel's border and bevels, which both platforms leave to aligned children.
+int PanelInset(const TPanel& panel)
+{
+    return panel.BorderWidth() + (panel.BevelOuter() != TBevelCut::bvNone ? panel.BevelWidth() : 0) +
+           (panel.BevelInner() != TBevelCut::bvNone ? panel.BevelWidth() : 0);
+}
+
+TRect WholeClient(const TWinControl& control)
+{
+    if (auto* form = dynamic_cast<const TCustomForm*>(&control)) return Rect(0, 0, form->ClientWidth(), form->ClientHeight());
+    return Rect(0, 0, control.Width(), control.Height());
+}
+
+// ---- The VCL --------------------------------------------------------------------------
+
+class TVclLayout final : public TLayoutRules {
+public:
+    // A scroll box's border and a panel's single border are a sunken client edge, which the
+    // window's client area lies inside of; every other control's client area is all of it.
+    TRect ClientArea(const TWinControl& control) const override
+    {
+        TRect whole = WholeClient(control);
+        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        if (auto* panel = dynamic_cast<const TPanel*>(&control); panel && panel->BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        return whole;
+    }
+    bool FormSizeIsClientSize() const override { return false; }
+    bool HasAnchorSides() const override { return false; }
+    TRect PageArea(const TWinControl& pages) const override { return static_cast<const TPageControl&>(pages).DisplayRect(); }
+
+protected:
+    // A group box's children align below its caption's line and inside its etched frame; a
+    // panel's inside its border and bevels; then inside the padding.
+    TRect AlignArea(const TWinControl& control) const override
+    {
+        TRect area = ClientArea(control);
+        area = Rect(0, 0, area.Width(), area.Height());
+        if (auto* box = dynamic_cast<const TGroupBox*>(&control))
+            area = Rect(2, CaptionHeight(*box) + 2, std::max(2, area.Right - 2), std::max(CaptionHeight(*box) + 2, area.Bottom - 2));
+        else if (auto* panel = dynamic_cast<const TPanel*>(&control))
+            area = Inset(area, PanelInset(*panel));
+        return Inset(area, control.Padding());
+    }
+    TSpacing OwnSpace(const TControl& control) const override
+    {
+        return control.AlignWithMargins() ? control.Margins() : TSpacing{};
+    }
+    TSpacing EdgeSpace(const TWinControl&) const override { return {}; }
+    TPoint SiblingSpace(const TWinControl&) const override { return {}; }
+    bool SpacesOverlap() const override { return false; }
+    // A control that lies as far up (left) as one before it in the file goes below (right
+    // of) it; one as far down (right) goes nearer the bottom (right) edge.
+    bool LaterFirstOnTies(bool near) const override { return !near; }
+};
+
+// ---- The LCL --------------------------------------------------------------------------
+
+// The LCL on its Qt widget set, whose frames are these.
+class TLclLayout final : public TLayoutRules {
+public:
+    TRect ClientArea(const TWinControl& control) const override
+    {
+        TRect whole = WholeClient(control);
+        if (auto* box = dynamic_cast<const TGroupBox*>(&control)) {
+            int top = 6 + (box->Caption().empty() ? 0 : CaptionHeight(*box));
+            return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
+        }
+        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 1);
+        if (dynamic_cast<const TPageControl*>(&control)) {
+            int top = 12 + CaptionHeight(control);
+            return Rect(2, top, std::max(2, whole.Right - 2), std::max(top, whole.Bottom - 5));
+        }
+        return whole;
+    }
+    bool FormSizeIsClientSize() const override { return true; }
+    bool HasAnchorSides() const override { return true; }
+    TRect PageArea(const TWinControl& pages) const override
+    {
+        TRect area = ClientArea(pages);
+        return Rect(0, 0, area.Width(), area.Height());
+    }
+
+protected:
+    TRect AlignArea(const TWinControl& control) const override
+    {
+        TRect area = ClientArea(control);
+        area = Rect(0, 0, area.Width(), area.Height());
+        if (auto* panel = dynamic_cast<const TPanel*>(&control)) area = Inset(area, PanelInset(*panel));
+        return area;
+    }
+    TSpacing OwnSpace(const TControl& control) const override
+    {
+        TBorderSpacing s = control.BorderSpacing();
+        return {s.Left + s.Around, s.Top + s.Around, s.Right + s.Around, s.Bottom + s.Around};
+    }
+    TSpacing EdgeSpace(const TWinControl& parent) const override
+    {
+        TChildSizing c = parent.ChildSizing();
+        return {c.LeftRightSpacing, c.TopBottomSpacing, c.LeftRightSpacing, c.TopBottomSpacing};
+    }
+    TPoint SiblingSpace(const TWinControl& parent) const override
+    {
+        TChildSizing c = parent.ChildSizing();
+        return {c.HorizontalSpacing, c.VerticalSpacing};
+    }
+    bool SpacesOverlap() const override { return true; }
+    bool LaterFirstOnTies(bool) const override { return true; }
+};
+
+}  // namespace
+
+// ---- Laying out -------------------------------------------------------------------------
+
+// One layout of one parent's children.
+class TLayoutEngine {
+public:
+    TLayoutEngine(const TLayoutRules& rules, TWinControl& parent, const TControl* moved, const TRect& movedBounds)
+        : FRules(rules), FParent(parent), FMoved(moved), FMovedBounds(movedBounds), FOverlap(rules.SpacesOverlap()),
+          FSibling(rules.SiblingSpace(parent)), FEdge(rules.EdgeSpace(parent))
+    {
+        TRect client = rules.ClientArea(parent);
+        FClientWidth = client.Width();
+        FClientHeight = client.Height();
+    }
+
+    void Run()
+    {
+        const std::vector<TControl*>& children = FParent.FChildren->Controls;
+        bool aligned = false, free = false;
+        for (const TControl* c : children) {
+            if (c->IsAligned()) aligned = true;
+            else if (Anchored(*c)) free = true;
+        }
+        if (aligned) PlaceAligned(children);
+        if (free) PlaceFree(children);
+    }
+
+private:
+    static bool Shown(const TControl& c) { return c.FVisible || c.IsDesigning(); }
+
+    bool HasSide(const TControl& c) const
+    {
+        if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return false;
+        for (const TControl* other : c.FExtras->Layout->AnchorControls)
+            if (Reference(other)) return true;
+        return false;
+    }
+    // Whether the anchors or anchor sides of a child that isn't aligned place it.
+    bool Anchored(const TControl& c) const { return c.KeepsBase() || HasSide(c); }
+    // Another control that a child may be anchored to: the parent or a sibling.
+    bool Reference(const TControl* other) const { return other && (other == &FParent || other->FParent == &FParent); }
+
+    int Combine(int pending, int own) const { return FOverlap ? std::max(pending, own) : pending + own; }
+
+    TRect Requested(const TControl& c) const { return &c == FMoved ? FMovedBounds : c.BoundsRect(); }
+
+    // The anchors of a child count from its bounds and the parent's client size when they
+    // were last set; the first layout after the form is read takes those the file gave it
+    // and the client size the file gave the parent.
+    const TControl::TLayoutProps& Base(TControl& c)
+    {
+        TControl::TLayoutProps& layout = c.OwnLayout();
+        if (!layout.HasBase) {
+            const TControl::TLayoutProps& own = FParent.Layout();
+            TPoint size{own.DesignClientGiven & 1 ? own.DesignClientSize.X : FClientWidth,
+                        own.DesignClientGiven & 2 ? own.DesignClientSize.Y : FClientHeight};
+            c.RecordBase(size);
+        }
+        return layout;
+    }
+
+    // ---- Aligned children ----
+
+    void PlaceAligned(const std::vector<TControl*>& children)
+    {
+        FArea = FRules.AlignArea(FParent);
+        FPending = FEdge;
+        std::vector<TControl*> list;
+        for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight}) {
+            list.clear();
+            for (TControl* c : children)
+                if (c->FAlign == align && Shown(*c)) list.push_back(c);
+            if (list.empty()) continue;
+            Order(list, children, align);
+            for (TControl* c : list) PlaceAtEdge(*c, align);
+        }
+        for (TControl* c : children)
+            if (c->FAlign == TAlign::alClient && Shown(*c)) {
+                TSpacing own = FRules.OwnSpace(*c);
+                int left = FArea.Left + Combine(FPending.Left, own.Left), top = FArea.Top + Combine(FPending.Top, own.Top);
+                int right = FArea.Right - Combine(FPending.Right, own.Right);
+                int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
+                c->Place(left, top, right - left, bottom - top);
+            }
+    }
+
+    // Nearest the edge first: by the edge's side of each control's bounds, ties as the
+    // platform breaks them; a moved control goes first among those at its place near the
+    // top and left, last near the bottom and right.
+    void Order(std::vector<TControl*>& list, const std::vector<TControl*>& children, TAlign align) const
+    {
+        const bool near = align == TAlign::alTop || align == TAlign::alLeft;
+        const bool laterFirst = FRules.LaterFirstOnTies(near);
+        struct TKeyed {
+            int Key;
+            long Rank;
+            TControl* Control;
+        };
+        std::vector<TKeyed> keyed;
+        keyed.reserve(list.size());
+        size_t index = 0;
+        for (TControl* c : list) {
+            while (children[index] != c) ++index;
+            TRect r = Requested(*c);
+            int key = align == TAlign::alTop ? r.Top : align == TAlign::alLeft ? r.Left : align == TAlign::alBottom ? -r.Bottom : -r.Right;
+            long rank = laterFirst ? -long(index) : long(index);
+            if (c == FMoved) rank = near ? LONG_MIN : LONG_MAX;
+            keyed.push_back({key, rank, c});
+        }
+        auto before = [](const TKeyed& a, const TKeyed& b) { return a.Key != b.Key ? a.Key < b.Key : a.Rank < b.Rank; };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
+        for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].Control;
+    }
+
+    void PlaceAtEdge(TControl& c, TAlign align)
+    {
+        const TSpacing own = FRules.OwnSpace(c);
+        const TRect r = Requested(c);
+        const TSizeLimits limits = c.Layout().Constraints;
+        int left = FArea.Left + Combine(FPending.Left, own.Left), top = FArea.Top + Combine(FPending.Top, own.Top);
+        int right = FArea.Right - Combine(FPending.Right, own.Right);
+        int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
+        // What follows an edge leaves the space of this control's far side, or the least
+        // between siblings, whichever the platform takes.
+        auto after = [&](int far, int sibling) { return FOverlap ? std::max(far, sibling) : sibling; };
+        auto passed = [&](int far) { return FOverlap ? 0 : far; };
+        switch (align) {
+        case TAlign::alTop: {
+            int height = limits.Height(FarAnchored(c, false) ? FarExtent(c, false) - top : r.Height());
+            c.Place(left, top, right - left, height);
+            FArea.Top = top + c.FHeight + passed(own.Bottom);
+            FPending.Top = after(own.Bottom, FSibling.Y);
+            break;
+        }
+        case TAlign::alBottom: {
+            int height = limits.Height(r.Height());
+            c.Place(left, bottom - height, right - left, height);
+            FArea.Bottom = c.FTop - passed(own.Top);
+            FPending.Bottom = after(own.Top, FSibling.Y);
+            break;
+        }
+        case TAlign::alLeft: {
+            int width = limits.Width(FarAnchored(c, true) ? FarExtent(c, true) - left : r.Width());
+            c.Place(left, top, width, bottom - top);
+            FArea.Left = left + c.FWidth + passed(own.Right);
+            FPending.Left = after(own.Right, FSibling.X);
+            break;
+        }
+        default: {
+            int width = limits.Width(r.Width());
+            c.Place(right - width, top, width, bottom - top);
+            FArea.Right = c.FLeft - passed(own.Left);
+            FPending.Right = after(own.Left, FSibling.X);
+            break;
+        }
+        }
+    }
+
+    // The LCL stretches a control aligned to the top (left) that is anchored to the bottom
+    // (right) too: its far side keeps its distance to the parent's.
+    bool FarAnchored(const TControl& c, bool horizontal) const
+    {
+        return FRules.HasAnchorSides() && (c.FAnchors & AnchorBit(horizontal ? akRight : akBottom));
+    }
+    int FarExtent(TControl& c, bool horizontal)
+    {
+        const TControl::TLayoutProps& base = Base(c);
+        return horizontal ? FClientWidth - (base.BaseParentSize.X - base.Base.Right)
+                          : FClientHeight - (base.BaseParentSize.Y - base.Base.Bottom);
+    }
+
+    // ---- Anchored children ----
+
+    void PlaceFree(const std::vector<TControl*>& children)
+    {
+        for (TControl* c : children)
+            if (!c->IsAligned() && Anchored(*c)) Resolve(*c);
+    }
+
+    // Places C after the siblings its anchor sides follow; a circle of them leaves the
+    // sides that close it as they are.
+    void Resolve(TControl& c)
+    {
+        uint8_t& state = FState[&c];
+        if (state) return;
+        state = 1;
+        TRect r = c.BoundsRect();
+        Axis(c, true, r.Left, r.Right);
+        Axis(c, false, r.Top, r.Bottom);
+        c.Place(r.Left, r.Top, r.Width(), r.Height());
+        FState[&c] = 2;
+    }
+
+    // The sibling or parent a side of C follows, once placed; nullptr when none.
+    const TControl* SideReference(TControl& c, TAnchorKind kind)
+    {
+        if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return nullptr;
+        TControl* other = c.FExtras->Layout->AnchorControls[kind];
+        if (!Reference(other) || other == &c) return nullptr;
+        if (other != &FParent) {
+            auto it = FState.find(other);
+            if (it != FState.end() && it->second == 1) return nullptr;  // a circle
+            if (!other->IsAligned()) Resolve(*other);
+        }
+        return other;
+    }
+
+    // Where the near (left, top) side of C goes when it follows Other's side Side.
+    int NearEdge(const TControl& c, const TControl& other, TAnchorSideReference side, bool horizontal, int size) const
+    {
+        const TSpacing own = FRules.OwnSpace(c);
+        const int ownSpace = horizontal ? own.Left : own.Top;
+        if (&other == &FParent) {
+            const int extent = horizontal ? FClientWidth : FClientHeight;
+            if (side == TAnchorSideReference::asrCenter) return extent / 2 - size / 2;
+            const int edge = Combine(horizontal ? FEdge.Left : FEdge.Top, ownSpace);
+            return side == TAnchorSideReference::asrTop ? edge : extent + edge;
+        }
+        const int start = horizontal ? other.FLeft : other.FTop, length = horizontal ? other.FWidth : other.FHeight;
+        if (side == TAnchorSideReference::asrCenter) return start + length / 2 - size / 2;
+        if (side == TAnchorSideReference::asrTop) return start + ownSpace;
+        const TSpacing theirs = FRules.OwnSpace(other);
+        return start + length + std::max({ownSpace, horizontal ? theirs.Right : theirs.Bottom, horizontal ? FSibling.X : FSibling.Y});
+    }
+
+    // Where the far (right, bottom) side of C goes when it follows Other's side Side.
+    int FarEdge(const TControl& c, const TControl& other, TAnchorSideReference side, bool horizontal, int size) const
+    {
+        const TSpacing own = FRules.OwnSpace(c);
+        const int ownSpace = horizontal ? own.Right : own.Bottom;
+        if (&other == &FParent) {
+            const int extent = horizontal ? FClientWidth : FClientHeight;
+            if (side == TAnchorSideReference::asrCenter) return extent / 2 - size / 2 + size;
+            const int edge = Combine(horizontal ? FEdge.Right : FEdge.Bottom, ownSpace);
+            return side == TAnchorSideReference::asrBottom ? extent - edge : -edge;
+        }
+        const int start = horizontal ? other.FLeft : other.FTop, length = horizontal ? other.FWidth : other.FHeight;
+        if (side == TAnchorSideReference::asrCenter) return start + length / 2 - size / 2 + size;
+        if (side == TAnchorSideReference::asrBottom) return start + length - ownSpace;
+        const TSpacing theirs = FRules.OwnSpace(other);
+        return start - std::max({ownSpace, horizontal ? theirs.Left : theirs.Top, horizontal ? FSibling.X : FSibling.Y});
+    }
+
+    // One axis of an anchored child: Near and Far are its sides, which the anchors move.
+    void Axis(TControl& c, bool horizontal, int& near, int& far)
+    {
+        const TAnchorKind nearKind = horizontal ? akLeft : akTop, farKind = horizontal ? akRight : akBottom;
+        const bool toNear = c.FAnchors & AnchorBit(nearKind), toFar = c.FAnchors & AnchorBit(farKind);
+        const int size = far - near;
+        const int extent = horizontal ? FClientWidth : FClientHeight;
+        if (!toNear && !toFar) {
+            // Its centre stays where it was in proportion to the parent's size.
+            if (!c.KeepsBase()) return;
+            const TControl::TLayoutProps& base = Base(c);
+            const int baseStart = horizontal ? base.Base.Left : base.Base.Top;
+            const int baseSize = horizontal ? base.Base.Width() : base.Base.Height();
+            const int baseExtent = horizontal ? base.BaseParentSize.X : base.BaseParentSize.Y;
+            if (baseExtent <= 0) return;
+            near = int((int64_t(baseStart) * 2 + baseSize) * extent / (int64_t(baseExtent) * 2)) - size / 2;
+            far = near + size;
+            return;
+        }
+        const TControl* nearOther = toNear ? SideReference(c, nearKind) : nullptr;
+        const TControl* farOther = toFar ? SideReference(c, farKind) : nullptr;
+        auto layout = [&]() -> const TControl::TLayoutProps& { return c.Layout(); };
+        if (nearOther && layout().AnchorReferences[nearKind] == TAnchorSideReference::asrCenter) {
+            near = NearEdge(c, *nearOther, TAnchorSideReference::asrCenter, horizontal, size);
+            far = near + size;
+            return;
+        }
+        int newNear = near, newFar = far;
+        if (toNear && nearOther) newNear = NearEdge(c, *nearOther, layout().AnchorReferences[nearKind], horizontal, size);
+        else if (toNear && c.KeepsBase()) newNear = horizontal ? Base(c).Base.Left : Base(c).Base.Top;
+        if (toFar && farOther) {
+            newFar = FarEdge(c, *farOther, layout().AnchorReferences[farKind], horizontal, size);
+        } else if (toFar) {
+            const TControl::TLayoutProps& base = Base(c);
+            newFar = horizontal ? extent - (base.BaseParentSize.X - base.Base.Right) : extent - (base.BaseParentSize.Y - base.Base.Bottom);
+        }
+        if (toNear && toFar) {
+            near = newNear;
+            far = std::max(newNear, newFar);
+        } else if (toNear) {
+            near = newNear;
+            far = near + size;
+        } else {
+            far = newFar;
+            near = far - size;
+        }
+    }
+
+    const TLayoutRules& FRules;
+    TWinControl& FParent;
+    const TControl* FMoved;
+    TRect FMovedBounds;
+    const bool FOverlap;
+    const TPoint FSibling;
+    const TSpacing FEdge;
+    int FClientWidth = 0, FClientHeight = 0;
+    TRect FArea;
+    TSpacing FPending;
+    std::unordered_map<const TControl*, uint8_t> FState;  // 1: being placed, 2: placed
+};
+
+void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const
+{
+    TLayoutEngine(*this, Parent, Moved, MovedBounds).Run();
+}
+
+const TLayoutRules& VclLayout()
+{
+    static const TVclLayout rules;
+    return rules;
+}
+
+const TLayoutRules& LclLayout()
+{
+    static const TLclLayout rules;
+    return rules;
+}
+
+const TLayoutRules& LayoutRulesForFile(std::string_view FileName)
+{
+    auto dot = FileName.rfind('.');
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : FileName.substr(dot);
+    bool lfm = ext.size() == 4 && (ext[1] | 0x20) == 'l' && (ext[2] | 0x20) == 'f' && (ext[3] | 0x20) == 'm';
+    return lfm ? LclLayout() : VclLayout();
+}

@@ -1,0 +1,109 @@
+// How a platform lays out the controls inside a control: where its client area lies, the
+// order and spacing of aligned controls, what anchors keep when the parent is resized, the
+// LCL's anchor sides and child layouts, size constraints and autosizing. The two platforms
+// differ in all of these, so each has its rules here, in one place, and a form holds the
+// rules of the platform its file was written for (.dfm: the VCL's, .lfm: the LCL's); every
+// control on the form is laid out by them.
+#pragma once
+
+#include "rtl/Types.h"
+
+#include <cstdint>
+#include <string_view>
+
+class TControl;
+class TWinControl;
+
+// Space on each side: margins round a control, padding inside a container.
+struct TSpacing {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    friend bool operator==(const TSpacing&, const TSpacing&) = default;
+};
+
+// The smallest and largest size a control may take; 0 leaves a bound unconstrained.
+struct TSizeLimits {
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    friend bool operator==(const TSizeLimits&, const TSizeLimits&) = default;
+    // Width (Height) within the limits: a maximum below the minimum gives way to it.
+    int Width(int Value) const;
+    int Height(int Value) const;
+};
+
+// Which side of the other control an anchor side follows: for a left or right side asrTop
+// is the other's left side and asrBottom its right side (form files name these asrLeft and
+// asrRight too); asrCenter centres the control on the other one.
+enum class TAnchorSideReference : uint8_t { asrTop, asrBottom, asrCenter };
+
+// The LCL's space round a control: each side's own plus Around on every side. InnerBorder
+// is space inside a control that draws a frame, and the cell alignments place a control in
+// the cell a child layout gives it.
+enum class TControlCellAlign : uint8_t { ccaFill, ccaLeftTop, ccaRightBottom, ccaCenter };
+struct TBorderSpacing {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0, Around = 0, InnerBorder = 0;
+    TControlCellAlign CellAlignHorizontal = TControlCellAlign::ccaFill;
+    TControlCellAlign CellAlignVertical = TControlCellAlign::ccaFill;
+    friend bool operator==(const TBorderSpacing&, const TBorderSpacing&) = default;
+};
+
+// The LCL's rules for a container's children: the least space between them and the
+// container's edges and between siblings; and, for a Layout other than cclNone, a table of
+// ControlsPerLine controls a line whose columns and rows grow and shrink with the container
+// as the four styles say.
+enum class TChildControlResizeStyle : uint8_t {
+    crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize, crsHomogenousSpaceResize, crsSameSize
+};
+enum class TControlChildrenLayout : uint8_t { cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight };
+struct TChildSizing {
+    int LeftRightSpacing = 0, TopBottomSpacing = 0, HorizontalSpacing = 0, VerticalSpacing = 0;
+    TChildControlResizeStyle EnlargeHorizontal = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle EnlargeVertical = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle ShrinkHorizontal = TChildControlResizeStyle::crsAnchorAligning;
+    TChildControlResizeStyle ShrinkVertical = TChildControlResizeStyle::crsAnchorAligning;
+    TControlChildrenLayout Layout = TControlChildrenLayout::cclNone;
+    int ControlsPerLine = 0;
+    friend bool operator==(const TChildSizing&, const TChildSizing&) = default;
+};
+
+// A platform's layout. Coordinates of a control's children are relative to its client
+// area's top-left corner, which ClientArea gives in the control's own coordinates.
+class TLayoutRules {
+public:
+    // Where Control's client area lies, in Control's coordinates.
+    virtual TRect ClientArea(const TWinControl& Control) const = 0;
+    // Whether a form's Width and Height are its client size, the window's frame lying
+    // outside them (the LCL), or its outer size (the VCL).
+    virtual bool FormSizeIsClientSize() const = 0;
+    // Whether the platform has the LCL's anchor sides, border spacing and child layouts.
+    virtual bool HasAnchorSides() const = 0;
+    // Where a page control's pages go, in its client area's coordinates.
+    virtual TRect PageArea(const TWinControl& PageControl) const = 0;
+
+    // Places the children of Parent that its layout places: the aligned ones, in the
+    // platform's order and with its spacing, then those anchored to the parent or to
+    // siblings. Moved, when not null, is a child asked to take MovedBounds: its place among
+    // the aligned children follows them.
+    void Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const;
+
+protected:
+    ~TLayoutRules() = default;
+    // The part of the client area (in its coordinates) that aligned children share.
+    virtual TRect AlignArea(const TWinControl& Control) const = 0;
+    // The space a control keeps round itself when it is placed beside an edge or a sibling.
+    virtual TSpacing OwnSpace(const TControl& Control) const = 0;
+    // The least space between children and the edges of Parent's area, and between two
+    // siblings (horizontally, vertically); whether two spaces that meet overlap (the larger
+    // counts) or add up.
+    virtual TSpacing EdgeSpace(const TWinControl& Parent) const = 0;
+    virtual TPoint SiblingSpace(const TWinControl& Parent) const = 0;
+    virtual bool SpacesOverlap() const = 0;
+    // Of two aligned children at the same place, whether the later in the file goes nearer
+    // the edge; Near is true for the top and left edges.
+    virtual bool LaterFirstOnTies(bool Near) const = 0;
+
+    friend class TLayoutEngine;
+};
+
+const TLayoutRules& VclLayout();
+const TLayoutRules& LclLayout();
+// The rules of the platform a form file is for, by its name: the LCL's for .lfm, else the VCL's.
+const TLayoutRules& LayoutRulesForFile(std::string_view FileName);
