@@ -190,8 +190,9 @@ struct TPropInfo {
     bool Stored = true;                                // false: shown and read, never written
     std::function<bool(const TObject*)> IsStored;      // when set: whether the object's value is written
     TClass Publisher = nullptr;                        // the class whose table holds it
-    // Of an object property that most objects don't have (Get gives nullptr): the object
-    // to set a value of it into, made when the file sets the first.
+    // Of an object's part that it makes only when one of its properties is first set (a
+    // control's margins): makes it, or gives it when made; until then Get gives nullptr, and
+    // the writer finds nothing of it to write.
     std::function<TObject*(TObject*)> Make;
     // The default, read once by the publisher from a new object of its class.
     mutable std::optional<int64_t> DefaultRead;
@@ -338,20 +339,24 @@ TPropInfo Property(String name, R (C::*get)() const, void (C::*set)(A))
     return Property(std::move(name), qev_detail::TypeInfoFor<std::remove_cvref_t<R>>(), get, set);
 }
 
+// A published part (a sub-object) that its object makes when it is first set: Get gives the
+// part or nullptr, Make makes it (see TPropInfo::Make).
+template <class C, class P>
+TPropInfo MadeWhenSet(String name, P* (C::*get)() const, P* (C::*make)())
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = P::StaticClass()->ClassTypeInfo();
+    prop.Get = [get](const TObject* o) { return TValue(static_cast<TObject*>((static_cast<const C*>(o)->*get)())); };
+    prop.Make = [make](TObject* o) -> TObject* { return (static_cast<C*>(o)->*make)(); };
+    return prop;
+}
+
 // An ordinal property that the writer writes whatever its value (a control's bounds, its
 // tab order), as the platform does for those it gives no default.
 inline TPropInfo NoDefault(TPropInfo prop)
 {
     prop.NoDefault = true;
-    return prop;
-}
-
-// An object property whose object is made when one of its values is first set: Make gives
-// it, Get nullptr until then.
-template <class C, class T>
-TPropInfo MadeWhenSet(TPropInfo prop, T* (C::*make)())
-{
-    prop.Make = [make](TObject* o) -> TObject* { return (static_cast<C*>(o)->*make)(); };
     return prop;
 }
 

@@ -30,7 +30,7 @@ QEV_DEFINE_CLASS(
      Property(u"AutoCheck", &TMenuItem::FAutoCheck),
      Property(u"AutoHotkeys", &TMenuItem::FAutoHotkeys),
      Property(u"AutoLineReduction", &TMenuItem::FAutoLineReduction),
-     MadeWhenSet(Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap), &TMenuItem::MakeBitmap),
+     MadeWhenSet(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::MakeBitmap),
      Property(u"Break", &TMenuItem::FBreak),
      StoredWhen(Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption), &TMenuItem::CaptionStored),
      StoredWhen(Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked), &TMenuItem::CheckedStored),
