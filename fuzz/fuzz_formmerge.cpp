@@ -171,10 +171,14 @@ bool Reads(const std::string& text)
     }
 }
 
-TFormMergeResult CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs)
+// The merge, or none for sides it refuses to put together (text in two encodings).
+std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs)
 {
     try {
         return MergeForms(&base, ours, theirs);
+    } catch (const EReadError&) {
+        FUZZ_CHECK(ours.Utf8 != theirs.Utf8);
+        return std::nullopt;
     } catch (const EWriteError& e) {
         std::fprintf(stderr, "merge refused its own result: %s\n--- ours\n%s\n--- theirs\n%s\n", e.what(), ours.Source()->c_str(),
                      theirs.Source()->c_str());
@@ -198,16 +202,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<TFormFile> ours = Side(text, seed), theirs = Side(text, seed * 2654435761u + 1);
     if (!ours || !theirs) return 0;
 
-    const TFormMergeResult result = CheckedMerge(*base, *ours, *theirs);
-    if (result.Conflicts.empty()) {
-        FUZZ_CHECK(Reads(result.Text));
+    const std::optional<TFormMergeResult> result = CheckedMerge(*base, *ours, *theirs);
+    if (!result) return 0;
+    if (result->Conflicts.empty()) {
+        FUZZ_CHECK(Reads(result->Text));
     } else {
-        for (const TFormConflict& c : result.Conflicts) FUZZ_CHECK(c.Line > 0);
-        FUZZ_CHECK(Reads(TakeConflictSide(result.Text, true)));
-        FUZZ_CHECK(Reads(TakeConflictSide(result.Text, false)));
+        for (const TFormConflict& c : result->Conflicts) FUZZ_CHECK(c.Line > 0);
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, true)));
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, false)));
     }
-    FUZZ_CHECK(CheckedMerge(*base, *ours, *base).Text == *ours->Source());
-    FUZZ_CHECK(CheckedMerge(*base, *base, *theirs).Text == *theirs->Source());
-    FUZZ_CHECK(CheckedMerge(*base, *theirs, *theirs).Text == *theirs->Source());
+    FUZZ_CHECK(CheckedMerge(*base, *ours, *base)->Text == *ours->Source());
+    FUZZ_CHECK(CheckedMerge(*base, *base, *theirs)->Text == *theirs->Source());
+    FUZZ_CHECK(CheckedMerge(*base, *theirs, *theirs)->Text == *theirs->Source());
     return 0;
 }

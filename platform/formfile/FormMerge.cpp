@@ -51,12 +51,13 @@ struct TPropPlan {
         FromOurs,
         FromTheirs,
         Conflict,
-        Merge,       // both changed a collection's items, a set's elements or a long value's lines
-        Renumbered,  // theirs' TabOrder, made unique
+        Merge,  // both changed a collection's items, a set's elements or a long value's lines
+        Made,   // a side's property with a value the merge gave it (a TabOrder made unique)
     };
     const TFormProperty* P[3] = {};
     TFrom From = FromOurs;
-    int64_t Number = 0;  // Renumbered: the new value
+    uint8_t MadeFrom = Ours;  // Made: the side whose property it is
+    std::string Value;        // Made: its value's text
 };
 
 // The properties of an object or item: one side's as they stand, or one by one.
@@ -177,6 +178,7 @@ public:
         OrderChildren();
         RefuseCollidingNames();
         PlanAllProperties();
+        FollowRenames();
         KeepTabOrdersUnique();
         ComputeIndents(0, FIds[0].Place == Ours ? FV[Ours].Objects[0].Indent : FV[Theirs].Objects[0].Indent);
         WriteObject(0);
@@ -309,6 +311,28 @@ private:
         }
     }
 
+    // Visits each property that side K changed or added, in an object the result has, whose
+    // value is an identifier (which may name a component): Visit(K, Id, Entry, Prop).
+    template <class Visit>
+    void ForEachNamingChange(Visit visit) const
+    {
+        for (int k : {Ours, Theirs}) {
+            const TFormObjectList& list = FV[k].Objects;
+            for (size_t e = 0; e < list.size(); ++e) {
+                const int id = FV[k].Ids[e];
+                if (!FIds[size_t(id)].Exists) continue;
+                const TFormObject* base = Obj(id, Base);
+                const TFormObject& object = *list[e].Object;
+                if (base && SameExceptLayout(PropertiesText(*base), PropertiesText(object))) continue;
+                for (const TFormProperty& prop : object.Properties())
+                    if (!base || !SameFormProperty(&prop, base->FindProperty(prop.Name()))) visit(k, id, int(e), prop);
+            }
+        }
+    }
+
+    // The name a reference gives first ("Frame1" of "Frame1.Button1"), as the keys have it.
+    static std::string FirstName(const String& ident) { return Upper(ident.substr(0, ident.find(u'.'))); }
+
     // A component that one side removed and the other side's changes name (a FocusControl,
     // a DataSource) stays, as a conflict.
     void KeepWhatIsNamed()
@@ -321,26 +345,52 @@ private:
             if (e.Scope < 0) removed.emplace(e.Key, int(id));
         }
         if (removed.empty()) return;
-        for (int k : {Ours, Theirs}) {
-            const TFormObjectList& list = FV[k].Objects;
-            for (size_t e = 0; e < list.size(); ++e) {
-                const int id = FV[k].Ids[e];
-                if (!FIds[size_t(id)].Exists) continue;
-                const TFormObject* base = Obj(id, Base);
-                const TFormObject& object = *list[e].Object;
-                if (base && SameExceptLayout(PropertiesText(*base), PropertiesText(object))) continue;
-                for (const TFormProperty& prop : object.Properties()) {
-                    if (base && SameFormProperty(&prop, base->FindProperty(prop.Name()))) continue;
-                    ForEachIdentifier(prop.Value, [&](const String& ident) {
-                        const size_t dot = ident.find(u'.');
-                        auto it = removed.find(Upper(ident.substr(0, dot)));
-                        if (it == removed.end() || !In(it->second, k)) return;
-                        Keep(it->second, k, u"removed by " + SideName(k == Ours ? Theirs : Ours) + u", named by " +
-                                                SideName(k) + u"'s " + list.PathOf(int(e)) + u"." + prop.Name());
-                    });
-                }
-            }
+        ForEachNamingChange([&](int k, int, int e, const TFormProperty& prop) {
+            ForEachIdentifier(prop.Value, [&](const String& ident) {
+                auto it = removed.find(FirstName(ident));
+                if (it == removed.end() || !In(it->second, k)) return;
+                Keep(it->second, k, u"removed by " + SideName(k == Ours ? Theirs : Ours) + u", named by " + SideName(k) + u"'s " +
+                                        FV[k].Objects.PathOf(e) + u"." + prop.Name());
+            });
+        });
+    }
+
+    // A component that one side renamed, which the other side's changes name by its old
+    // name: they name it by its new one.
+    void FollowRenames()
+    {
+        struct TRename {
+            int Side;  // who renamed it
+            String Name;
+        };
+        std::unordered_map<std::string, TRename> renamed;  // by the old name, the form's own
+        for (size_t id = 1; id < FIds.size(); ++id) {
+            const TIdentity& x = FIds[id];
+            if (!x.Exists || x.Region != TRegion::None || x.Entry[Base] < 0 || EntryOf(int(id), Base).Scope >= 0) continue;
+            const String was = Obj(int(id), Base)->Name(), now = ResultName(int(id));
+            if (SameText(was, now)) continue;
+            for (int side : {Ours, Theirs})
+                if (In(int(id), side) && Obj(int(id), side)->Name() == now && !SameText(Obj(int(id), 3 - side)->Name(), now))
+                    renamed[Upper(was)] = {side, now};
         }
+        if (renamed.empty()) return;
+        ForEachNamingChange([&](int k, int id, int, const TFormProperty& prop) {
+            if (prop.Value.Kind != TFormValueKind::vaIdent || FIds[size_t(id)].Region != TRegion::None) return;
+            const String ident = prop.Value.Str();
+            auto it = renamed.find(FirstName(ident));
+            if (it == renamed.end() || it->second.Side == k) return;
+            const size_t dot = ident.find(u'.');
+            const String now = it->second.Name + (dot == String::npos ? String() : ident.substr(dot));
+            PlanOneByOne(id);
+            for (TPropPlan& plan : FPlans[size_t(id)].Props) {
+                if (plan.P[k] != &prop || plan.From != (k == Ours ? TPropPlan::FromOurs : TPropPlan::FromTheirs)) continue;
+                plan.From = TPropPlan::Made;
+                plan.MadeFrom = uint8_t(k);
+                plan.Value = EncodeName(now);
+                FNotes.push_back(PathOf(id) + u"." + prop.Name() + u" names " + ident + u", which " + SideName(it->second.Side) +
+                                 u" renamed: made " + now);
+            }
+        });
     }
 
     static String SideName(int v) { return v == Ours ? u"ours" : u"theirs"; }
@@ -682,9 +732,10 @@ private:
                     PlanOneByOne(c);
                     for (TPropPlan& plan : FPlans[size_t(c)].Props) {
                         if (plan.From != TPropPlan::FromTheirs || !SameText(plan.P[Theirs]->Name(), u"TabOrder")) continue;
-                        plan.From = TPropPlan::Renumbered;
-                        plan.Number = ++last;
-                        FNotes.push_back(PathOf(c) + u".TabOrder made " + IntToStr(plan.Number) + u" (theirs gave it " +
+                        plan.From = TPropPlan::Made;
+                        plan.MadeFrom = Theirs;
+                        plan.Value = std::to_string(++last);
+                        FNotes.push_back(PathOf(c) + u".TabOrder made " + IntToStr(last) + u" (theirs gave it " +
                                          IntToStr(value) + u", which another control has)");
                     }
                 }
@@ -889,9 +940,9 @@ private:
             switch (plan.From) {
             case TPropPlan::FromOurs: Copy(PropertyText(*po), Ours, Delta(place.Id, Ours), place.Indent); break;
             case TPropPlan::FromTheirs: Copy(PropertyText(*pt), Theirs, Delta(place.Id, Theirs), place.Indent); break;
-            case TPropPlan::Renumbered:
-                Copy(ValuePrefix(*pt), Theirs, Delta(place.Id, Theirs), place.Indent);
-                Made(std::to_string(plan.Number));
+            case TPropPlan::Made:
+                Copy(ValuePrefix(*plan.P[plan.MadeFrom]), plan.MadeFrom, Delta(place.Id, plan.MadeFrom), place.Indent);
+                Made(plan.Value);
                 break;
             case TPropPlan::Merge:
                 if (WriteMerged(plan, place)) break;
@@ -1094,14 +1145,17 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     if (o == t || (base && *base->Source() == t)) return {std::string(o), {}, {}};
     if (base && *base->Source() == o) return {std::string(t), {}, {}};
 
+    // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
+    // file: one of them would read as something else.
+    if (ours.Utf8 != theirs.Utf8 && HasNonAscii(o) && HasNonAscii(t))
+        throw EReadError(String(u"Ours holds text in ") + (ours.Utf8 ? u"UTF-8" : u"a code page") + u" and theirs in " +
+                         (theirs.Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
     TFormMergeResult result = TMerger(base, ours, theirs, options).Run();
     if (!result.Conflicts.empty()) {
         for (bool side : {true, false}) ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u"(ours at each conflict)" : u"(theirs at each conflict)");
         return result;
     }
     const TFormFile merged = ReadBack(result.Text, u"");
-    if (HasNonAscii(o) && merged.Utf8 != ours.Utf8)
-        throw EWriteError(u"The two sides hold text in different encodings (UTF-8 and a code page); nothing is written");
     // Where the lines merge cleanly to the same objects and values, their merge is the result.
     if (base) {
         std::optional<std::string> lines = MergeLines(*base->Source(), o, t);

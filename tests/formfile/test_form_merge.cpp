@@ -84,6 +84,11 @@ TEST(FormMerge, ChangesToDifferentThingsMergeCleanly)
         {"a rename keeps the other side's edit",  //
          Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), Replace(Base, "      Left = 96\n", "      Left = 100\n"),
          Replace(Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), "      Left = 96\n", "      Left = 100\n")},
+        {"a reference by the old name follows a rename",  //
+         Replace(Base, "object Button2: TButton", "object btnCancel: TButton"),
+         Replace(Base, "  Left = 10\n", "  Left = 10\n  ActiveControl = Button2\n"),
+         Replace(Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), "  Left = 10\n",
+                 "  Left = 10\n  ActiveControl = btnCancel\n")},
         {"a removal and an edit elsewhere",  //
          Replace(Base, "  object Panel2: TPanel\n    Top = 50\n    Anchors = [akLeft, akTop]\n  end\n", ""),
          Replace(Base, "  Left = 10\n", "  Left = 11\n"),
@@ -224,6 +229,17 @@ TEST(FormMerge, KeepsOursLineBreaksAndTakesTheirsBytes)
     const TFormMergeResult r = Merge(crlf(Base), ours, theirs);
     EXPECT_TRUE(r.Conflicts.empty());
     EXPECT_EQ(r.Text, crlf(Replace(Replace(Base, "  Left = 10\n", "  Left = 12\n"), "    Top = 50\n", "    Top = 50\n    Caption = #1055#1088'x'\n")));
+}
+
+TEST(FormMerge, RefusesSidesWhoseTextIsInTwoEncodings)
+{
+    // Ours' new caption in UTF-8, theirs' in a code page: one would read as something else.
+    const std::string ours = Replace(Base, "'Main'", "'Caf\xC3\xA9'"), theirs = Replace(Base, "'OK'", "'Caf\xE9'");
+    EXPECT_THROW(Merge(Base, ours, theirs), EReadError);
+    // Beyond ASCII on one side only, the result is in that side's encoding.
+    const TFormMergeResult r = Merge(Base, Replace(Base, "  Left = 10\n", "  Left = 11\n"), theirs);
+    EXPECT_TRUE(r.Conflicts.empty());
+    EXPECT_FALSE(TFormFile::Parse(r.Text).Utf8);
 }
 
 TEST(FormMerge, OneSideAloneOrBothAlikeGiveThatSideByteForByte)
