@@ -770,7 +770,9 @@ private:
             const int v = WrittenFrom(child, c < 0);
             const TFormObjectList::TEntry& e = EntryOf(child, v);
             const int parentIndent = e.Parent >= 0 ? FV[v].Objects[size_t(e.Parent)].Indent : 0;
-            const int childIndent = indent + (e.Indent - parentIndent);
+            // An object on the line of what precedes it in its file may stand less indented
+            // than its parent there; here each starts a line.
+            const int childIndent = std::max(0, indent + (e.Indent - parentIndent));
             if (c < 0) y.GhostIndent = childIndent;
             else if (y.Region == TRegion::None) ComputeIndents(child, childIndent);
             else y.Indent = childIndent;
@@ -1131,8 +1133,7 @@ TFormFile ReadBack(const std::string& text, const char16_t* what)
     try {
         return TFormFile::Parse(text);
     } catch (const EReadError& e) {
-        throw EWriteError(String(u"The merged form ") + what + u" does not read back (" + e.Message() +
-                          u"); nothing is written");
+        throw EWriteError(String(u"The merged form ") + what + u" does not read back (" + e.Message() + u")");
     }
 }
 
@@ -1152,10 +1153,10 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
                          (theirs.Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
     TFormMergeResult result = TMerger(base, ours, theirs, options).Run();
     if (!result.Conflicts.empty()) {
-        for (bool side : {true, false}) ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u"(ours at each conflict)" : u"(theirs at each conflict)");
+        for (bool side : {true, false}) ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u"with ours at each conflict" : u"with theirs at each conflict");
         return result;
     }
-    const TFormFile merged = ReadBack(result.Text, u"");
+    const TFormFile merged = ReadBack(result.Text, u"text");
     // Where the lines merge cleanly to the same objects and values, their merge is the result.
     if (base) {
         std::optional<std::string> lines = MergeLines(*base->Source(), o, t);
