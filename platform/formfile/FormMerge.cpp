@@ -1,10 +1,11 @@
 #include "formfile/FormMerge.h"
 
-#include "rtl/SysUtils.h"
 #include "formfile/FormMatch.h"
 #include "formfile/SequenceMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -123,6 +124,66 @@ std::vector<TPropPlan> PlanProperties(const TProps* b, const TProps* o, const TP
             plan.From = TPropPlan::Conflict;
         }
         plans.push_back(plan);
+    }
+    return plans;
+}
+
+// What the merge writes for one item of a collection that both sides changed.
+struct TItemPlan {
+    enum TFrom : uint8_t { FromOurs, FromTheirs, Merged, Conflict };
+    const TFormItem* Item[3] = {};
+    TFrom From = FromOurs;
+    int64_t Index = 0;             // in the base, else on its side: for messages
+    std::vector<TPropPlan> Props;  // Merged: its properties one by one
+};
+
+// The items of a collection that both sides changed, by item: those that one side changed,
+// removed or added as that side has them, those that both changed property by property.
+std::vector<TItemPlan> PlanItems(const TFormProperty& pb, const TFormProperty& po, const TFormProperty& pt)
+{
+    const std::vector<TFormItem>* items[3] = {&pb.Value.Items(), &po.Value.Items(), &pt.Value.Items()};
+    const size_t nb = items[Base]->size(), no = items[Ours]->size();
+    // Identities: the base's items, then ours' new ones, then theirs'.
+    std::vector<std::array<int, 3>> ids(nb + no + items[Theirs]->size(), {-1, -1, -1});
+    std::vector<uint32_t> seq[3];
+    for (size_t i = 0; i < nb; ++i) {
+        ids[i][Base] = int(i);
+        seq[Base].push_back(uint32_t(i));
+    }
+    for (int v : {Ours, Theirs}) {
+        const std::vector<int> match = MatchFormItems(*items[Base], *items[v]);
+        for (size_t j = 0; j < match.size(); ++j) {
+            const size_t id = match[j] >= 0 ? size_t(match[j]) : (v == Ours ? nb : nb + no) + j;
+            ids[id][v] = int(j);
+            seq[v].push_back(uint32_t(id));
+        }
+    }
+    std::vector<TItemPlan> plans;
+    std::unordered_set<uint32_t> planned;
+    for (uint32_t id : MergeOrder(seq[Base], seq[Ours], seq[Theirs])) {
+        if (!planned.insert(id).second) continue;
+        TItemPlan plan;
+        for (int v = 0; v < 3; ++v) plan.Item[v] = ids[id][v] < 0 ? nullptr : &(*items[v])[size_t(ids[id][v])];
+        const TFormItem *xb = plan.Item[Base], *xo = plan.Item[Ours], *xt = plan.Item[Theirs];
+        plan.Index = xb ? ids[id][Base] : xo ? ids[id][Ours] : ids[id][Theirs];
+        if (xb && xo && xt) {
+            if (SameExceptLayout(ItemText(*xo), ItemText(*xb))) {
+                plan.From = TItemPlan::FromTheirs;
+            } else if (SameExceptLayout(ItemText(*xt), ItemText(*xb)) || SameExceptLayout(ItemText(*xo), ItemText(*xt))) {
+                plan.From = TItemPlan::FromOurs;
+            } else {
+                plan.From = TItemPlan::Merged;
+                plan.Props = PlanProperties(&xb->Properties, &xo->Properties, &xt->Properties);
+            }
+        } else if (xb) {
+            // Removed by one side: gone, unless the other changed it.
+            const TFormItem* kept = xo ? xo : xt;
+            if (!kept || SameExceptLayout(ItemText(*kept), ItemText(*xb))) continue;
+            plan.From = TItemPlan::Conflict;
+        } else {
+            plan.From = xo ? TItemPlan::FromOurs : TItemPlan::FromTheirs;
+        }
+        plans.push_back(std::move(plan));
     }
     return plans;
 }
@@ -1050,54 +1111,30 @@ private:
 
     void WriteCollection(const TFormProperty& pb, const TFormProperty& po, const TFormProperty& pt, const TPlace& place)
     {
-        const std::vector<TFormItem>* items[3] = {&pb.Value.Items(), &po.Value.Items(), &pt.Value.Items()};
-        const size_t nb = items[Base]->size(), no = items[Ours]->size();
-        // Identities: the base's items, then ours' new ones, then theirs'.
-        std::vector<std::array<int, 3>> ids(nb + no + items[Theirs]->size(), {-1, -1, -1});
-        std::vector<uint32_t> seq[3];
-        for (size_t i = 0; i < nb; ++i) {
-            ids[i][Base] = int(i);
-            seq[Base].push_back(uint32_t(i));
-        }
-        for (int v : {Ours, Theirs}) {
-            const std::vector<int> match = MatchFormItems(*items[Base], *items[v]);
-            for (size_t j = 0; j < match.size(); ++j) {
-                const size_t id = match[j] >= 0 ? size_t(match[j]) : (v == Ours ? nb : nb + no) + j;
-                ids[id][v] = int(j);
-                seq[v].push_back(uint32_t(id));
-            }
-        }
         const int dOurs = Delta(place.Id, Ours), dTheirs = Delta(place.Id, Theirs);
         const int itemIndent = place.Indent + 2;
-        auto item = [&](size_t id, int v) { return ids[id][v] < 0 ? nullptr : &(*items[v])[size_t(ids[id][v])]; };
         auto copyItem = [&](const TFormItem* it, int v) {
             if (it) Copy(ItemText(*it), v, v == Ours ? dOurs : dTheirs, itemIndent);
         };
         const std::string_view oursText = po.Value.Text();
         Copy(PropertyText(po).substr(0, size_t(oursText.data() + 1 - PropertyText(po).data())), Ours, dOurs, place.Indent);
-        std::unordered_set<uint32_t> written;
-        for (uint32_t id : MergeOrder(seq[Base], seq[Ours], seq[Theirs])) {
-            if (!written.insert(id).second) continue;
-            const TFormItem *xb = item(id, Base), *xo = item(id, Ours), *xt = item(id, Theirs);
-            const String path = place.Path + u"." + po.Name() + u"[" + IntToStr(int64_t(xb ? ids[id][Base] : xo ? ids[id][Ours] : ids[id][Theirs])) + u"]";
-            if (xb && xo && xt) {
-                if (SameExceptLayout(ItemText(*xo), ItemText(*xb))) {
-                    copyItem(xt, Theirs);
-                } else if (SameExceptLayout(ItemText(*xt), ItemText(*xb)) || SameExceptLayout(ItemText(*xo), ItemText(*xt))) {
-                    copyItem(xo, Ours);
-                } else {
-                    const std::string_view text = ItemText(*xo);
-                    Copy(text.substr(0, size_t(xo->Head().data() + xo->Head().size() - text.data())), Ours, dOurs, itemIndent);
-                    WritePlans(PlanProperties(&xb->Properties, &xo->Properties, &xt->Properties), {place.Id, path, itemIndent + 2});
-                    const char* end = xo->EndLeading() ? (*xo->EndLeading()).data() : xo->End().data();
-                    Copy({end, size_t(xo->End().data() + xo->End().size() - end)}, Ours, dOurs, itemIndent);
-                }
-            } else if (xb) {
-                const TFormItem* kept = xo ? xo : xt;
-                if (!kept || SameExceptLayout(ItemText(*kept), ItemText(*xb))) continue;
-                Hunk(path, ConflictReason(xb, xo, xt), [&] { copyItem(xo, Ours); }, [&] { copyItem(xt, Theirs); });
-            } else {
-                copyItem(xo ? xo : xt, xo ? Ours : Theirs);
+        for (const TItemPlan& plan : PlanItems(pb, po, pt)) {
+            const TFormItem *xo = plan.Item[Ours], *xt = plan.Item[Theirs];
+            const String path = place.Path + u"." + po.Name() + u"[" + IntToStr(plan.Index) + u"]";
+            switch (plan.From) {
+            case TItemPlan::FromOurs: copyItem(xo, Ours); break;
+            case TItemPlan::FromTheirs: copyItem(xt, Theirs); break;
+            case TItemPlan::Merged: {
+                const std::string_view text = ItemText(*xo);
+                Copy(text.substr(0, size_t(xo->Head().data() + xo->Head().size() - text.data())), Ours, dOurs, itemIndent);
+                WritePlans(plan.Props, {place.Id, path, itemIndent + 2});
+                const char* end = xo->EndLeading() ? (*xo->EndLeading()).data() : xo->End().data();
+                Copy({end, size_t(xo->End().data() + xo->End().size() - end)}, Ours, dOurs, itemIndent);
+                break;
+            }
+            case TItemPlan::Conflict:
+                Hunk(path, ConflictReason(plan.Item[Base], xo, xt), [&] { copyItem(xo, Ours); }, [&] { copyItem(xt, Theirs); });
+                break;
             }
         }
         const size_t close = po.Value.CloseLeading().size() + 1;

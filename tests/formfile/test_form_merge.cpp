@@ -1,8 +1,8 @@
 #include "CorpusFiles.h"
 #include "host/ShellRun.h"
-#include "rtl/SysUtils.h"
 #include "formfile/FormMatch.h"
 #include "formfile/FormMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
