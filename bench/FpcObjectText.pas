@@ -1,8 +1,9 @@
-{ The Free Pascal peer of the form file benchmark: converts form files from object text to
-  the binary form with the Classes unit's ObjectTextToBinary.
+{ The Free Pascal peer of the form file benchmarks: converts form files from object text to
+  the binary form with the Classes unit's ObjectTextToBinary, or binary forms with the IDE's
+  resource header back to text with ObjectResourceToText.
 
-  fpcobjecttext FILE...   reads every file into memory, then for each line read from
-  standard input converts all of them once and writes one line back:
+  fpcobjecttext text-to-binary|resource-to-text FILE...   reads every file into memory, then
+  for each line read from standard input converts all of them once and writes one line back:
   "<nanoseconds> <files converted> <files refused>". }
 program FpcObjectText;
 
@@ -25,12 +26,14 @@ var
   i, converted, refused: Integer;
   line: string;
   start: Int64;
+  toText: Boolean;
 begin
-  SetLength(texts, ParamCount);
-  for i := 1 to ParamCount do
+  toText := ParamStr(1) = 'resource-to-text';
+  SetLength(texts, ParamCount - 1);
+  for i := 2 to ParamCount do
   begin
-    texts[i - 1] := TMemoryStream.Create;
-    texts[i - 1].LoadFromFile(ParamStr(i));
+    texts[i - 2] := TMemoryStream.Create;
+    texts[i - 2].LoadFromFile(ParamStr(i));
   end;
   binary := TMemoryStream.Create;
   while not EOF(Input) do
@@ -44,7 +47,8 @@ begin
       texts[i].Position := 0;
       binary.Clear;
       try
-        ObjectTextToBinary(texts[i], binary);
+        if toText then ObjectResourceToText(texts[i], binary)
+        else ObjectTextToBinary(texts[i], binary);
         Inc(converted);
       except
         Inc(refused);

@@ -205,15 +205,15 @@ void BM_Peer_PlainTokenizerCorpus(benchmark::State& state)
 }
 BENCHMARK(BM_Peer_PlainTokenizerCorpus)->Unit(benchmark::kMillisecond);
 
-// Free Pascal's ObjectTextToBinary on every corpus file, in a program of its own that
-// times one pass over the files (read into memory beforehand) for each line it is sent.
-void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
+// Free Pascal's conversion (Mode: text-to-binary or resource-to-text) of every file of Paths,
+// in a program of its own that times one pass over the files (read into memory beforehand)
+// for each line it is sent.
+void FpcPeer(benchmark::State& state, const char* mode, const std::vector<std::string>& paths, size_t bytes)
 {
 #ifndef QEV_FPC_PEER
+    (void)mode, (void)paths, (void)bytes;
     return state.SkipWithError("fpc was not found when the benchmarks were configured");
 #else
-    const TCorpus& corpus = Corpus();
-    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
     int toPeer[2], fromPeer[2];
     if (pipe(toPeer) != 0 || pipe(fromPeer) != 0) return state.SkipWithError("no pipe for the Free Pascal peer");
     pid_t pid = fork();
@@ -222,8 +222,8 @@ void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
         dup2(fromPeer[1], 1);
         close(toPeer[1]);
         close(fromPeer[0]);
-        std::vector<char*> argv{const_cast<char*>(QEV_FPC_PEER)};
-        for (const std::string& path : corpus.Paths) argv.push_back(const_cast<char*>(path.c_str()));
+        std::vector<char*> argv{const_cast<char*>(QEV_FPC_PEER), const_cast<char*>(mode)};
+        for (const std::string& path : paths) argv.push_back(const_cast<char*>(path.c_str()));
         argv.push_back(nullptr);
         execv(QEV_FPC_PEER, argv.data());
         _exit(127);
@@ -240,18 +240,106 @@ void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
         return double(ns) / 1e9;
     };
     long long converted = 0, refused = 0;
-    if (pass(converted, refused) < 0 || refused != 0 || converted != (long long)corpus.Texts.size()) {
+    if (pass(converted, refused) < 0 || refused != 0 || converted != (long long)paths.size()) {
         state.SkipWithError("the Free Pascal peer did not convert every corpus file");
     } else {
         for (auto _ : state) state.SetIterationTime(pass(converted, refused));
-        state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+        state.SetBytesProcessed(int64_t(state.iterations() * bytes));
     }
     std::fclose(out);
     std::fclose(in);
     waitpid(pid, nullptr, 0);
 #endif
 }
+
+// Free Pascal's ObjectTextToBinary on every corpus file.
+void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
+{
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    FpcPeer(state, "text-to-binary", corpus.Paths, corpus.Bytes);
+}
 BENCHMARK(BM_Peer_FpcObjectTextToBinary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Binary form files ----------------------------------------------------------------
+
+// The corpus as binary form files with the IDE's resource header, as our conversion writes
+// them (Free Pascal's, byte for byte, where the text quotes only ASCII), on disk for the peer.
+const TCorpus& BinaryCorpus()
+{
+    static const TCorpus corpus = [] {
+        TCorpus c;
+        c.Missing = Corpus().Missing;
+        const std::filesystem::path dir = std::filesystem::path(QEV_BINARY_DIR) / "bench" / "corpus-binary";
+        std::filesystem::create_directories(dir);
+        for (size_t i = 0; i < Corpus().Texts.size(); ++i) {
+            c.Paths.push_back((dir / std::filesystem::path(Corpus().Paths[i]).filename()).string());
+            c.Texts.push_back(TFormFile::Parse(Corpus().Texts[i]).TextAs(TFormFormat::ffBinary));
+            c.Bytes += c.Texts.back().size();
+            std::ofstream(c.Paths.back(), std::ios::binary) << c.Texts.back();
+        }
+        return c;
+    }();
+    return corpus;
+}
+
+size_t MakeEveryProperty(const TFormObject& object)
+{
+    size_t objects = 1;
+    benchmark::DoNotOptimize(object.Properties().data());
+    for (const auto& child : object.Children) objects += MakeEveryProperty(*child);
+    return objects;
+}
+
+// Every file of Corpus read into a tree with the properties of each object made, which the
+// text and the stream hold alike: the cost of reading, per object.
+void CorpusRead(benchmark::State& state, const TCorpus& corpus)
+{
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    size_t objects = 0;
+    for (const std::string& text : corpus.Texts) objects += MakeEveryProperty(TFormFile::Parse(text).Root);
+    for (auto _ : state)
+        for (const std::string& text : corpus.Texts) benchmark::DoNotOptimize(MakeEveryProperty(TFormFile::Parse(text).Root));
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+    state.counters["objects"] = double(objects);
+    state.counters["per_object"] =
+        benchmark::Counter(double(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_FormFileCorpusReadBinary(benchmark::State& state)
+{
+    CorpusRead(state, BinaryCorpus());
+}
+BENCHMARK(BM_FormFileCorpusReadBinary)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_FormFileCorpusReadText(benchmark::State& state)
+{
+    CorpusRead(state, Corpus());
+}
+BENCHMARK(BM_Peer_FormFileCorpusReadText)->Unit(benchmark::kMillisecond);
+
+// Every binary form of the corpus converted to text, as Free Pascal's ObjectResourceToText
+// (its ObjectBinaryToText after the resource header) does.
+void BM_FormFileCorpusBinaryToText(benchmark::State& state)
+{
+    const TCorpus& corpus = BinaryCorpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    for (auto _ : state)
+        for (const std::string& binary : corpus.Texts) {
+            std::string text = TFormFile::Parse(binary).TextAs(TFormFormat::ffText);
+            benchmark::DoNotOptimize(text.data());
+        }
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+}
+BENCHMARK(BM_FormFileCorpusBinaryToText)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_FpcObjectResourceToText(benchmark::State& state)
+{
+    const TCorpus& corpus = BinaryCorpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    FpcPeer(state, "resource-to-text", corpus.Paths, corpus.Bytes);
+}
+BENCHMARK(BM_Peer_FpcObjectResourceToText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One planner with Count items of five properties each.
 std::string ItemsForm(int count)

@@ -17,6 +17,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # time: Qt's platform plugins (a display, and offscreen pictures) and a font for the canvas.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, fontconfig")
 include(CPack)

@@ -18,7 +18,8 @@ packages=(
   python3                    # bench/report.py, fuzz/make_picture_seeds.py, the --json tests
   groff-base                 # the man page test renders it
   desktop-file-utils         # the install test validates the desktop entry
-  dpkg-dev                   # cpack: dpkg-shlibdeps finds what the .deb depends on
+  dpkg-dev file              # cpack: dpkg-shlibdeps finds what the .deb depends on, file finds the binaries
+  git                        # the tests of the diff and merge drivers run it
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
 )

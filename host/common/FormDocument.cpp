@@ -153,7 +153,7 @@ void TFormDocument::Load(std::string_view text)
         try {
             FRoot = CreateComponent(cls, nullptr);
         } catch (const Exception& e) {
-            FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
+            FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
@@ -162,10 +162,10 @@ void TFormDocument::Load(std::string_view text)
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
-        FProblems.push_back(StringToUtf8(LineText(node.Line) + ReadableText(e.Message())));
+        FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
     }
     FState->RootName = FRoot->Name();
-    TLenientReadPolicy policy(FTree.Source());
+    TLenientReadPolicy policy(FTree);
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
     FProblems.reserve(FProblems.size() + policy.Problems.size());
     for (const String& problem : policy.Problems) {

@@ -150,8 +150,9 @@ std::string PasteComponentsText(const std::string& formText, const std::string& 
         relink(*object);
         ForgetLayout(*object);
     }
-    if (target != &form.Root) {
-        // Made anew inside the parent, laid out canonically at its children's indentation.
+    if (target != &form.Root || form.Format != TFormFormat::ffText) {
+        // Made anew inside the parent, laid out canonically at its children's indentation
+        // (a binary stream has no layout: the objects go in as they are).
         for (auto& object : clip.Root.Children) target->Children.push_back(std::move(object));
         return form.Text();
     }

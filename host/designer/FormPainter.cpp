@@ -216,6 +216,13 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
 
 enum class TCaptionButton { Close, Maximise, Minimise, Help };
 
+// The font the system draws title bars and menu bars in.
+TFont& SystemFont()
+{
+    static TFont font;
+    return font;
+}
+
 // The elements of a set property of Component, published or kept as the file gives it;
 // false when it has none (the property is at its default).
 bool SetElements(const TComponent* component, StringView name, std::vector<String>& elements)
@@ -312,7 +319,7 @@ std::vector<std::pair<TCaptionButton, bool>> CaptionButtons(const TComponent* ro
 
 // The title bar's buttons, right to left from Right; a disabled one is drawn grey.
 void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height,
-                        const std::vector<std::pair<TCaptionButton, bool>>& buttons, TFont* font)
+                        const std::vector<std::pair<TCaptionButton, bool>>& buttons)
 {
     int side = height - 4;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -343,7 +350,7 @@ void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height,
             canvas.LineTo(cx + 3, cy + 3);
             break;
         case TCaptionButton::Help:
-            canvas.Font()->Assign(font);
+            canvas.Font()->Assign(&SystemFont());
             canvas.Font()->SetColor(ink);
             canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
             canvas.Brush()->SetStyle(TBrushStyle::bsClear);
@@ -353,7 +360,7 @@ void DrawCaptionButtons(TCanvas& canvas, int right, int top, int height,
     }
 }
 
-void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, const String& text, TFont* font,
+void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, const String& text,
                const std::vector<std::pair<TCaptionButton, bool>>& buttons)
 {
     const TFormFrame metrics = FormFrame(style);
@@ -377,13 +384,13 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
         canvas.MoveTo(x, title.Top);
         canvas.LineTo(x, title.Bottom);
     }
-    canvas.Font()->Assign(font);
+    canvas.Font()->Assign(&SystemFont());  // the title's, whatever the form's
     canvas.Font()->SetColor(clCaptionText);
     canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
     canvas.Brush()->SetStyle(TBrushStyle::bsClear);
     canvas.TextRect(Rect(title.Left + 4, title.Top, title.Right - int(buttons.size()) * title.Height(), title.Bottom),
                     title.Left + 4, title.Top + (title.Height() - canvas.TextHeight(text)) / 2, text);
-    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons, font);
+    DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons);
 }
 
 void DrawGrid(TCanvas& canvas, const TRect& client)
@@ -533,10 +540,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     TCanvas& canvas = *raster.Canvas();
     canvas.Brush()->SetColor(clAppWorkSpace);
     canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
-    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), font, CaptionButtons(Root, style));
+    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), CaptionButtons(Root, style));
     if (menuBar > 0) {
-        TFont menuFont;  // the system's menu font, whatever the form's
-        canvas.Font()->Assign(&menuFont);
+        canvas.Font()->Assign(&SystemFont());  // the menu's, whatever the form's
         DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
                     menu);
     }

@@ -169,15 +169,17 @@ void PrintManPage(std::ostream& out, std::string_view version)
     for (const TCommand* command : Commands()) {
         out << ".TP\n.B " << Roff(Synopsis(*command).substr(8)) << '\n' << Roff(Joined(command->Help)) << '\n';
         std::vector<std::string> common;
+        bool own = false;
         for (const TOption& option : command->Options) {
             if (IsCommon(option)) {
                 common.push_back(option.Name);
                 continue;
             }
+            own = true;
             out << ".RS\n.TP\n.B " << Roff(OptionText(option)) << '\n' << Roff(Joined(option.Help)) << "\n.RE\n";
         }
         if (!common.empty()) {
-            out << ".RS\n.PP\nAlso:";
+            out << ".RS\n.PP\n" << (own ? "Also:" : "Options:");
             for (size_t i = 0; i < common.size(); ++i) out << (i ? ", " : " ") << "\\fB" << Roff(common[i]) << "\\fR";
             out << ".\n.RE\n";
         }

@@ -1,8 +1,10 @@
-// The command table: a command is its own file and one line here.
+// The command table: a command is its own file, its name among the declarations and one
+// line in the table.
 #include "CommandLine.h"
 
 extern const TCommand PackageInfoCommand, RegistrationsCommand, ValuesCommand, InspectCommand, GetCommand, SetCommand,
-    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, DiffCommand, MergeCommand, GitSetupCommand, PickCommand;
+    EditCommand, DrawCommand, PictureCommand, CheckFormsCommand, ConvertCommand, DiffCommand, MergeCommand, GitSetupCommand,
+    PickCommand;
 
 std::span<const TCommand* const> Commands()
 {
@@ -17,6 +19,7 @@ std::span<const TCommand* const> Commands()
         &DrawCommand,
         &PictureCommand,
         &CheckFormsCommand,
+        &ConvertCommand,
         &DiffCommand,
         &MergeCommand,
         &GitSetupCommand,

@@ -1,8 +1,11 @@
 #include "Output.h"
 
+#include "formfile/FormFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <streambuf>
 
@@ -15,76 +18,24 @@ bool IsSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// What a terminal shows nothing for, or may take as a command.
-bool IsInvisible(char16_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
-           IsSurrogate(c);
-}
-
-void AppendCode(std::string& out, unsigned code)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    out += "#$";
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(code >> shift) & 0xF];
-}
-
-// Bytes that are not UTF-8 become the lone surrogates U+DC80 … U+DCFF, as the escape that
-// Python names surrogateescape does.
-String DecodeEscapingBytes(std::string_view bytes)
-{
-    String text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (size_t k = 1; length && k < length; ++k) {
-            const auto next = i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) length = 0;
-            else cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8 either.
-        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (length && (cp < least[length] || IsSurrogate(cp) || cp > 0x10FFFF)) length = 0;
-        if (!length) {
-            text += char16_t(0xDC00 + lead);
-            ++i;
-            continue;
-        }
-        AppendCodePoint(text, cp);
-        i += length;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string ShownText(StringView text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // A '#' that would start a code is given by its own first, so that the codes that
+    // ReadableText gives are the only ones.
+    String escaped;
+    escaped.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            out += StringToUtf8(text.substr(i, 2));
-            ++i;
-        } else if (IsInvisible(c) || (c == u'#' && i + 1 < text.size() && text[i + 1] == u'$')) {
-            AppendCode(out, c);
-        } else if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += StringToUtf8(text.substr(i, 1));
-        }
+        if (text[i] == u'#' && i + 1 < text.size() && text[i + 1] == u'$') escaped += u"#$0023";
+        else escaped += text[i];
     }
-    return out;
+    return StringToUtf8(ReadableText(escaped));
 }
 
 std::string ShownBytes(std::string_view bytes)
 {
-    return ShownText(DecodeEscapingBytes(bytes));
+    return ShownText(Utf8ToStringKeepingBytes(bytes));
 }
 
 void PrintLine(StringView Text)
@@ -134,16 +85,17 @@ std::string JsonString(StringView text)
 
 std::string JsonString(std::string_view bytes)
 {
-    return JsonString(DecodeEscapingBytes(bytes));
+    return JsonString(Utf8ToStringKeepingBytes(bytes));
 }
 
-TJsonArrayPrinter::TJsonArrayPrinter()
+TJsonArrayPrinter::TJsonArrayPrinter() : FExceptions(std::uncaught_exceptions())
 {
     std::cout << '[';
 }
 
 TJsonArrayPrinter::~TJsonArrayPrinter()
 {
+    if (std::uncaught_exceptions() > FExceptions) return;
     std::cout << (FFirst ? "]\n" : "\n]\n");
 }
 

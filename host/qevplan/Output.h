@@ -27,7 +27,8 @@ void PrintFields(std::initializer_list<StringView> Fields);
 std::string JsonString(StringView text);
 std::string JsonString(std::string_view bytes);
 
-// Prints a JSON array one element a line: "[", the elements separated by commas, "]".
+// Prints a JSON array one element a line: "[", the elements separated by commas, "]"; left
+// open when an error ends the command, so that no script takes what was printed for all.
 class TJsonArrayPrinter {
 public:
     TJsonArrayPrinter();
@@ -38,6 +39,7 @@ public:
 
 private:
     bool FFirst = true;
+    int FExceptions;
 };
 
 // Makes std::cout write to standard output's descriptor, keeping the reason of a write that

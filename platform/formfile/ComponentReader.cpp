@@ -378,14 +378,9 @@ private:
 
 }  // namespace
 
-String LineText(int line)
-{
-    return u"Line " + IntToStr(line) + u": ";
-}
-
 void TStrictReadPolicy::Problem(int line, const String& what)
 {
-    throw EReadError(LineText(line) + ReadableText(what));
+    throw EReadError(PlaceText(line) + ReadableText(what));
 }
 
 TComponent* TStrictReadPolicy::ClassNotFound(const TFormObject& node)
@@ -401,7 +396,7 @@ void TStrictReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TCompon
 
 void TLenientReadPolicy::Problem(int line, const String& what)
 {
-    Problems.push_back(LineText(line) + ReadableText(what));
+    Problems.push_back(PlaceText(line, FFormat) + ReadableText(what));
     Problems.back().shrink_to_fit();  // a form may have as many as it has objects
 }
 

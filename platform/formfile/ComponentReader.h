@@ -67,21 +67,22 @@ public:
 // text, and events keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
-    // Text is the text of the file read (TFormFile::Source), which kept values refer to.
-    explicit TLenientReadPolicy(std::shared_ptr<const std::string> text) : FText(std::move(text)) {}
+    // File is the file read, whose text kept values refer to (and keep alive).
+    explicit TLenientReadPolicy(const TFormFile& file) : FText(file.Source()), FFormat(file.Format) {}
     void Problem(int line, const String& what) override;
     TComponent* ClassNotFound(const TFormObject& node) override;
     TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
 
-    // One "Line N: …" text each, in reading order.
+    // One "Line N: …" (in a binary file "Byte N: …") text each, in reading order.
     std::vector<String> Problems;
     // What the class of each component or collection item doesn't publish, once per name.
     std::vector<std::pair<TPersistent*, TKeptList>> Unpublished;
 
 private:
     std::shared_ptr<const std::string> FText;
+    TFormFormat FFormat;  // which says whether a node's Line is a line or a byte offset
     std::unordered_map<const TPersistent*, size_t> FUnpublishedAt;  // where each object's list is
 };
 
@@ -98,5 +99,3 @@ std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, 
 // a set, integer constants by name); EPropertyError when it gives none.
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value);
 
-// "Line 12: ", as problems start.
-String LineText(int line);

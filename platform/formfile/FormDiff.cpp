@@ -63,7 +63,10 @@ String FormValueSummary(const TFormValue& value)
         const size_t n = value.Items().size();
         return u"<" + IntToStr(int64_t(n)) + (n == 1 ? u" item>" : u" items>");
     }
-    default: return Utf8ToString(WithoutLayout(value.Text()));
+    default:
+        // A binary value's bytes are no text: it is spelt as the text format would.
+        if (value.Format() == TFormFormat::ffBinary) return Utf8ToString(FormValueText(value, 0, "\n"));
+        return Utf8ToString(WithoutLayout(value.Text()));
     }
 }
 

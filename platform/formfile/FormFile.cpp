@@ -1,5 +1,6 @@
 #include "formfile/FormFile.h"
 
+#include "formfile/FormBinary.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@
 namespace {
 
 // ---- Helpers --------------------------------------------------------------------------
-
-String LineText(int line)
-{
-    return u"Line " + IntToStr(line) + u": ";
-}
 
 enum : uint8_t { IdentStart = 1, Digit = 2, Space = 4, Hex = 8 };
 
@@ -60,6 +56,11 @@ bool IsInvisible(char16_t c)
 }
 
 }  // namespace
+
+String PlaceText(int line, TFormFormat format)
+{
+    return (format == TFormFormat::ffBinary ? u"Byte " : u"Line ") + IntToStr(line) + u": ";
+}
 
 String ReadableText(StringView text)
 {
@@ -112,16 +113,6 @@ std::vector<T> TakeFrom(std::vector<T>& stack, size_t base)
     return taken;
 }
 
-// Quoted bytes and names of a file: UTF-8, or one byte a character.
-String DecodeText(std::string_view bytes, bool utf8)
-{
-    if (utf8) return Utf8ToString(bytes);
-    String out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) out += char16_t(c);
-    return out;
-}
-
 struct TNumber {
     bool Real = false;
     int64_t Integer = 0;
@@ -140,10 +131,14 @@ const String* MadeName(const String& name)
 
 }  // namespace
 
-// The property names of one file, by their bytes in it.
-struct TFormNames {
-    std::unordered_map<std::string_view, String> ByBytes;
-};
+String DecodeFormBytes(std::string_view bytes, bool utf8)
+{
+    if (utf8) return Utf8ToString(bytes);
+    String out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) out += char16_t(c);
+    return out;
+}
 
 struct TFormFile::TText {
     std::string Source;
@@ -216,10 +211,10 @@ public:
         ScanBinary(&bytes);
         return bytes;
     }
-    String Decode(std::string_view bytes) const { return DecodeText(bytes, FUtf8); }
+    String Decode(std::string_view bytes) const { return DecodeFormBytes(bytes, FUtf8); }
 
 private:
-    [[noreturn]] void Fail(const String& what) const { throw EReadError(LineText(FLine) + what); }
+    [[noreturn]] void Fail(const String& what) const { throw EReadError(PlaceText(FLine) + what); }
 
     bool AtEnd() const { return FPos >= FText.size(); }
     unsigned char Peek(size_t ahead = 0) const
@@ -316,8 +311,8 @@ private:
             SkipSpace();
             size_t digits = FPos;
             while (IsDigit(Peek())) ++FPos;
-            if (FPos == digits || FPos - digits > 9) Fail(u"expected a child order index after '['");
-            std::from_chars(FText.data() + digits, FText.data() + FPos, object.Index);
+            auto [end, ec] = std::from_chars(FText.data() + digits, FText.data() + FPos, object.Index);
+            if (FPos == digits || ec != std::errc()) Fail(u"expected a child order index after '['");
             SkipSpace();
             if (Peek() != ']') Fail(u"expected ']'");
             ++FPos;
@@ -691,7 +686,7 @@ struct TFormValue::TExtra {
 TFormValue::TFormValue() = default;
 TFormValue::TFormValue(const TFormValue& other)
     : FText(other.FText), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
-      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8)
+      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8), FBinary(other.FBinary)
 {
 }
 TFormValue::TFormValue(TFormValue&& other) noexcept = default;
@@ -724,42 +719,50 @@ const std::vector<TFormItem>& TFormValue::Items() const
 std::string_view& TFormValue::CloseLeading() { return Extra().CloseLeading; }
 std::string_view TFormValue::CloseLeading() const { return FExtra ? FExtra->CloseLeading : std::string_view(); }
 
+// A value's bytes as read decode by their format: a binary value's Text is never empty.
+
 int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
-    return FDecoded ? FExtra->DecodedAs<int64_t>() : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
+    if (FDecoded) return FExtra->DecodedAs<int64_t>();
+    return FBinary ? TBinaryFormParser::Integer(Text()) : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
-    return FDecoded ? FExtra->DecodedAs<long double>() : TFormParser(Text(), FUtf8).DecodeNumber().Float;
+    if (FDecoded) return FExtra->DecodedAs<long double>();
+    return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FUtf8).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
+    if (Kind != TFormValueKind::vaString && Kind != TFormValueKind::vaIdent) return {};
+    if (FBinary) return TBinaryFormParser::Str(Text(), FUtf8);
     if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
-    if (Kind == TFormValueKind::vaIdent) return TFormParser(Text(), FUtf8).Decode(Text());
-    return {};
+    return TFormParser(Text(), FUtf8).Decode(Text());
 }
 
 std::vector<String> TFormValue::Elements() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<String>>();
-    return Kind == TFormValueKind::vaSet ? TFormParser(Text(), FUtf8).DecodeSet() : std::vector<String>{};
+    if (Kind != TFormValueKind::vaSet) return {};
+    return FBinary ? TBinaryFormParser::Elements(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeSet();
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
-    return Kind == TFormValueKind::vaList ? TFormParser(Text(), FUtf8).DecodeList() : std::vector<TFormValue>{};
+    if (Kind != TFormValueKind::vaList) return {};
+    return FBinary ? TBinaryFormParser::List(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeList();
 }
 
 TBytes TFormValue::Bytes() const
 {
     if (FDecoded) return FExtra->DecodedAs<TBytes>();
-    return Kind == TFormValueKind::vaBinary ? TFormParser(Text(), FUtf8).DecodeBinary() : TBytes{};
+    if (Kind != TFormValueKind::vaBinary) return {};
+    return FBinary ? TBinaryFormParser::Bytes(Text()) : TFormParser(Text(), FUtf8).DecodeBinary();
 }
 
 void TFormValue::Detach()
@@ -834,6 +837,10 @@ int IndentOf(const TFormLayoutText& leading, int fallback)
     return int(n);
 }
 
+}  // namespace
+
+// Writes a tree as text: the parts read from text as they were, the others (made anew, or
+// read from a binary stream) in the canonical layout.
 class TFormWriter {
 public:
     TFormWriter(std::string_view lineBreak, bool utf8) : FLineBreak(lineBreak), FUtf8(utf8) {}
@@ -847,7 +854,7 @@ public:
     {
         std::string made;
         out += Head(object, made);
-        if (TFormLayoutText folded = object.FoldedText()) out += *folded;
+        if (TFormLayoutText folded = object.FoldedText(); folded && object.Format() == TFormFormat::ffText) out += *folded;
         else
             for (const TFormProperty& prop : object.Properties()) Property(out, prop, indent + 2);
         for (const auto& child : object.Children) {
@@ -861,7 +868,10 @@ public:
     {
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
-        case TFormValueKind::vaFloat: Float(out, value.Float()); break;
+        case TFormValueKind::vaFloat:
+            Float(out, value.Float());
+            out += RealSuffix(value);
+            break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
         case TFormValueKind::vaIdent: out += Encode(value.Str()); break;
         case TFormValueKind::vaSet: {
@@ -917,10 +927,16 @@ private:
         return out;
     }
 
+    // The suffix that says which real type a value read from a binary stream was.
+    static std::string_view RealSuffix(const TFormValue& value)
+    {
+        return value.FBinary ? BinaryRealSuffix(value.FBinary & ~TFormValue::BinaryRead) : std::string_view();
+    }
+
     // The object's head as read, or one made from its fields in Made.
     std::string_view Head(const TFormObject& object, std::string& made) const
     {
-        if (!object.Head().empty()) return object.Head();
+        if (!object.Head().empty() && object.Format() == TFormFormat::ffText) return object.Head();
         made = object.Kind == TFormObjectKind::okObject      ? "object "
                : object.Kind == TFormObjectKind::okInherited ? "inherited "
                                                              : "inline ";
@@ -958,12 +974,14 @@ private:
         if (head.empty()) head = made = Encode(prop.Name()) + " =";
         int indent = Leading(out, prop.Leading(), fallback, head);
         out += head;
+        const bool asRead = !prop.Value.Text().empty() && prop.Value.Format() == TFormFormat::ffText;
+        const std::string_view gap = asRead && !prop.Head().empty() ? prop.Gap() : std::string_view(" ");
         if (prop.Value.Kind == TFormValueKind::vaCollection) {
             // Items keep their own text, so a collection is always written from them.
-            out += prop.Value.Text().empty() ? std::string_view(" ") : prop.Gap();
+            out += gap;
             Collection(out, prop.Value, indent);
-        } else if (!prop.Value.Text().empty()) {
-            out += prop.Gap();
+        } else if (asRead) {
+            out += gap;
             out += prop.Value.Text();
         } else {
             out += ' ';
@@ -1067,8 +1085,6 @@ private:
     bool FUtf8;
 };
 
-}  // namespace
-
 // ---- Nodes ----------------------------------------------------------------------------
 
 TFormLayoutText TFormItem::Leading() const
@@ -1096,8 +1112,9 @@ std::vector<TFormProperty>& TFormObject::Properties()
 const std::vector<TFormProperty>& TFormObject::Properties() const
 {
     if (FFolded) {
-        TFormParser parser({FPropertyText, FPropertyTextSize}, FUtf8, FNames);
-        FProperties = parser.ParseProperties(FPropertyLine, FPropertyCount);
+        const std::string_view text(FPropertyText, FPropertyTextSize);
+        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FUtf8, FNames).ParseProperties(FPropertyCount)
+                              : TFormParser(text, FUtf8, FNames).ParseProperties(FPropertyLine, FPropertyCount);
         FFolded = false;
     }
     return FProperties;
@@ -1112,7 +1129,8 @@ bool TFormObject::Fold()
     std::string written;
     const std::string_view text(FPropertyText, FPropertyTextSize);
     written.reserve(text.size());
-    TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
+    if (FBinary) TBinaryFormWriter(FUtf8).Properties(written, FProperties);
+    else TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
     if (written != text) return false;
     FPropertyCount = uint32_t(FProperties.size());
     std::vector<TFormProperty>().swap(FProperties);
@@ -1140,12 +1158,12 @@ TFormLayoutText TFormObject::EndLeading() const
 
 String TFormObject::Name() const
 {
-    return FNamesSet ? FNamesSet->Name : DecodeText({FNameText ? FNameText : "", FNameSize}, FUtf8);
+    return FNamesSet ? FNamesSet->Name : DecodeFormBytes({FNameText ? FNameText : "", FNameSize}, FUtf8);
 }
 
 String TFormObject::ClassName() const
 {
-    return FNamesSet ? FNamesSet->ClassName : DecodeText({FClassNameText ? FClassNameText : "", FClassNameSize}, FUtf8);
+    return FNamesSet ? FNamesSet->ClassName : DecodeFormBytes({FClassNameText ? FClassNameText : "", FClassNameSize}, FUtf8);
 }
 
 void TFormObject::SetName(String name)
@@ -1205,10 +1223,13 @@ void TFormProperty::DropLayout()
 
 void TFormProperty::SetValue(TFormValue value)
 {
+    // A new value of the kind the old one read as keeps the binary type it was read as.
+    const uint8_t binary = value.Kind == Value.Kind ? Value.FBinary : 0;
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
     if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});
     else Value.Detach();
+    if (!Value.FBinary) Value.FBinary = binary;
 }
 
 template <class T>
@@ -1287,6 +1308,48 @@ bool SameFormObjects(const TFormObject& a, const TFormObject& b)
 
 namespace {
 
+// What bytes that are no form file are, for the message that refuses them.
+String WhatBytesAre(std::string_view bytes)
+{
+    struct TMagic {
+        std::string_view Start;
+        const char16_t* What;
+    };
+    static constexpr TMagic magics[] = {
+        {"\x89PNG\r\n\x1A\n", u"a PNG image"},
+        {"\xFF\xD8\xFF", u"a JPEG image"},
+        {"GIF87a", u"a GIF image"},
+        {"GIF89a", u"a GIF image"},
+        {"PK\x03\x04", u"a ZIP archive"},
+        {"\x1F\x8B", u"a gzip archive"},
+        {"%PDF", u"a PDF document"},
+        {"\x7F" "ELF", u"an ELF program or library"},
+        {std::string_view("\0\0\0\0\x20\0\0\0\xFF\xFF\0\0\xFF\xFF\0\0", 16), u"a 32-bit resource file (.res)"},
+        {"\xFF\xFE", u"text in UTF-16, which form files are not written in"},
+        {"\xFE\xFF", u"text in UTF-16, which form files are not written in"},
+        {"<?xml", u"an XML document"},
+    };
+    if (bytes.empty()) return u"the file is empty";
+    for (const TMagic& magic : magics)
+        if (bytes.starts_with(magic.Start)) return magic.What;
+    std::string_view start = bytes.substr(0, 512);
+    bool text = std::none_of(start.begin(), start.end(), [](char c) {
+        return (unsigned char)c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f';
+    });
+    if (bytes.starts_with("MZ") && !text) return u"a Windows program or library";
+    if (bytes.starts_with("BM") && !text) return u"a BMP image";
+    if (!text) {
+        String shown;
+        for (size_t i = 0; i < std::min<size_t>(bytes.size(), 8); ++i) shown += (i ? u" " : u"") + IntToHex(uint8_t(bytes[i]), 2);
+        return u"binary data that is no form stream, which starts with TPF0 (it starts with " + shown + u")";
+    }
+    std::string_view line = bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\r\n\f")));
+    line = line.substr(0, std::min(line.find_first_of("\r\n"), size_t(60)));
+    return u"text that starts with '" + ReadableText(DecodeFormBytes(line, IsValidUtf8(line))) +
+           u"', where a form starts with 'object', 'inherited' or 'inline'";
+}
+
 // The first line that starts with a merge's conflict marker ("<<<<<<< ours"), or 0.
 int ConflictMarkerLine(std::string_view text)
 {
@@ -1302,30 +1365,52 @@ int ConflictMarkerLine(std::string_view text)
     return 0;
 }
 
+// A merge's conflict markers make any file malformed: says that, rather than what the reader
+// expected where it met one.
+void RefuseConflictMarkers(std::string_view text)
+{
+    if (int line = ConflictMarkerLine(text))
+        throw EReadError(PlaceText(line) + u"an unresolved merge conflict: keep the lines of one side between "
+                                           u"'<<<<<<<' and '>>>>>>>' and remove the marker lines");
+}
+
 }  // namespace
+
+TFormFormat FormFormatOf(std::string_view bytes)
+{
+    if (IsBinaryForm(bytes)) return TFormFormat::ffBinary;
+    size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && IsSpace(static_cast<unsigned char>(bytes[at]))) ++at;
+    size_t end = at;
+    while (end < bytes.size() && IsIdentChar(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (IsObjectKeyword(bytes.substr(at, end - at))) return TFormFormat::ffText;
+    RefuseConflictMarkers(bytes);
+    throw EReadError(u"Not a form file: " + WhatBytesAre(bytes));
+}
 
 TFormFile TFormFile::Parse(std::string_view text)
 {
     if (text.size() > MaxFormFileSize)
-        throw EReadError(u"Form text of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
+        throw EReadError(u"Form file of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
+    const TFormFormat format = FormFormatOf(text);
     auto read = std::make_shared<TText>();
     read->Source = text;
     const std::string& source = read->Source;
-    // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
-    std::string_view rest(source);
-    rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
-    bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
     TFormFile file;
-    try {
-        TFormParser(source, utf8, &read->Names).Parse(file);
-    } catch (const EReadError&) {
-        // A merge's conflict markers make any file malformed: say that, rather than what the
-        // reader expected where it met one.
-        if (int line = ConflictMarkerLine(source))
-            throw EReadError(LineText(line) + u"an unresolved merge conflict: keep the lines of one side between "
-                                              u"'<<<<<<<' and '>>>>>>>' and remove the marker lines");
-        throw;
+    if (format == TFormFormat::ffBinary) {
+        TBinaryFormParser(source, 0, true, &read->Names).Parse(file);
+    } else {
+        // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
+        std::string_view rest(source);
+        rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
+        bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
+        try {
+            TFormParser(source, utf8, &read->Names).Parse(file);
+        } catch (const EReadError&) {
+            RefuseConflictMarkers(source);
+            throw;
+        }
     }
     file.FText = std::move(read);
     return file;
@@ -1339,12 +1424,24 @@ std::shared_ptr<const std::string> TFormFile::Source() const
 
 std::string TFormFile::Text() const
 {
+    return TextAs(Format);
+}
+
+std::string TFormFile::TextAs(TFormFormat format) const
+{
+    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Utf8).File(*this);
+    const bool asRead = Format == TFormFormat::ffText;
     std::string out;
     out.reserve(FText ? FText->Source.size() : 0);
-    out += Root.Leading().value_or("");
-    TFormWriter(LineBreak, Utf8).Object(out, Root, IndentOf(Root.Leading(), 0));
-    out += Trailing;
+    if (asRead) out += Root.Leading().value_or("");
+    TFormWriter(LineBreak, Utf8).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
+    out += asRead ? Trailing : std::string_view(LineBreak);
     return out;
+}
+
+String TFormFile::PlaceText(int line) const
+{
+    return ::PlaceText(line, Format);
 }
 
 std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak)

@@ -1,7 +1,9 @@
-// The platform's object text format ("object Button1: TButton … end"), as a tree that keeps
-// every byte it was read from. Writing an unchanged tree gives the text back byte for byte;
-// a value whose original text was dropped (because an editor changed it) is written in the
-// format's canonical layout at the place of the old one, at the same indentation.
+// The platform's form files as a tree that keeps every byte it was read from: the object text
+// format ("object Button1: TButton … end") and the binary form stream ("TPF0" …, with or
+// without the IDE's resource header before it; formfile/FormBinary.h) read into the same tree.
+// Writing an unchanged tree gives the file back byte for byte, in its format; a value whose
+// original bytes were dropped (because an editor changed it) is written in the format's
+// canonical layout at the place of the old one (in text, at the same indentation).
 //
 // The file's text is kept once, by the TFormFile; the nodes read from it refer to spans of
 // it (and live no longer than their file, or a copy of it). Values are checked when the
@@ -10,7 +12,9 @@
 // tree costs little more than its text. A tree is one thread's at a time.
 //
 // Quoted text is kept as bytes in whatever encoding the file has (UTF-8 with or without a
-// byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode.
+// byte order mark, or a legacy 8-bit code page); only the decoded values are Unicode. In a
+// binary file, the parts' "text" is their bytes in the stream: a node knows which format its
+// bytes are in, and a writer keeps only those of its own format, writing the others anew.
 #pragma once
 
 #include "rtl/System.h"
@@ -27,6 +31,14 @@ constexpr size_t MaxFormFileSize = size_t(64) << 20;
 constexpr int MaxFormNesting = 128;  // objects, collections and lists inside each other
 
 enum class TFormValueKind : uint8_t { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
+
+enum class TFormFormat : uint8_t { ffText, ffBinary };
+
+// The format of a form file's bytes, told by their first bytes: the binary signature (after
+// the resource header, if any), or text that starts with 'object', 'inherited' or 'inline'.
+// Raises EReadError saying what the bytes are when they are neither ("not a form file: a PNG
+// image").
+TFormFormat FormFormatOf(std::string_view bytes);
 
 struct TFormProperty;
 struct TFormNames;
@@ -99,6 +111,8 @@ public:
     // written in the canonical layout. Collections are written from their items instead, so
     // that an item keeps its own text.
     std::string_view Text() const { return {FText ? FText : "", FTextSize}; }
+    // The format of Text.
+    TFormFormat Format() const { return FBinary ? TFormFormat::ffBinary : TFormFormat::ffText; }
 
     TFormValue();
     TFormValue(const TFormValue& other);
@@ -136,6 +150,9 @@ public:
 
 private:
     friend class TFormParser;
+    friend class TBinaryFormParser;
+    friend class TBinaryFormWriter;
+    friend class TFormWriter;
     friend struct TFormProperty;
     // TExtra holds what only some values need: a collection's items, or the decoded value
     // of one made in code or detached from its text.
@@ -145,6 +162,11 @@ private:
     void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text
     bool FUtf8 = true;      // how the quoted bytes of Text decode
+    // Of a value read from a binary stream, BinaryRead | its type byte there: Text is that
+    // stream's bytes. Kept when the value is detached or replaced by one of its kind, so that
+    // a binary writer keeps the file's choice (a single, a wide string) for the new value.
+    static constexpr uint8_t BinaryRead = 0x80;
+    uint8_t FBinary = 0;
 };
 
 // "Name = value"; Name may be dotted ("Font.Name", "Items.Strings").
@@ -170,6 +192,7 @@ struct TFormProperty {
 
 private:
     friend class TFormParser;
+    friend class TBinaryFormParser;
     static constexpr uint32_t NoLeading = UINT32_MAX;
     static const String NoName;
     const String* FName = &NoName;
@@ -180,7 +203,7 @@ private:
     uint32_t FLeadingSize = NoLeading;
 
 public:
-    int Line = 0;  // last, so that it packs beside the leading's size
+    int Line = 0;  // last, so that it packs beside the leading's size; in a binary stream, the byte offset
 };
 
 enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
@@ -189,7 +212,7 @@ enum class TFormObjectKind : uint8_t { okObject, okInherited, okInline };
 struct TFormObject {
     std::vector<std::unique_ptr<TFormObject>> Children;
     int Index = -1;  // the child order index "[n]", −1 when absent
-    int Line = 0;
+    int Line = 0;    // in a binary stream, the byte offset
     TFormObjectKind Kind = TFormObjectKind::okObject;
 
     // Everything before the keyword (for the root: a byte order mark too); "object Name:
@@ -236,17 +259,23 @@ struct TFormObject {
     const TFormProperty* FindProperty(StringView name) const;
     TFormObject* FindChild(StringView name);
 
+    // The format of the bytes the object's parts were read from.
+    TFormFormat Format() const { return FBinary ? TFormFormat::ffBinary : TFormFormat::ffText; }
+
 private:
     friend class TFormParser;
+    friend class TBinaryFormParser;
+    friend class TBinaryFormWriter;
     static constexpr uint32_t NoLeading = UINT32_MAX;
     static constexpr size_t EndSize = 3;
     struct TNames {
         String Name, ClassName;
     };
     // First, beside Kind: how the file reads, whether FProperties is still to be made from
-    // FPropertyText, and the line that text starts on.
+    // FPropertyText, and the line that text starts on (in a binary stream: its offset).
     bool FUtf8 = true;
     mutable bool FFolded = false;
+    bool FBinary = false;
     int FPropertyLine = 0;
     // The head and "end" follow their leading texts in the file: kept as where they start
     // and the leadings' sizes.
@@ -276,13 +305,25 @@ struct TFormFile {
     std::string_view Trailing;       // the bytes after the root's "end"
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
-    // throughout; otherwise one byte is one character (the code page isn't in the file).
+    // throughout; otherwise one byte is one character (the code page isn't in the file). In a
+    // binary file the same holds of its 8-bit strings and names.
     bool Utf8 = true;
+    // The format read, which Text writes. A binary file's root has the resource header (if
+    // any) and the signature before it, as its leading bytes.
+    TFormFormat Format = TFormFormat::ffText;
 
-    // Raises EReadError "Line 12: expected 'end'" for malformed text; nothing is returned
-    // half-made. Characters a person can't see are shown by their code ("#$FEFF").
+    // Reads a form file of either format (FormFormatOf). Raises EReadError "Line 12: expected
+    // 'end'" for malformed text, "Byte 1234: …" for a malformed binary stream; nothing is
+    // returned half-made. Characters a person can't see are shown by their code ("#$FEFF").
     static TFormFile Parse(std::string_view text);
+    // The file in its format.
     std::string Text() const;
+    // The file in Format: its own gives Text; the other writes every part anew in that
+    // format's canonical layout (binary with the IDE's resource header). EWriteError when
+    // the tree holds what the format can't (a name longer than a binary stream's 255 bytes).
+    std::string TextAs(TFormFormat format) const;
+    // "Line 12: " or, in a binary file, "Byte 1234: ": where a message about a node's Line is.
+    String PlaceText(int line) const;
     // The text read, which the nodes' spans are of: for what must keep it alive (with the
     // names read from it, which values of collections refer to).
     std::shared_ptr<const std::string> Source() const;
@@ -295,6 +336,9 @@ private:
 // Text for a message about a file: control characters and characters that show nothing (a
 // byte order mark, zero-width and direction marks) are given by their code, as #$FEFF.
 String ReadableText(StringView text);
+
+// "Line 12: " or "Byte 1234: ", as messages about a place in a file of Format start.
+String PlaceText(int line, TFormFormat format = TFormFormat::ffText);
 
 // The same objects and properties with the same values, whatever their layout.
 bool SameFormObjects(const TFormObject& a, const TFormObject& b);

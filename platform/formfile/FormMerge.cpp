@@ -1182,6 +1182,18 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // As version control does: one side alone changed it, or both alike.
     if (o == t || (base && *base->Source() == t)) return {std::string(o), {}, {}};
     if (base && *base->Source() == o) return {std::string(t), {}, {}};
+    // Binary forms merge as their text; a clean result is in ours' format (one with conflicts
+    // stays text, for a person to resolve).
+    const bool binary = ours.Format != TFormFormat::ffText || theirs.Format != TFormFormat::ffText ||
+                        (base && base->Format != TFormFormat::ffText);
+    if (binary) {
+        auto asText = [](const TFormFile& file) { return TFormFile::Parse(file.TextAs(TFormFormat::ffText)); };
+        const std::optional<TFormFile> textBase = base ? std::optional<TFormFile>(asText(*base)) : std::nullopt;
+        TFormMergeResult result = MergeForms(textBase ? &*textBase : nullptr, asText(ours), asText(theirs), options);
+        if (result.Conflicts.empty() && ours.Format != TFormFormat::ffText)
+            result.Text = TFormFile::Parse(result.Text).TextAs(ours.Format);
+        return result;
+    }
 
     // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
     // file: one of them would read as something else.

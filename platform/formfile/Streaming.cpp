@@ -59,7 +59,7 @@ void ReadComponentResource(TComponent* Root, std::string_view text)
     bool fits = false;
     for (TClass c = Root->ClassType(); c != nullptr && !fits; c = c->ClassParent()) fits = SameText(c->ClassName(), node.ClassName());
     if (!fits)
-        throw EReadError(LineText(node.Line) + u"a form resource of " + node.ClassName() + u" can't be read into a " +
+        throw EReadError(file.PlaceText(node.Line) + u"a form resource of " + node.ClassName() + u" can't be read into a " +
                          Root->ClassName());
     // A second form of the same class under one owner gets a name of its own, Name_1 …
     String name = node.Name();
@@ -69,7 +69,7 @@ void ReadComponentResource(TComponent* Root, std::string_view text)
     try {
         Root->SetName(name);
     } catch (const Exception& e) {
-        throw EReadError(LineText(node.Line) + e.Message());
+        throw EReadError(file.PlaceText(node.Line) + e.Message());
     }
     TStrictReadPolicy policy;
     ReadComponents(Root, node, policy);

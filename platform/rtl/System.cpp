@@ -35,7 +35,9 @@ int DecodeUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp)
 
 }  // namespace
 
-String Utf8ToString(std::string_view s)
+namespace {
+
+String DecodeUtf8Text(std::string_view s, bool keepBytes)
 {
     String out;
     out.reserve(s.size());
@@ -45,7 +47,7 @@ String Utf8ToString(std::string_view s)
         char32_t cp;
         int length = DecodeUtf8(p, end, cp);
         if (length == 0) {
-            out += u'\uFFFD';
+            out += keepBytes ? char16_t(0xDC00 + *p) : u'\uFFFD';
             ++p;
         } else {
             AppendCodePoint(out, cp);
@@ -53,6 +55,18 @@ String Utf8ToString(std::string_view s)
         }
     }
     return out;
+}
+
+}  // namespace
+
+String Utf8ToString(std::string_view s)
+{
+    return DecodeUtf8Text(s, false);
+}
+
+String Utf8ToStringKeepingBytes(std::string_view bytes)
+{
+    return DecodeUtf8Text(bytes, true);
 }
 
 bool IsValidUtf8(std::string_view s)

@@ -24,6 +24,9 @@ std::string StringToUtf8(StringView text);
 // True when the text is well-formed UTF-8 throughout (no overlong forms, surrogates or
 // values past U+10FFFF), as Utf8ToString reads it without replacements.
 bool IsValidUtf8(std::string_view utf8);
+// The same as Utf8ToString, except that each byte that isn't UTF-8 becomes the lone
+// surrogate U+DC80 … U+DCFF (0x80 … 0xFF in the low byte), which says what the byte was.
+String Utf8ToStringKeepingBytes(std::string_view bytes);
 // Appends a code point, as a surrogate pair beyond U+FFFF.
 void AppendCodePoint(String& out, char32_t cp);
 // For literals and identifiers that are plain ASCII.

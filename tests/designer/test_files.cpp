@@ -280,3 +280,30 @@ TEST_F(FilesTest, AFormThatCannotBeOpenedAtStartIsShownInAWindowAndOpensNoForm)
 }
 
 }  // namespace
+
+TEST_F(FilesTest, ABinaryFormOpensTakesEditsAndPastesAndStaysBinary)
+{
+    const std::string binary = TFormFile::Parse(Original).TextAs(TFormFormat::ffBinary);
+    const fs::path file = Folder / "binary.dfm";
+    std::ofstream(file, std::ios::binary) << binary;
+    Window->OpenForm(file.string());
+    SelectInList("Planner1");
+    Type("Header.Color", "clWebRed");
+    Window->CopySelection();
+    Window->PasteComponents();
+    ASSERT_NE(Window->Form().Root()->FindComponent(u"Planner2"), nullptr);
+    ASSERT_TRUE(Window->Save());
+    TFormFile saved = TFormFile::Parse(ReadFile(file));
+    EXPECT_EQ(saved.Format, TFormFormat::ffBinary);
+    EXPECT_TRUE(ReadFile(file).starts_with(binary.substr(0, 3)));
+    const TFormObject* planner = saved.Root.FindChild(u"Planner1");
+    ASSERT_NE(planner, nullptr);
+    EXPECT_EQ(planner->FindProperty(u"Header.Color")->Value.Str(), u"clWebRed");
+    ASSERT_NE(saved.Root.FindChild(u"Planner2"), nullptr);
+    EXPECT_EQ(saved.Root.FindChild(u"Planner2")->FindProperty(u"Header.Color")->Value.Str(), u"clWebRed");
+
+    Window->Undo();
+    Window->Undo();
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(ReadFile(file), binary);
+}

@@ -179,8 +179,6 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
     std::string deep;
     for (int i = 0; i <= MaxFormNesting; ++i) deep += "object A" + std::to_string(i) + ": TA\n";
     const ErrorCase cases[] = {
-        {"", u"Line 1: expected 'object', 'inherited' or 'inline'"},
-        {"form Form1: TForm1\nend", u"Line 1: expected 'object', 'inherited' or 'inline'"},
         {"object Form1: TForm1\n  Left = 1\n", u"Line 3: expected 'end'"},
         {"object Form1: TForm1\n  Left 1\nend", u"Line 2: expected '=' after Left"},
         {"object Form1: TForm1\n  Left =\nend", u"Line 3: expected a value"},

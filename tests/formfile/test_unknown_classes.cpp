@@ -20,7 +20,7 @@ TEST(UnknownClasses, WithoutWidgetsAnObjectWithBoundsKeepsThemAsText)
     TFormFile file = TFormFile::Parse(text);
     TComponent root;
     root.SetName(u"Form1");
-    TLenientReadPolicy policy(file.Source());
+    TLenientReadPolicy policy(file);
     ReadComponents(&root, file.Root, policy);
     auto* editor = Is<TUnknownComponent>(root.FindComponent(u"Editor"));
     ASSERT_NE(editor, nullptr);

@@ -1,5 +1,6 @@
 #include "host/ShellRun.h"
 #include "CorpusFiles.h"
+#include "FpcForms.h"
 
 #include <gtest/gtest.h>
 
@@ -78,5 +79,22 @@ TEST(CheckForms, EveryCorpusFileReadsAndComesBackIdentical)
     ShellResult r = CheckForms({CorpusDir().string()});
     EXPECT_EQ(r.status, 0) << r.out;
     std::string n = std::to_string(files);
+    EXPECT_TRUE(r.out.ends_with("\n" + n + " read, " + n + " identical, 0 equivalent, 0 refused\n")) << r.out;
+}
+
+// The corpus made binary by Free Pascal, with the IDE's resource header and without: every
+// file reads and a save would write it back byte for byte.
+TEST(CheckForms, EveryCorpusFileMadeBinaryReadsAndComesBackIdentical)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    if (!HaveFpc()) GTEST_SKIP() << NoFpcMessage();
+    const fs::path dir = fs::path(QEV_BINARY_DIR) / "tests" / "host" / "check_forms_binary";
+    fs::remove_all(dir);
+    FpcConvert("text-to-resource", files, dir / "resource", "");
+    FpcConvert("text-to-binary", files, dir / "plain", "");
+    ShellResult r = CheckForms({dir.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string n = std::to_string(2 * files.size());
     EXPECT_TRUE(r.out.ends_with("\n" + n + " read, " + n + " identical, 0 equivalent, 0 refused\n")) << r.out;
 }

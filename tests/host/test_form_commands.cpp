@@ -386,3 +386,58 @@ TEST_F(FormCommands, WidthAndClientWidthDifferByTheFrameAndTheFileGetsTheOneItGa
         EXPECT_EQ(clientNow.out, std::to_string(c.client) + "\n") << c.path << " on\n" << c.text;
     }
 }
+
+TEST_F(FormCommands, ConvertMakesAFormBinaryThatEveryCommandReadsAndSavesBinary)
+{
+    Result r = Run({"convert", form, "--to", "binary"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Wrote " + form + " (binary)\n");
+    const std::string binary = ReadFile(form);
+    // The IDE's resource header (named after the class), then the stream.
+    EXPECT_EQ(binary.substr(0, 13), std::string("\xFF\x0A\x00TMAINFORM\x00", 13));
+    EXPECT_EQ(binary.substr(19, 4), "TPF0");
+    EXPECT_EQ(Run({"convert", form, "--to", "binary"}).out, "Unchanged " + form + " (binary)\n");
+    EXPECT_EQ(Run({"get", form, "MainForm.Caption"}).out, "Main\n");
+    EXPECT_EQ(Run({"get", form, "tmrRefresh.Interval"}).out, "500\n");
+
+    // A change rewrites the value's bytes and the header's size, and nothing else.
+    ASSERT_EQ(Run({"set", form, "MainForm.Caption", "New"}).status, 0);
+    std::string expected = binary;
+    expected.replace(expected.find("\x06\x04Main"), 6, "\x06\x03New");
+    expected[15] = char(uint8_t(expected[15]) - 1);
+    EXPECT_EQ(ReadFile(form), expected);
+
+    std::string text = formText;
+    text.replace(text.find("'Main'"), 6, "'New'");
+    r = Run({"convert", form, "--to", "text", "-o", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, text);
+    EXPECT_EQ(ReadFile(form), expected);
+    r = Run({"convert", form, "--to", "text", "-o", (dir / "copy.dfm").string()});
+    EXPECT_EQ(r.out, "Wrote " + (dir / "copy.dfm").string() + " (text)\n");
+    EXPECT_EQ(ReadFile(dir / "copy.dfm"), text);
+    ASSERT_EQ(Run({"convert", form, "--to", "text"}).status, 0);
+    EXPECT_EQ(ReadFile(form), text);
+}
+
+TEST_F(FormCommands, AFileOfNeitherFormatIsSaidWhatItIsAndLeftAlone)
+{
+    const std::string png = (dir / "picture.dfm").string();
+    std::ofstream(png, std::ios::binary) << "\x89PNG\r\n\x1A\n....";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", png, "--to", "binary"},
+                                                 std::vector<std::string>{"get", png, "Form1.Caption"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(png + ": Not a form file: a PNG image"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(png), "\x89PNG\r\n\x1A\n....");
+    Result r = Run({"convert", form, "--to", "xml"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("qevplan: --to takes text or binary, not 'xml'\n")) << r.err;
+    // Another file is overwritten only when asked.
+    r = Run({"convert", form, "--to", "binary", "-o", png});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qevplan: Cannot write file \"" + png + "\": it exists (--force overwrites it)\n");
+    EXPECT_EQ(Run({"convert", form, "--to", "binary", "-o", png, "--force"}).status, 0);
+    EXPECT_TRUE(ReadFile(png).ends_with(std::string("\0\0", 2)));
+}

@@ -1,0 +1,60 @@
+// The binary form stream reader on any bytes (after the signature, which every input is
+// given): either EReadError naming the byte, or a tree that writes back byte for byte; that
+// converts to text and back to the same objects and values; and that, with its values
+// rewritten or properties removed, is written as a stream that reads back as edited.
+#include "formfile/FormBinary.h"
+#include "FormTreeChecks.h"
+#include "FuzzCheck.h"
+#include "rtl/SysUtils.h"
+
+#include <string>
+
+namespace {
+
+// Bytes that a writer made, which must read.
+TFormFile ReadBack(const std::string& bytes, const char* what)
+{
+    try {
+        return TFormFile::Parse(bytes);
+    } catch (const EReadError& e) {
+        std::fprintf(stderr, "%s refused: %s\n", what, e.what());
+        FuzzFault(what, __FILE__, __LINE__);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string stream(reinterpret_cast<const char*>(data), size);
+    if (!IsBinaryForm(stream)) stream.insert(0, "TPF0");
+    TFormFile file;
+    try {
+        file = TFormFile::Parse(stream);
+    } catch (const EReadError& e) {
+        FUZZ_CHECK(e.Message().starts_with(u"Byte "));
+        return 0;
+    }
+    FUZZ_CHECK(file.Format == TFormFormat::ffBinary);
+    FUZZ_CHECK(file.Text() == stream);
+    FUZZ_CHECK(FoldsBack(file.Root));
+    FUZZ_CHECK(file.Text() == stream);
+
+    // Converted to text and back, the same objects and values; but text tells its encoding
+    // by its bytes alone, so names beyond ASCII in a stream whose other 8-bit strings are no
+    // UTF-8 may read as UTF-8 there (which convert refuses to write).
+    TFormFile text = ReadBack(file.TextAs(TFormFormat::ffText), "the text of a stream");
+    if (text.Utf8 == file.Utf8) {
+        FUZZ_CHECK(SameObject(text.Root, file.Root));
+        TFormFile again = ReadBack(text.TextAs(TFormFormat::ffBinary), "the stream of its text");
+        FUZZ_CHECK(SameObject(again.Root, file.Root));
+    }
+
+    for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {
+        TFormFile edited = TFormFile::Parse(stream);
+        EditObjects(edited.Root, edit);
+        TFormFile read = ReadBack(edited.Text(), "an edited stream");
+        FUZZ_CHECK(read.Utf8 != edited.Utf8 || SameObject(read.Root, edited.Root));
+    }
+    return 0;
+}
