@@ -560,13 +560,29 @@ private:
                 continue;
             }
             x.Head = THeadFrom::Made;
-            std::string text = made.Kind == TFormObjectKind::okObject      ? "object "
-                               : made.Kind == TFormObjectKind::okInherited ? "inherited "
-                                                                           : "inline ";
-            if (!made.Name.empty()) text += EncodeName(made.Name) + ": ";
-            text += EncodeName(made.ClassName);
-            if (made.Index >= 0) text += " [" + std::to_string(made.Index) + "]";
-            FMadeHeads[int(id)] = std::move(text);
+            FMadeHeads[int(id)] = std::move(made);
+        }
+    }
+
+    // "object Name: TClass [n]", in the encoding of ours' file.
+    std::string HeadText(const THead& head) const
+    {
+        std::string text = head.Kind == TFormObjectKind::okObject      ? "object "
+                           : head.Kind == TFormObjectKind::okInherited ? "inherited "
+                                                                       : "inline ";
+        if (!head.Name.empty()) text += EncodeName(head.Name) + ": ";
+        text += EncodeName(head.ClassName);
+        if (head.Index >= 0) text += " [" + std::to_string(head.Index) + "]";
+        return text;
+    }
+
+    // The head the result gives an object (ours' at a conflict).
+    THead ResultHead(int id) const
+    {
+        switch (FIds[size_t(id)].Head) {
+        case THeadFrom::Theirs: return HeadOf(*Obj(id, Theirs));
+        case THeadFrom::Made: return FMadeHeads.at(id);
+        default: return HeadOf(*Obj(id, In(id, Ours) ? Ours : Theirs));
         }
     }
 
@@ -579,19 +595,7 @@ private:
         return out;
     }
 
-    String ResultName(int id) const
-    {
-        const TIdentity& x = FIds[size_t(id)];
-        switch (x.Head) {
-        case THeadFrom::Theirs: return Obj(id, Theirs)->Name();
-        case THeadFrom::Made: {
-            const std::string& text = FMadeHeads.at(id);
-            const size_t space = text.find(' '), colon = text.find(':');
-            return colon == std::string::npos ? String() : Utf8ToString(text.substr(space + 1, colon - space - 1));
-        }
-        default: return Obj(id, In(id, Ours) ? Ours : Theirs)->Name();
-        }
-    }
+    String ResultName(int id) const { return ResultHead(id).Name; }
 
     // ---- Children ---------------------------------------------------------------------
 
@@ -963,7 +967,7 @@ private:
         }
         case THeadFrom::Made:
             Copy(leading, s, delta, x.Indent);
-            Made(FMadeHeads.at(id));
+            Made(HeadText(FMadeHeads.at(id)));
             break;
         default: {
             const int h = x.Head == THeadFrom::Ours ? Ours : Theirs;
@@ -1039,24 +1043,26 @@ private:
             WriteCollection(pb, po, pt, place);
             return true;
         }
-        std::string value;
-        if (pb.Value.Kind == TFormValueKind::vaSet) {
-            value = MergedSet(pb.Value, po.Value, pt.Value);
-        } else if (pb.Value.Kind == TFormValueKind::vaList) {
-            std::optional<std::string> merged = MergedList(plan, place);
-            if (!merged) return false;
-            value = std::move(*merged);
-        } else {
-            // In the result's layout, each side's lines where the object lands.
-            std::string texts[3];
-            for (int v = 0; v < 3; ++v) AppendConverted(texts[v], plan.P[v]->Value.Text(), v, Delta(place.Id, v));
-            std::optional<std::string> merged = MergeLines(texts[Base], texts[Ours], texts[Theirs]);
-            if (!merged || !ReadsAsValue(*merged, pb.Value.Kind)) return false;
-            value = std::move(*merged);
-        }
+        std::optional<std::string> value = MergedValueText(plan, place);
+        if (!value) return false;
         Copy(ValuePrefix(po), Ours, Delta(place.Id, Ours), place.Indent);
-        Made(value);
+        Made(*value);
         return true;
+    }
+
+    // The text of a set, list or long text that both sides changed, merged (in the result's
+    // layout), or none.
+    std::optional<std::string> MergedValueText(const TPropPlan& plan, const TPlace& place) const
+    {
+        const TFormValue& base = plan.P[Base]->Value;
+        if (base.Kind == TFormValueKind::vaSet) return MergedSet(base, plan.P[Ours]->Value, plan.P[Theirs]->Value);
+        if (base.Kind == TFormValueKind::vaList) return MergedList(plan, place);
+        // Each side's lines in the result's layout, where the object lands.
+        std::string texts[3];
+        for (int v = 0; v < 3; ++v) AppendConverted(texts[v], plan.P[v]->Value.Text(), v, Delta(place.Id, v));
+        std::optional<std::string> merged = MergeLines(texts[Base], texts[Ours], texts[Theirs]);
+        if (!merged || !ValueOfText(*merged, base.Kind)) return std::nullopt;
+        return merged;
     }
 
     std::string MergedSet(const TFormValue& base, const TFormValue& ours, const TFormValue& theirs) const
@@ -1098,14 +1104,18 @@ private:
         return text + ")";
     }
 
-    bool ReadsAsValue(const std::string& value, TFormValueKind kind) const
+    // The value that Text spells, if it is one value of that kind; it refers to no text.
+    std::optional<TFormValue> ValueOfText(const std::string& text, TFormValueKind kind) const
     {
         try {
-            TFormFile file = TFormFile::Parse("object A: TA" + FLineBreak + "  V = " + value + FLineBreak + "end");
+            TFormFile file = TFormFile::Parse("object A: TA" + FLineBreak + "  V = " + text + FLineBreak + "end");
             const std::vector<TFormProperty>& props = file.Root.Properties();
-            return props.size() == 1 && props[0].Value.Kind == kind;
+            if (props.size() != 1 || props[0].Value.Kind != kind) return std::nullopt;
+            TFormValue value = props[0].Value;
+            value.Detach();
+            return value;
         } catch (const EReadError&) {
-            return false;
+            return std::nullopt;
         }
     }
 
@@ -1150,11 +1160,121 @@ private:
         Copy(FV[v].File->Trailing, v, 0, -1);
     }
 
+    // ---- A binary result --------------------------------------------------------------
+
+public:
+    // The merge without conflicts as a tree of the versions' own properties, items and
+    // values, which keep their bytes in their files, in objects made anew: for a form whose
+    // bytes aren't text, where the merge was decided on its text. Originals are the versions
+    // that text was made from, object for object and property for property.
+    std::string BuildFrom(const TFormFile* const originals[3])
+    {
+        for (int v = 0; v < 3; ++v)
+            if (originals[v]) FOriginal[v] = TFormObjectList(originals[v]->Root);
+        // Ours read anew gives the root, and with it what precedes it in the stream.
+        TFormFile result = TFormFile::Parse(*originals[Ours]->Source());
+        Build(result.Root, 0);
+        return result.Text();
+    }
+
+private:
+    void Build(TFormObject& node, int id)
+    {
+        const THead head = ResultHead(id);
+        if (!(HeadOf(node) == head)) {
+            node.SetName(head.Name);
+            node.SetClassName(head.ClassName);
+            node.Kind = head.Kind;
+            node.Index = head.Index;
+            node.DropHead();
+        }
+        node.Properties() = BuildProperties(id);
+        node.Children.clear();
+        for (int c : FIds[size_t(id)].Children) {
+            auto child = std::make_unique<TFormObject>();
+            Build(*child, c);
+            node.Children.push_back(std::move(child));
+        }
+    }
+
+    TProps BuildProperties(int id) const
+    {
+        const TProps* text[3] = {};
+        const TProps* original[3] = {};
+        for (int v = 0; v < 3; ++v) {
+            if (!In(id, v)) continue;
+            text[v] = &Obj(id, v)->Properties();
+            original[v] = &FOriginal[v][size_t(FIds[size_t(id)].Entry[v])].Object->Properties();
+        }
+        const TPropsPlan& plan = FPlans[size_t(id)];
+        if (plan.Whole >= 0) return *original[plan.Whole];
+        return BuildPlans(plan.Props, text, original, id);
+    }
+
+    // The properties that Plans (made on Text) say, taken from Original, which holds the same
+    // properties in the same order.
+    TProps BuildPlans(const std::vector<TPropPlan>& plans, const TProps* const text[3], const TProps* const original[3], int id) const
+    {
+        auto originalOf = [&](int v, const TFormProperty* prop) -> const TFormProperty& {
+            return (*original[v])[size_t(prop - text[v]->data())];
+        };
+        TProps out;
+        for (const TPropPlan& plan : plans) {
+            switch (plan.From) {
+            case TPropPlan::FromOurs: out.push_back(originalOf(Ours, plan.P[Ours])); break;
+            case TPropPlan::FromTheirs: out.push_back(originalOf(Theirs, plan.P[Theirs])); break;
+            case TPropPlan::Made: {
+                TFormProperty prop = originalOf(plan.MadeFrom, plan.P[plan.MadeFrom]);
+                prop.SetValue(*ValueOfText(plan.Value, prop.Value.Kind));
+                out.push_back(std::move(prop));
+                break;
+            }
+            case TPropPlan::Merge: {
+                TFormProperty prop = originalOf(Ours, plan.P[Ours]);
+                if (prop.Value.Kind == TFormValueKind::vaCollection) {
+                    const TFormProperty* originals[3] = {&originalOf(Base, plan.P[Base]), &prop, &originalOf(Theirs, plan.P[Theirs])};
+                    prop.SetValue(TFormValue::FromCollection(BuildItems(plan, originals, id)));
+                } else {
+                    prop.SetValue(*ValueOfText(*MergedValueText(plan, {id, {}, 0}), prop.Value.Kind));
+                }
+                out.push_back(std::move(prop));
+                break;
+            }
+            case TPropPlan::Conflict: break;  // none in a merge without conflicts
+            }
+        }
+        return out;
+    }
+
+    std::vector<TFormItem> BuildItems(const TPropPlan& plan, const TFormProperty* const originals[3], int id) const
+    {
+        auto originalOf = [&](int v, const TFormItem* item) -> const TFormItem& {
+            return originals[v]->Value.Items()[size_t(item - plan.P[v]->Value.Items().data())];
+        };
+        std::vector<TFormItem> items;
+        for (const TItemPlan& item : PlanItems(*plan.P[Base], *plan.P[Ours], *plan.P[Theirs])) {
+            if (item.From == TItemPlan::FromOurs) items.push_back(originalOf(Ours, item.Item[Ours]));
+            else if (item.From == TItemPlan::FromTheirs) items.push_back(originalOf(Theirs, item.Item[Theirs]));
+            if (item.From != TItemPlan::Merged) continue;
+            const TProps* text[3] = {};
+            const TProps* original[3] = {};
+            for (int v = 0; v < 3; ++v) {
+                text[v] = &item.Item[v]->Properties;
+                original[v] = &originalOf(v, item.Item[v]).Properties;
+            }
+            TFormItem merged = originalOf(Ours, item.Item[Ours]);
+            merged.Properties = BuildPlans(item.Props, text, original, id);
+            items.push_back(std::move(merged));
+        }
+        return items;
+    }
+
     const TFormMergeOptions& FOptions;
     TVersion FV[3];
     std::string FLineBreak;
     std::vector<TIdentity> FIds;
-    std::unordered_map<int, std::string> FMadeHeads;
+    std::unordered_map<int, THead> FMadeHeads;
+    TFormObjectList FOriginal[3];  // BuildFrom: the versions' own trees
     std::vector<TPropsPlan> FPlans;
     std::string FOut;
     int FLastSide = -1;
@@ -1165,12 +1285,13 @@ private:
     std::vector<String> FNotes;
 };
 
+// What a merge is about to give, read: EWriteError when it doesn't read back.
 TFormFile ReadBack(const std::string& text, const char16_t* what)
 {
     try {
         return TFormFile::Parse(text);
     } catch (const EReadError& e) {
-        throw EWriteError(String(u"The merged form ") + what + u" does not read back (" + e.Message() + u")");
+        throw EWriteError(String(u"The merged form") + what + u" does not read back (" + e.Message() + u")");
     }
 }
 
@@ -1182,32 +1303,36 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // As version control does: one side alone changed it, or both alike.
     if (o == t || (base && *base->Source() == t)) return {std::string(o), {}, {}};
     if (base && *base->Source() == o) return {std::string(t), {}, {}};
-    // Binary forms merge as their text; a clean result is in ours' format (one with conflicts
-    // stays text, for a person to resolve).
-    const bool binary = ours.Format != TFormFormat::ffText || theirs.Format != TFormFormat::ffText ||
-                        (base && base->Format != TFormFormat::ffText);
-    if (binary) {
-        auto asText = [](const TFormFile& file) { return TFormFile::Parse(file.TextAs(TFormFormat::ffText)); };
-        const std::optional<TFormFile> textBase = base ? std::optional<TFormFile>(asText(*base)) : std::nullopt;
-        TFormMergeResult result = MergeForms(textBase ? &*textBase : nullptr, asText(ours), asText(theirs), options);
-        if (result.Conflicts.empty() && ours.Format != TFormFormat::ffText)
-            result.Text = TFormFile::Parse(result.Text).TextAs(ours.Format);
-        return result;
-    }
 
+    // The merge is decided on text: a binary version as the text it converts to.
+    const TFormFile* originals[3] = {base, &ours, &theirs};
+    const TFormFile* text[3] = {base, &ours, &theirs};
+    std::optional<TFormFile> converted[3];
+    for (int v = 0; v < 3; ++v) {
+        if (!text[v] || text[v]->Format == TFormFormat::ffText) continue;
+        converted[v] = TFormFile::Parse(text[v]->TextAs(TFormFormat::ffText));
+        text[v] = &*converted[v];
+    }
     // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
     // file: one of them would read as something else.
-    if (ours.Utf8 != theirs.Utf8 && HasNonAscii(o) && HasNonAscii(t))
-        throw EReadError(String(u"Ours holds text in ") + (ours.Utf8 ? u"UTF-8" : u"a code page") + u" and theirs in " +
-                         (theirs.Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
-    TFormMergeResult result = TMerger(base, ours, theirs, options).Run();
+    const std::string_view oursText = *text[Ours]->Source(), theirsText = *text[Theirs]->Source();
+    if (text[Ours]->Utf8 != text[Theirs]->Utf8 && HasNonAscii(oursText) && HasNonAscii(theirsText))
+        throw EReadError(String(u"Ours holds text in ") + (text[Ours]->Utf8 ? u"UTF-8" : u"a code page") + u" and theirs in " +
+                         (text[Theirs]->Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
+    TMerger merger(text[Base], *text[Ours], *text[Theirs], options);
+    TFormMergeResult result = merger.Run();
     if (!result.Conflicts.empty()) {
-        for (bool side : {true, false}) ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u"with ours at each conflict" : u"with theirs at each conflict");
+        // Text, with the markers, for a person to resolve (a binary form too).
+        for (bool side : {true, false})
+            ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u" with ours at each conflict" : u" with theirs at each conflict");
         return result;
     }
-    const TFormFile merged = ReadBack(result.Text, u"text");
+    // A binary form's result is binary, and keeps its own bytes wherever they are unchanged.
+    if (ours.Format != TFormFormat::ffText) result.Text = merger.BuildFrom(originals);
+    const TFormFile merged = ReadBack(result.Text, u"");
     // Where the lines merge cleanly to the same objects and values, their merge is the result.
-    if (base) {
+    const bool allText = std::none_of(std::begin(converted), std::end(converted), [](const auto& c) { return c.has_value(); });
+    if (base && allText && ours.Format == TFormFormat::ffText) {
         std::optional<std::string> lines = MergeLines(*base->Source(), o, t);
         if (lines && *lines != result.Text) {
             try {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -240,6 +242,41 @@ TEST(FormMerge, RefusesSidesWhoseTextIsInTwoEncodings)
     const TFormMergeResult r = Merge(Base, Replace(Base, "  Left = 10\n", "  Left = 11\n"), theirs);
     EXPECT_TRUE(r.Conflicts.empty());
     EXPECT_FALSE(TFormFile::Parse(r.Text).Utf8);
+}
+
+TEST(FormMerge, ABinaryFormsResultIsBinaryAndKeepsItsBytes)
+{
+    // A stream without the resource header, which a conversion from text would add.
+    std::string stream = TFormFile::Parse(Base).TextAs(TFormFormat::ffBinary);
+    stream.erase(0, stream.find("TPF0"));
+    auto edited = [&](const std::function<void(TFormFile&)>& edit) {
+        TFormFile tree = TFormFile::Parse(stream);
+        edit(tree);
+        return tree.Text();
+    };
+    auto caption = [](TFormFile& f) { f.Root.FindChild(u"Panel1")->FindChild(u"Button1")->FindProperty(u"Caption")->SetValue(TFormValue::FromString(u"Go")); };
+    auto top = [](TFormFile& f) { f.Root.FindChild(u"Panel2")->FindProperty(u"Top")->SetValue(TFormValue::FromInteger(60)); };
+    auto added = [](TFormFile& f) {
+        auto label = std::make_unique<TFormObject>();
+        label->SetName(u"Label1");
+        label->SetClassName(u"TLabel");
+        f.Root.Children.push_back(std::move(label));
+    };
+    const TFormFile base = TFormFile::Parse(stream);
+    const TFormFile ours = TFormFile::Parse(edited(caption));
+    const TFormFile theirs = TFormFile::Parse(edited([&](TFormFile& f) { top(f), added(f); }));
+    const TFormMergeResult r = MergeForms(&base, ours, theirs);
+    EXPECT_TRUE(r.Conflicts.empty());
+    EXPECT_EQ(r.Text, edited([&](TFormFile& f) { caption(f), top(f), added(f); }));
+
+    // A conflict is text, marked for a person to resolve.
+    const TFormFile other = TFormFile::Parse(edited([](TFormFile& f) {
+        f.Root.FindChild(u"Panel1")->FindChild(u"Button1")->FindProperty(u"Caption")->SetValue(TFormValue::FromString(u"Stop"));
+    }));
+    const TFormMergeResult conflicted = MergeForms(&base, ours, other);
+    ASSERT_EQ(conflicted.Conflicts.size(), 1u);
+    EXPECT_NE(conflicted.Text.find("<<<<<<< ours\r\n      Caption = 'Go'\r\n=======\r\n      Caption = 'Stop'\r\n>>>>>>> theirs"),
+              std::string::npos);
 }
 
 TEST(FormMerge, OneSideAloneOrBothAlikeGiveThatSideByteForByte)
