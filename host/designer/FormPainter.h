@@ -46,8 +46,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 // every place again; all of it when the form's frame has changed its size.
 void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area);
 
-// The designer position (Left, Top) that a component of another library keeps; false for
-// one without. Setting it changes the kept values, so that the file gets them.
+// The designer position (Left, Top) of a non-visual component of the platform, or that a
+// component of another library keeps; false for one without. Setting it changes the
+// component's position, or the kept values, so that the file gets them.
 bool KeptPosition(const TComponent* Component, TPoint& At);
 void SetKeptPosition(TComponent* Component, TPoint At);
 
