@@ -468,7 +468,8 @@ void TDesignSurface::Place(QPoint point)
         if (!ToQRect(it->Shown).contains(point)) continue;
         container = AsContainer(it->Component, FRoot);
         if (container == FRoot) origin = ClientOrigin();
-        else if (container) origin = ComponentRect(container).topLeft();
+        else if (container)
+            origin = ComponentRect(container).topLeft() + QPoint(container->ClientOrigin().X, container->ClientOrigin().Y);
     }
     TComponent* component = nullptr;
     try {
