@@ -434,6 +434,10 @@ int KeptInteger(const TKeptProperties& kept, StringView name)
 
 bool KeptPosition(const TComponent* Component, TPoint& At)
 {
+    if (auto* nonVisual = dynamic_cast<const TNonVisualComponent*>(Component)) {
+        At = {std::clamp(nonVisual->Left(), -MaxSide, MaxSide), std::clamp(nonVisual->Top(), -MaxSide, MaxSide)};
+        return true;
+    }
     const TKeptProperties* kept = dynamic_cast<const TControl*>(Component) ? nullptr : KeptPropertiesOf(Component);
     int left = kept ? KeptInteger(*kept, u"Left") : -1, top = kept ? KeptInteger(*kept, u"Top") : -1;
     if (left < 0 || top < 0) return false;
@@ -444,6 +448,11 @@ bool KeptPosition(const TComponent* Component, TPoint& At)
 
 void SetKeptPosition(TComponent* Component, TPoint At)
 {
+    if (auto* nonVisual = Is<TNonVisualComponent>(Component)) {
+        nonVisual->SetLeft(At.X);
+        nonVisual->SetTop(At.Y);
+        return;
+    }
     TPoint now;
     if (!KeptPosition(Component, now)) return;
     TKeptProperties& kept = *KeptPropertiesOf(Component);

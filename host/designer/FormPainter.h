@@ -43,8 +43,9 @@ struct TFormPicture {
 // the form was read with, is as large as what the form holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 
-// The designer position (Left, Top) that a component of another library keeps; false for
-// one without. Setting it changes the kept values, so that the file gets them.
+// The designer position (Left, Top) of a non-visual component of the platform, or that a
+// component of another library keeps; false for one without. Setting it changes the
+// component's position, or the kept values, so that the file gets them.
 bool KeptPosition(const TComponent* Component, TPoint& At);
 void SetKeptPosition(TComponent* Component, TPoint At);
 

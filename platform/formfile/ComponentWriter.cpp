@@ -56,6 +56,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
 
 TFormValue OrdinalFormValue(PTypeInfo type, int64_t v)
 {
+    if (type->Kind == TTypeKind::tkChar) return TFormValue::FromString(String(1, char16_t(v)));
     if (type->Kind == TTypeKind::tkEnumeration) {
         String name = GetEnumName(type, v);
         return name.empty() ? TFormValue::FromInteger(v) : TFormValue::FromIdent(name);

@@ -197,6 +197,7 @@ TEST(FormPainter, ACorpusFormShowsItsMainMenu)
 {
     std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Source__UsesWizard__CnUsesInitTreeFrm.dfm";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();  // as the hosts do: the menu and its items are the platform's
     std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
     TFormPicture picture = PaintForm(document->Root(), document.get());
     EXPECT_EQ(picture.Client.Height(), 571);
