@@ -298,6 +298,7 @@ private:
             const TPropInfo* p = GetPropInfo(object->ClassType(), parts[i]);
             if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
             TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
+            if (!sub && p->Make) sub = p->Make(object);
             if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
         }
@@ -417,6 +418,8 @@ private:
         if (TComponent* c = walk(lookupRoot, 0)) return c;
         if (TComponent* c = walk(FRoot, 0)) return c;
         if (parts.size() > 1 && SameText(parts[0], FRoot->Name())) return walk(FRoot, 1);
+        // The LCL names the form its components belong to Owner.
+        if (parts.size() == 1 && SameText(parts[0], u"Owner")) return lookupRoot;
         return nullptr;
     }
 

@@ -3,7 +3,8 @@
 // Each object is created by its class name (the class list of rtl/Classes.h) with the root
 // as owner (inside an inline frame: the frame), named, placed in the object that holds it in
 // the file through TComponent::SetParentComponent, given its properties, and its children
-// are read; component references are resolved once the whole form is read, and Loaded() is
+// are read; component references are resolved once the whole form is read (Owner, as the
+// LCL writes it, names the owner of the component that refers to it), and Loaded() is
 // called on every component read, in reading order. A child named like a published
 // class-typed property of the root that accepts it (a form's published field) is stored into
 // that property. An object whose name the owner already has (an "inherited" one, or one the

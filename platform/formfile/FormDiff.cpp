@@ -1,8 +1,8 @@
 #include "formfile/FormDiff.h"
 
-#include "rtl/SysUtils.h"
 #include "formfile/FormMatch.h"
 #include "formfile/SequenceMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -38,7 +38,8 @@ struct TFormMergeResult {
 
 // Merges Theirs into Ours over their common version Base (none: both added the form).
 // A clean result reads back, and each side of every conflict gives text that reads back
-// (TakeConflictSide); what can't be had so raises EWriteError.
+// (TakeConflictSide); what can't be had so raises EWriteError. Sides whose text beyond
+// ASCII is in different encodings (UTF-8, a code page) raise EReadError.
 TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const TFormFile& theirs,
                             const TFormMergeOptions& options = {});
 

@@ -120,17 +120,22 @@ TFileStamp StampOf(const struct stat& st, std::string_view content)
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, std::hash<std::string_view>{}(content)};
 }
 
-// Reads from the start to the end; 0 or the errno of the failure.
+// Reads from the start to the end; 0 or the errno of the failure. The text takes the size
+// expected and no more: what lies past it (a file that grew) is read into a small buffer
+// first, so that a large form isn't held in twice its room.
 int ReadAll(int fd, std::string& text, size_t expected)
 {
     text.resize(expected);
     size_t done = 0;
+    char more[4096];
     for (;;) {
-        if (done == text.size()) text.resize(text.size() + 4096);
-        ssize_t n = ::pread(fd, text.data() + done, text.size() - done, off_t(done));
+        const bool inText = done < text.size();
+        ssize_t n = inText ? ::pread(fd, text.data() + done, text.size() - done, off_t(done))
+                           : ::pread(fd, more, sizeof more, off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) break;
+        if (!inText) text.append(more, size_t(n));
         done += size_t(n);
     }
     text.resize(done);

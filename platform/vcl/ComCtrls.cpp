@@ -147,6 +147,12 @@ void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     }
 }
 
+void TTabSheet::FileClientSize(bool Horizontal, int Value)
+{
+    if (TPageControl* pages = PageControl(); pages && !pages->HasFileFrame())
+        pages->SetFileFrame(Horizontal, (Horizontal ? pages->Width() : pages->Height()) - Value);
+}
+
 // ---- TPageControl ---------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TPageControl, TWinControl,
@@ -222,6 +228,12 @@ void TPageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     for (TTabSheet* page : FPages) page->SetBounds(0, 0, 0, 0);  // a page takes the page area
+}
+
+void TPageControl::Loaded()
+{
+    TWinControl::Loaded();
+    for (TTabSheet* page : FPages) page->SetBounds(0, 0, 0, 0);
 }
 
 void TPageControl::ControlInserted(TControl* Control)

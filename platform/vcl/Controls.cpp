@@ -29,6 +29,35 @@ PTypeInfo TypeInfoTModalResult()
 
 // ---- TControl -------------------------------------------------------------------------
 
+namespace {
+
+// ExplicitLeft, ExplicitTop, ExplicitWidth or ExplicitHeight: written where the file gave it.
+TPropInfo ExplicitBoundProperty(String name, int index)
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = TypeInfoInteger();
+    prop.Get = [index](const TObject* o) { return TValue(int64_t(static_cast<const TControl*>(o)->ExplicitBound(index))); };
+    prop.Set = [index](TObject* o, const TValue& v) {
+        static_cast<TControl*>(o)->SetExplicitBound(index, int(std::get<int64_t>(v)));
+    };
+    prop.NoDefault = true;
+    prop.IsStored = [index](const TObject* o) { return static_cast<const TControl*>(o)->ExplicitBoundGiven(index); };
+    return prop;
+}
+
+TPropInfo AnchorSideProperty(String name, TAnchorKind kind)
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = TAnchorSide::StaticClass()->ClassTypeInfo();
+    prop.Get = [kind](const TObject* o) { return TValue(static_cast<TObject*>(static_cast<const TControl*>(o)->AnchorSidePart(kind))); };
+    prop.Make = [kind](TObject* o) -> TObject* { return static_cast<TControl*>(o)->MakeAnchorSide(kind); };
+    return prop;
+}
+
+}  // namespace
+
 QEV_DEFINE_CLASS(TControl, TComponent,
                  {NoDefault(Property(u"Left", TypeInfoInteger(), &TControl::Left, &TControl::SetLeft)),
                   NoDefault(Property(u"Top", TypeInfoInteger(), &TControl::Top, &TControl::SetTop)),
@@ -37,6 +66,19 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   StoredWhen(NoDefault(Property(u"Align", &TControl::Align, &TControl::SetAlign)),
                                                 &TControl::AlignStored),
                   Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors),
+                  Property(u"AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins),
+                  AnchorSideProperty(u"AnchorSideLeft", akLeft),
+                  AnchorSideProperty(u"AnchorSideTop", akTop),
+                  AnchorSideProperty(u"AnchorSideRight", akRight),
+                  AnchorSideProperty(u"AnchorSideBottom", akBottom),
+                  Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize),
+                  MadeWhenSet(u"BorderSpacing", &TControl::BorderSpacingPart, &TControl::MakeBorderSpacing),
+                  MadeWhenSet(u"Constraints", &TControl::ConstraintsPart, &TControl::MakeConstraints),
+                  ExplicitBoundProperty(u"ExplicitLeft", 0),
+                  ExplicitBoundProperty(u"ExplicitTop", 1),
+                  ExplicitBoundProperty(u"ExplicitWidth", 2),
+                  ExplicitBoundProperty(u"ExplicitHeight", 3),
+                  MadeWhenSet(u"Margins", &TControl::MarginsPart, &TControl::MakeMargins),
                   StoredWhen(NoDefault(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor)),
                                                 &TControl::ColorStored),
                   Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled),
@@ -99,9 +141,15 @@ void TControl::SetParent(TWinControl* Value)
         auto it = std::find(siblings.rbegin(), siblings.rend(), this);
         if (it != siblings.rend()) siblings.erase(std::next(it).base());
         if (auto* self = Is<TWinControl>(this)) {
-            auto& tabs = old->FChildren->TabList;
-            tabs.erase(tabs.begin() + self->FTabIndex);
-            old->RenumberTabs(size_t(self->FTabIndex), tabs.size());
+            TWinControl::TChildren& children = *old->FChildren;
+            if (children.Unsettled != SIZE_MAX) old->SettleTabs();
+            // A gap, closed when the list is next read (controls often go many at a time).
+            if (size_t(self->FTabIndex) + 1 == children.TabList.size()) {
+                children.TabList.pop_back();
+            } else {
+                children.TabList[size_t(self->FTabIndex)] = nullptr;
+                ++children.Gaps;
+            }
             self->FTabIndex = -1;
         }
         FParent = nullptr;
@@ -114,6 +162,7 @@ void TControl::SetParent(TWinControl* Value)
         if (!Value->FChildren) Value->FChildren = std::make_unique<TWinControl::TChildren>();
         Value->FChildren->Controls.push_back(this);
         if (auto* self = Is<TWinControl>(this)) {
+            if (Value->FChildren->Gaps) Value->SettleTabs();
             self->FTabIndex = int(Value->FChildren->TabList.size());
             Value->FChildren->TabList.push_back(self);
         }
@@ -131,7 +180,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (!IsLoading()) {
-        const TSizeLimits& limits = Layout().Constraints;
+        const TSizeLimits limits = Constraints();
         AWidth = limits.Width(AWidth);
         AHeight = limits.Height(AHeight);
     }
@@ -150,7 +199,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TControl::Place(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    const TSizeLimits& limits = Layout().Constraints;
+    const TSizeLimits limits = Constraints();
     SetBounds(ALeft, ATop, limits.Width(std::max(AWidth, 0)), limits.Height(std::max(AHeight, 0)));
 }
 
@@ -209,58 +258,121 @@ const TLayoutRules& TControl::LayoutRules() const
     return VclLayout();
 }
 
-namespace {
-
-// After a layout property of a control changed: its parent lays it out anew.
-void Relayout(TWinControl* parent, bool loading)
+void TControl::LayoutChanged()
 {
-    if (!loading && parent) parent->AlignControls();
+    if (IsLoading()) return;
+    SetBounds(FLeft, FTop, FWidth, FHeight);  // within the constraints
+    if (FParent) FParent->AlignControls();
+    if (auto* self = Is<TWinControl>(this)) self->AlignControls();
 }
-
-}  // namespace
 
 void TControl::SetAlignWithMargins(bool Value)
 {
     if (Value == FAlignWithMargins) return;
     FAlignWithMargins = Value;
-    Relayout(FParent, IsLoading());
+    LayoutChanged();
+}
+
+TSpacing TControl::Margins() const
+{
+    return Layout().Margins ? Layout().Margins->Value() : TMargins().Value();
 }
 
 void TControl::SetMargins(const TSpacing& Value)
 {
-    if (Value == Margins()) return;
-    OwnLayout().Margins = Value;
-    Relayout(FParent, IsLoading());
+    TMargins* margins = MakeMargins();
+    margins->SetLeft(Value.Left);
+    margins->SetTop(Value.Top);
+    margins->SetRight(Value.Right);
+    margins->SetBottom(Value.Bottom);
+}
+
+TMargins* TControl::MakeMargins()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Margins) layout.Margins = std::make_unique<TMargins>(this);
+    return layout.Margins.get();
+}
+
+TSizeLimits TControl::Constraints() const
+{
+    return Layout().Constraints ? Layout().Constraints->Value() : TSizeLimits{};
 }
 
 void TControl::SetConstraints(const TSizeLimits& Value)
 {
-    if (Value == Constraints()) return;
-    OwnLayout().Constraints = Value;
-    if (IsLoading()) return;
-    if (FParent && (IsAligned() || LayoutRules().HasAnchorSides())) FParent->AlignControls();
-    SetBounds(FLeft, FTop, FWidth, FHeight);
+    TSizeConstraints* constraints = MakeConstraints();
+    constraints->SetMinWidth(Value.MinWidth);
+    constraints->SetMinHeight(Value.MinHeight);
+    constraints->SetMaxWidth(Value.MaxWidth);
+    constraints->SetMaxHeight(Value.MaxHeight);
+}
+
+TSizeConstraints* TControl::MakeConstraints()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Constraints) layout.Constraints = std::make_unique<TSizeConstraints>(this);
+    return layout.Constraints.get();
+}
+
+TBorderSpacing TControl::BorderSpacing() const
+{
+    return Layout().BorderSpacing ? Layout().BorderSpacing->Value() : TBorderSpacing{};
 }
 
 void TControl::SetBorderSpacing(const TBorderSpacing& Value)
 {
-    if (Value == BorderSpacing()) return;
-    OwnLayout().BorderSpacing = Value;
-    Relayout(FParent, IsLoading());
+    TControlBorderSpacing* spacing = MakeBorderSpacing();
+    spacing->SetLeft(Value.Left);
+    spacing->SetTop(Value.Top);
+    spacing->SetRight(Value.Right);
+    spacing->SetBottom(Value.Bottom);
+    spacing->SetAround(Value.Around);
+    spacing->SetInnerBorder(Value.InnerBorder);
+    spacing->SetCellAlignHorizontal(Value.CellAlignHorizontal);
+    spacing->SetCellAlignVertical(Value.CellAlignVertical);
+}
+
+TControlBorderSpacing* TControl::MakeBorderSpacing()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.BorderSpacing) layout.BorderSpacing = std::make_unique<TControlBorderSpacing>(this);
+    return layout.BorderSpacing.get();
+}
+
+TControl* TControl::AnchorSideControl(TAnchorKind Kind) const
+{
+    const TAnchorSide* side = AnchorSidePart(Kind);
+    return side ? side->Target() : nullptr;
+}
+
+TAnchorSideReference TControl::AnchorSideReference(TAnchorKind Kind) const
+{
+    const TAnchorSide* side = AnchorSidePart(Kind);
+    return side ? side->Side() : TAnchorSideReference::asrTop;
 }
 
 void TControl::SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference)
 {
-    if (Control == this) Control = nullptr;
-    if (Control == AnchorSideControl(Kind) && Reference == AnchorSideReference(Kind)) return;
-    TLayoutProps& layout = OwnLayout();
-    TControl* old = layout.AnchorControls[Kind];
-    layout.AnchorControls[Kind] = Control;
-    layout.AnchorReferences[Kind] = Reference;
-    auto used = [&](const TControl* c) { return std::count(std::begin(layout.AnchorControls), std::end(layout.AnchorControls), c); };
-    if (old && old != Control && used(old) == 0) RemoveFreeNotification(old);
-    if (Control && Control != old) FreeNotification(Control);
-    Relayout(FParent, IsLoading());
+    TAnchorSide* side = MakeAnchorSide(Kind);
+    side->SetTarget(Control);
+    side->SetSide(Reference);
+}
+
+TAnchorSide* TControl::MakeAnchorSide(TAnchorKind Kind)
+{
+    std::unique_ptr<TAnchorSide>& side = OwnLayout().AnchorSides[Kind];
+    if (!side) side = std::make_unique<TAnchorSide>(this);
+    return side.get();
+}
+
+void TControl::AnchorTargetChanged(TControl* Old, TControl* Now)
+{
+    if (Now) FreeNotification(Now);
+    if (!Old || Old == Now) return;
+    for (const auto& side : Layout().AnchorSides)
+        if (side && side->Target() == Old) return;
+    RemoveFreeNotification(Old);
 }
 
 void TControl::SetAutoSize(bool Value)
@@ -280,8 +392,7 @@ void TControl::AdjustSize()
 void TControl::SetExplicitBound(int Index, int Value)
 {
     TLayoutProps& layout = OwnLayout();
-    int* bounds[] = {&layout.Explicit.Left, &layout.Explicit.Top, &layout.Explicit.Right, &layout.Explicit.Bottom};
-    *bounds[Index & 3] = Value;
+    layout.Explicit[Index & 3] = Value;
     layout.ExplicitGiven |= uint8_t(1u << (Index & 3));
 }
 
@@ -289,8 +400,8 @@ void TControl::Notification(TComponent* Component, TOperation Operation)
 {
     TComponent::Notification(Component, Operation);
     if (Operation != TOperation::opRemove || !FExtras || !FExtras->Layout) return;
-    for (TControl*& anchor : FExtras->Layout->AnchorControls)
-        if (anchor == Component) anchor = nullptr;
+    for (const auto& side : FExtras->Layout->AnchorSides)
+        if (side && side->FTarget == Component) side->FTarget = nullptr;
 }
 
 void TControl::SetAlign(TAlign Value)
@@ -547,6 +658,14 @@ QEV_DEFINE_CLASS(TWinControl, TControl,
                  {NoDefault(Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder,
                                      &TWinControl::SetTabOrder)),
                   NoDefault(Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)),
+                  MadeWhenSet(u"ChildSizing", &TWinControl::ChildSizingPart, &TWinControl::MakeChildSizing),
+                  StoredWhen(NoDefault(Property(u"ClientHeight", TypeInfoInteger(), &TWinControl::ClientAreaHeight,
+                                                &TWinControl::SetDesignClientHeight)),
+                             &TWinControl::DesignClientHeightGiven),
+                  StoredWhen(NoDefault(Property(u"ClientWidth", TypeInfoInteger(), &TWinControl::ClientAreaWidth,
+                                                &TWinControl::SetDesignClientWidth)),
+                             &TWinControl::DesignClientWidthGiven),
+                  MadeWhenSet(u"Padding", &TWinControl::PaddingPart, &TWinControl::MakePadding),
                   Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
                   Property(u"OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
                   Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
@@ -586,17 +705,35 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     return false;
 }
 
+const std::vector<TWinControl*>& TWinControl::TabList() const
+{
+    SettleTabs();
+    return Children().TabList;
+}
+
 int TWinControl::TabOrder() const
 {
-    return Parent() ? FTabIndex : -1;
+    if (!Parent()) return -1;
+    Parent()->SettleTabs();
+    return FTabIndex;
 }
 
 void TWinControl::SetTabOrder(int Value)
 {
     if (!Parent()) return;
-    auto& list = Parent()->FChildren->TabList;
+    TChildren& children = *Parent()->FChildren;
+    if (children.Gaps) Parent()->SettleTabs();
+    auto& list = children.TabList;
     const int last = int(list.size()) - 1;
     if (Value < 0 || Value > last) Value = last;
+    if (list.back() == this) {
+        // Where it goes among those before it; they keep their order.
+        FTabIndex = Value;
+        if (Value != last) children.Unsettled = std::min(children.Unsettled, size_t(last));
+        Parent()->NotifyView(TControlChange::ccChanged);
+        return;
+    }
+    Parent()->SettleTabs();
     auto from = list.begin() + FTabIndex, to = list.begin() + Value;
     if (Value < FTabIndex) std::rotate(to, from, from + 1);
     else std::rotate(from, from + 1, to + 1);
@@ -607,6 +744,46 @@ void TWinControl::SetTabOrder(int Value)
 void TWinControl::RenumberTabs(size_t begin, size_t end)
 {
     for (size_t i = begin; i < end; ++i) FChildren->TabList[i]->FTabIndex = int(i);
+}
+
+void TWinControl::SettleTabs() const
+{
+    if (!FChildren) return;
+    std::vector<TWinControl*>& list = FChildren->TabList;
+    if (FChildren->Gaps) {
+        std::erase(list, nullptr);
+        FChildren->Gaps = 0;
+        for (size_t i = 0; i < list.size(); ++i) list[i]->FTabIndex = int(i);
+        return;
+    }
+    if (FChildren->Unsettled == SIZE_MAX) return;
+    const size_t n = list.size(), unsettled = FChildren->Unsettled;
+    // Each control went, when it came, to a place among those before it (its own index for
+    // those before Unsettled); those that came later and went before it moved it on. So,
+    // from the last back, each takes the place-th of the slots the later ones left free,
+    // found in a Fenwick tree of the free slots.
+    std::vector<uint32_t> free(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        free[i] += 1;
+        if (size_t up = i + (i & -i); up <= n) free[up] += free[i];
+    }
+    size_t top = 1;
+    while (top * 2 <= n) top *= 2;
+    std::vector<TWinControl*> order(n);
+    for (size_t k = n; k-- > 0;) {
+        uint32_t left = uint32_t(k < unsettled ? k : size_t(list[k]->FTabIndex)) + 1;
+        size_t slot = 0;
+        for (size_t step = top; step; step /= 2)
+            if (slot + step <= n && free[slot + step] < left) {
+                slot += step;
+                left -= free[slot];
+            }
+        order[slot] = list[k];
+        for (size_t i = slot + 1; i <= n; i += i & -i) --free[i];
+    }
+    list = std::move(order);
+    FChildren->Unsettled = SIZE_MAX;
+    for (size_t i = 0; i < n; ++i) list[i]->FTabIndex = int(i);
 }
 
 void TWinControl::SetTabStop(bool Value)
@@ -652,18 +829,52 @@ TPoint TWinControl::ClientOrigin() const
     return {area.Left, area.Top};
 }
 
+TSpacing TWinControl::Padding() const
+{
+    return Layout().Padding ? Layout().Padding->Value() : TSpacing{};
+}
+
 void TWinControl::SetPadding(const TSpacing& Value)
 {
-    if (Value == Padding()) return;
-    OwnLayout().Padding = Value;
-    if (!IsLoading()) AlignControls();
+    TPadding* padding = MakePadding();
+    padding->SetLeft(Value.Left);
+    padding->SetTop(Value.Top);
+    padding->SetRight(Value.Right);
+    padding->SetBottom(Value.Bottom);
+}
+
+TPadding* TWinControl::MakePadding()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Padding) layout.Padding = std::make_unique<TPadding>(this);
+    return layout.Padding.get();
+}
+
+TChildSizing TWinControl::ChildSizing() const
+{
+    return Layout().ChildSizing ? Layout().ChildSizing->Value() : TChildSizing{};
 }
 
 void TWinControl::SetChildSizing(const TChildSizing& Value)
 {
-    if (Value == ChildSizing()) return;
-    OwnLayout().ChildSizing = Value;
-    if (!IsLoading()) AlignControls();
+    TControlChildSizing* sizing = MakeChildSizing();
+    sizing->SetLeftRightSpacing(Value.LeftRightSpacing);
+    sizing->SetTopBottomSpacing(Value.TopBottomSpacing);
+    sizing->SetHorizontalSpacing(Value.HorizontalSpacing);
+    sizing->SetVerticalSpacing(Value.VerticalSpacing);
+    sizing->SetEnlargeHorizontal(Value.EnlargeHorizontal);
+    sizing->SetEnlargeVertical(Value.EnlargeVertical);
+    sizing->SetShrinkHorizontal(Value.ShrinkHorizontal);
+    sizing->SetShrinkVertical(Value.ShrinkVertical);
+    sizing->SetLayout(Value.Layout);
+    sizing->SetControlsPerLine(Value.ControlsPerLine);
+}
+
+TControlChildSizing* TWinControl::MakeChildSizing()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.ChildSizing) layout.ChildSizing = std::make_unique<TControlChildSizing>(this);
+    return layout.ChildSizing.get();
 }
 
 void TWinControl::SetDesignClientWidth(int Value)
@@ -676,6 +887,7 @@ void TWinControl::SetDesignClientWidth(int Value)
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.X = Value;
     layout.DesignClientGiven |= 1;
+    FileClientSize(true, Value);
 }
 
 void TWinControl::SetDesignClientHeight(int Value)
@@ -688,6 +900,22 @@ void TWinControl::SetDesignClientHeight(int Value)
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.Y = Value;
     layout.DesignClientGiven |= 2;
+    FileClientSize(false, Value);
+}
+
+void TWinControl::FileClientSize(bool Horizontal, int Value)
+{
+    SetFileFrame(Horizontal, (Horizontal ? Width() : Height()) - Value);
+}
+
+void TWinControl::SetFileFrame(bool Horizontal, int Frame)
+{
+    // A frame no designer draws (a client size beyond the outer one, or one the file gave
+    // without the outer size) is no frame.
+    if (Frame < 0 || Frame > 64) return;
+    TLayoutProps& layout = OwnLayout();
+    (Horizontal ? layout.FileFrame.X : layout.FileFrame.Y) = Frame;
+    layout.DesignClientGiven |= Horizontal ? 4 : 8;
 }
 
 void TWinControl::Loaded()

@@ -9,7 +9,9 @@
 #include "rtl/Types.h"
 #include "vcl/Graphics.h"
 #include "vcl/Layout.h"
+#include "vcl/LayoutProperties.h"
 
+#include <cstdint>
 #include <memory>
 
 // ---- Input ----------------------------------------------------------------------------
@@ -132,27 +134,38 @@ public:
     // With AlignWithMargins an aligned control keeps Margins round itself (the VCL).
     bool AlignWithMargins() const { return FAlignWithMargins; }
     void SetAlignWithMargins(bool Value);
-    TSpacing Margins() const { return Layout().Margins; }
+    TSpacing Margins() const;
     void SetMargins(const TSpacing& Value);
-    // Every size a control takes, from its file, a layout or a person, is within these.
-    TSizeLimits Constraints() const { return Layout().Constraints; }
+    // Every size a control takes, from a layout or a person, is within these; the sizes a
+    // form file gives are taken as they are.
+    TSizeLimits Constraints() const;
     void SetConstraints(const TSizeLimits& Value);
     // The LCL's space round the control (vcl/Layout.h).
-    TBorderSpacing BorderSpacing() const { return Layout().BorderSpacing; }
+    TBorderSpacing BorderSpacing() const;
     void SetBorderSpacing(const TBorderSpacing& Value);
     // The LCL's anchor sides: the side Kind of the control follows a side (or the centre) of
     // Control, a sibling or the parent, while Kind is among its Anchors. Cleared when Control goes.
-    TControl* AnchorSideControl(TAnchorKind Kind) const { return Layout().AnchorControls[Kind]; }
-    TAnchorSideReference AnchorSideReference(TAnchorKind Kind) const { return Layout().AnchorReferences[Kind]; }
+    TControl* AnchorSideControl(TAnchorKind Kind) const;
+    TAnchorSideReference AnchorSideReference(TAnchorKind Kind) const;
     void SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference);
+    // The same as published objects (vcl/LayoutProperties.h): nullptr until made, which
+    // setting one of their properties does.
+    TMargins* MarginsPart() const { return Layout().Margins.get(); }
+    TMargins* MakeMargins();
+    TSizeConstraints* ConstraintsPart() const { return Layout().Constraints.get(); }
+    TSizeConstraints* MakeConstraints();
+    TControlBorderSpacing* BorderSpacingPart() const { return Layout().BorderSpacing.get(); }
+    TControlBorderSpacing* MakeBorderSpacing();
+    TAnchorSide* AnchorSidePart(TAnchorKind Kind) const { return Layout().AnchorSides[Kind].get(); }
+    TAnchorSide* MakeAnchorSide(TAnchorKind Kind);
     // A control with AutoSize takes the size its content needs (a label its text's) when that
     // changes; the sizes a file gives are those its designer worked out, and stay.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
-    // The bounds the platform's designer keeps beside those a layout gave: stored as the
-    // file gives them, changed by nothing here. Which of them the file gave is a bit each.
-    TRect ExplicitBounds() const { return Layout().Explicit; }
-    uint8_t ExplicitGiven() const { return Layout().ExplicitGiven; }
+    // The bounds the VCL's designer keeps beside those a layout gave (ExplicitLeft, -Top,
+    // -Width, -Height: Index 0 to 3): stored where the file gives them, as it gives them.
+    int ExplicitBound(int Index) const { return Layout().Explicit[Index & 3]; }
+    bool ExplicitBoundGiven(int Index) const { return Layout().ExplicitGiven >> (Index & 3) & 1; }
     void SetExplicitBound(int Index, int Value);
 
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
@@ -266,27 +279,32 @@ private:
     friend class TWinControl;
     friend class TCustomForm;
     friend class TLayoutEngine;
-    // The layout properties most controls leave as they are, made when the first is set.
+    friend class TLayoutPart;
+    friend class TAnchorSide;
+    // The layout properties most controls leave as they are, made when the first is set,
+    // each part when it is.
     struct TLayoutProps {
-        TSpacing Margins{3, 3, 3, 3};
-        TSizeLimits Constraints;
-        TBorderSpacing BorderSpacing;
-        TControl* AnchorControls[4] = {};
-        TAnchorSideReference AnchorReferences[4] = {};
+        std::unique_ptr<TMargins> Margins;
+        std::unique_ptr<TSizeConstraints> Constraints;
+        std::unique_ptr<TControlBorderSpacing> BorderSpacing;
+        std::unique_ptr<TAnchorSide> AnchorSides[4];
         // What anchors to the parent keep distances from: the bounds and the parent's client
         // size when the bounds were last set.
         TRect Base;
         TPoint BaseParentSize;
         bool HasBase = false;
-        uint8_t ExplicitGiven = 0;  // bit n: the n-th of Left, Top, Width, Height
-        TRect Explicit;
+        uint8_t ExplicitGiven = 0;  // bit n: Explicit[n] was set
+        int Explicit[4] = {};
         // Of a container: padding inside it, the LCL's child sizing, and the client size its
         // file gave (DesignSize, or the LCL's ClientWidth and ClientHeight), which its
         // children's anchors count from once it is read.
-        TSpacing Padding;
-        TChildSizing ChildSizing;
+        std::unique_ptr<TPadding> Padding;
+        std::unique_ptr<TControlChildSizing> ChildSizing;
         TPoint DesignClientSize;
-        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height
+        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height; 4, 8: FileFrame's
+        // What the file's own designer drew round the client area: the difference between
+        // the outer and the client size the file gives (of a page control: its pages').
+        TPoint FileFrame;
     };
     static const TLayoutProps NoLayout;
     const TLayoutProps& Layout() const { return FExtras && FExtras->Layout ? *FExtras->Layout : NoLayout; }
@@ -300,6 +318,11 @@ private:
     // The bounds were set by someone else than the parent's layout: the distances anchors
     // keep count from them now, and in the LCL siblings anchored to them follow.
     void BoundsSetFromOutside();
+    // A part of the layout changed (TLayoutPart): the control is laid out anew.
+    void LayoutChanged();
+    // An anchor side follows Now instead of Old: only a control that a side follows tells
+    // this one when it goes.
+    void AnchorTargetChanged(TControl* Old, TControl* Now);
     // What most controls never set: the hint and the events, TWinControl's too, and the
     // raster of a control that paints itself. A form may have many thousand controls, so a
     // control makes this block when the first of them is set.
@@ -328,7 +351,9 @@ private:
     void Place(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
-    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    TAnchors FAnchors : 4 = AnchorBit(akLeft) | AnchorBit(akTop);
+    bool FAutoSize : 1 = false;
+    bool FAlignWithMargins : 1 = false;
     TAlign FAlign = TAlign::alNone;
     bool FVisible : 1 = true;
     bool FEnabled : 1 = true;
@@ -356,8 +381,6 @@ private:
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
-    bool FAutoSize : 1 = false;
-    bool FAlignWithMargins : 1 = false;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------
@@ -381,7 +404,7 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
     // The children in tab order.
-    const std::vector<TWinControl*>& TabList() const { return Children().TabList; }
+    const std::vector<TWinControl*>& TabList() const;
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
 
@@ -408,17 +431,31 @@ public:
     TRect ClientArea() const;
     TPoint ClientOrigin() const;
     // Space inside the control's client area that aligned children leave free (the VCL).
-    TSpacing Padding() const { return Layout().Padding; }
+    TSpacing Padding() const;
     void SetPadding(const TSpacing& Value);
     // The LCL's rules for the children (vcl/Layout.h).
-    TChildSizing ChildSizing() const { return Layout().ChildSizing; }
+    TChildSizing ChildSizing() const;
     void SetChildSizing(const TChildSizing& Value);
+    // The same as published objects, made when first set.
+    TPadding* PaddingPart() const { return Layout().Padding.get(); }
+    TPadding* MakePadding();
+    TControlChildSizing* ChildSizingPart() const { return Layout().ChildSizing.get(); }
+    TControlChildSizing* MakeChildSizing();
     // The client size the form file gave (DesignSize, or the LCL's ClientWidth and
     // ClientHeight), a bit for each side given: the size the children's places belong to
     // when the form is read. Once it is read, setting it sets the client size.
     uint8_t DesignClientGiven() const { return Layout().DesignClientGiven; }
     void SetDesignClientWidth(int Value);
     void SetDesignClientHeight(int Value);
+    // The client size now; written where the file gave it.
+    int ClientAreaWidth() const { return ClientArea().Width(); }
+    int ClientAreaHeight() const { return ClientArea().Height(); }
+    bool DesignClientWidthGiven() const { return DesignClientGiven() & 1; }
+    bool DesignClientHeightGiven() const { return DesignClientGiven() & 2; }
+    // The frame round the client area that the file's designer drew, when the file gave
+    // both sizes of each side (or of a page control's pages).
+    bool HasFileFrame() const { return (DesignClientGiven() & 12) == 12; }
+    TPoint FileFrame() const { return Layout().FileFrame; }
 
     // Keyboard input entry points, called by the form for its focused control. KeyDown
     // fires OnKeyDown and then runs the control's own reaction unless the handler set Key
@@ -443,6 +480,11 @@ public:
     void SetOnKeyUp(const TKeyEvent& Value) { OwnExtras().OnKeyUp = Value; }
 
 protected:
+    // While the form is read, the file gave a client size of Value on one side: the frame
+    // round the client area is what the outer size it gave exceeds it by. A page's is its
+    // page control's.
+    virtual void FileClientSize(bool Horizontal, int Value);
+    void SetFileFrame(bool Horizontal, int Frame);
     // A child was added or removed (its Parent is already set or cleared).
     virtual void ControlInserted(TControl*) {}
     virtual void ControlRemoved(TControl*) {}
@@ -455,11 +497,26 @@ private:
     void PlaceChildren(const TControl* Moved, const TRect& MovedBounds);
     // Tells the tab list's controls from Begin up to End their places again.
     void RenumberTabs(size_t Begin, size_t End);
+    // Puts the tab list in order when places were asked for and not yet given, or closes
+    // the gaps that controls that left it made (TChildren).
+    void SettleTabs() const;
     // The child controls, and those of them that can take the focus in tab order; made
     // with the first child (most controls have none).
+    //
+    // A form reader appends each child and then sets its TabOrder, which as a move costs
+    // the distance moved: for many children whose tab order runs against the file's order,
+    // the square of their number. So a place asked for by the child last in the list (a
+    // child just appended, whose place is where it goes among those before it) is only
+    // noted, in its FTabIndex, for the controls from TabList[Unsettled] on; the list is put
+    // in order at once when it is next read or changed otherwise (SettleTabs). In the same
+    // way a control that leaves the list, which would renumber all those after it, leaves a
+    // gap (nullptr) that is closed when the list is next read or added to; a parent whose
+    // tab order runs against its children's order loses them from the front.
     struct TChildren {
         std::vector<TControl*> Controls;
         std::vector<TWinControl*> TabList;
+        size_t Unsettled = SIZE_MAX;  // SIZE_MAX: the list is in order
+        size_t Gaps = 0;              // never while places are unsettled
     };
     static const TChildren NoChildren;
     const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }

@@ -149,10 +149,14 @@ struct TLoadedFont {
     std::unordered_map<char32_t, TGlyph> Glyphs;
 };
 
+// Text is drawn at most this large: a form may give any size, and each glyph drawn costs
+// memory for its area (a glyph of a 20,000-point font took 650 MB).
+constexpr int MaxEmPixels = 1024;
+
 // The pixels of the em for a font size in points, as the platform rounds it.
 int EmPixels(int size)
 {
-    return std::max(1, (size * ScreenDpi + 36) / 72);
+    return int(std::clamp((int64_t(size) * ScreenDpi + 36) / 72, int64_t(1), int64_t(MaxEmPixels)));
 }
 
 class TFontCache {

@@ -131,19 +131,9 @@ void TCustomForm::SetLayoutRules(const TLayoutRules& Value)
 void TCustomForm::Loaded()
 {
     // Still loading: the controls keep the places the file gave them.
-    TFormFrame frame = FormFrame(FBorderStyle);
-    int width, height;
-    if (FLayoutRules->FormSizeIsClientSize()) {
-        auto side = [](const TSizeGiven& given, int outer) { return given.Client && !given.Outer ? given.ClientSize : outer; };
-        width = side(FWidthGiven, Width());
-        height = side(FHeightGiven, Height());
-        FFrameWidth = FFrameHeight = 0;
-        if (FWidthGiven.Client) SetDesignClientWidth(FWidthGiven.ClientSize);
-        if (FHeightGiven.Client) SetDesignClientHeight(FHeightGiven.ClientSize);
-    } else {
-        width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
-        height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
-    }
+    TFormFrame frame = FLayoutRules->FormSizeIsClientSize() ? TFormFrame{} : FormFrame(FBorderStyle);
+    int width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
+    int height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
     SetBounds(Left(), Top(), width, height);
     FReadClientWidth = ClientWidth();
     FReadClientHeight = ClientHeight();

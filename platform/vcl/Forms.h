@@ -73,10 +73,8 @@ public:
     // the form's BorderStyle, wherever that stands in the file; a side it gave both of keeps
     // them as given, their difference being the frame of the designer that wrote them.
     // An outer size smaller than the frame leaves no client area.
-    //
-    // The LCL has no frame inside a form's Width and Height: they are its client size, and
-    // where the file gives both and they differ, the client size it gives is the one its
-    // controls were placed in (they keep their distances to the edges they are anchored to).
+    // The LCL has no frame inside a form's Width and Height: they are its client size but
+    // for what its designer gave a main menu, where the file gives both sizes of a side.
     int ClientWidth() const { return std::max(0, Width() - FFrameWidth); }
     void SetClientWidth(int Value);
     int ClientHeight() const { return std::max(0, Height() - FFrameHeight); }

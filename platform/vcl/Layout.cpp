@@ -100,12 +100,19 @@ protected:
 
 // ---- The LCL --------------------------------------------------------------------------
 
-// The LCL on its Qt widget set, whose frames are these.
+// The LCL on its Qt widget set, whose frames are these but where the file says what its
+// designer's were: a control whose outer and client sizes it gives has that frame round its
+// client area, the same on the left and right and at the bottom, the rest at the top.
 class TLclLayout final : public TLayoutRules {
 public:
     TRect ClientArea(const TWinControl& control) const override
     {
         TRect whole = WholeClient(control);
+        if (control.HasFileFrame() && !dynamic_cast<const TCustomForm*>(&control)) {
+            const TPoint frame = control.FileFrame();
+            const int side = frame.X / 2, top = std::max(0, frame.Y - side), bottom = frame.Y - top;
+            return Rect(side, top, std::max(side, whole.Right - (frame.X - side)), std::max(top, whole.Bottom - bottom));
+        }
         if (auto* box = dynamic_cast<const TGroupBox*>(&control)) {
             int top = 6 + (box->Caption().empty() ? 0 : CaptionHeight(*box));
             return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
@@ -187,8 +194,8 @@ private:
     bool HasSide(const TControl& c) const
     {
         if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return false;
-        for (const TControl* other : c.FExtras->Layout->AnchorControls)
-            if (Reference(other)) return true;
+        for (const auto& side : c.FExtras->Layout->AnchorSides)
+            if (side && Reference(side->Target())) return true;
         return false;
     }
     // Whether the anchors or anchor sides of a child that isn't aligned place it.
@@ -272,7 +279,7 @@ private:
     {
         const TSpacing own = FRules.OwnSpace(c);
         const TRect r = Requested(c);
-        const TSizeLimits limits = c.Layout().Constraints;
+        const TSizeLimits limits = c.Constraints();
         int left = FArea.Left + Combine(FPending.Left, own.Left), top = FArea.Top + Combine(FPending.Top, own.Top);
         int right = FArea.Right - Combine(FPending.Right, own.Right);
         int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
@@ -330,35 +337,51 @@ private:
     void PlaceFree(const std::vector<TControl*>& children)
     {
         for (TControl* c : children)
-            if (!c->IsAligned() && Anchored(*c)) Resolve(*c);
+            if (!c->IsAligned() && Anchored(*c)) {
+                Resolve(*c, true);
+                Resolve(*c, false);
+            }
     }
 
-    // Places C after the siblings its anchor sides follow; a circle of them leaves the
-    // sides that close it as they are.
-    void Resolve(TControl& c)
+    // Places one axis of C after the siblings its sides on that axis follow; a circle of
+    // them leaves the sides that close it as they are. The axes don't depend on each other.
+    void Resolve(TControl& c, bool horizontal)
     {
+        const int shift = horizontal ? 0 : 2;
         uint8_t& state = FState[&c];
-        if (state) return;
-        state = 1;
+        if (state >> shift & 3) return;
+        state |= uint8_t(1 << shift);
         TRect r = c.BoundsRect();
-        Axis(c, true, r.Left, r.Right);
-        Axis(c, false, r.Top, r.Bottom);
+        if (horizontal) Axis(c, true, r.Left, r.Right);
+        else Axis(c, false, r.Top, r.Bottom);
         c.Place(r.Left, r.Top, r.Width(), r.Height());
-        FState[&c] = 2;
+        FState[&c] = uint8_t((FState[&c] & ~(3 << shift)) | 2 << shift);
     }
 
-    // The sibling or parent a side of C follows, once placed; nullptr when none.
+    // The sibling or parent a side of C follows, once placed on that axis; nullptr when none.
     const TControl* SideReference(TControl& c, TAnchorKind kind)
     {
-        if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return nullptr;
-        TControl* other = c.FExtras->Layout->AnchorControls[kind];
+        if (!FRules.HasAnchorSides()) return nullptr;
+        TControl* other = c.AnchorSideControl(kind);
         if (!Reference(other) || other == &c) return nullptr;
         if (other != &FParent) {
+            const bool horizontal = kind == akLeft || kind == akRight;
+            const int shift = horizontal ? 0 : 2;
             auto it = FState.find(other);
-            if (it != FState.end() && it->second == 1) return nullptr;  // a circle
-            if (!other->IsAligned()) Resolve(*other);
+            if (it != FState.end() && (it->second >> shift & 3) & 1) {
+                it->second |= uint8_t(3 << shift);  // a circle, which it closes
+                return nullptr;
+            }
+            if (!other->IsAligned()) Resolve(*other, horizontal);
         }
         return other;
+    }
+
+    // Whether C, being placed on that axis, turned out to be in a circle of sides.
+    bool InCircle(const TControl& c, bool horizontal) const
+    {
+        auto it = FState.find(&c);
+        return it != FState.end() && (it->second >> (horizontal ? 0 : 2) & 3) == 3;
     }
 
     // Where the near (left, top) side of C goes when it follows Other's side Side.
@@ -418,17 +441,17 @@ private:
         }
         const TControl* nearOther = toNear ? SideReference(c, nearKind) : nullptr;
         const TControl* farOther = toFar ? SideReference(c, farKind) : nullptr;
-        auto layout = [&]() -> const TControl::TLayoutProps& { return c.Layout(); };
-        if (nearOther && layout().AnchorReferences[nearKind] == TAnchorSideReference::asrCenter) {
+        if (InCircle(c, horizontal)) nearOther = farOther = nullptr;
+        if (nearOther && c.AnchorSideReference(nearKind) == TAnchorSideReference::asrCenter) {
             near = NearEdge(c, *nearOther, TAnchorSideReference::asrCenter, horizontal, size);
             far = near + size;
             return;
         }
         int newNear = near, newFar = far;
-        if (toNear && nearOther) newNear = NearEdge(c, *nearOther, layout().AnchorReferences[nearKind], horizontal, size);
+        if (toNear && nearOther) newNear = NearEdge(c, *nearOther, c.AnchorSideReference(nearKind), horizontal, size);
         else if (toNear && c.KeepsBase()) newNear = horizontal ? Base(c).Base.Left : Base(c).Base.Top;
         if (toFar && farOther) {
-            newFar = FarEdge(c, *farOther, layout().AnchorReferences[farKind], horizontal, size);
+            newFar = FarEdge(c, *farOther, c.AnchorSideReference(farKind), horizontal, size);
         } else if (toFar) {
             const TControl::TLayoutProps& base = Base(c);
             newFar = horizontal ? extent - (base.BaseParentSize.X - base.Base.Right) : extent - (base.BaseParentSize.Y - base.Base.Bottom);
@@ -455,7 +478,7 @@ private:
     int FClientWidth = 0, FClientHeight = 0;
     TRect FArea;
     TSpacing FPending;
-    std::unordered_map<const TControl*, uint8_t> FState;  // 1: being placed, 2: placed
+    std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 3 in a circle, 2 placed
 };
 
 void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const

@@ -6,6 +6,7 @@
 // control on the form is laid out by them.
 #pragma once
 
+#include "rtl/TypInfo.h"
 #include "rtl/Types.h"
 
 #include <cstdint>
@@ -30,14 +31,14 @@ struct TSizeLimits {
 };
 
 // Which side of the other control an anchor side follows: for a left or right side asrTop
-// is the other's left side and asrBottom its right side (form files name these asrLeft and
-// asrRight too); asrCenter centres the control on the other one.
-enum class TAnchorSideReference : uint8_t { asrTop, asrBottom, asrCenter };
+// is the other's left side and asrBottom its right side; asrCenter centres the control on
+// the other one.
+QEV_ENUM(TAnchorSideReference, uint8_t, asrTop, asrBottom, asrCenter)
 
 // The LCL's space round a control: each side's own plus Around on every side. InnerBorder
 // is space inside a control that draws a frame, and the cell alignments place a control in
 // the cell a child layout gives it.
-enum class TControlCellAlign : uint8_t { ccaFill, ccaLeftTop, ccaRightBottom, ccaCenter };
+QEV_ENUM(TControlCellAlign, uint8_t, ccaFill, ccaLeftTop, ccaRightBottom, ccaCenter)
 struct TBorderSpacing {
     int Left = 0, Top = 0, Right = 0, Bottom = 0, Around = 0, InnerBorder = 0;
     TControlCellAlign CellAlignHorizontal = TControlCellAlign::ccaFill;
@@ -49,10 +50,9 @@ struct TBorderSpacing {
 // container's edges and between siblings; and, for a Layout other than cclNone, a table of
 // ControlsPerLine controls a line whose columns and rows grow and shrink with the container
 // as the four styles say.
-enum class TChildControlResizeStyle : uint8_t {
-    crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize, crsHomogenousSpaceResize, crsSameSize
-};
-enum class TControlChildrenLayout : uint8_t { cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight };
+QEV_ENUM(TChildControlResizeStyle, uint8_t, crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize,
+         crsHomogenousSpaceResize, crsSameSize)
+QEV_ENUM(TControlChildrenLayout, uint8_t, cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight)
 struct TChildSizing {
     int LeftRightSpacing = 0, TopBottomSpacing = 0, HorizontalSpacing = 0, VerticalSpacing = 0;
     TChildControlResizeStyle EnlargeHorizontal = TChildControlResizeStyle::crsAnchorAligning;

@@ -153,7 +153,7 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
                              "  Touch.InteractiveGestures = [igPan]\r\n"
                              "  object Button1: TButton\r\n"
                              "    Width = 75\r\n"
-                             "    ExplicitWidth = 75\r\n"
+                             "    ElevationRequired = False\r\n"
                              "    Font.Quality = fqClearType\r\n"
                              "  end\r\n"
                              "end\r\n";
@@ -161,7 +161,7 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
     Result all = Run({"inspect", form});
     EXPECT_EQ(all.status, 0) << all.err;
     for (const char* line : {"Form1.Touch.InteractiveGestures\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t[igPan]\n",
-                             "Button1.ExplicitWidth\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t75\n",
+                             "Button1.ElevationRequired\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\tFalse\n",
                              "Button1.Font.Quality\tTKeptText\t", "Button1.Width\tInteger\t", "Button1.Font.Name\t"})
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
 
@@ -169,7 +169,7 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
         const char* path;
         std::string was, value;
         std::string from, to;  // the line that changes, and what it becomes
-    } cases[] = {{"Button1.ExplicitWidth", "75", "80", "ExplicitWidth = 75", "ExplicitWidth = 80"},
+    } cases[] = {{"Button1.ElevationRequired", "False", "True", "ElevationRequired = False", "ElevationRequired = True"},
                  {"Button1.Font.Quality", "fqClearType", "fqAntialiased", "Quality = fqClearType", "Quality = fqAntialiased"},
                  {"Form1.Touch.InteractiveGestures", "[igPan]", "[igPan, igZoom]", "= [igPan]", "= [igPan, igZoom]"}};
     std::string expected = text;
@@ -186,7 +186,7 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
 
     // Text that doesn't read as a form value is refused and the file stays as it is.
     for (const char* bad : {"'open", "80 end", ""}) {
-        Result r = Run({"set", form, "Button1.ExplicitWidth", bad});
+        Result r = Run({"set", form, "Button1.ElevationRequired", bad});
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_NE(r.err.find("is not a value of a form file"), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(form), expected) << bad;

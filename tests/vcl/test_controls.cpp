@@ -251,6 +251,62 @@ TEST(ControlTree, TabOrderIsThePlaceAmongTheParentsChildren)
     EXPECT_EQ(edits[2]->TabOrder(), -1);
 }
 
+// Places asked for by children just added are given when the list is next read: whatever
+// the order of additions, moves, removals and reads, the list is the one that moving each
+// control at once makes.
+TEST(ControlTree, TabOrderAskedForWhileAddingIsTheOrderOfMovesMadeAtOnce)
+{
+    TForm form;
+    std::vector<TWinControl*> model, made;
+    auto expectModel = [&] {
+        ASSERT_EQ(form.TabList(), model);
+        for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(model[i]->TabOrder(), int(i));
+    };
+    auto setTabOrder = [&](TWinControl* control, int value) {
+        control->SetTabOrder(value);
+        const int last = int(model.size()) - 1;
+        if (value < 0 || value > last) value = last;
+        std::erase(model, control);
+        model.insert(model.begin() + value, control);
+    };
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const uint32_t what = next(20);
+        if (what < 12 || model.empty()) {  // added, then given a place as a reader does
+            auto* edit = new TEdit(&form);
+            edit->SetParent(&form);
+            model.push_back(edit);
+            made.push_back(edit);
+            if (what < 9) setTabOrder(edit, int(next(uint32_t(model.size()) + 2)) - 1);
+        } else if (what < 15) {  // an earlier one moved
+            setTabOrder(model[next(uint32_t(model.size()))], int(next(uint32_t(model.size()) + 2)) - 1);
+        } else if (what < 17) {  // one removed
+            TWinControl* gone = model[next(uint32_t(model.size()))];
+            std::erase(model, gone);
+            delete gone;
+        } else {
+            expectModel();
+        }
+    }
+    expectModel();
+    // Children added against their tab order, as in a file written so: each goes to its
+    // place among those before it, or last.
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    std::vector<TWinControl*> expected;
+    for (int i = 0; i < 1000; ++i) {
+        auto* button = new TButton(&form);
+        button->SetParent(panel);
+        button->SetTabOrder(999 - i);
+        expected.insert(expected.begin() + std::min(999 - i, i), button);
+    }
+    EXPECT_EQ(panel->TabList(), expected);
+}
+
 TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)
 {
     TForm form;

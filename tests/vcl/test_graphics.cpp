@@ -553,6 +553,20 @@ TEST(Text, ChineseCaptionsDrawTheirCharacters)
     }
 }
 
+// A form may give any size; text is drawn no larger than an em of 1,024 pixels, so that a
+// huge size costs no more than that.
+TEST(Text, HugeSizesAreDrawnAtTheLargestSize)
+{
+    TFont largest, huge;
+    largest.SetSize(768);
+    huge.SetSize(2000000000);
+    EXPECT_EQ(FontTextWidth(huge, u"W"), FontTextWidth(largest, u"W"));
+    EXPECT_EQ(FontTextHeight(huge), FontTextHeight(largest));
+    TBitmap bitmap(64, 64);
+    bitmap.Canvas()->Font()->Assign(&huge);
+    bitmap.Canvas()->TextOut(-100, -100, u"W");
+}
+
 TEST(Font, HeightAndSizeConvertAtNinetySixDpi)
 {
     const struct {
