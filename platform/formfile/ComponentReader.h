@@ -119,6 +119,11 @@ struct TReadComponent {
 // read, Root first, with each object read into them (those of ancestors too).
 std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
 
+// Reads the objects inside Node into new components inside Parent, owned by Root (pasted
+// components): their properties, their references (to each other and to Root's components),
+// then Loaded() for each. Returns the components read.
+std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Parent, TFormObject& Node, TReadPolicy& Policy);
+
 // The ordinal that Value gives a property of Type (an integer, a character, an enumeration or
 // a set, integer constants by name); EPropertyError when it gives none.
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value);

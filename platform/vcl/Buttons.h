@@ -58,6 +58,10 @@ public:
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
 
+protected:
+    // A new speed button shows no text: it is made for a glyph.
+    bool TakesNameAsText() const override { return false; }
+
 private:
     bool FFlat = false;
     bool FDown = false;
