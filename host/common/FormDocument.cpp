@@ -437,8 +437,8 @@ std::string TFormDocument::Text()
         made.DropFrom(*node, component);
         state.Map(component, node);
     }
-    FollowControlOrder(state.Mapped);
     AttachInherited();
+    FollowControlOrder(state.Mapped);
     return FTree.Text();
 }
 

@@ -326,7 +326,7 @@ TEST_F(FilesTest, AnInheritedFormShowsItsAncestorsComponentsAndSavesOnlyItsChang
     Type("Caption", "Surname");
     ASSERT_TRUE(Window->Save());
     std::string expected = ReadFile(data / "app" / "MainForm.dfm");
-    expected.insert(expected.rfind("end\r\n"), "  inherited Label1: TLabel\r\n    Caption = 'Surname'\r\n  end\r\n");
+    expected.insert(expected.find("  object Edit1"), "  inherited Label1: TLabel\r\n    Caption = 'Surname'\r\n  end\r\n");
     EXPECT_EQ(ReadFile(form), expected);
     EXPECT_EQ(ReadFile(Folder / "library" / "BaseForm.dfm"), ReadFile(data / "base" / "BaseForm.dfm"));
     Window->SetUnitPaths({});

@@ -86,9 +86,10 @@ TEST_F(InheritedForms, AnInheritedFormShowsItsAncestorsComponentsAndWritesOnlyWh
 
     std::string text = ReadFile(form);
     ASSERT_EQ(Run({"set", form.string(), "Label1.Caption", "Surname"}).status, 0);
-    // An inherited object of its own for the label, with the one property changed.
+    // An inherited object of its own for the label, with the one property changed, in the
+    // order of the controls (the ancestor's first).
     std::string expected = text;
-    expected.insert(expected.rfind("end\r\n"), "  inherited Label1: TLabel\r\n    Caption = 'Surname'\r\n  end\r\n");
+    expected.insert(expected.find("  object Edit1"), "  inherited Label1: TLabel\r\n    Caption = 'Surname'\r\n  end\r\n");
     EXPECT_EQ(ReadFile(form), expected);
     EXPECT_EQ(Get(form, "Label1.Caption"), "Surname\n");
     // Back at its ancestor's value, the button's caption goes from the form's file.
