@@ -118,6 +118,13 @@ SECTIONS = [
     ("The same form read, laid out once it is loaded", "BM_AlignReadForm", ["BM_Peer_ReadFormUnaligned"],
      "at most 10% slower than reading it with every alignment alNone",
      lambda t: t["BM_AlignReadForm"] <= 1.1 * t["BM_Peer_ReadFormUnaligned"]),
+    ("A form of 1,000 aligned and anchored controls (250 rows along the top, each a label, an edit stretched "
+     "between the row's edges and a button at its right) sized anew, by the VCL's anchors", "BM_AnchorFormResize",
+     ["BM_Peer_QtBoxLayoutAnchors"], "no slower than Qt's box layouts placing the same rows",
+     lambda t: t["BM_AnchorFormResize"] <= t["BM_Peer_QtBoxLayoutAnchors"]),
+    ("The same rows by the LCL's anchor sides and border spacing", "BM_AnchorSideFormResize",
+     ["BM_Peer_QtBoxLayoutAnchors"], "no slower than Qt's box layouts placing the same rows",
+     lambda t: t["BM_AnchorSideFormResize"] <= t["BM_Peer_QtBoxLayoutAnchors"]),
 ]
 
 # Memory counters that the form file and document benchmarks report, with their headings.

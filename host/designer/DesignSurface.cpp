@@ -228,7 +228,10 @@ TWinControl* TDesignSurface::ContainerAt(QPoint point, TPoint& local) const
         if (!ToQRect(it->Shown).contains(point)) continue;
         TWinControl* container = AsContainer(it->Component, FRoot);
         if (!container) continue;
-        QPoint origin = container == FRoot ? ClientOrigin() : ComponentRect(container).topLeft();
+        // Its children count from its client area, as its platform places that.
+        QPoint origin = container == FRoot ? ClientOrigin()
+                                           : ComponentRect(container).topLeft() +
+                                                 QPoint(container->ClientOrigin().X, container->ClientOrigin().Y);
         local = {point.x() - origin.x(), point.y() - origin.y()};
         return container;
     }

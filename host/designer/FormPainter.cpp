@@ -162,8 +162,12 @@ public:
             CopyFrom(own, target, {onTarget.Left, onTarget.Top});
             DrawControl(*control, *own.Canvas());
             if (auto* image = Is<TImage>(control)) DrawImagePicture(*image, own);
-            if (auto* container = Is<TWinControl>(control))
-                PaintChildren(*container, own, {bounds.Left, bounds.Top}, {0, 0}, visible);
+            // Its children lie in its client area, as its platform places that.
+            if (auto* container = Is<TWinControl>(control)) {
+                TRect client = Offset(container->ClientArea(), {bounds.Left, bounds.Top});
+                PaintChildren(*container, own, {client.Left, client.Top}, {client.Left - bounds.Left, client.Top - bounds.Top},
+                              Intersect(visible, client));
+            }
             CopyInto(target, own, {onTarget.Left, onTarget.Top});
             FLivePixels -= pixels;
         }

@@ -351,7 +351,7 @@ const TLayoutRules& TControl::LayoutRules() const
 {
     const TControl* top = this;
     while (top->FParent) top = top->FParent;
-    if (auto* form = dynamic_cast<const TCustomForm*>(top)) return form->LayoutRules();
+    if (auto* form = Is<TCustomForm>(const_cast<TControl*>(top))) return form->LayoutRules();
     return VclLayout();
 }
 
