@@ -10,6 +10,7 @@
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
 #include "designer/TabOrderDialog.h"
+#include "FormAncestors.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -35,6 +37,15 @@ namespace {
 
 const QString FormFileFilter = QStringLiteral("Form files (*.dfm *.lfm);;Delphi forms (*.dfm);;Lazarus forms (*.lfm);;All files (*)");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
+const QString UnitPathsKey = QStringLiteral("unitPaths");
+
+void UseUnitPaths(const QStringList& folders)
+{
+    std::vector<std::string> paths;
+    for (const QString& folder : folders) paths.push_back(folder.toStdString());
+    SetUnitPaths(std::move(paths));
+}
+
 constexpr int MaxRecentFiles = 8;
 
 TComponent* ComponentOf(TPersistent* object)
@@ -67,6 +78,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
+    UseUnitPaths(UnitPaths());
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -192,6 +204,15 @@ void TMainWindow::BuildMenus()
     file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAsDialog(); });
     FRevertAction = file->addAction(QStringLiteral("Re&vert"), this, [this] { Revert(); });
     file->addSeparator();
+    file->addAction(QStringLiteral("&Unit Paths…"), this, [this] {
+        bool ok = false;
+        QString folders = QInputDialog::getText(this, QStringLiteral("Unit Paths"),
+                                                QStringLiteral("Folders of the units and forms that inherited forms and frames "
+                                                               "come from, besides the form's and its projects' (separated by ':'):"),
+                                                QLineEdit::Normal, UnitPaths().join(u':'), &ok);
+        if (ok) SetUnitPaths(folders.split(u':', Qt::SkipEmptyParts));
+    });
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -248,6 +269,17 @@ void TMainWindow::BuildMenus()
     format->addAction(QStringLiteral("&Tab Order…"), this, [this] { EditTabOrder(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+QStringList TMainWindow::UnitPaths() const
+{
+    return QSettings().value(UnitPathsKey).toStringList();
+}
+
+void TMainWindow::SetUnitPaths(const QStringList& folders)
+{
+    QSettings().setValue(UnitPathsKey, folders);
+    UseUnitPaths(folders);
 }
 
 QStringList TMainWindow::RecentFiles() const

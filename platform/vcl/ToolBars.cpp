@@ -9,6 +9,7 @@ QEV_DEFINE_CLASS(TToolBar, TWinControl,
                   Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
                   StoredWhen(Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption), &TControl::CaptionStored),
                   Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   Property(u"List", &TToolBar::List, &TToolBar::SetList),
                   Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
                   Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable)})
