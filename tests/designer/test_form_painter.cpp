@@ -217,6 +217,7 @@ TEST(FormPainter, ACorpusToolBarShowsItsImages)
 {
     std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnDebugViewer__CnViewMain.dfm";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();
     std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
     TFormPicture picture = PaintForm(document->Root(), document.get());
     const TFormPlace* bar = picture.PlaceOf(document->Root()->FindComponent(u"tlbMain"));
