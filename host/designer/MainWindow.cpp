@@ -28,6 +28,7 @@
 #include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,27 +100,35 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
-    FInspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
-        // Typing into the same value of the same objects again joins the step before.
-        String key;
-        if (typed) {
-            key = u"typed " + name;
-            for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
-        }
-        FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
-    };
-    FInspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
+    FEvents = new TObjectInspector(TInspectorPage::Events);
+    for (TObjectInspector* inspector : {FInspector, FEvents}) {
+        inspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
+            // Typing into the same value of the same objects again joins the step before.
+            String key;
+            if (typed) {
+                key = u"typed " + name;
+                for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
+            }
+            FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
+        };
+        inspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
+    }
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
     FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));
     FFilter->setClearButtonEnabled(true);
     connect(FFilter, &QLineEdit::textChanged, FInspector, &TObjectInspector::SetFilter);
+    connect(FFilter, &QLineEdit::textChanged, FEvents, &TObjectInspector::SetFilter);
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("InspectorPages"));
+    pages->addTab(FInspector, QStringLiteral("Properties"));
+    pages->addTab(FEvents, QStringLiteral("Events"));
     auto* inspectorPane = new QWidget;
     auto* inspectorLayout = new QVBoxLayout(inspectorPane);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     inspectorLayout->setSpacing(2);
     inspectorLayout->addWidget(FFilter);
-    inspectorLayout->addWidget(FInspector, 1);
+    inspectorLayout->addWidget(pages, 1);
     auto* inspectorDock = new QDockWidget(QStringLiteral("Object Inspector"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
     inspectorDock->setWidget(inspectorPane);
@@ -170,6 +179,7 @@ TMainWindow::~TMainWindow()
 {
     delete FItemsEditor;
     FInspector->Clear();
+    FEvents->Clear();
     FForm.OnChanged = nullptr;
     FForm.OnReplacing = nullptr;
     FForm.Close();
@@ -661,6 +671,7 @@ void TMainWindow::Select(const TDesignerSelections& selection)
     for (TPersistent* object : FSelection)
         if (TComponent* component = ComponentOf(object)) FSelectedNames.push_back(component->Name());
     FInspector->SetSelection(FSelection, &FForm.Designer());
+    FEvents->SetSelection(FSelection, &FForm.Designer());
     FSurface->SetSelection(FSelection);
     FComponentTree->MarkSelection(FSelection);
     UpdateTitle();
@@ -723,6 +734,7 @@ void TMainWindow::FormReplacing()
     // The components are about to go: nothing may keep them.
     delete FItemsEditor;
     FInspector->Clear();
+    FEvents->Clear();
     FSelection.clear();
     FSurface->SetForm(nullptr);
     FComponentTree->Fill(nullptr, {});
@@ -746,6 +758,7 @@ void TMainWindow::FormChanged(const TFormChange& change)
     } else if (root && (change.All || change.Structure || !change.Components.empty())) {
         FSurface->FormChanged(change);
         FInspector->RefreshValues();
+        FEvents->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
         if (change.All || change.Structure) FillComponentTree();
     }

@@ -63,6 +63,8 @@ public:
 
     TOpenForm& Form() { return FForm; }
     TObjectInspector* Inspector() const { return FInspector; }
+    // The inspector's Events page.
+    TObjectInspector* EventInspector() const { return FEvents; }
     QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
     // The menus, by their titles without the mnemonic ("Format").
@@ -141,6 +143,7 @@ private:
     std::vector<String> FSelectedNames;  // kept while the views let go of the components
     std::optional<QPoint> FPasteAt;      // where on the surface the open context menu was asked for
     TObjectInspector* FInspector;
+    TObjectInspector* FEvents;
     QLineEdit* FFilter;
     TDesignSurface* FSurface;
     TComponentTree* FComponentTree;

@@ -133,9 +133,9 @@ private:
 
 // ---- TObjectInspector -------------------------------------------------------------------
 
-TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
+TObjectInspector::TObjectInspector(TInspectorPage page, QWidget* parent) : QTreeWidget(parent), FPage(page)
 {
-    setObjectName(QStringLiteral("ObjectInspector"));
+    setObjectName(page == TInspectorPage::Events ? QStringLiteral("EventInspector") : QStringLiteral("ObjectInspector"));
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -202,8 +202,11 @@ void TObjectInspector::SetSelection(const TDesignerSelections& selection, IDesig
     FDesigner = designer;
     if (FSelection.empty()) return;
     std::vector<TIntf<IProperty>> props;
+    const bool events = FPage == TInspectorPage::Events;
     try {
-        GetComponentProperties(FSelection, FDesigner, [&](const TIntf<IProperty>& prop) { props.push_back(prop); });
+        GetComponentProperties(FSelection, FDesigner, [&](const TIntf<IProperty>& prop) {
+            if ((prop->GetPropType()->Kind == TTypeKind::tkMethod) == events) props.push_back(prop);
+        });
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -436,7 +439,16 @@ void TObjectInspector::EditProperty(QTreeWidgetItem* row)
 
 void TObjectInspector::ValueDoubleClicked(QTreeWidgetItem* row)
 {
-    TPropertyAttributes a = RowOf(row)->Prop->GetAttributes();
+    TIntf<IProperty> prop = RowOf(row)->Prop;
+    if (prop->GetPropType()->Kind == TTypeKind::tkMethod) {
+        // The component's name and the event's without its "On": Button1Click.
+        auto* component = prop->PropCount() == 1 ? Is<TComponent>(prop->GetComponent(0)) : nullptr;
+        String event = prop->GetName();
+        if (event.size() > 2 && SameText(event.substr(0, 2), u"On")) event.erase(0, 2);
+        if (component && prop->GetValue().empty()) CommitText(row, ToQString(component->Name() + event));
+        return;
+    }
+    TPropertyAttributes a = prop->GetAttributes();
     if (Has(a, paDialog) || (Has(a, paValueList) && !Has(a, paReadOnly))) EditProperty(row);
 }
 

@@ -22,10 +22,14 @@ class QLineEdit;
 class QToolButton;
 class TPropertyValueEditor;
 
+// What an inspector lists: the properties, or the events (the Events page of the IDE's).
+enum class TInspectorPage { Properties, Events };
+
 class TObjectInspector : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TObjectInspector(QWidget* parent = nullptr);
+    explicit TObjectInspector(TInspectorPage page = TInspectorPage::Properties, QWidget* parent = nullptr);
+    TInspectorPage Page() const { return FPage; }
     ~TObjectInspector() override;
 
     // Shows the properties that every selected object has; an empty selection shows none.
@@ -62,7 +66,8 @@ public:
     bool CommitText(QTreeWidgetItem* row, const QString& text);
     // The ellipsis button: the editor's Edit (a dialog, or the next value of the list).
     void EditProperty(QTreeWidgetItem* row);
-    // A double-click on the value: Edit where there is a dialog or a value list.
+    // A double-click on the value: Edit where there is a dialog or a value list; on an
+    // event without a handler, the handler's name as the IDE makes it (Button1Click).
     void ValueDoubleClicked(QTreeWidgetItem* row);
     // The property path of a row ("Header.Color").
     static QString PathOf(QTreeWidgetItem* row);
@@ -85,6 +90,7 @@ private:
     bool FilterRow(QTreeWidgetItem* row, int depth);
     void Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change);
 
+    TInspectorPage FPage;
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;
     std::optional<std::vector<String>> FWritten;  // of the one selected component

@@ -521,6 +521,12 @@ void TMethodProperty::SetValue(const String& Value)
         if (name.empty()) {
             if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
             prop->Set(instance, TMethodValue{});
+        } else if (root && root->IsDesigning() && !FindMethod(root->ClassType(), name)) {
+            // A handler the form's code is still to have: its name is kept, unbound, as a
+            // form file keeps the names of its handlers.
+            if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
+            if (!IsValidIdent(name)) throw EPropertyError(u"'" + name + u"' is not a valid method name");
+            prop->Set(instance, TMethodValue{name, {}});
         } else {
             SetMethodProp(instance, prop, root, name);
         }

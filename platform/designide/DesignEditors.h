@@ -164,7 +164,9 @@ public:
     // The published methods of the form.
     void GetValues(const TGetStrProc& Proc) override;
     // The empty text unbinds the event; any other text must name a published method of the
-    // form with the event's signature (EPropertyError otherwise).
+    // form with the event's signature (EPropertyError otherwise), but on a form being
+    // designed, where a name its class doesn't publish is the name of a handler its code is
+    // still to have, kept unbound (an identifier, else EPropertyError).
     void SetValue(const String& Value) override;
 };
 

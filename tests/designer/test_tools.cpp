@@ -10,6 +10,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QClipboard>
+#include <QTabWidget>
 #include <QDragMoveEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -290,6 +291,36 @@ TEST_F(ToolsTest, ARowDraggedOntoAContainerInTheTreeMovesTheControlIntoIt)
     Window->Undo();
     EXPECT_EQ(Control(u"Button3")->Parent(), As<TWinControl>(Window->Form().Root()));
     EXPECT_EQ(Control(u"Button3")->BoundsRect(), Rect(40, 200, 100, 220));
+}
+
+// The Events page lists the events alone; a double-click names a handler as the IDE does,
+// typing names one, and the file keeps the names.
+TEST_F(ToolsTest, TheEventsPageNamesHandlersThatTheFileKeeps)
+{
+    Pick({u"Button1"});
+    TObjectInspector* events = Window->EventInspector();
+    ASSERT_NE(events->FindRow("OnClick"), nullptr);
+    EXPECT_EQ(events->FindRow("Caption"), nullptr);
+    EXPECT_EQ(Window->Inspector()->FindRow("OnClick"), nullptr);
+    auto* pages = Window->findChild<QTabWidget*>("InspectorPages");
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentWidget(events);
+
+    // On the open editor of the row, as the second click of a double-click lands there.
+    QLineEdit* handler = events->OpenEditor(events->FindRow("OnClick"))->LineEdit();
+    ASSERT_NE(handler, nullptr);
+    QTest::mouseDClick(handler, Qt::LeftButton, {}, handler->rect().center());
+    EXPECT_EQ(events->FindRow("OnClick")->text(1), "Button1Click");
+    EXPECT_EQ(Window->Form().UndoName(), u"Set OnClick");
+
+    QLineEdit* line = events->OpenEditor(events->FindRow("OnEnter"))->LineEdit();
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, "FocusArrived");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(Window->Save());
+    std::string text = ReadFile(FormFile);
+    EXPECT_NE(text.find("    OnClick = Button1Click\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    OnEnter = FocusArrived\r\n"), std::string::npos) << text;
 }
 
 }  // namespace
