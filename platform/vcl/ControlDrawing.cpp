@@ -561,19 +561,14 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     Fill(canvas, page, clBtnFace);
     DrawRaisedBorder(canvas, page);
     UseFont(canvas, pages);
-    int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
-        String caption = ShownCaption(sheet->Caption());
-        int width = canvas.TextWidth(caption) + 12;
-        bool active = sheet == pages.ActivePage();
-        TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
+        TRect tab = PageControlTabRect(pages, i);
         Fill(canvas, tab, clBtnFace);
         Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
         Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
         Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
-        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
-        x += width;
+        DrawTextIn(canvas, tab, ShownCaption(sheet->Caption()), TAlignment::taCenter);
     }
 }
 
@@ -778,6 +773,24 @@ void DrawUnknown(const TControl& control, TCanvas& canvas)
 }
 
 }  // namespace
+
+TRect PageControlTabRect(const TPageControl& Pages, int Index)
+{
+    constexpr int Tab = TPageControl::TabHeight;
+    TBitmap scratch(1, 1);
+    TCanvas& canvas = *scratch.Canvas();
+    UseFont(canvas, Pages);
+    // Each tab as wide as its caption and a margin, one after the other from the left.
+    int x = 2;
+    for (int i = 0; i < Pages.PageCount(); ++i) {
+        const TTabSheet* sheet = Pages.Pages(i);
+        int width = canvas.TextWidth(ShownCaption(sheet->Caption())) + 12;
+        if (i == Index)
+            return sheet == Pages.ActivePage() ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
+        x += width;
+    }
+    return {};
+}
 
 TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight)
 {

@@ -6,7 +6,9 @@
 
 #include "designer/ComponentPalette.h"
 #include "designer/TabOrderDialog.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
+#include "vcl/ControlDrawing.h"
 #include "vcl/StdCtrls.h"
 
 #include <QClipboard>
@@ -321,6 +323,34 @@ TEST_F(ToolsTest, TheEventsPageNamesHandlersThatTheFileKeeps)
     std::string text = ReadFile(FormFile);
     EXPECT_NE(text.find("    OnClick = Button1Click\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    OnEnter = FocusArrived\r\n"), std::string::npos) << text;
+}
+
+// A click on a page control's tab shows that page on the surface, as a step the file keeps.
+TEST_F(ToolsTest, ClickingATabShowsItsPage)
+{
+    std::string text = ToolsForm;
+    text.insert(text.rfind("end"), "  object Pages: TPageControl\r\n    Left = 16\r\n    Top = 100\r\n    Width = 160\r\n"
+                                  "    Height = 90\r\n    ActivePage = First\r\n    TabOrder = 4\r\n"
+                                  "    object First: TTabSheet\r\n      Caption = 'First'\r\n    end\r\n"
+                                  "    object Second: TTabSheet\r\n      Caption = 'Second'\r\n    end\r\n  end\r\n");
+    std::ofstream(FormFile, std::ios::binary | std::ios::trunc) << text;
+    Window->OpenForm(FormFile.string());
+    auto* pages = As<TPageControl>(Window->Form().Root()->FindComponent(u"Pages"));
+    ASSERT_NE(pages, nullptr);
+    QPoint corner = Surface()->ComponentRect(pages).topLeft();
+    TRect tab = PageControlTabRect(*pages, 1);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, corner + QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    EXPECT_EQ(pages->ActivePage()->Name(), u"Second");
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{pages});
+    EXPECT_EQ(Window->Form().UndoName(), u"Set Pages.ActivePage");
+    // The page shows where the other did.
+    QRect second = Surface()->ComponentRect(pages->Pages(1));
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(Surface()->ComponentAt(second.center()), pages->Pages(1));
+    ASSERT_TRUE(Window->Save());
+    EXPECT_NE(ReadFile(FormFile).find("    ActivePage = Second\r\n"), std::string::npos);
+    Window->Undo();
+    EXPECT_EQ(pages->ActivePage()->Name(), u"First");
 }
 
 }  // namespace
