@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -812,6 +813,30 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
         else if (FItemsEditor) Select({ComponentOf(FItemsEditor->Collection())});
     });
     FItemsEditor->show();
+}
+
+bool TMainWindow::EditFont(TFont& font)
+{
+    QFont shown(ToQString(font.Name()));
+    shown.setPointSize(std::max(1, font.Size()));
+    shown.setBold(font.Style() & FontStyleBit(TFontStyle::fsBold));
+    shown.setItalic(font.Style() & FontStyleBit(TFontStyle::fsItalic));
+    shown.setUnderline(font.Style() & FontStyleBit(TFontStyle::fsUnderline));
+    shown.setStrikeOut(font.Style() & FontStyleBit(TFontStyle::fsStrikeOut));
+    QFontDialog dialog(shown, this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QFont chosen = dialog.selectedFont();
+    font.SetName(FromQString(chosen.family()));
+    if (chosen.pointSize() > 0) font.SetSize(chosen.pointSize());
+    uint32_t style = 0;
+    if (chosen.bold()) style |= FontStyleBit(TFontStyle::fsBold);
+    if (chosen.italic()) style |= FontStyleBit(TFontStyle::fsItalic);
+    if (chosen.underline()) style |= FontStyleBit(TFontStyle::fsUnderline);
+    if (chosen.strikeOut()) style |= FontStyleBit(TFontStyle::fsStrikeOut);
+    font.SetStyle(style);
+    return true;
 }
 
 bool TMainWindow::ConfirmDiscard()

@@ -119,6 +119,8 @@ private:
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
+    // Qt's font dialog on the font's name, size and style.
+    bool EditFont(TFont& font) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     // Surface: where on the design surface the menu was asked for (a paste from it goes there).
     void ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface = nullptr);

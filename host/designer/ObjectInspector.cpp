@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -521,6 +522,14 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
         connect(FLine, &QLineEdit::returnPressed, this, [this] { CommitTyped(); });
         connect(FLine, &QLineEdit::editingFinished, this, [this] { CommitTyped(); });
     }
+    if (prop->GetPropType()->Kind == TTypeKind::tkSet && prop->GetPropType()->CompType && !readOnly) {
+        FSetButton = new QToolButton(this);
+        FSetButton->setObjectName(QStringLiteral("SetElementsButton"));
+        FSetButton->setText(QStringLiteral("▾"));
+        FSetButton->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(FSetButton);
+        connect(FSetButton, &QToolButton::clicked, this, [this] { ShowSetElements(); });
+    }
     if (Has(attributes, paDialog)) {
         FButton = new QToolButton(this);
         FButton->setObjectName(QStringLiteral("EllipsisButton"));
@@ -580,10 +589,39 @@ void TPropertyValueEditor::Reload()
         if (shown) shown->setFont(font);
 }
 
+void TPropertyValueEditor::ShowSetElements()
+{
+    if (!FRow) return;
+    CommitTyped();
+    if (!FRow) return;
+    TIntf<IProperty> prop = RowOf(FRow)->Prop;
+    // The elements the value holds, from its text "[akLeft,akTop]".
+    QString value = TObjectInspector::ValueText(prop.get());
+    QStringList held = value.mid(1, value.size() - 2).split(u',', Qt::SkipEmptyParts);
+    for (QString& name : held) name = name.trimmed();
+    delete FSetMenu;
+    FSetMenu = new QMenu(this);
+    FSetMenu->setObjectName(QStringLiteral("SetElementsMenu"));
+    for (const String& element : prop->GetPropType()->CompType->EnumNames) {
+        QAction* action = FSetMenu->addAction(ToQString(element));
+        action->setCheckable(true);
+        action->setChecked(held.contains(ToQString(element), Qt::CaseInsensitive));
+        connect(action, &QAction::toggled, this, [this] {
+            if (!FRow || !FSetMenu) return;
+            QStringList ticked;
+            for (QAction* a : FSetMenu->actions())
+                if (a->isChecked()) ticked << a->text();
+            FInspector->CommitText(FRow, u'[' + ticked.join(u',') + u']');
+        });
+    }
+    FSetMenu->popup(FSetButton->mapToGlobal(QPoint(0, FSetButton->height())));
+}
+
 void TPropertyValueEditor::Detach()
 {
     FRow = nullptr;
-    for (QObject* sender : {static_cast<QObject*>(FLine), static_cast<QObject*>(FCombo), static_cast<QObject*>(FButton)})
+    for (QObject* sender : {static_cast<QObject*>(FLine), static_cast<QObject*>(FCombo), static_cast<QObject*>(FButton),
+                            static_cast<QObject*>(FSetButton)})
         if (sender) sender->disconnect(this);
     if (FCombo) {
         // The list's drawing holds the property editor.

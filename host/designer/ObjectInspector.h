@@ -19,6 +19,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 class TPropertyValueEditor;
 
@@ -122,10 +123,16 @@ public:
     // The value of a read-only property; nullptr otherwise.
     QLabel* Label() const { return FLabel; }
     QToolButton* EllipsisButton() const { return FButton; }
+    // Of a set: the button that drops down its elements as a check list, and that list once
+    // it was dropped down (ticking an element sets it).
+    QToolButton* SetButton() const { return FSetButton; }
+    QMenu* SetElements() const { return FSetMenu; }
     // Sets the property from the typed text if it differs from the value shown.
     void CommitTyped();
     // Lets go of the property (the row goes away; the widget itself is deleted later).
     void Detach();
+    // Drops down the set's elements, each ticked that the value holds.
+    void ShowSetElements();
 
 protected:
     // Escape in the line forgets what was typed, as in the IDE's inspector; a double-click
@@ -139,6 +146,8 @@ private:
     QComboBox* FCombo = nullptr;
     QLabel* FLabel = nullptr;
     QToolButton* FButton = nullptr;
+    QToolButton* FSetButton = nullptr;
+    QMenu* FSetMenu = nullptr;
     QString FShown;  // the value text last shown, so that only a change is committed
     bool FCommitting = false;
 };

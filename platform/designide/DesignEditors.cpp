@@ -622,6 +622,11 @@ void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection
     FrontEnd->EditCollection(editor);
 }
 
+bool ShowFontDialog(TFont& Font)
+{
+    return FrontEnd && FrontEnd->EditFont(Font);
+}
+
 // ---- Component editors ------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TComponentEditor, TInterfacedObject)
@@ -688,6 +693,7 @@ void RegisterDefaultPropertyEditors()
     RegisterPropertyEditor(TCollection::StaticClass()->ClassTypeInfo(), nullptr, u"", TCollectionProperty::StaticClass());
     RegisterPropertyEditor(TComponent::StaticClass()->ClassTypeInfo(), nullptr, u"", TComponentProperty::StaticClass());
     RegisterPropertyEditor(TypeInfoTColor(), nullptr, u"", TColorProperty::StaticClass());
+    RegisterPropertyEditor(TFont::StaticClass()->ClassTypeInfo(), nullptr, u"", TFontProperty::StaticClass());
     RegisterPropertyEditor(TypeInfoString(), TComponent::StaticClass(), u"Name", TComponentNameProperty::StaticClass());
 }
 

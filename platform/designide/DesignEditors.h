@@ -214,6 +214,9 @@ class IDesignFrontEnd {
 public:
     // Shows Editor, the collection that the user asked to edit, until the user is done.
     virtual void EditCollection(TCollectionEditor& Editor) = 0;
+    // Shows the font dialog on Font; false when the user cancels it (a front end without
+    // one cancels it).
+    virtual bool EditFont(TFont& /*Font*/) { return false; }
 
 protected:
     ~IDesignFrontEnd() = default;
@@ -250,6 +253,9 @@ private:
 // Makes the collection editor and hands it to the installed front end.
 void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
                           const String& PropertyName);
+// Shows the installed front end's font dialog on Font; false when cancelled or when there is
+// no front end.
+bool ShowFontDialog(TFont& Font);
 
 // A component editor serves one component. The host makes it with the class's default
 // constructor and calls Create (the platform's virtual constructor).

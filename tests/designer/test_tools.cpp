@@ -13,7 +13,10 @@
 
 #include <QClipboard>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QDragMoveEvent>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 
@@ -351,6 +354,51 @@ TEST_F(ToolsTest, ClickingATabShowsItsPage)
     EXPECT_NE(ReadFile(FormFile).find("    ActivePage = Second\r\n"), std::string::npos);
     Window->Undo();
     EXPECT_EQ(pages->ActivePage()->Name(), u"First");
+}
+
+// A set drops down its elements as a check list; a font opens the font dialog. Each is a step.
+TEST_F(ToolsTest, ASetTicksItsElementsAndAFontComesFromTheFontDialog)
+{
+    Pick({u"Button1"});
+    TObjectInspector* inspector = Window->Inspector();
+    TPropertyValueEditor* anchors = inspector->OpenEditor(inspector->FindRow("Anchors"));
+    ASSERT_NE(anchors->SetButton(), nullptr);
+    QTest::mouseClick(anchors->SetButton(), Qt::LeftButton);
+    ASSERT_NE(anchors->SetElements(), nullptr);
+    QStringList ticked;
+    for (QAction* element : anchors->SetElements()->actions())
+        if (element->isChecked()) ticked << element->text();
+    EXPECT_EQ(ticked, (QStringList{"akLeft", "akTop"}));
+    for (QAction* element : anchors->SetElements()->actions())
+        if (element->text() == "akRight") element->trigger();
+    EXPECT_EQ(Control(u"Button1")->Anchors(), AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight));
+    EXPECT_EQ(Window->Form().UndoName(), u"Set Anchors");
+
+    TNextModal dialog([](QWidget* modal) {
+        auto* fonts = qobject_cast<QFontDialog*>(modal);
+        ASSERT_NE(fonts, nullptr);
+        // A family the machine has with a bold face, 14 points, bold.
+        QString family;
+        for (const QString& f : QFontDatabase::families())
+            if (family.isEmpty() && QFontDatabase::styles(f).contains(QStringLiteral("Bold"))) family = f;
+        ASSERT_FALSE(family.isEmpty());
+        QFont font(family, 14);
+        font.setBold(true);
+        fonts->setCurrentFont(font);
+        fonts->accept();
+    });
+    TPropertyValueEditor* font = inspector->OpenEditor(inspector->FindRow("Font"));
+    ASSERT_NE(font->EllipsisButton(), nullptr);
+    QTest::mouseClick(font->EllipsisButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.Ran());
+    TControl* button = Control(u"Button1");
+    EXPECT_EQ(button->Font()->Size(), 14);
+    EXPECT_TRUE(button->Font()->Style() & FontStyleBit(TFontStyle::fsBold));
+    EXPECT_FALSE(button->ParentFont());
+    EXPECT_EQ(Window->Form().UndoName(), u"Set Font");
+    Window->Undo();
+    EXPECT_TRUE(button->ParentFont());
+    EXPECT_NE(button->Font()->Size(), 14);
 }
 
 }  // namespace
