@@ -401,4 +401,39 @@ TEST_F(ToolsTest, ASetTicksItsElementsAndAFontComesFromTheFontDialog)
     EXPECT_NE(button->Font()->Size(), 14);
 }
 
+// The palette offers the classes on the pages the platforms' palettes have them on, each
+// with its icon, the packages' on pages of their own, and none that only editors make; a
+// component without a control's place lands where it was dropped, as an icon.
+TEST_F(ToolsTest, ThePaletteOffersTheClassesOnTheirPagesWithIcons)
+{
+    auto* palette = Window->findChild<TComponentPalette*>();
+    ASSERT_NE(palette, nullptr);
+    struct TCase {
+        const char* Class;
+        const char* Page;
+    } cases[] = {{"TButton", "Standard"},     {"TMainMenu", "Standard"},         {"TBitBtn", "Additional"},
+                 {"TImageList", "Win32"},      {"TTimer", "System"},              {"TOpenDialog", "Dialogs"},
+                 {"TDataSource", "Data Access"}, {"TSQLiteDataSet", "Data Access"}, {"TKAVWebPlanner", "IntraWeb"}};
+    for (const TCase& c : cases) {
+        QList<QTreeWidgetItem*> found = palette->findItems(c.Class, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << c.Class;
+        ASSERT_NE(found[0]->parent(), nullptr) << c.Class;
+        EXPECT_EQ(found[0]->parent()->text(0), c.Page) << c.Class;
+        EXPECT_FALSE(found[0]->icon(0).isNull()) << c.Class;
+    }
+    for (const char* made : {"TMenuItem", "TTabSheet", "TAction", "TForm"})
+        EXPECT_TRUE(palette->findItems(made, Qt::MatchExactly | Qt::MatchRecursive).isEmpty()) << made;
+
+    ASSERT_TRUE(palette->Pick("TTimer"));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Surface()->ClientOrigin() + QPoint(300, 250));
+    TComponent* timer = Window->Form().Root()->FindComponent(u"Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(Window->Form().UndoName(), u"Add Timer1");
+    EXPECT_EQ(Surface()->ComponentAt(Surface()->ClientOrigin() + QPoint(310, 260)), timer);
+    ASSERT_TRUE(Window->Save());
+    EXPECT_NE(ReadFile(FormFile).find("  object Timer1: TTimer\r\n    Left = 300\r\n    Top = 250\r\n  end\r\n"),
+              std::string::npos)
+        << ReadFile(FormFile);
+}
+
 }  // namespace
