@@ -11,6 +11,8 @@
 #include "designer/QtBridge.h"
 #include "designer/TabOrderDialog.h"
 #include "FormAncestors.h"
+#include "formfile/ComponentReader.h"
+#include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -260,6 +263,9 @@ void TMainWindow::BuildMenus()
     guides->setCheckable(true);
     guides->setChecked(FSurface->SnapToGuides());
     connect(guides, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGuides(on); });
+    view->addSeparator();
+    QAction* preview = view->addAction(QStringLiteral("&Preview"), this, [this] { PreviewForm(); });
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
 
     // As form designers group them: lining up, sizing, spacing, centring, the order.
     QMenu* format = menuBar()->addMenu(QStringLiteral("F&ormat"));
@@ -633,6 +639,35 @@ void TMainWindow::SelectParent()
     if (!Is<TComponent>(FSelection[0])) return Select({ComponentOf(FSelection[0])});
     auto* component = static_cast<TComponent*>(FSelection[0]);
     if (component != root) Select({HolderOf(component, root)});
+}
+
+void TMainWindow::PreviewForm()
+{
+    TComponent* root = FForm.Root();
+    if (!Is<TCustomForm>(root)) return;
+    try {
+        // The designed form as objects (no text), read into a new form that is not designed.
+        std::vector<TComponent*> candidates;
+        std::function<void(const TComponent*)> collect = [&](const TComponent* owner) {
+            for (int i = 0; i < owner->ComponentCount(); ++i) {
+                candidates.push_back(owner->Components(i));
+                collect(owner->Components(i));
+            }
+        };
+        collect(root);
+        TBuilt built;
+        TFormFile objects;
+        objects.Root = std::move(*BuildObject(root, root, candidates, built));
+        auto form = std::make_unique<TForm>();
+        form->SetName(root->Name());
+        TLenientReadPolicy policy(objects);
+        ReadComponents(form.get(), objects.Root, policy);
+        for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
+        form->SetVisible(false);
+        form->ShowModal();
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
 }
 
 void TMainWindow::MoveInto(const std::vector<TComponent*>& components, TComponent* container)

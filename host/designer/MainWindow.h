@@ -97,6 +97,9 @@ public:
     void EditTabOrder();
     // Selects what holds the selection: a control's parent, an item's component, the form.
     void SelectParent();
+    // The form as it runs, in a window of its own until it is closed: a form of its own made
+    // from the designed one's components, its events unbound.
+    void PreviewForm();
     // Puts the components into Container where they lie on the form, or at its top-left
     // corner where they would not show there, as one step.
     void MoveInto(const std::vector<TComponent*>& components, TComponent* container);

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "designer/ComponentPalette.h"
+#include "designer/QtModalDriver.h"
 #include "designer/TabOrderDialog.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
@@ -434,6 +435,28 @@ TEST_F(ToolsTest, ThePaletteOffersTheClassesOnTheirPagesWithIcons)
     EXPECT_NE(ReadFile(FormFile).find("  object Timer1: TTimer\r\n    Left = 300\r\n    Top = 250\r\n  end\r\n"),
               std::string::npos)
         << ReadFile(FormFile);
+}
+
+// The preview shows the form as it runs, in a window of its own with its controls as
+// widgets; the designed form is left as it was.
+TEST_F(ToolsTest, ThePreviewShowsTheFormAsItRuns)
+{
+    QStringList shown;
+    TNextModal close([&shown](QWidget* modal) {
+        auto* window = qobject_cast<TFormWindow*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->Form()->IsDesigning());
+        for (const char16_t* name : {u"Panel1", u"Inner", u"Button1", u"Button2", u"Button3"})
+            if (TComponent* c = window->Form()->FindComponent(name))
+                if (window->WidgetOf(As<TControl>(c))) shown << QString::fromStdU16String(name);
+        EXPECT_EQ(window->WidgetOf(As<TControl>(window->Form()->FindComponent(u"Button2")))->geometry(), QRect(30, 60, 90, 30));
+        window->close();
+    });
+    Run("View", "Preview");
+    ASSERT_TRUE(close.Ran());
+    EXPECT_EQ(shown, (QStringList{"Panel1", "Inner", "Button1", "Button2", "Button3"}));
+    EXPECT_FALSE(Window->Form().Modified());
+    EXPECT_FALSE(Window->Form().CanUndo());
 }
 
 }  // namespace
