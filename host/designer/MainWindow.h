@@ -61,7 +61,14 @@ public:
     void PasteComponents(const QPoint* at = nullptr);
     void DeleteSelection();
 
-    TOpenForm& Form() { return FForm; }
+    // The form the views show, of the forms open at once.
+    TOpenForm& Form() const { return *FActive; }
+    std::vector<TOpenForm*> Forms() const;
+    // Shows Form, one of Forms, in the views.
+    void Activate(TOpenForm* form);
+    // Closes the form the views show, after asking about unsaved changes; another open one
+    // is shown then.
+    void CloseForm();
     TObjectInspector* Inspector() const { return FInspector; }
     // The inspector's Events page.
     TObjectInspector* EventInspector() const { return FEvents; }
@@ -115,6 +122,12 @@ private:
     void BuildMenus();
     void FillRecentMenu();
     void AddRecentFile(const std::string& fileName);
+    TOpenForm* AddForm();
+    TOpenForm* PlaceForNewForm();
+    // A form was opened in Form: the views show it.
+    void Opened(TOpenForm* form);
+    TOpenForm* FormOf(const std::string& fileName) const;
+    void FillWindowMenu();
     void FormChanged(const TFormChange& change);
     void FormReplacing();
     void SelectFirst();
@@ -140,7 +153,10 @@ private:
 
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
-    TOpenForm FForm;
+    // The forms open, and the one the views show (never null: a window without a form has
+    // one that is not open).
+    std::vector<std::unique_ptr<TOpenForm>> FForms;
+    TOpenForm* FActive = nullptr;
     TQtModalDriver FDriver;  // the widget library's front end
     TDesignFrontEndScope FDesignFrontEnd{*this};
 
@@ -155,6 +171,7 @@ private:
     QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
     QMenu* FRecentMenu = nullptr;
+    QMenu* FWindowMenu = nullptr;
     QAction* FSaveAction = nullptr;
     QAction* FRevertAction = nullptr;
     QAction* FUndoAction = nullptr;

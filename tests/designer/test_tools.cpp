@@ -108,6 +108,16 @@ protected:
         ADD_FAILURE() << "no " << text.toStdString() << " in " << menu.toStdString();
     }
     void SetOption(const char* action, bool on) { Window->findChild<QAction*>(action)->setChecked(on); }
+    // Answers the next message box with Button, noting its text in Asked.
+    static std::unique_ptr<TNextModal> AnswerEach(QStringList& asked, QMessageBox::StandardButton button)
+    {
+        return std::make_unique<TNextModal>([&asked, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            box->button(button)->click();
+        });
+    }
     // The form read back from its file.
     std::unique_ptr<TFormDocument> Saved() const { return TFormDocument::Open(FormFile.string()); }
 
@@ -457,6 +467,58 @@ TEST_F(ToolsTest, ThePreviewShowsTheFormAsItRuns)
     EXPECT_EQ(shown, (QStringList{"Panel1", "Inner", "Button1", "Button2", "Button3"}));
     EXPECT_FALSE(Window->Form().Modified());
     EXPECT_FALSE(Window->Form().CanUndo());
+}
+
+// Several forms are open at once, each with its own history; the Window menu shows one
+// or another, and closing asks about each that has unsaved changes.
+TEST_F(ToolsTest, SeveralFormsAreOpenAtOnceEachWithItsOwnHistory)
+{
+    TOpenForm* tools = &Window->Form();
+    Pick({u"Button1"});
+    Run("Format", "Bring to Front");
+    const fs::path second = Folder / "second.dfm";
+    std::ofstream(second, std::ios::binary) << "object Second: TForm\r\n  Caption = 'Second'\r\n  ClientHeight = 100\r\n"
+                                               "  ClientWidth = 200\r\nend\r\n";
+    Window->OpenForm(second.string());
+    ASSERT_EQ(Window->Forms().size(), 2u);
+    EXPECT_NE(&Window->Form(), tools);
+    EXPECT_EQ(Window->Form().Root()->Name(), u"Second");
+    EXPECT_EQ(TComponentTree::ComponentOf(Window->ComponentTree()->topLevelItem(0)), Window->Form().Root());
+    EXPECT_FALSE(Window->Form().CanUndo());
+    EXPECT_TRUE(tools->CanUndo());
+
+    // The Window menu lists both, the one shown ticked; choosing the other shows it again.
+    QMenu* windows = Window->Menu("Window");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction* action : windows->actions()) listed << action->text() + (action->isChecked() ? "+" : "");
+    EXPECT_EQ(listed, (QStringList{"tools.dfm *", "second.dfm+"}));
+    windows->actions()[0]->trigger();
+    EXPECT_EQ(&Window->Form(), tools);
+    EXPECT_EQ(Surface()->ComponentAt(Centre(u"Button1")), Control(u"Button1"));
+    Window->Undo();
+    EXPECT_FALSE(tools->Modified());
+
+    // Opening an open form shows it; closing asks about each form changed.
+    Window->OpenForm(second.string());
+    EXPECT_EQ(Window->Form().Root()->Name(), u"Second");
+    Window->Select({Window->Form().Root()});
+    Window->Inspector()->CommitText(Window->Inspector()->FindRow("Caption"), "Changed");
+    Window->Activate(tools);
+    Pick({u"Button2"});
+    Run("Format", "Send to Back");
+    QStringList asked;
+    std::unique_ptr<TNextModal> next;
+    TNextModal first([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked << box->text();
+        next = AnswerEach(asked, QMessageBox::Discard);  // the question after this one
+        box->button(QMessageBox::Discard)->click();
+    });
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(asked, (QStringList{"Save changes to tools.dfm?", "Save changes to second.dfm?"}));
 }
 
 }  // namespace
