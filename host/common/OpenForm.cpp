@@ -373,6 +373,14 @@ TComponent* TOpenForm::Add(TClass cls, TComponent* parent, TPoint at, const std:
         } else if (place) {
             place(component);
         }
+        // A form without a menu takes a new one of the class its Menu is for, as the
+        // platforms' designers have it.
+        const TPropInfo* menu = GetPropInfo(Root()->ClassType(), u"Menu");
+        if (menu && menu->Set && menu->PropType->Kind == TTypeKind::tkClass && menu->PropType->ClassType &&
+            component->InheritsFrom(menu->PropType->ClassType) && !GetObjectProp(Root(), menu)) {
+            FStep->Taken.push_back({TStateTarget(Root()), TObjectState::Take(Root(), false)});
+            SetObjectProp(Root(), menu, component);
+        }
         FindData({component});
     } catch (...) {
         CancelChange();

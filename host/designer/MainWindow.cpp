@@ -182,6 +182,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 TMainWindow::~TMainWindow()
 {
     delete FItemsEditor;
+    delete FMenuEditor;
     FInspector->Clear();
     FEvents->Clear();
     for (auto& form : FForms) {
@@ -878,6 +879,7 @@ void TMainWindow::FormReplacing()
 {
     // The components are about to go: nothing may keep them.
     delete FItemsEditor;
+    if (FMenuEditor) FMenuEditor->Forget();
     FInspector->Clear();
     FEvents->Clear();
     FSelection.clear();
@@ -900,14 +902,24 @@ void TMainWindow::FormChanged(const TFormChange& change)
             if (component) selection.push_back(component);
         }
         Select(selection);
+        ShowMenuEditorAgain();
     } else if (root && (change.All || change.Structure || !change.Components.empty())) {
         FSurface->FormChanged(change);
         FInspector->RefreshValues();
         FEvents->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
         if (change.All || change.Structure) FillComponentTree();
+        ShowMenuEditorAgain();
     }
     UpdateTitle();
+}
+
+void TMainWindow::ShowMenuEditorAgain()
+{
+    // The menu designer stays while its menu is on the form shown.
+    if (!FMenuEditor) return;
+    if (FMenuEditor->Menu()->Owner() == Form().Root() && Form().Root()) FMenuEditor->Refresh();
+    else delete FMenuEditor;
 }
 
 void TMainWindow::FillComponentTree()
@@ -981,6 +993,52 @@ bool TMainWindow::EditFont(TFont& font)
     if (chosen.strikeOut()) style |= FontStyleBit(TFontStyle::fsStrikeOut);
     font.SetStyle(style);
     return true;
+}
+
+void TMainWindow::EditMenu(TMenu& menu, IDesigner*)
+{
+    if (FMenuEditor && FMenuEditor->Menu() == &menu) {
+        FMenuEditor->raise();
+        FMenuEditor->activateWindow();
+        return;
+    }
+    delete FMenuEditor;
+    FMenuEditor = new TMenuEditorWindow(menu, this);
+    FMenuEditor->AddItem = [this](TComponent* holder, int index) -> TMenuItem* {
+        TMenuItem* added = nullptr;
+        try {
+            added = As<TMenuItem>(Form().Add(TMenuItem::StaticClass(), holder, {}, [&](TComponent* item) {
+                auto* made = As<TMenuItem>(item);
+                made->SetParentComponent(holder);
+                TMenuItem* parent = made->Parent();
+                parent->Remove(made);
+                parent->Insert(index, made);
+                made->SetCaption(made->Name());  // as the platforms' menu designers name a new item
+            }));
+        } catch (const std::exception& e) {
+            ReportException(this, e);
+        }
+        return added;
+    };
+    FMenuEditor->DeleteItem = [this](TMenuItem* item) {
+        try {
+            Form().Delete(u"Delete " + item->Name(), {item});
+        } catch (const std::exception& e) {
+            ReportException(this, e);
+        }
+    };
+    FMenuEditor->MoveItem = [this](TMenuItem* item, int by) {
+        Step(u"Move " + item->Name() + (by < 0 ? u" Up" : u" Down"), {item}, [&] {
+            TMenuItem* parent = item->Parent();
+            int at = parent->IndexOf(item);
+            parent->Remove(item);
+            parent->Insert(at + by, item);
+        });
+    };
+    connect(FMenuEditor, &TMenuEditorWindow::ItemSelected, this, [this](TComponent* item) {
+        if (item) Select({item});
+    });
+    FMenuEditor->show();
 }
 
 bool TMainWindow::ConfirmDiscard()

@@ -10,6 +10,7 @@
 #include "OpenForm.h"
 #include "designer/Arrange.h"
 #include "designer/ItemsEditorWindow.h"
+#include "designer/MenuEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "vcl/Dialogs.h"
 
@@ -79,6 +80,8 @@ public:
     TComponentTree* ComponentTree() const { return FComponentTree; }
     // The open window of the collection editor, or nullptr.
     TItemsEditorWindow* ItemsEditor() const { return FItemsEditor; }
+    // The open menu designer, or nullptr.
+    TMenuEditorWindow* MenuEditor() const { return FMenuEditor; }
     QAction* UndoAction() const { return FUndoAction; }
     QAction* RedoAction() const { return FRedoAction; }
     // The files opened or saved lately, the latest first (kept in the user's settings).
@@ -128,6 +131,7 @@ private:
     void Opened(TOpenForm* form);
     TOpenForm* FormOf(const std::string& fileName) const;
     void FillWindowMenu();
+    void ShowMenuEditorAgain();
     void FormChanged(const TFormChange& change);
     void FormReplacing();
     void SelectFirst();
@@ -137,6 +141,8 @@ private:
     void EditCollection(TCollectionEditor& editor) override;
     // Qt's font dialog on the font's name, size and style.
     bool EditFont(TFont& font) override;
+    // The menu designer window, whose changes are steps of the form.
+    void EditMenu(TMenu& menu, IDesigner* designer) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     // Surface: where on the design surface the menu was asked for (a paste from it goes there).
     void ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface = nullptr);
@@ -170,6 +176,7 @@ private:
     TComponentTree* FComponentTree;
     QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
+    QPointer<TMenuEditorWindow> FMenuEditor;
     QMenu* FRecentMenu = nullptr;
     QMenu* FWindowMenu = nullptr;
     QAction* FSaveAction = nullptr;

@@ -627,6 +627,28 @@ bool ShowFontDialog(TFont& Font)
     return FrontEnd && FrontEnd->EditFont(Font);
 }
 
+void ShowMenuDesigner(TMenu& Menu, IDesigner* Designer)
+{
+    if (FrontEnd) FrontEnd->EditMenu(Menu, Designer);
+}
+
+QEV_DEFINE_CLASS(TMenuEditor, TComponentEditor)
+
+void TMenuEditor::Edit()
+{
+    if (auto* menu = Is<TMenu>(GetComponent())) ShowMenuDesigner(*menu, GetDesigner());
+}
+
+void TMenuEditor::ExecuteVerb(int)
+{
+    Edit();
+}
+
+String TMenuEditor::GetVerb(int)
+{
+    return u"Menu Designer…";
+}
+
 // ---- Component editors ------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TComponentEditor, TInterfacedObject)
@@ -694,6 +716,7 @@ void RegisterDefaultPropertyEditors()
     RegisterPropertyEditor(TComponent::StaticClass()->ClassTypeInfo(), nullptr, u"", TComponentProperty::StaticClass());
     RegisterPropertyEditor(TypeInfoTColor(), nullptr, u"", TColorProperty::StaticClass());
     RegisterPropertyEditor(TFont::StaticClass()->ClassTypeInfo(), nullptr, u"", TFontProperty::StaticClass());
+    RegisterComponentEditor(TMenu::StaticClass(), TMenuEditor::StaticClass());
     RegisterPropertyEditor(TypeInfoString(), TComponent::StaticClass(), u"Name", TComponentNameProperty::StaticClass());
 }
 

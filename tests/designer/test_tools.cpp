@@ -5,11 +5,13 @@
 #include "MainWindowFixture.h"
 
 #include "designer/ComponentPalette.h"
+#include "designer/MenuEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "designer/TabOrderDialog.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/ControlDrawing.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 #include <QClipboard>
@@ -519,6 +521,62 @@ TEST_F(ToolsTest, SeveralFormsAreOpenAtOnceEachWithItsOwnHistory)
     });
     EXPECT_TRUE(Window->close());
     EXPECT_EQ(asked, (QStringList{"Save changes to tools.dfm?", "Save changes to second.dfm?"}));
+}
+
+// The menu designer: a main menu from the palette becomes the form's menu; a double-click
+// opens its designer, whose items are added, named, moved and deleted as steps, shown in the
+// form's menu bar, and saved as the file's items inside each other.
+TEST_F(ToolsTest, TheMenuDesignerMakesTheFormsMenuAsSteps)
+{
+    auto* palette = Window->findChild<TComponentPalette*>();
+    ASSERT_TRUE(palette->Pick("TMainMenu"));
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, Surface()->ClientOrigin() + QPoint(300, 240));
+    auto* menu = As<TMainMenu>(Window->Form().Root()->FindComponent(u"MainMenu1"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(As<TForm>(Window->Form().Root())->Menu(), menu);
+
+    QTest::mouseDClick(Surface(), Qt::LeftButton, {}, Surface()->ComponentRect(menu).center());
+    TMenuEditorWindow* designer = Window->MenuEditor();
+    ASSERT_NE(designer, nullptr);
+    const int clientTop = Surface()->ClientOrigin().y();
+    QTest::mouseClick(designer->AddButton(), Qt::LeftButton);
+    auto* file = As<TMenuItem>(Window->Form().Root()->FindComponent(u"MenuItem1"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Window->Form().UndoName(), u"Add MenuItem1");
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{file});
+    Window->Inspector()->CommitText(Window->Inspector()->FindRow("Caption"), "&File");
+    QTest::mouseClick(designer->AddInsideButton(), Qt::LeftButton);  // MenuItem2, inside File
+    designer->ItemTree()->setCurrentItem(designer->ItemTree()->topLevelItem(0));
+    QTest::mouseClick(designer->AddButton(), Qt::LeftButton);  // MenuItem3, after File
+    Window->Inspector()->CommitText(Window->Inspector()->FindRow("Caption"), "&Help");
+    QTest::mouseClick(designer->UpButton(), Qt::LeftButton);
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), u"&Help");
+    EXPECT_EQ(file->Count(), 1);
+    EXPECT_EQ(designer->ItemTree()->topLevelItem(1)->text(0), "&File");
+    EXPECT_EQ(Window->Form().UndoName(), u"Move MenuItem3 Up");
+    // The form shows a menu bar above its client area now.
+    EXPECT_GT(Surface()->ClientOrigin().y(), clientTop);
+
+    // Deleted and undone, File comes back with what it holds; the menu bar shows the items.
+    designer->ItemTree()->setCurrentItem(designer->ItemTree()->topLevelItem(1));
+    QTest::mouseClick(designer->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(menu->Items()->Count(), 1);
+    ASSERT_NE(Window->MenuEditor(), nullptr);
+    EXPECT_EQ(designer->ItemTree()->topLevelItemCount(), 1);
+    Window->Undo();
+    EXPECT_EQ(menu->Items()->Items(1), file);
+    EXPECT_EQ(file->Count(), 1);
+    EXPECT_EQ(designer->ItemTree()->topLevelItemCount(), 2);
+
+    ASSERT_TRUE(Window->Save());
+    std::unique_ptr<TFormDocument> saved = Saved();
+    auto* read = As<TForm>(saved->Root());
+    ASSERT_NE(read->Menu(), nullptr);
+    ASSERT_EQ(read->Menu()->Items()->Count(), 2);
+    EXPECT_EQ(read->Menu()->Items()->Items(0)->Caption(), u"&Help");
+    EXPECT_EQ(read->Menu()->Items()->Items(1)->Caption(), u"&File");
+    EXPECT_EQ(read->Menu()->Items()->Items(1)->Count(), 1);
 }
 
 }  // namespace
