@@ -6,6 +6,13 @@
 QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
          tbsWholeDropDown)
 
+QEV_ENUM(TEdgeBorder, int, ebLeft, ebTop, ebRight, ebBottom)
+PTypeInfo TypeInfoTEdgeBorders();
+QEV_ENUM(TEdgeStyle, int, esNone, esRaised, esLowered)
+QEV_ENUM(TTBDrawingStyle, int, dsNormal, dsGradient)
+QEV_EVENT_NAME(TTBCustomDrawEvent)
+QEV_EVENT_NAME(TTBCustomDrawBtnEvent)
+
 class TToolButton;
 
 // A bar of tool buttons. Buttons put on it take its ButtonWidth and ButtonHeight (as do
@@ -28,12 +35,16 @@ public:
     void SetList(bool Value) { FList = Value; }
     bool Wrapable() const { return FWrapable; }
     void SetWrapable(bool Value) { FWrapable = Value; }
+    // The pictures of the buttons' ImageIndex.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
 
 protected:
     void ControlInserted(TControl* Control) override;
 
 private:
     void SizeButton(TToolButton* Button) const;
+    TCustomImageList* FImages = nullptr;
     int FButtonWidth = 23, FButtonHeight = 22;
     bool FShowCaptions = false, FFlat = true, FList = false, FWrapable = true;
 };
@@ -52,6 +63,10 @@ public:
     void SetImageIndex(int Value) { FImageIndex = Value; }
     bool Down() const { return FDown; }
     void SetDown(bool Value) { FDown = Value; }
+    bool ImageIndexStored() const;  // an action's is the action's to write
+
+protected:
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
 
 private:
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
