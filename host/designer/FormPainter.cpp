@@ -1,6 +1,5 @@
 #include "designer/FormPainter.h"
 
-#include "designer/PlannerPainter.h"
 #include "formfile/UnknownClasses.h"
 #include "planner/ImageDecoders.h"
 #include "vcl/ComCtrls.h"
@@ -8,6 +7,7 @@
 #include "vcl/GraphicControls.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -129,18 +129,14 @@ bool IsHiddenPage(const TControl* control)
 class TPainter {
 public:
     TFormPicture Picture;
+    // What is drawn anew: all of the picture, or the pixels of this part of it.
+    std::optional<TRect> Clip;
 
     // Paints the controls inside Parent onto Target, whose top-left corner is at Origin on
     // the picture; Shown is the part of the picture that Parent lets show.
     void PaintChildren(const TWinControl& parent, TBitmap& target, TPoint origin, TPoint atTarget, const TRect& shown)
     {
-        // Controls without a window lie beneath those with one, as the platform draws them.
-        std::vector<TControl*> order;
-        for (int i = 0; i < parent.ControlCount(); ++i)
-            if (!Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
-        for (int i = 0; i < parent.ControlCount(); ++i)
-            if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
-        for (TControl* control : order) {
+        for (TControl* control : DrawingOrder(parent)) {
             if (IsHiddenPage(control)) continue;
             TRect place = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
             TRect onTarget = Offset(place, atTarget);
@@ -148,6 +144,11 @@ public:
             TRect visible = Intersect(bounds, shown);
             Picture.Places.push_back({control, bounds, visible});
             if (visible.Right <= visible.Left) continue;
+            // What lies outside the part drawn anew keeps its pixels; only its place is new.
+            if (Clip && Intersect(visible, *Clip).Right <= 0) {
+                if (auto* container = Is<TWinControl>(control)) PlaceChildren(*container, {bounds.Left, bounds.Top}, visible);
+                continue;
+            }
             // The raster ends where the control stops showing; the rasters of a control and
             // those inside it live together, so a file of huge nested controls is drawn
             // only as far as a budget of pixels goes.
@@ -160,14 +161,42 @@ public:
             CopyFrom(own, target, {onTarget.Left, onTarget.Top});
             DrawControl(*control, *own.Canvas());
             if (auto* image = Is<TImage>(control)) DrawImagePicture(*image, own);
-            if (auto* container = Is<TWinControl>(control))
-                PaintChildren(*container, own, {bounds.Left, bounds.Top}, {0, 0}, visible);
+            // Its children lie in its client area, as its platform places that.
+            if (auto* container = Is<TWinControl>(control)) {
+                TRect client = Offset(container->ClientArea(), {bounds.Left, bounds.Top});
+                PaintChildren(*container, own, {client.Left, client.Top}, {client.Left - bounds.Left, client.Top - bounds.Top},
+                              Intersect(visible, client));
+            }
             CopyInto(target, own, {onTarget.Left, onTarget.Top});
             FLivePixels -= pixels;
         }
     }
 
 private:
+    // Controls without a window lie beneath those with one, as the platform draws them.
+    static std::vector<TControl*> DrawingOrder(const TWinControl& parent)
+    {
+        std::vector<TControl*> order;
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (!Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        return order;
+    }
+
+    // The places of the controls inside Parent, as PaintChildren finds them, without drawing.
+    void PlaceChildren(const TWinControl& parent, TPoint origin, const TRect& shown)
+    {
+        for (TControl* control : DrawingOrder(parent)) {
+            if (IsHiddenPage(control)) continue;
+            TRect bounds = Offset(FilePlace(control->Left(), control->Top(), control->Width(), control->Height()), origin);
+            TRect visible = Intersect(bounds, shown);
+            Picture.Places.push_back({control, bounds, visible});
+            if (auto* container = Is<TWinControl>(control); container && visible.Right > visible.Left)
+                PlaceChildren(*container, {bounds.Left, bounds.Top}, visible);
+        }
+    }
+
     static constexpr int64_t PixelBudget = int64_t(4) * MaxSide * MaxSide;
     int64_t FLivePixels = 0;
 };
@@ -293,6 +322,21 @@ std::vector<String> MainMenuCaptions(const TComponent* root)
     return captions;
 }
 
+// A component placed by its package but not drawn by it: a box labelled with its name and class.
+void DrawComponentBox(TCanvas& canvas, const TRect& box, const TComponent* component, TFont* font)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(box);
+    canvas.Brush()->SetColor(clBtnShadow);
+    canvas.FrameRect(box);
+    canvas.Font()->Assign(font);
+    canvas.Font()->SetColor(clBtnShadow);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(Rect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1), box.Left + 3, box.Top + 2,
+                    component->Name() + u": " + component->ClassName());
+}
+
 // The title bar's buttons as the platform shows them, right to left: none without the
 // system menu; close; minimise and maximise together when either is asked for (the other
 // one disabled) and the border has them; help where they are not.
@@ -393,10 +437,17 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
     DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons);
 }
 
-void DrawGrid(TCanvas& canvas, const TRect& client)
+// The grid's dots in Area, the first of them at Origin.
+void DrawGrid(TCanvas& canvas, const TRect& area, TPoint origin)
 {
-    for (int y = client.Top; y < client.Bottom; y += GridStep)
-        for (int x = client.Left; x < client.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
+    auto first = [](int from, int at) { return at + ((from - at) % GridStep + GridStep) % GridStep; };
+    for (int y = first(area.Top, origin.Y); y < area.Bottom; y += GridStep)
+        for (int x = first(area.Left, origin.X); x < area.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
+}
+
+bool SameRect(const TRect& a, const TRect& b)
+{
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
 }  // namespace
@@ -456,15 +507,25 @@ void SetKeptPosition(TComponent* Component, TPoint At)
     if (At.Y != now.Y) kept.SetText(size_t(KeptInteger(kept, u"Top")), IntToStr(At.Y));
 }
 
+bool AdapterBounds(const TComponent* Component, TRect& Bounds)
+{
+    if (dynamic_cast<const TControl*>(Component)) return false;
+    TDesignAdapter* adapter = FindDesignAdapter(Component);
+    return adapter && adapter->GetBounds(Component, Bounds);
+}
+
 bool IsNonVisual(const TComponent* Component, const TComponent* Root)
 {
-    if (Component == Root || dynamic_cast<const TControl*>(Component) || dynamic_cast<const TKAVCustomWebPlanner*>(Component))
-        return false;
+    TRect bounds;
+    if (Component == Root || dynamic_cast<const TControl*>(Component) || AdapterBounds(Component, bounds)) return false;
     const TComponent* parent = Component->GetParentComponent();
     return parent == nullptr || parent == Root || dynamic_cast<const TControl*>(parent) != nullptr;
 }
 
-TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
+namespace {
+
+// PaintForm, or with Previous and Area RepaintForm.
+TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture* Previous, const TRect* Area)
 {
     auto* form = Is<TWinControl>(Root);
     auto* customForm = Is<TCustomForm>(Root);
@@ -481,7 +542,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
 
     // What the form holds, for a form that gives no size, and where its icons go.
     int right = 0, bottom = 0;
-    std::vector<TComponent*> planners, icons;
+    // Components that a package places and draws, with where they are.
+    std::vector<std::pair<TComponent*, TRect>> adapted;
+    std::vector<TComponent*> icons;
     std::vector<TPoint> iconPlaces;
     std::vector<bool> placed;
     for (int i = 0; form && i < form->ControlCount(); ++i) {
@@ -492,10 +555,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     }
     for (int i = 0; i < Root->ComponentCount(); ++i) {
         TComponent* component = Root->Components(i);
-        if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-            planners.push_back(component);
-            TRect r = FilePlace(planner->Left(), planner->Top(), std::clamp(planner->Width(), 1, MaxPlannerSide),
-                                std::clamp(planner->Height(), 1, MaxPlannerSide));
+        if (TRect bounds; AdapterBounds(component, bounds)) {
+            TRect r = FilePlace(bounds.Left, bounds.Top, std::clamp(bounds.Width(), 1, MaxSide), std::clamp(bounds.Height(), 1, MaxSide));
+            adapted.push_back({component, r});
             right = std::max(right, r.Right);
             bottom = std::max(bottom, r.Bottom);
         } else if (IsNonVisual(component, Root)) {
@@ -544,33 +606,49 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption + menuBar);
     picture.Client = Rect(FormMargin + border, FormMargin + border + caption + menuBar, FormMargin + border + width,
                           FormMargin + border + caption + menuBar + height);
-    picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
-    TBitmap& raster = *picture.Raster;
-    TCanvas& canvas = *raster.Canvas();
-    canvas.Brush()->SetColor(clAppWorkSpace);
-    canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
-    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), CaptionButtons(Root, style));
-    if (menuBar > 0) {
-        canvas.Font()->Assign(&SystemFont());  // the menu's, whatever the form's
-        DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
-                    menu);
+    // The client area drawn: all of it, or where a repaint asks for within the same frame.
+    TRect drawn = picture.Client;
+    const bool again = Previous && Area && Previous->Raster && SameRect(Previous->Frame, picture.Frame);
+    if (again) {
+        drawn = Intersect(*Area, picture.Client);
+        painter.Clip = drawn;
+        picture.Raster = std::move(Previous->Raster);
+    } else {
+        picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
+        TCanvas& canvas = *picture.Raster->Canvas();
+        canvas.Brush()->SetColor(clAppWorkSpace);
+        canvas.FillRect(Rect(0, 0, picture.Raster->Width(), picture.Raster->Height()));
+        DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), CaptionButtons(Root, style));
+        if (menuBar > 0) {
+            canvas.Font()->Assign(&SystemFont());  // the menu's, whatever the form's
+            DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
+                        menu);
+        }
     }
+    TBitmap& raster = *picture.Raster;
 
-    // The client area, with its grid, as one control whose children are the form's.
-    TBitmap client(width, height);
-    client.Canvas()->Brush()->SetColor(form ? form->Color() : clBtnFace);
-    client.Canvas()->FillRect(Rect(0, 0, width, height));
-    DrawGrid(*client.Canvas(), Rect(0, 0, width, height));
+    // The client area, with its grid, as one control whose children are the form's; Shift is
+    // where the client area's corner lies on what is drawn.
     TPoint origin{picture.Client.Left, picture.Client.Top};
+    TPoint shift{picture.Client.Left - drawn.Left, picture.Client.Top - drawn.Top};
+    TBitmap client(std::max(drawn.Width(), 1), std::max(drawn.Height(), 1));
+    client.Canvas()->Brush()->SetColor(form ? form->Color() : clBtnFace);
+    client.Canvas()->FillRect(Rect(0, 0, client.Width(), client.Height()));
+    DrawGrid(*client.Canvas(), Rect(0, 0, client.Width(), client.Height()), shift);
     picture.Places.push_back({Root, picture.Frame, picture.Frame});
-    if (form) painter.PaintChildren(*form, client, origin, {0, 0}, picture.Client);
-    for (TComponent* component : planners) {
-        auto* planner = static_cast<TKAVCustomWebPlanner*>(component);
-        std::unique_ptr<TBitmap> drawn = PaintPlanner(planner);
-        TRect place = FilePlace(planner->Left(), planner->Top(), drawn->Width(), drawn->Height());
+    if (form) painter.PaintChildren(*form, client, origin, shift, picture.Client);
+    auto onDrawn = [&](const TRect& bounds) { return drawn.Width() > 0 && Intersect(bounds, drawn).Right > 0; };
+    for (const auto& [component, place] : adapted) {
         TRect bounds = Offset(place, origin);
         picture.Places.push_back({component, bounds, Intersect(bounds, picture.Client)});
-        CopyInto(client, *drawn, {place.Left, place.Top});
+        if (!onDrawn(bounds)) continue;
+        // A component its package doesn't draw is a box with its name and class.
+        std::unique_ptr<TBitmap> drawn = FindDesignAdapter(component)->Paint(component);
+        if (!drawn) {
+            drawn = std::make_unique<TBitmap>(place.Width(), place.Height());
+            DrawComponentBox(*drawn->Canvas(), Rect(0, 0, place.Width(), place.Height()), component, font);
+        }
+        CopyInto(client, *drawn, {place.Left + shift.X, place.Top + shift.Y});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         // A component on a frame inside the form has its place on that frame.
@@ -581,10 +659,24 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
             at.Y += offset.Y;
         }
         TRect icon = Rect(at.X, at.Y, at.X + ComponentIconSize, at.Y + ComponentIconSize);
-        DrawIcon(*client.Canvas(), icons[i], icon, font);
         TRect bounds = Offset(icon, origin);
         picture.Places.push_back({icons[i], bounds, Intersect(bounds, picture.Client)});
+        // The name below the icon is drawn too.
+        if (onDrawn(Rect(bounds.Left - ComponentIconSize, bounds.Top, bounds.Right + ComponentIconSize, bounds.Bottom + 16)))
+            DrawIcon(*client.Canvas(), icons[i], Offset(icon, shift), font);
     }
-    CopyInto(raster, client, origin);
+    if (drawn.Width() > 0 && drawn.Height() > 0) CopyInto(raster, client, {drawn.Left, drawn.Top});
     return std::move(painter.Picture);
+}
+
+}  // namespace
+
+TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
+{
+    return Paint(Root, Document, nullptr, nullptr);
+}
+
+void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area)
+{
+    Picture = Paint(Root, Document, &Picture, &Area);
 }

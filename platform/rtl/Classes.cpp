@@ -646,10 +646,19 @@ TCollectionItem* TCollection::Add()
 
 TCollectionItem* TCollection::Insert(int index)
 {
+    return Insert(index, FNextID);
+}
+
+TCollectionItem* TCollection::Insert(int index, int id)
+{
     if (index < 0 || index > Count()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    // Identities from FNextID on are free: only one given back can be taken.
+    if (id < FNextID && std::any_of(FItems.begin(), FItems.end(), [id](const TCollectionItem* item) { return item->FID == id; }))
+        throw EListError(u"The collection has an item of identity " + IntToStr(id) + u" already");
     auto* item = As<TCollectionItem>(FItemClass->NewInstance());
     item->FCollection = this;
-    item->FID = FNextID++;
+    item->FID = id;
+    FNextID = std::max(FNextID, id + 1);
     FItems.insert(FItems.begin() + index, item);
     Changed();
     return item;

@@ -289,6 +289,9 @@ public:
     TCollectionItem* Items(int index) const;
     TCollectionItem* Add();
     TCollectionItem* Insert(int index);
+    // An item made again with the identity it had (an undone deletion); EListError when an
+    // item of the collection has it.
+    TCollectionItem* Insert(int index, int id);
     void Delete(int index);
     void Clear();
     int IndexOf(const TCollectionItem* item) const;

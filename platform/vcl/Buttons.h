@@ -79,6 +79,10 @@ public:
 protected:
     void ActionChange(const TCustomAction* Action, bool Reading) override;
 
+protected:
+    // A new speed button shows no text: it is made for a glyph.
+    bool TakesNameAsText() const override { return false; }
+
 private:
     bool FFlat = false;
     bool FDown = false;

@@ -356,7 +356,7 @@ const TLayoutRules& TControl::LayoutRules() const
 {
     const TControl* top = this;
     while (top->FParent) top = top->FParent;
-    if (auto* form = dynamic_cast<const TCustomForm*>(top)) return form->LayoutRules();
+    if (auto* form = Is<TCustomForm>(const_cast<TControl*>(top))) return form->LayoutRules();
     return VclLayout();
 }
 
@@ -557,6 +557,23 @@ void TControl::SetText(const String& Value)
 void TControl::TextChanged()
 {
     NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetName(const String& Value)
+{
+    const TComponent* owner = Owner();
+    bool follows = IsDesigning() && !IsLoading() && !(owner && (owner->ComponentState() & csLoading)) && FText == Name() &&
+                   TakesNameAsText();
+    TComponent::SetName(Value);
+    if (follows) SetText(Value);
+}
+
+bool TControl::TakesNameAsText() const
+{
+    for (const char16_t* name : {u"Caption", u"Text"})
+        if (const TPropInfo* p = GetPropInfo(ClassType(), name); p && p->Set && p->PropType->Kind == TTypeKind::tkUString)
+            return true;
+    return false;
 }
 
 void TControl::SetVisible(bool Value)
@@ -871,6 +888,29 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     for (const TControl* c = Control; c != nullptr; c = c->FParent)
         if (c == this) return true;
     return false;
+}
+
+int TWinControl::ControlIndex(const TControl* Control) const
+{
+    const auto& controls = Children().Controls;
+    auto it = std::find(controls.begin(), controls.end(), Control);
+    return it == controls.end() ? -1 : int(it - controls.begin());
+}
+
+void TWinControl::SetControlIndex(TControl* Control, int Index)
+{
+    int from = ControlIndex(Control);
+    if (from < 0) return;
+    auto& controls = FChildren->Controls;
+    Index = std::clamp(Index, 0, int(controls.size()) - 1);
+    if (Index == from) return;
+    auto at = controls.begin();
+    if (Index < from) std::rotate(at + Index, at + from, at + from + 1);
+    else std::rotate(at + from, at + from + 1, at + Index + 1);
+    // Aligned children share the room in their order.
+    if (std::any_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) AlignControls();
+    NotifyView(TControlChange::ccChanged);
+    Invalidate();
 }
 
 const std::vector<TWinControl*>& TWinControl::TabList() const

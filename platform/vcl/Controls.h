@@ -207,6 +207,11 @@ public:
     bool ExplicitBoundGiven(int Index) const { return Layout().ExplicitGiven >> (Index & 3) & 1; }
     void SetExplicitBound(int Index, int Value);
 
+    // A control that a designer names while its text is its name (or, new, still empty)
+    // takes the new name as its text, as the platform's controls that show one do; not while
+    // it is read, and not when its text is its own.
+    void SetName(const String& Value) override;
+
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
     // sets it.
@@ -318,6 +323,9 @@ protected:
     void AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
+    // Whether the control shows its name as its text when a designer names it: by default
+    // one whose class publishes its Caption or Text.
+    virtual bool TakesNameAsText() const;
     // Visible changed; the default tells the view and has what became visible painted.
     virtual void VisibleChanged();
     virtual void Paint() {}
@@ -459,6 +467,11 @@ public:
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
     bool ContainsControl(const TControl* Control) const;
+    // A child's place among the children, which is the order they are drawn and aligned in
+    // (the first lies at the back); −1 for a control that isn't a child. Setting it moves the
+    // child there (a place past the end: last, in front).
+    int ControlIndex(const TControl* Control) const;
+    void SetControlIndex(TControl* Control, int Index);
 
     // The position among the parent's focusable children; setting it moves the control
     // there (a value past the end moves it last).
