@@ -157,7 +157,8 @@ public:
 
 private:
     bool IsCustom() const { return FKind == TBitBtnKind::bkCustom; }
-    bool CaptionStored() const { return !FDefaultCaption && Caption() != KindCaption(FKind); }
+    // Neither the kind's caption nor its action's.
+    bool OwnCaptionStored() const { return CaptionStored() && !FDefaultCaption && Caption() != KindCaption(FKind); }
 
     std::unique_ptr<TBitmap> FGlyph;
     int FNumGlyphs = 1;

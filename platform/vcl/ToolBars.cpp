@@ -20,10 +20,10 @@ QEV_DEFINE_CLASS(TToolBar, TWinControl,
                   Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
                   StoredWhen(Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption), &TControl::CaptionStored),
                   Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   Property(u"List", &TToolBar::List, &TToolBar::SetList),
                   Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
                   Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable),
-                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   RareProperty(u"AllowTextButtons", TypeInfoBoolean(), int64_t(0)),
                   RareProperty(u"BorderWidth", TypeInfoInteger(), int64_t(0)),
                   RareProperty(u"Customizable", TypeInfoBoolean(), int64_t(0)),
@@ -79,14 +79,6 @@ void TToolBar::SetButtonHeight(int Value)
 }
 
 // ---- TToolButton ----------------------------------------------------------------------
-
-void TToolBar::SetImages(TCustomImageList* Value)
-{
-    if (Value == FImages) return;
-    FImages = Value;
-    FreeNotification(Value);
-    NotifyView(TControlChange::ccChanged);
-}
 
 bool TToolButton::ImageIndexStored() const
 {

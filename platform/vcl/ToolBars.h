@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/ImgList.h"
 
 QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
          tbsWholeDropDown)
@@ -35,9 +36,9 @@ public:
     void SetList(bool Value) { FList = Value; }
     bool Wrapable() const { return FWrapable; }
     void SetWrapable(bool Value) { FWrapable = Value; }
-    // The pictures of the buttons' ImageIndex.
+    // The pictures the buttons' ImageIndex picks from; nullptr when none.
     TCustomImageList* Images() const { return FImages; }
-    void SetImages(TCustomImageList* Value);
+    void SetImages(TCustomImageList* Value) { SetComponentReference(FImages, Value); }
 
 protected:
     void ControlInserted(TControl* Control) override;
