@@ -1,5 +1,7 @@
 #include "vcl/ToolBars.h"
 
+#include "vcl/ActnList.h"
+
 QEV_ENUM_TYPEINFO(TToolButtonStyle)
 QEV_ENUM_TYPEINFO(TEdgeBorder)
 QEV_ENUM_TYPEINFO(TEdgeStyle)
@@ -121,3 +123,4 @@ TToolBar* TToolButton::ToolBar() const
 {
     return Is<TToolBar>(Parent());
 }
+

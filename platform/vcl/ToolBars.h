@@ -64,12 +64,13 @@ public:
     void SetImageIndex(int Value) { FImageIndex = Value; }
     bool Down() const { return FDown; }
     void SetDown(bool Value) { FDown = Value; }
-    bool ImageIndexStored() const;  // an action's is the action's to write
 
 protected:
+    // An action gives its image too.
     void ActionChange(const TCustomAction* Action, bool Reading) override;
 
 private:
+    bool ImageIndexStored() const;
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
     int FImageIndex = -1;
     bool FDown = false;
