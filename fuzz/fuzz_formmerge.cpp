@@ -220,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             binary[0] = TFormFile::Parse(base->TextAs(TFormFormat::ffBinary));
             binary[1] = TFormFile::Parse(ours->TextAs(TFormFormat::ffBinary));
             binary[2] = TFormFile::Parse(theirs->TextAs(TFormFormat::ffBinary));
-        } catch (const EWriteError&) {
-            return 0;  // a name too long for a stream
+        } catch (const EFilerError&) {
+            return 0;  // a name too long for a stream, or a stream the form file target would find at fault
         }
         // Compared with the merge of their text (a conversion to binary may itself lose what a
         // value held, which is the form file target's concern).
