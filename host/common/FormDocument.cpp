@@ -53,11 +53,44 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
+// The objects of a control's child controls follow the order of its controls, which is the
+// order they are drawn and aligned in (one brought to the front comes last); an object that
+// isn't one of them keeps its place among them.
+template <class TMapped>
+void FollowControlOrder(const std::vector<TMapped>& mapped)
+{
+    std::unordered_map<const TFormObject*, const TControl*> controlOf;
+    for (const auto& m : mapped)
+        if (auto* control = Is<TControl>(m.Component)) controlOf[m.Node] = control;
+    for (const auto& m : mapped) {
+        auto* parent = Is<TWinControl>(m.Component);
+        if (!parent || parent->ControlCount() < 2) continue;
+        std::unordered_map<const TControl*, int> place;
+        for (int i = 0; i < parent->ControlCount(); ++i) place[parent->Controls(i)] = i;
+        auto& children = m.Node->Children;
+        std::vector<size_t> slots;
+        std::vector<int> order;
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto control = controlOf.find(children[i].get());
+            if (control == controlOf.end() || control->second->Parent() != parent) continue;
+            slots.push_back(i);
+            order.push_back(place[control->second]);
+        }
+        if (std::is_sorted(order.begin(), order.end())) continue;
+        std::vector<std::pair<int, std::unique_ptr<TFormObject>>> moving;
+        for (size_t k = 0; k < slots.size(); ++k) moving.emplace_back(order[k], std::move(children[slots[k]]));
+        std::stable_sort(moving.begin(), moving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < slots.size(); ++k) children[slots[k]] = std::move(moving[k].second);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Learns which components of a document go away while the designer works.
+// Learns which components of a document are destroyed while the designer works. One that
+// only leaves its owner (a deletion that an undo may take back) is alive still: whether it
+// is back when the form is saved, its owner tells.
 class TRemovalWatcher : public TComponent {
 public:
     std::set<const TComponent*> Gone;
@@ -65,7 +98,7 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override
     {
-        if (operation == TOperation::opRemove) Gone.insert(component);
+        if (operation == TOperation::opRemove && (component->ComponentState() & csDestroying)) Gone.insert(component);
     }
 };
 
@@ -157,13 +190,15 @@ void TFormDocument::Load(std::string_view text)
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
-    FRoot->SetDesigning(true);
-    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
+    // Named as read, before it is designed: a form that a designer names takes the name as
+    // its caption.
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
         FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
     }
+    FRoot->SetDesigning(true);
+    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     FState->RootName = FRoot->Name();
     TLenientReadPolicy policy(FTree);
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
@@ -181,6 +216,60 @@ void TFormDocument::Load(std::string_view text)
         r.Node->Fold();
     }
     FState->Deviations.Commit();
+}
+
+// ---- TMadeValues ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the property Path at Value is one that a new object has of its own and that its
+// object's text can leave out. Its place stays, as form files always give it; so does a
+// sub-object's value (Font.Name), which may stand for more than itself: written, it says
+// that the font is the object's own, not its parent's.
+bool OwnMade(const std::unordered_map<String, std::string>& made, StringView path, const TFormValue& value)
+{
+    if (IsBoundsProperty(path) || path.find(u'.') != StringView::npos) return false;
+    auto it = made.find(UpperCase(path));
+    return it != made.end() && it->second == FormValueText(value, 0, "\n");
+}
+
+}  // namespace
+
+const std::unordered_map<String, std::string>* TMadeValues::Made(const TComponent* component)
+{
+    // An object of a class the list doesn't know keeps what its file gives it.
+    if (KeptPropertiesOf(component) || component->ClassType()->IsAbstract()) return nullptr;
+    auto [at, added] = FClasses.try_emplace(component->ClassType());
+    auto& values = at->second;
+    if (added) {
+        try {
+            std::unique_ptr<TComponent> fresh(CreateComponent(component->ClassType(), nullptr));
+            for (const TEntry& e : CollectComponent(fresh.get(), fresh.get()))
+                if (!e.IsCollection) values[UpperCase(e.Path)] = FormValueText(FormValueOf(e), 0, "\n");
+        } catch (const Exception&) {
+            values.clear();  // nothing known of a new one: everything stays
+        }
+    }
+    return &values;
+}
+
+void TMadeValues::DropFrom(TFormObject& node, const TComponent* component)
+{
+    const auto* values = Made(component);
+    if (!values) return;
+    std::erase_if(node.Properties(), [&](const TFormProperty& p) { return OwnMade(*values, p.Name(), p.Value); });
+}
+
+std::vector<String> TMadeValues::Written(const TComponent* component, const TComponent* root)
+{
+    const auto* values = Made(component);
+    std::vector<String> written;
+    for (const TEntry& e : CollectComponent(component, root)) {
+        if (!e.Stored) continue;
+        if (values && !e.Kept && !e.IsCollection && OwnMade(*values, e.Path, FormValueOf(e))) continue;
+        written.push_back(UpperCase(e.Path));
+    }
+    return written;
 }
 
 std::vector<String> TFormDocument::Problems() const
@@ -279,7 +368,12 @@ std::string TFormDocument::Text()
         if (!parentNode) parentNode = &FTree.Root;
         parentNode->Children.push_back(std::move(object));
     }
-    for (const auto& [component, node] : built) state.Map(component, node);
+    TMadeValues made;
+    for (const auto& [component, node] : built) {
+        made.DropFrom(*node, component);
+        state.Map(component, node);
+    }
+    FollowControlOrder(state.Mapped);
     return FTree.Text();
 }
 

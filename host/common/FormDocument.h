@@ -10,7 +10,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// What a new object of each class has of its own, once that class is asked about: an object
+// that the designer made (from the palette, or pasted) is written with what was set on it
+// and its place, never with what its class gives every new one (a button's colour), which
+// reading gives back anyway.
+class TMadeValues {
+public:
+    // Takes out of Node, the object written for Component, the properties at the values a
+    // new object of its class has; its bounds stay, as form files always give them.
+    void DropFrom(TFormObject& node, const TComponent* component);
+    // The paths (upper case: "FONT.SIZE") that an object made anew with Component's values
+    // would be written with: what the inspector shows as off its default.
+    std::vector<String> Written(const TComponent* component, const TComponent* root);
+
+private:
+    // By upper-case path, the value a new object of Component's class has; nullptr when
+    // there is nothing to go by (a class the list doesn't know, one that can't be made).
+    const std::unordered_map<String, std::string>* Made(const TComponent* component);
+
+    // Of each class asked about: by upper-case path, the text of the value a new object has.
+    std::unordered_map<TClass, std::unordered_map<String, std::string>> FClasses;
+};
 
 // A form file opened for the designer: the tree as read plus the components made from it.
 // Lenient where the resource reader is strict (TLenientReadPolicy): every object is a

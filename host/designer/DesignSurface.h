@@ -10,6 +10,7 @@
 
 #include "designer/FormPainter.h"
 #include "designide/DesignEditors.h"
+#include "OpenForm.h"
 
 #include <QImage>
 #include <QWidget>
@@ -21,10 +22,16 @@ class TDesignSurface : public QWidget {
 public:
     explicit TDesignSurface(QWidget* parent = nullptr);
 
-    // The form to show; nullptr for none.
-    void SetDocument(const TFormDocument* document);
+    // The form to show and change (every change a step of its history); nullptr for none.
+    void SetForm(TOpenForm* form);
     // Draws every component afresh from its properties.
     void Refresh();
+    // Shows what a change of the form touched: draws again where the components it names
+    // were and are now, or everything when it changed more.
+    void FormChanged(const TFormChange& change);
+    // Marks where Components were drawn and where they are now, to be drawn again before
+    // the surface is next painted or asked what it shows.
+    void Invalidate(const std::vector<TComponent*>& components);
     void SetSelection(const TDesignerSelections& selection);
     // What the surface marks with grips.
     const TDesignerSelections& Selection() const { return FSelection; }
@@ -37,7 +44,14 @@ public:
     QImage ComponentImage(const TComponent* component) const;
     // Where the form's client area begins: the form's Left and Top count from here.
     QPoint ClientOrigin() const;
-    const QImage& Image() const { return FImage; }
+    // The innermost container at the point (AsContainer), and the point in its coordinates;
+    // nullptr when there is none.
+    TWinControl* ContainerAt(QPoint point, TPoint& local) const;
+    const QImage& Image() const
+    {
+        Flush();
+        return FImage;
+    }
 
     // The class that the next click on the surface makes a component of (nullptr: none).
     void SetPendingClass(TClass cls);
@@ -52,9 +66,6 @@ signals:
     void ComponentsSelected(const TDesignerSelections& components, bool add);
     // A double-click: run the component's editor.
     void ComponentDoubleClicked(TComponent* component);
-    // The components were moved, resized or added; StepName says what, for the undo step:
-    // "Move Button1", "Size Button1", "Move 3 components", "Add Button1".
-    void ComponentsChanged(const QString& stepName);
     void PendingClassChanged(TClass cls);
 
 protected:
@@ -86,12 +97,20 @@ private:
     void ApplyDrag(QPoint delta);
     void SizeForm(QPoint delta);
     void Place(QPoint point);
-    void Changed(const String& verb, const std::vector<TComponent*>& components);
+    // "Move Button1", "Size 3 components": the step a change of Components makes.
+    static String StepName(const String& verb, const std::vector<TComponent*>& components);
 
-    const TFormDocument* FDocument = nullptr;
+    // Draws what Invalidate marked.
+    void Flush() const;
+    // Where Component is on the picture as its properties say now; empty when not known.
+    QRect CurrentRect(TComponent* component) const;
+
+    TOpenForm* FForm = nullptr;
     TComponent* FRoot = nullptr;
-    TFormPicture FPicture;
-    QImage FImage;
+    // The picture is drawn again where it is out of date when it is next looked at.
+    mutable TFormPicture FPicture;
+    mutable QImage FImage;
+    mutable QRect FDirty;
     TDesignerSelections FSelection;
     TClass FPendingClass = nullptr;
 

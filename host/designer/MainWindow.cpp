@@ -8,7 +8,6 @@
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
-#include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -89,7 +88,16 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
-    FInspector->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
+    FInspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
+        // Typing into the same value of the same objects again joins the step before.
+        String key;
+        if (typed) {
+            key = u"typed " + name;
+            for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
+        }
+        FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
+    };
+    FInspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
     FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));
@@ -125,12 +133,10 @@ TMainWindow::TMainWindow(const std::string& packageFile)
             if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
         Select(selection);
     });
-    connect(FSurface, &TDesignSurface::ComponentsChanged, this,
-            [this](const QString& stepName) { FForm.Record(FromQString(stepName)); });
     FSurface->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FSurface, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         TComponent* component = FSurface->ComponentAt(pos);
-        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos));
+        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos), &pos);
     });
     connect(FComponentList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         EditComponent(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
@@ -149,7 +155,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
         Select(selection);
     });
     FForm.OnReplacing = [this] { FormReplacing(); };
-    FForm.OnChanged = [this] { FormChanged(); };
+    FForm.OnChanged = [this](const TFormChange& change) { FormChanged(change); };
     resize(1280, 760);
     UpdateTitle();
 }
@@ -205,7 +211,14 @@ void TMainWindow::BuildMenus()
     edit->addSeparator();
     FCutAction = edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [this] { CutSelection(); });
     FCopyAction = edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
-    FPasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { PasteComponents(); });
+    FPasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] {
+        if (FPasteAt) {
+            QPoint at = *FPasteAt;
+            PasteComponents(&at);
+        } else {
+            PasteComponents();
+        }
+    });
     FDeleteAction = edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -247,20 +260,24 @@ void TMainWindow::FillRecentMenu()
     if (FRecentMenu->isEmpty()) FRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
 }
 
-void TMainWindow::SelectFirstPlanner()
+void TMainWindow::SelectFirst()
 {
     TComponent* root = FForm.Root();
     if (!root) return;
-    // The first planner, as a form designer selects what it opens.
-    for (int i = 0; i < root->ComponentCount(); ++i)
-        if (Is<TKAVCustomWebPlanner>(root->Components(i))) return Select({root->Components(i)});
+    // The first component that its package is about (a planner), as a form designer
+    // selects what it opens.
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        TComponent* component = root->Components(i);
+        if (TDesignAdapter* adapter = FindDesignAdapter(component); adapter && adapter->SelectedFirst(component))
+            return Select({component});
+    }
     Select({root});
 }
 
 void TMainWindow::OpenForm(const std::string& fileName)
 {
     FForm.Open(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
     AddRecentFile(fileName);
 }
 
@@ -280,7 +297,7 @@ bool TMainWindow::OpenStartForm(const std::string& fileName)
 void TMainWindow::OpenUntitled(const std::string& fileName)
 {
     FForm.OpenUntitled(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
 }
 
 void TMainWindow::NewForm()
@@ -370,10 +387,11 @@ void TMainWindow::Redo()
     }
 }
 
-void TMainWindow::Step(const String& name, const std::function<void()>& change)
+void TMainWindow::Step(const String& name, const std::vector<TPersistent*>& objects, const std::function<void()>& change,
+                       bool items)
 {
     try {
-        FForm.Change(name, change);
+        FForm.Change(name, objects, change, items);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -393,10 +411,8 @@ void TMainWindow::CopySelection()
 {
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty() || !FForm.IsOpen()) return;
-    std::vector<String> names;
-    for (TComponent* component : components) names.push_back(component->Name());
     try {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(FForm.Document()->Text(), names)));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(components, FForm.Root())));
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -410,23 +426,22 @@ void TMainWindow::CutSelection()
     DeleteComponents(u"Cut");
 }
 
-void TMainWindow::PasteComponents()
+void TMainWindow::PasteComponents(const QPoint* at)
 {
     if (!FForm.IsOpen()) return;
     try {
-        // Into the one selected container, else into the form.
-        TWinControl* container = FSelection.size() == 1 ? AsContainer(ComponentOf(FSelection[0]), FForm.Root()) : nullptr;
-        std::vector<String> pasted;
-        std::string text = PasteComponentsText(FForm.Document()->Text(), QGuiApplication::clipboard()->text().toStdString(),
-                                               pasted, container ? container->Name() : String());
-        std::vector<String> selected = std::move(FSelectedNames);
-        FSelectedNames = pasted;  // what the new form selects
-        try {
-            FForm.ChangeText(u"Paste " + JoinNames(pasted), text);
-        } catch (...) {
-            FSelectedNames = std::move(selected);
-            throw;
-        }
+        // Into the container under the mouse, or the one selected, else into the form.
+        TComponent* root = FForm.Root();
+        TWinControl* container = nullptr;
+        TPoint local{};
+        if (at) container = FSurface->ContainerAt(*at, local);
+        else if (FSelection.size() == 1) container = AsContainer(ComponentOf(FSelection[0]), root);
+        TComponent* parent = container ? static_cast<TComponent*>(container) : root;
+        TFormFile objects = PastedObjects(QGuiApplication::clipboard()->text().toStdString(), root, parent, at ? &local : nullptr);
+        std::vector<String> names;
+        for (const auto& object : objects.Root.Children) names.push_back(object->Name());
+        std::vector<TComponent*> pasted = FForm.AddObjects(u"Paste " + JoinNames(names), objects, parent);
+        Select({pasted.begin(), pasted.end()});
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -443,16 +458,12 @@ void TMainWindow::DeleteComponents(const String& stepVerb)
     if (components.empty()) return;
     std::vector<String> names;
     for (TComponent* component : components) names.push_back(component->Name());
-    Step(stepVerb + u" " + JoinNames(names), [&] {
-        TComponent* root = FForm.Root();
-        FSelectedNames = {root->Name()};
-        // Nothing may show the components while they go; a component may take others it
-        // holds with it, so each is looked up again.
-        FormReplacing();
-        for (const String& name : names)
-            if (TComponent* component = root->FindComponent(name)) delete component;
-        FForm.Designer().Modified();
-    });
+    try {
+        FSelectedNames = {FForm.Root()->Name()};
+        FForm.Delete(stepVerb + u" " + JoinNames(names), components);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
 }
 
 void TMainWindow::Select(const TDesignerSelections& selection)
@@ -476,10 +487,10 @@ void TMainWindow::Select(const TDesignerSelections& selection)
 void TMainWindow::EditComponent(TComponent* component)
 {
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
-    Step(u"Edit " + component->Name(), [&] {
+    Step(u"Edit " + component->Name(), {component}, [&] {
         TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
         editor->Edit();
-    });
+    }, true);
 }
 
 QMenu* TMainWindow::ContextMenu(TComponent* component)
@@ -491,7 +502,8 @@ QMenu* TMainWindow::ContextMenu(TComponent* component)
         for (int i = 0; i < editor->GetVerbCount(); ++i) {
             String verb = editor->GetVerb(i);
             menu->addAction(ToQString(verb), this, [this, editor, i, verb] {
-                Step(StepNameOfVerb(verb) + u" " + editor->GetComponent()->Name(), [&] { editor->ExecuteVerb(i); });
+                Step(StepNameOfVerb(verb) + u" " + editor->GetComponent()->Name(), {editor->GetComponent()},
+                     [&] { editor->ExecuteVerb(i); }, true);
             });
         }
     } catch (const std::exception& e) {
@@ -502,13 +514,15 @@ QMenu* TMainWindow::ContextMenu(TComponent* component)
     return menu;
 }
 
-void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos)
+void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface)
 {
     if (!component) return;
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
     // Gone at once: its verbs hold the component editor, which must not outlive the package.
     std::unique_ptr<QMenu> menu(ContextMenu(component));
+    if (surface) FPasteAt = *surface;
     menu->exec(globalPos);
+    FPasteAt.reset();
 }
 
 void TMainWindow::SurfaceClicked(TComponent* component, bool toggle)
@@ -528,20 +542,20 @@ void TMainWindow::FormReplacing()
     delete FItemsEditor;
     FInspector->Clear();
     FSelection.clear();
-    FSurface->SetDocument(nullptr);
+    FSurface->SetForm(nullptr);
     FFillingList = true;
     FComponentList->clear();
     FFillingList = false;
     FNewComponents = true;
 }
 
-void TMainWindow::FormChanged()
+void TMainWindow::FormChanged(const TFormChange& change)
 {
     TComponent* root = FForm.Root();
     if (FNewComponents && root) {
-        // Show them, with what was selected before (by name: these are other objects).
+        // Show them, with what was selected before (by name: the views let go of them).
         FNewComponents = false;
-        FSurface->SetDocument(FForm.Document());
+        FSurface->SetForm(&FForm);
         FillComponentList();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
@@ -549,11 +563,11 @@ void TMainWindow::FormChanged()
             if (component) selection.push_back(component);
         }
         Select(selection);
-    } else {
-        FSurface->Refresh();
+    } else if (root && (change.All || change.Structure || !change.Components.empty())) {
+        FSurface->FormChanged(change);
         FInspector->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
-        FillComponentList();
+        if (change.All || change.Structure) FillComponentList();
     }
     UpdateTitle();
 }
@@ -608,7 +622,9 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
     }
     delete FItemsEditor;
     FItemsEditor = new TItemsEditorWindow(editor, this);
-    FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
+    FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) {
+        FForm.Change(name, {ComponentOf(FItemsEditor->Collection())}, change, true);
+    };
     connect(FItemsEditor, &TItemsEditorWindow::ItemSelected, this, [this](TPersistent* item) {
         if (item) Select({item});
         else if (FItemsEditor) Select({ComponentOf(FItemsEditor->Collection())});

@@ -7,13 +7,15 @@
 #pragma once
 
 #include "DesignSession.h"
-#include "designer/DesignedForm.h"
+#include "OpenForm.h"
 #include "designer/ItemsEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "vcl/Dialogs.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -50,13 +52,15 @@ public:
     void Undo();
     void Redo();
 
-    // The Edit menu's commands on the selected components (the form itself excluded).
+    // The Edit menu's commands on the selected components (the form itself excluded). A
+    // paste goes into the one selected container (else onto the form); At (on the design
+    // surface) puts it into the container there, under the mouse.
     void CopySelection();
     void CutSelection();
-    void PasteComponents();
+    void PasteComponents(const QPoint* at = nullptr);
     void DeleteSelection();
 
-    TDesignedForm& Form() { return FForm; }
+    TOpenForm& Form() { return FForm; }
     TObjectInspector* Inspector() const { return FInspector; }
     QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
@@ -85,19 +89,22 @@ private:
     void BuildMenus();
     void FillRecentMenu();
     void AddRecentFile(const std::string& fileName);
-    void FormChanged();
+    void FormChanged(const TFormChange& change);
     void FormReplacing();
-    void SelectFirstPlanner();
+    void SelectFirst();
     void FillComponentList();
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
-    void ShowContextMenu(TComponent* component, QPoint globalPos);
+    // Surface: where on the design surface the menu was asked for (a paste from it goes there).
+    void ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface = nullptr);
     // Deletes the selected components as the step "Verb Names".
     void DeleteComponents(const String& stepVerb);
-    // Runs Change as the undo step Name, reporting what it raises.
-    void Step(const String& name, const std::function<void()>& change);
+    // Runs Change as the undo step Name on Objects (their items too when Items), reporting
+    // what it raises.
+    void Step(const String& name, const std::vector<TPersistent*>& objects, const std::function<void()>& change,
+              bool items = false);
     // The selected components other than the form.
     std::vector<TComponent*> SelectedComponents() const;
     // Asks before unsaved changes are lost; false when the user keeps them.
@@ -105,12 +112,13 @@ private:
 
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
-    TDesignedForm FForm;
+    TOpenForm FForm;
     TQtModalDriver FDriver;  // the widget library's front end
     TDesignFrontEndScope FDesignFrontEnd{*this};
 
     TDesignerSelections FSelection;
-    std::vector<String> FSelectedNames;  // kept across an undo, which makes new components
+    std::vector<String> FSelectedNames;  // kept while the views let go of the components
+    std::optional<QPoint> FPasteAt;      // where on the surface the open context menu was asked for
     TObjectInspector* FInspector;
     QLineEdit* FFilter;
     TDesignSurface* FSurface;

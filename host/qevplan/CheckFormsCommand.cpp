@@ -91,7 +91,7 @@ TOutcome Check(const std::string& fileName, std::string& reason)
 
 int Run(const TCommandLine& Line)
 {
-    Session();  // puts the classes of the platform and the planner in the class list
+    Session();  // puts the classes of the platform in the class list
     int unreadable = 0;
     std::vector<std::string> files = FormFiles(Line.Args(), unreadable);
     if (files.empty() && !unreadable) throw EFOpenError(u"No form files (.dfm, .lfm) found");

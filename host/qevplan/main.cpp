@@ -165,7 +165,8 @@ TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& For
     if (!session.Package()) session.LoadPackage();
     if (standardInput) session.OpenForm(TFormDocument::FromText(ReadStandardInput(), "standard input"));
     else session.OpenForm(FormFile);
-    if (!QuietProblems) ReportProblems(std::cerr, ShownBytes(FormFile), session.Form()->Problems(), VerboseProblems);
+    if (!QuietProblems)
+        ReportProblems(std::cerr, ShownBytes(FormFile), session.Form().Document()->Problems(), VerboseProblems);
     return session;
 }
 

@@ -83,6 +83,8 @@ public:
 
     std::vector<TReadComponent> Read;
 
+    void ReadInto(TComponent* parent, TFormObject& node) { ReadChildren(node, parent, FRoot); }
+
     void ReadRoot(TFormObject& node)
     {
         Start(FRoot, node);
@@ -452,6 +454,14 @@ std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, 
 {
     TComponentReader reader(Root, Policy);
     reader.ReadRoot(Node);
+    reader.Finish();
+    return std::move(reader.Read);
+}
+
+std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Parent, TFormObject& Node, TReadPolicy& Policy)
+{
+    TComponentReader reader(Root, Policy);
+    reader.ReadInto(Parent, Node);
     reader.Finish();
     return std::move(reader.Read);
 }

@@ -96,6 +96,11 @@ struct TReadComponent {
 // children, the references, then Loaded(). Returns the components read, Root first.
 std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
 
+// Reads the objects inside Node into new components inside Parent, owned by Root (pasted
+// components): their properties, their references (to each other and to Root's components),
+// then Loaded() for each. Returns the components read.
+std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Parent, TFormObject& Node, TReadPolicy& Policy);
+
 // The ordinal that Value gives a property of Type (an integer, a character, an enumeration or
 // a set, integer constants by name); EPropertyError when it gives none.
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value);

@@ -112,7 +112,7 @@ QEV_DEFINE_CLASS(TTabSheet, TWinControl,
                   NotStored(Property(u"Top", TypeInfoInteger(), &TTabSheet::Top, &TTabSheet::SetTop)),
                   NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
                   NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
-                  Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
+                  StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption), &TControl::CaptionStored),
                   Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)

@@ -7,8 +7,9 @@ QEV_ENUM_TYPEINFO(TToolButtonStyle)
 QEV_DEFINE_CLASS(TToolBar, TWinControl,
                  {Property(u"ButtonHeight", TypeInfoInteger(), &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight),
                   Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
-                  Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption),
+                  StoredWhen(Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption), &TControl::CaptionStored),
                   Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   Property(u"List", &TToolBar::List, &TToolBar::SetList),
                   Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
                   Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable)})
@@ -48,7 +49,8 @@ void TToolBar::SetButtonHeight(int Value)
 // ---- TToolButton ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TToolButton, TControl,
-                 {Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"Down", &TToolButton::Down, &TToolButton::SetDown),
                   Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
                   Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle)})

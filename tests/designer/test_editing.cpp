@@ -132,7 +132,7 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
     std::string saved = ReadFile(Folder / "pasted.dfm");
     size_t end = Original.rfind("end");
     EXPECT_EQ(saved.substr(0, end), Original.substr(0, end));
-    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 24\r\n    Top = 24\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 24\r\n    Top = 24\r\n"), std::string::npos) << saved.substr(end - 200);
 
     Window->Undo();
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"Planner2"), nullptr);
@@ -178,21 +178,21 @@ TEST_F(EditingTest, DeleteKeyOnTheListDeletesButInTheInspectorEditsText)
 
 TEST_F(EditingTest, PastedNamesAreFreeAndReferencesAmongThemFollow)
 {
-    const std::string form =
-        "object F: TForm\r\n  object A1: TDataSource\r\n  end\r\n  object B: TSQLiteDataSet\r\n  end\r\nend\r\n";
-    const std::string clipboard =
-        "object A1: TDataSource\n  DataSet = B\nend\nobject B: TSQLiteDataSet\nend\nobject C7: TDataSource\n  DataSet = A1\nend\n";
-    std::vector<String> pasted;
-    TFormFile result = TFormFile::Parse(PasteComponentsText(form, clipboard, pasted));
-    EXPECT_EQ(pasted, (std::vector<String>{u"A2", u"B1", u"C7"}));
-    ASSERT_EQ(result.Root.Children.size(), 5u);
-    EXPECT_EQ(result.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"B1");
-    EXPECT_EQ(result.Root.Children[4]->FindProperty(u"DataSet")->Value.Str(), u"A2");
+    const std::string clipboard = "object DataSource1: TDataSource\n  DataSet = Appointments\nend\n"
+                                  "object Appointments: TSQLiteDataSet\nend\n"
+                                  "object Other7: TDataSource\n  DataSet = DataSource1\nend\n";
+    TComponent* root = Window->Form().Root();
+    TFormFile pasted = PastedObjects(clipboard, root, root, nullptr);
+    std::vector<String> names;
+    for (const auto& object : pasted.Root.Children) names.push_back(object->Name());
+    EXPECT_EQ(names, (std::vector<String>{u"DataSource2", u"Appointments1", u"Other7"}));
+    EXPECT_EQ(pasted.Root.Children[0]->FindProperty(u"DataSet")->Value.Str(), u"Appointments1");
+    EXPECT_EQ(pasted.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"DataSource2");
 
     const std::string notForms[] = {"", "hello", "object X: TForm\n"};
     for (const std::string& text : notForms) {
         try {
-            PasteComponentsText(form, text, pasted);
+            PastedObjects(text, root, root, nullptr);
             ADD_FAILURE() << text;
         } catch (const EReadError& e) {
             EXPECT_EQ(e.Message(), u"The clipboard holds no components");

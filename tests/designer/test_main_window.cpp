@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "designer/ItemsEditorWindow.h"
-#include "designer/PlannerPainter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -251,10 +250,11 @@ TEST_F(MainWindowTest, BackgroundFromTheFileDialogIsDrawnSavedAndReadBack)
     TIPicture expected;
     expected.LoadFromFile(Utf8ToString(picture.string()));
     EXPECT_EQ(Planner()->Background()->Data(), expected.Data());
-    // The planner shows it: the grid's first pixel is the picture's first (no band there).
-    TPlannerLayout layout = LayoutPlanner(Planner(), 760, 500);
+    // The planner shows it: the grid's first pixel, below the header and beside the side
+    // bar, is the picture's first (no band there).
     uint32_t first = expected.Pixels()[0];
-    EXPECT_EQ(SurfacePixel(layout.Grid.Left, layout.Grid.Top), QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF));
+    EXPECT_EQ(SurfacePixel(Planner()->SideBar()->Width(), Planner()->Header()->Height()),
+              QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF));
 
     ASSERT_TRUE(Window->Save());
     Window->OpenForm(FormFile.string());
