@@ -58,7 +58,12 @@ public:
     bool Down() const { return FDown; }
     void SetDown(bool Value) { FDown = Value; }
 
+protected:
+    // An action gives its image too.
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
+
 private:
+    bool ImageIndexStored() const;
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
     int FImageIndex = -1;
     bool FDown = false;

@@ -1,4 +1,5 @@
 #include "vcl/UnknownControls.h"
+#include "vcl/ActnList.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
@@ -369,7 +370,8 @@ TEST(ControlDrawing, ABitButtonOfAKindShowsItsGlyphBesideItsCaption)
 }
 
 // A tool button shows its bar's image of its ImageIndex: centred, or above its caption when
-// the bar shows captions; none for an index the list lacks; greyed when disabled.
+// the bar shows captions; none for an index the list lacks; greyed when disabled; its
+// action's when it follows one.
 TEST(ControlDrawing, AToolButtonShowsItsBarsImage)
 {
     TForm form;
@@ -398,6 +400,14 @@ TEST(ControlDrawing, AToolButtonShowsItsBarsImage)
             EXPECT_NE(Draw(*button).At(button->Width() / 2, button->Height() / 2), ColorToRGB(clRed)) << "disabled";
         }
     }
+    // A button that follows an action shows the action's image.
+    auto* action = new TAction(&form);
+    action->SetImageIndex(1);
+    auto* acting = new TToolButton(&form);
+    acting->SetParent(bar);
+    acting->SetAction(action);
+    EXPECT_EQ(Draw(*acting).At(acting->Width() / 2, acting->Height() / 2), ColorToRGB(clLime));
+
     bar->SetShowCaptions(true);
     bar->SetButtonHeight(36);
     auto* captioned = new TToolButton(&form);
