@@ -3,6 +3,9 @@
 #include "formfile/ComponentReader.h"
 #include "rtl/SysUtils.h"
 
+#include <cstdlib>
+#include <vector>
+
 // ---- TUnknownControl ------------------------------------------------------------------
 
 TClass TUnknownControl::StaticClass()
@@ -88,7 +91,24 @@ bool TUnknownControl::FollowKeptLayout()
 void TUnknownControl::Loaded()
 {
     const bool followed = FollowKeptLayout();
+    // Where the platform's rules don't put its children where its file says, its class lays
+    // them out in a way of its own (a grid, a stack of panels): they stay as they are.
+    std::vector<TRect> read;
+    for (int i = 0; i < ControlCount(); ++i) read.push_back(Controls(i)->BoundsRect());
     TWinControl::Loaded();
+    auto near = [](const TRect& a, const TRect& b) {
+        return std::abs(a.Left - b.Left) <= 2 && std::abs(a.Top - b.Top) <= 2 && std::abs(a.Right - b.Right) <= 2 &&
+               std::abs(a.Bottom - b.Bottom) <= 2;
+    };
+    bool moved = false;
+    for (int i = 0; i < ControlCount(); ++i) moved |= !near(Controls(i)->BoundsRect(), read[size_t(i)]);
+    if (moved) {
+        SetPlacesOwnChildren(true);
+        for (int i = 0; i < ControlCount(); ++i) {
+            const TRect& r = read[size_t(i)];
+            Controls(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        }
+    }
     // Its siblings were laid out before it knew its anchors.
     if (followed && Parent() && !(Parent()->ComponentState() & csLoading)) Parent()->AlignControls();
 }
