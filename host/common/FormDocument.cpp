@@ -207,7 +207,6 @@ void TFormDocument::Load(std::string_view text)
         FProblems.push_back(StringToUtf8(problem));
         FProblems.back().shrink_to_fit();
     }
-    for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
     FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         FState->Map(r.Component, r.Node);

@@ -49,6 +49,9 @@ public:
     virtual void ItemsGone(const TCollection* collection) = 0;
     // "OnClick = Button1Click": what the event property is given.
     virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
+    // Everything is read and the references are resolved; the components are told next
+    // that they are loaded.
+    virtual void AllRead() {}
 };
 
 // For form resources, which are part of the program: every problem raises EReadError
@@ -75,13 +78,16 @@ public:
     TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
+    // Each component and collection item keeps as text what its class doesn't publish
+    // before it is told it is loaded, so that it can read that then (the VCL's DesignSize).
+    void AllRead() override;
 
     // One "Line N: …" (in a binary file "Byte N: …") text each, in reading order.
     std::vector<String> Problems;
-    // What the class of each component or collection item doesn't publish, once per name.
-    std::vector<std::pair<TPersistent*, TKeptList>> Unpublished;
 
 private:
+    // What the class of each component or collection item doesn't publish, once per name.
+    std::vector<std::pair<TPersistent*, TKeptList>> FUnpublished;
     std::shared_ptr<const std::string> FText;
     TFormFormat FFormat;  // which says whether a node's Line is a line or a byte offset
     std::unordered_map<const TPersistent*, size_t> FUnpublishedAt;  // where each object's list is

@@ -303,7 +303,7 @@ void TControl::Place(int ALeft, int ATop, int AWidth, int AHeight)
 
 bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (!FParent || !IsAligned() || FParent->FAligning || FParent->IsLoading()) return false;
+    if (!FParent || !IsAligned() || FParent->FAligning || FParent->FPlacesOwnChildren || FParent->IsLoading()) return false;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return true;
     FParent->PlaceChildren(this, Rect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
     return true;
