@@ -231,12 +231,12 @@ void TCustomForm::Loaded()
     TFormFrame frame = FLayoutRules->FormSizeIsClientSize() || FIsFrame ? TFormFrame{} : FormFrame(FBorderStyle);
     int frameWidth = frame.Width(), frameHeight = frame.Height();
     // The client size the VCL's designer kept tells the frame where the file gives the outer
-    // size alone.
-    if (ReadDesignSize()) {
-        const TPoint client = DesignClientSize();
-        if (Width() >= client.X && Width() - client.X <= MaxFrame) frameWidth = Width() - client.X;
-        if (Height() >= client.Y && Height() - client.Y <= MaxFrame) frameHeight = Height() - client.Y;
-    }
+    // size alone; else the client size that its aligned controls fill where the file puts them.
+    TPoint client{-1, -1};
+    if (ReadDesignSize()) client = DesignClientSize();
+    else if (!FLayoutRules->FormSizeIsClientSize() && !FIsFrame) client = FLayoutRules->FilledClientSize(*this);
+    if (client.X >= 0 && Width() >= client.X && Width() - client.X <= MaxFrame) frameWidth = Width() - client.X;
+    if (client.Y >= 0 && Height() >= client.Y && Height() - client.Y <= MaxFrame) frameHeight = Height() - client.Y;
     int width = LoadedSide(FWidthGiven, Width(), frameWidth, FFrameWidth);
     int height = LoadedSide(FHeightGiven, Height(), frameHeight, FFrameHeight);
     SetBounds(Left(), Top(), width, height);

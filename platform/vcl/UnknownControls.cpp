@@ -21,9 +21,27 @@ TUnknownControl::TUnknownControl(String className, TKeptSet kept)
     FollowKeptAlign();
 }
 
+namespace {
+
+// The alignment of a class of another library whose file gives it none: as the platform's
+// tool bars, status bars, button panels and splitters have theirs, for a class whose name
+// ends as theirs do (which derives from them, as such classes do); else none.
+TAlign NamedAlign(StringView className)
+{
+    static const std::pair<StringView, TAlign> ends[] = {
+        {u"ToolBar", TAlign::alTop},        {u"CoolBar", TAlign::alTop},  {u"StatusBar", TAlign::alBottom},
+        {u"ButtonPanel", TAlign::alBottom}, {u"Splitter", TAlign::alLeft},
+    };
+    for (const auto& [end, align] : ends)
+        if (className.size() > end.size() && SameText(className.substr(className.size() - end.size()), end)) return align;
+    return TAlign::alNone;
+}
+
+}  // namespace
+
 void TUnknownControl::FollowKeptAlign()
 {
-    TAlign align = TAlign::alNone;
+    TAlign align = NamedAlign(ClassName());
     for (const TKeptProperty& p : FKept.Properties())
         if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
             if (int64_t value = GetEnumValue(TypeInfo<TAlign>(), p.Value.Str()); value >= 0) align = TAlign(value);

@@ -125,7 +125,8 @@ TEST(DocumentLayout, AnLfmKeepsItsLayoutAndAResizeKeepsItsClientSizesInStep)
 
 // The VCL's DesignSize is the client size the children were placed in: a frame's file gives
 // it with the frame's own size (a frame has no window frame), a form's where its client
-// size differs since, and after a resize it is the new client size.
+// size differs since, and after a resize it is the new client size. Without it, the form's
+// aligned controls tell its client size.
 TEST(DocumentLayout, DesignSizeIsTheClientSizeAnchoredChildrenCountFromAndFollowsAResize)
 {
     const std::string frame = "object Editor: TfrmEditor\n  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
@@ -146,6 +147,27 @@ TEST(DocumentLayout, DesignSizeIsTheClientSizeAnchoredChildrenCountFromAndFollow
                              "    Anchors = [akRight, akBottom]\n  end\nend\n";
     document = Open(form, "form.dfm");
     EXPECT_EQ(Control(*document, u"Ok")->BoundsRect(), Rect(310, 260, 385, 285));
+
+    // A file that gives a form's outer size alone tells its designer's frame by what the
+    // form's aligned controls fill.
+    const std::string outer = "object F: TForm
+  Width = 400
+  Height = 300
+"
+                              "  object Status: TPanel
+    Left = 0
+    Top = 246
+    Width = 392
+    Height = 19
+"
+                              "    Align = alBottom
+  end
+end
+";
+    document = Open(outer, "outer.dfm");
+    EXPECT_EQ(Control(*document, u"Status")->BoundsRect(), Rect(0, 246, 392, 265));
+    EXPECT_EQ(As<TForm>(document->Root())->ClientHeight(), 265);
+    EXPECT_EQ(document->Text(), outer);
 }
 
 // A control of an unknown class whose children the platform's rules would move from where
