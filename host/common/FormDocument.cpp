@@ -1,5 +1,6 @@
 #include "FormDocument.h"
 
+#include "FormAncestors.h"
 #include "formfile/ComponentReader.h"
 #include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
@@ -30,6 +31,13 @@ void DropLayout(TFormObject& object)
     object.DropLeadings();
     DropLayout(object.Properties());
     for (auto& child : object.Children) DropLayout(*child);
+}
+
+// Whether the tree reads over ancestors: an inherited root, or an inline object anywhere.
+bool HasAncestors(const TFormObject& node)
+{
+    return node.Kind != TFormObjectKind::okObject ||
+           std::any_of(node.Children.begin(), node.Children.end(), [](const auto& c) { return HasAncestors(*c); });
 }
 
 bool Contains(const TFormObject& tree, const TFormObject* node)
@@ -113,6 +121,9 @@ struct TFormDocument::TState {
     TRemovalWatcher Watcher;
     std::vector<TMapped> Mapped;  // in reading order, which moved objects keep
     TDeviations Deviations;
+    // The objects of components that only ancestors have, outside the tree until they get
+    // something to write.
+    std::unordered_map<const TFormObject*, std::unique_ptr<TFormObject>> Detached;
     // The root's name after reading: a root whose file name it refused keeps that name.
     String RootName;
 
@@ -201,20 +212,74 @@ void TFormDocument::Load(std::string_view text)
     if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     FState->RootName = FRoot->Name();
     TLenientReadPolicy policy(FTree);
+    if (HasAncestors(node)) {
+        FAncestors = std::make_unique<TFormAncestors>(FFileName);
+        policy.Ancestors = [this](const TFormObject& object) { return FAncestors->LevelsOf(object); };
+    }
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
+    if (FAncestors) {
+        FAncestors->MakeInstances(FRoot, read);
+        policy.Problems.insert(policy.Problems.end(), FAncestors->Problems().begin(), FAncestors->Problems().end());
+    }
     FProblems.reserve(FProblems.size() + policy.Problems.size());
     for (const String& problem : policy.Problems) {
         FProblems.push_back(StringToUtf8(problem));
         FProblems.back().shrink_to_fit();
     }
-    FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
+    std::unordered_set<const TComponent*> own;  // read from this file
+    for (const TReadComponent& r : read)
+        if (!r.Inherited) own.insert(r.Component);
+    FState->Mapped.reserve(own.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
-        FState->Map(r.Component, r.Node);
-        Reflect(r.Node->Properties(), CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
-                TReflectMode::Learn);
-        r.Node->Fold();
+        TFormObject* node = r.Node;
+        if (r.Inherited) {
+            if (own.count(r.Component)) continue;
+            auto made = std::make_unique<TFormObject>();
+            made->Kind = TFormObjectKind::okInherited;
+            made->SetName(r.Component->Name());
+            made->SetClassName(r.Component->ClassName());
+            node = made.get();
+            FState->Detached.emplace(node, std::move(made));
+            own.insert(r.Component);
+        }
+        FState->Map(r.Component, node);
+        Reflect(node->Properties(), EntriesOf(r.Component), r.Component, FState->Deviations, TReflectMode::Learn);
+        node->Fold();
     }
     FState->Deviations.Commit();
+}
+
+TEntries TFormDocument::EntriesOf(const TComponent* component) const
+{
+    TEntries entries = CollectComponent(component, FRoot);
+    if (const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr)
+        CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
+    return entries;
+}
+
+// A component that only ancestors have, changed now (or holding a component added since), is
+// written as an "inherited" object inside its parent's object, which goes in first if it is
+// such an object too.
+void TFormDocument::AttachInherited()
+{
+    TState& state = *FState;
+    auto attach = [&](auto& self, const TComponent* component) -> TFormObject* {
+        TFormObject* node = state.Find(component);
+        auto detached = node ? state.Detached.find(node) : state.Detached.end();
+        if (detached == state.Detached.end()) return node;
+        const TComponent* parent = component->GetParentComponent();
+        if (!parent || parent == component) parent = component->Owner();
+        TFormObject* parentNode = parent && parent != FRoot ? self(self, parent) : &FTree.Root;
+        if (!parentNode) parentNode = &FTree.Root;
+        parentNode->Children.push_back(std::move(detached->second));
+        state.Detached.erase(detached);
+        return node;
+    };
+    std::vector<const TComponent*> changed;
+    for (const auto& m : state.Mapped)
+        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() && (!it->second->Properties().empty() || !it->second->Children.empty()))
+            changed.push_back(m.Component);
+    for (const TComponent* component : changed) attach(attach, component);
 }
 
 // ---- TMadeValues ------------------------------------------------------------------------
@@ -351,8 +416,7 @@ std::string TFormDocument::Text()
             m.Node->DropHead();
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
-        Reflect(m.Node->Properties(), CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
-                TReflectMode::Apply);
+        Reflect(m.Node->Properties(), EntriesOf(m.Component), m.Component, state.Deviations, TReflectMode::Apply);
         m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
     state.Deviations.Commit();
@@ -372,6 +436,7 @@ std::string TFormDocument::Text()
         made.DropFrom(*node, component);
         state.Map(component, node);
     }
+    AttachInherited();
     FollowControlOrder(state.Mapped);
     return FTree.Text();
 }

@@ -2,6 +2,7 @@
 // line and the designer, with its one save path.
 #pragma once
 
+#include "formfile/ComponentWriter.h"
 #include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "vcl/UnknownControls.h"  // what a document's objects may be besides the known classes
@@ -49,6 +50,12 @@ private:
 // default), one newly set, the items of a collection that were added, changed or removed,
 // components the designer added or removed, names changed; everything else byte for byte.
 // The tree is kept once: what differed from it right after reading is known by a hash.
+//
+// An "inherited" form and an "inline" frame read over their ancestors' files (FormAncestors.h),
+// which are never written: a component writes what it changes of its ancestor, and one that
+// only an ancestor has gets an "inherited" object in the file once it changes.
+class TFormAncestors;
+
 class TFormDocument {
 public:
     // Raises EFOpenError when the file can't be read (not a regular file, larger than
@@ -87,12 +94,15 @@ private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
+    TEntries EntriesOf(const TComponent* component) const;  // what is stored of it, against its ancestor
+    void AttachInherited();
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
+    std::unique_ptr<TFormAncestors> FAncestors;
     // In UTF-8, half the room: a form may have as many problems as it has objects.
     std::vector<std::string> FProblems;
     std::optional<TFileStamp> FStamp;  // the file as read or last saved

@@ -5,6 +5,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/GraphicControls.h"
+#include "vcl/Menus.h"
 
 #include <algorithm>
 #include <optional>
@@ -252,73 +253,13 @@ TFont& SystemFont()
     return font;
 }
 
-// The elements of a set property of Component, published or kept as the file gives it;
-// false when it has none (the property is at its default).
-bool SetElements(const TComponent* component, StringView name, std::vector<String>& elements)
-{
-    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
-    if (prop && prop->PropType->Kind == TTypeKind::tkSet && prop->PropType->CompType) {
-        int64_t bits = GetOrdProp(component, prop);
-        const std::vector<String>& names = prop->PropType->CompType->EnumNames;
-        for (size_t i = 0; i < names.size() && i < 64; ++i)
-            if ((bits >> i) & 1) elements.push_back(names[i]);
-        return true;
-    }
-    if (const TKeptProperties* kept = KeptPropertiesOf(component))
-        for (const TKeptProperty& property : kept->Properties())
-            if (SameText(property.Name, name) && property.Value.Kind == TFormValueKind::vaSet) {
-                elements = property.Value.Elements();
-                return true;
-            }
-    return false;
-}
-
-// The text of a property of Component as its class publishes it or as the file gives it: a
-// string, an identifier, or the name of the component it refers to; false when it has none.
-bool PropertyText(const TComponent* component, StringView name, String& text)
-{
-    if (const TKeptProperties* kept = KeptPropertiesOf(component))
-        for (const TKeptProperty& property : kept->Properties())
-            if (SameText(property.Name, name))
-                if (property.Value.Kind == TFormValueKind::vaString || property.Value.Kind == TFormValueKind::vaIdent) {
-                    text = property.Value.Str();
-                    return true;
-                }
-    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
-    if (!prop || prop->PropType == TypeInfoKeptText()) return false;
-    switch (prop->PropType->Kind) {
-    case TTypeKind::tkUString:
-        text = GetStrProp(component, prop);
-        return true;
-    case TTypeKind::tkEnumeration:
-        text = GetEnumName(prop->PropType, GetOrdProp(component, prop));
-        return true;
-    case TTypeKind::tkClass:
-        if (auto* referred = dynamic_cast<const TComponent*>(GetObjectProp(component, prop))) {
-            text = referred->Name();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
-// The captions of the visible top items of the root's main menu (its Menu), in order; none
-// when it has no menu.
-std::vector<String> MainMenuCaptions(const TComponent* root)
+// The captions of the visible top items of the form's main menu, in order.
+std::vector<String> MainMenuCaptions(const TForm* form)
 {
     std::vector<String> captions;
-    String menuName;
-    if (!PropertyText(root, u"Menu", menuName) || menuName.empty()) return captions;
-    const TComponent* menu = root->FindComponent(menuName);
-    for (int i = 0; menu && i < root->ComponentCount(); ++i) {
-        const TComponent* item = root->Components(i);
-        String caption, visible;
-        if (item->GetParentComponent() != menu || !PropertyText(item, u"Caption", caption)) continue;
-        if (PropertyText(item, u"Visible", visible) && SameText(visible, u"False")) continue;
-        captions.push_back(caption);
-    }
+    const TMenuItem* items = form && form->Menu() ? form->Menu()->Items() : nullptr;
+    for (int i = 0; items && i < items->Count(); ++i)
+        if (items->Items(i)->Visible()) captions.push_back(items->Items(i)->Caption());
     return captions;
 }
 
@@ -342,20 +283,19 @@ void DrawComponentBox(TCanvas& canvas, const TRect& box, const TComponent* compo
 // one disabled) and the border has them; help where they are not.
 std::vector<std::pair<TCaptionButton, bool>> CaptionButtons(const TComponent* root, TFormBorderStyle style)
 {
-    std::vector<String> icons;
-    if (!SetElements(root, u"BorderIcons", icons)) icons = {u"biSystemMenu", u"biMinimize", u"biMaximize"};
-    auto has = [&](StringView icon) {
-        return std::any_of(icons.begin(), icons.end(), [&](const String& e) { return SameText(e, icon); });
-    };
+    auto* form = dynamic_cast<const TForm*>(root);
+    uint8_t icons = form ? form->BorderIcons() : uint8_t(1 << int(TBorderIcon::biSystemMenu) | 1 << int(TBorderIcon::biMinimize) |
+                                                          1 << int(TBorderIcon::biMaximize));
+    auto has = [&](TBorderIcon icon) { return (icons >> int(icon) & 1) != 0; };
     std::vector<std::pair<TCaptionButton, bool>> buttons;
-    if (!has(u"biSystemMenu")) return buttons;
+    if (!has(TBorderIcon::biSystemMenu)) return buttons;
     buttons.push_back({TCaptionButton::Close, true});
     bool sizes = style == TFormBorderStyle::bsSizeable || style == TFormBorderStyle::bsSingle ||
                  style == TFormBorderStyle::bsNone;
-    if (sizes && (has(u"biMinimize") || has(u"biMaximize"))) {
-        buttons.push_back({TCaptionButton::Maximise, has(u"biMaximize")});
-        buttons.push_back({TCaptionButton::Minimise, has(u"biMinimize")});
-    } else if (has(u"biHelp")) {
+    if (sizes && (has(TBorderIcon::biMinimize) || has(TBorderIcon::biMaximize))) {
+        buttons.push_back({TCaptionButton::Maximise, has(TBorderIcon::biMaximize)});
+        buttons.push_back({TCaptionButton::Minimise, has(TBorderIcon::biMinimize)});
+    } else if (has(TBorderIcon::biHelp)) {
         buttons.push_back({TCaptionButton::Help, true});
     }
     return buttons;
@@ -592,7 +532,7 @@ TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture
     picture.OwnHeight =
         form && (given(u"ClientHeight") || given(u"Height") || (customForm && customForm->ClientHeightChanged()));
     // A form's main menu lies between its title bar and its client area.
-    std::vector<String> menu = framed ? MainMenuCaptions(Root) : std::vector<String>{};
+    std::vector<String> menu = framed ? MainMenuCaptions(Is<TForm>(Root)) : std::vector<String>{};
     int menuBar = menu.empty() ? 0 : MenuBarHeight;
     int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
     // A form's Width and Height take in its frame; a frame's are its client area.

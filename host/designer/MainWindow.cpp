@@ -8,6 +8,7 @@
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
+#include "FormAncestors.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -34,6 +36,15 @@ namespace {
 
 const QString FormFileFilter = QStringLiteral("Form files (*.dfm *.lfm);;Delphi forms (*.dfm);;Lazarus forms (*.lfm);;All files (*)");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
+const QString UnitPathsKey = QStringLiteral("unitPaths");
+
+void UseUnitPaths(const QStringList& folders)
+{
+    std::vector<std::string> paths;
+    for (const QString& folder : folders) paths.push_back(folder.toStdString());
+    SetUnitPaths(std::move(paths));
+}
+
 constexpr int MaxRecentFiles = 8;
 
 TComponent* ComponentOf(TPersistent* object)
@@ -66,6 +77,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
+    UseUnitPaths(UnitPaths());
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -198,6 +210,15 @@ void TMainWindow::BuildMenus()
     file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAsDialog(); });
     FRevertAction = file->addAction(QStringLiteral("Re&vert"), this, [this] { Revert(); });
     file->addSeparator();
+    file->addAction(QStringLiteral("&Unit Paths…"), this, [this] {
+        bool ok = false;
+        QString folders = QInputDialog::getText(this, QStringLiteral("Unit Paths"),
+                                                QStringLiteral("Folders of the units and forms that inherited forms and frames "
+                                                               "come from, besides the form's and its projects' (separated by ':'):"),
+                                                QLineEdit::Normal, UnitPaths().join(u':'), &ok);
+        if (ok) SetUnitPaths(folders.split(u':', Qt::SkipEmptyParts));
+    });
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -222,6 +243,17 @@ void TMainWindow::BuildMenus()
     FDeleteAction = edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+QStringList TMainWindow::UnitPaths() const
+{
+    return QSettings().value(UnitPathsKey).toStringList();
+}
+
+void TMainWindow::SetUnitPaths(const QStringList& folders)
+{
+    QSettings().setValue(UnitPathsKey, folders);
+    UseUnitPaths(folders);
 }
 
 QStringList TMainWindow::RecentFiles() const

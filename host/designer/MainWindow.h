@@ -73,6 +73,11 @@ public:
     QStringList RecentFiles() const;
     // A run that only takes pictures leaves the person's recent files as they were.
     void SetRemembersFiles(bool remembers) { FRemembersFiles = remembers; }
+    // The folders where the units and form files of inherited forms and frames are looked
+    // for besides the form's and its projects' (kept in the user's settings), for the forms
+    // opened from then on.
+    QStringList UnitPaths() const;
+    void SetUnitPaths(const QStringList& folders);
 
     // What the inspector shows, the list highlights and the surface marks.
     void Select(const TDesignerSelections& selection);

@@ -17,6 +17,11 @@
 // to a TCollection property, "{ … }" to binary properties; "Font.Name" reaches a sub-object
 // through its published properties.
 //
+// An "inherited" root or an "inline" frame is read over its ancestors, the objects of the
+// files it inherits from, as the policy gives them: each, the furthest first, into the same
+// component (a frame's children owned by the frame) before the object itself, so that what it
+// says replaces what they said.
+//
 // How lenient the reader is, is not its own choice: its caller passes a policy that decides
 // what happens to a class the list lacks, to a value that can't be applied and to events.
 #pragma once
@@ -25,12 +30,22 @@
 #include "formfile/UnknownClasses.h"
 #include "rtl/Classes.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 // Whether an object keeps a property as text that its class doesn't publish: no (a
 // problem), for the first time, or again (the file assigned it before).
 enum class TKeeping { Refused, First, Again };
+
+class TReadPolicy;
+
+// An ancestor's object to read before an inherited root or an inline frame, and the policy
+// for what its file says (problems there are that file's, not the one read).
+struct TAncestorLevel {
+    TFormObject* Node;
+    TReadPolicy* Policy;
+};
 
 class TReadPolicy {
 public:
@@ -52,6 +67,9 @@ public:
     // Everything is read and the references are resolved; the components are told next
     // that they are loaded.
     virtual void AllRead() {}
+    // The ancestors of Node, an "inherited" root or an "inline" object, the furthest first;
+    // none by default.
+    virtual std::vector<TAncestorLevel> AncestorsOf(const TFormObject&) { return {}; }
 };
 
 // For form resources, which are part of the program: every problem raises EReadError
@@ -67,7 +85,7 @@ public:
 
 // For a person's form files: problems are listed, an object of an unknown class becomes an
 // unknown control or a TUnknownComponent (formfile/UnknownClasses.h), a property that a known class
-// doesn't publish is gathered in Unpublished for the component or collection item to keep as
+// doesn't publish is gathered for the component or collection item to keep as
 // text, and events keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
@@ -81,7 +99,10 @@ public:
     // Each component and collection item keeps as text what its class doesn't publish
     // before it is told it is loaded, so that it can read that then (the VCL's DesignSize).
     void AllRead() override;
+    std::vector<TAncestorLevel> AncestorsOf(const TFormObject& node) override;
 
+    // Where AncestorsOf finds the ancestors, when set.
+    std::function<std::vector<TAncestorLevel>(const TFormObject& node)> Ancestors;
     // One "Line N: …" (in a binary file "Byte N: …") text each, in reading order.
     std::vector<String> Problems;
 
@@ -96,10 +117,12 @@ private:
 struct TReadComponent {
     TComponent* Component;
     TFormObject* Node;
+    bool Inherited = false;  // Node is an ancestor's
 };
 
 // Reads Node into Root (Root's own name is the caller's business): Root's properties, its
-// children, the references, then Loaded(). Returns the components read, Root first.
+// children, the references, then Loaded() once on each component. Returns the components
+// read, Root first, with each object read into them (those of ancestors too).
 std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
 
 // Reads the objects inside Node into new components inside Parent, owned by Root (pasted

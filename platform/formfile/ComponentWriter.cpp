@@ -461,6 +461,27 @@ TFormValue FormValueOf(const TEntry& e)
     }
 }
 
+void CompareWithAncestor(TEntries& entries, const TEntries& ancestor)
+{
+    std::unordered_map<String, const TEntry*> byPath;
+    for (const TEntry& a : ancestor) byPath.emplace(UpperCase(a.Path), &a);
+    for (TEntry& e : entries) {
+        if (e.Kept) continue;  // kept text is written as the file has it, until edited
+        auto found = byPath.find(UpperCase(e.Path));
+        const TEntry* a = found == byPath.end() ? nullptr : found->second;
+        bool same = !a ? !e.Stored : a->Stored == e.Stored;
+        if (same && e.Stored) {
+            // References and events by the name they give, whatever their root.
+            const bool named = e.Prop && a->Prop && (e.Prop->PropType->Kind == TTypeKind::tkClass ||
+                                                     e.Prop->PropType->Kind == TTypeKind::tkMethod) &&
+                               std::holds_alternative<String>(e.Now) && std::holds_alternative<String>(a->Now);
+            same = named ? SameText(LastPart(std::get<String>(e.Now)), LastPart(std::get<String>(a->Now)))
+                         : FormValueText(FormValueOf(e), 0, "\n") == FormValueText(FormValueOf(*a), 0, "\n");
+        }
+        e.Stored = !same;
+    }
+}
+
 TEntries ItemEntries(const TEntry& collection, size_t item)
 {
     TEntries entries;

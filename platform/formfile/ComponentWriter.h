@@ -44,6 +44,11 @@ TFormValue FormValueOf(const TEntry& entry);
 // by name, "Owner.Name" for a component another root owns.
 TEntries CollectComponent(const TComponent* component, const TComponent* root);
 
+// Marks as stored only the entries whose values differ from Ancestor's (the entries of the
+// same component as its ancestor's file makes it): an inherited component writes what it
+// changes of its ancestor, its own default too where the ancestor has another value.
+void CompareWithAncestor(TEntries& entries, const TEntries& ancestor);
+
 // The component a child is written inside: its parent when the root owns that, else the root.
 const TComponent* WrittenParent(const TComponent* component, const TComponent* root);
 

@@ -126,7 +126,7 @@ void TUpDown::Notification(TComponent* Component, TOperation Operation)
 QEV_ENUM_TYPEINFO(TBitBtnKind)
 
 QEV_DEFINE_CLASS(TBitBtn, TButton,
-                 {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::CaptionStored),
+                 {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::OwnCaptionStored),
                   StoredWhen(Property(u"Default", &TBitBtn::Default, &TBitBtn::SetDefault), &TBitBtn::IsCustom),
                   StoredWhen(Property(u"Cancel", &TBitBtn::Cancel, &TBitBtn::SetCancel), &TBitBtn::IsCustom),
                   StoredWhen(Property(u"ModalResult", TypeInfoTModalResult(), &TBitBtn::ModalResult, &TBitBtn::SetModalResult),

@@ -125,7 +125,8 @@ public:
 
 private:
     bool IsCustom() const { return FKind == TBitBtnKind::bkCustom; }
-    bool CaptionStored() const { return !FDefaultCaption && Caption() != KindCaption(FKind); }
+    // Neither the kind's caption nor its action's.
+    bool OwnCaptionStored() const { return CaptionStored() && !FDefaultCaption && Caption() != KindCaption(FKind); }
 
     TBitBtnKind FKind = TBitBtnKind::bkCustom;
     bool FDefaultCaption = false;

@@ -1,5 +1,7 @@
 #include "vcl/ToolBars.h"
 
+#include "vcl/ActnList.h"
+
 QEV_ENUM_TYPEINFO(TToolButtonStyle)
 
 // ---- TToolBar -------------------------------------------------------------------------
@@ -9,6 +11,7 @@ QEV_DEFINE_CLASS(TToolBar, TWinControl,
                   Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
                   StoredWhen(Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption), &TControl::CaptionStored),
                   Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   Property(u"List", &TToolBar::List, &TToolBar::SetList),
                   Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
                   Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable)})
@@ -51,7 +54,8 @@ QEV_DEFINE_CLASS(TToolButton, TControl,
                  {StoredWhen(Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
                                       &TControl::CaptionStored),
                   Property(u"Down", &TToolButton::Down, &TToolButton::SetDown),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
+                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
+                             &TToolButton::ImageIndexStored),
                   Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle)})
 
 TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner)
@@ -63,4 +67,15 @@ TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner)
 TToolBar* TToolButton::ToolBar() const
 {
     return Is<TToolBar>(Parent());
+}
+
+void TToolButton::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    TControl::ActionChange(Action, Reading);
+    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+}
+
+bool TToolButton::ImageIndexStored() const
+{
+    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -209,6 +210,22 @@ TEST(FormPainter, ACorpusFormShowsItsMainMenu)
     for (const char16_t* caption : {u"File", u"Edit", u"Search", u"Help"}) width += FontTextWidth(menuFont, caption) + 2 * MenuItemPadding;
     EXPECT_GT(ink.back(), picture.Client.Left + width - 3 * MenuItemPadding);
     EXPECT_LE(ink.back(), picture.Client.Left + width - MenuItemPadding + 1);
+}
+
+// A real tool bar whose buttons follow actions shows the actions' images of its image list.
+TEST(FormPainter, ACorpusToolBarShowsItsImages)
+{
+    std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnDebugViewer__CnViewMain.dfm";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();
+    std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
+    TFormPicture picture = PaintForm(document->Root(), document.get());
+    const TFormPlace* bar = picture.PlaceOf(document->Root()->FindComponent(u"tlbMain"));
+    ASSERT_NE(bar, nullptr);
+    std::set<TColor> colours;
+    for (int y = bar->Shown.Top; y < bar->Shown.Bottom; ++y)
+        for (int x = bar->Shown.Left; x < bar->Shown.Right; ++x) colours.insert(PixelAt(picture, x, y));
+    EXPECT_GT(colours.size(), 20u) << "the images' colours, not only the bar's face and frames";
 }
 
 // A picture's data is its class name, then the graphic's file, with the 4-byte count of its

@@ -150,20 +150,9 @@ TEST(DocumentLayout, DesignSizeIsTheClientSizeAnchoredChildrenCountFromAndFollow
 
     // A file that gives a form's outer size alone tells its designer's frame by what the
     // form's aligned controls fill.
-    const std::string outer = "object F: TForm
-  Width = 400
-  Height = 300
-"
-                              "  object Status: TPanel
-    Left = 0
-    Top = 246
-    Width = 392
-    Height = 19
-"
-                              "    Align = alBottom
-  end
-end
-";
+    const std::string outer = "object F: TForm\n  Width = 400\n  Height = 300\n"
+                              "  object Status: TPanel\n    Left = 0\n    Top = 246\n    Width = 392\n    Height = 19\n"
+                              "    Align = alBottom\n  end\nend\n";
     document = Open(outer, "outer.dfm");
     EXPECT_EQ(Control(*document, u"Status")->BoundsRect(), Rect(0, 246, 392, 265));
     EXPECT_EQ(As<TForm>(document->Root())->ClientHeight(), 265);
