@@ -233,7 +233,8 @@ struct TFormAncestors::TUnitIndex {
     std::unordered_map<std::string, std::vector<size_t>> ByClass;  // upper-case class: its units
     std::vector<TUnit> Units;
 
-    explicit TUnitIndex(const fs::path& formFile)
+    // Around: the form's unit is beside it, so its projects are looked in too.
+    TUnitIndex(const fs::path& formFile, bool around)
     {
         std::vector<fs::path> folders;
         std::set<fs::path> seen;
@@ -261,14 +262,17 @@ struct TFormAncestors::TUnitIndex {
                 for (const fs::path& p : inside) stack.emplace_back(p, depth + 1);
             }
         };
-        std::error_code error;
-        const fs::path formFolder = fs::weakly_canonical(formFile, error).parent_path();
+        std::error_code unresolved;
+        const fs::path formFolder = fs::weakly_canonical(formFile, unresolved).parent_path();
         add(formFolder);
         Looked.push_back("the form's folder " + formFolder.string());
         for (const std::string& folder : UnitPaths()) {
             add(folder);
             Looked.push_back(folder);
         }
+        const size_t indexed = folders.size();
+        for (const fs::path& folder : folders) IndexFolder(folder);
+        if (!around) return;
         // Project files in the form's folder and above: the folders they name, then their trees.
         std::vector<fs::path> projects;
         fs::path up = formFolder;
@@ -292,7 +296,7 @@ struct TFormAncestors::TUnitIndex {
             tree(above);
             Looked.push_back("the tree of " + above.string());
         }
-        for (const fs::path& folder : folders) IndexFolder(folder);
+        for (size_t i = indexed; i < folders.size(); ++i) IndexFolder(folders[i]);
     }
 
     void IndexFolder(const fs::path& folder)
@@ -338,7 +342,7 @@ void TFormAncestors::Say(int line, const std::string& fileName, const String& wh
 // where there are several; empty when there is none.
 std::string TFormAncestors::FindForm(const String& className, const std::string& usingUnit, const std::string& fileName)
 {
-    if (!FUnits) FUnits = std::make_unique<TUnitIndex>(fs::path(FFileName));
+    if (!FUnits) FUnits = std::make_unique<TUnitIndex>(fs::path(FFileName), !usingUnit.empty());
     auto found = FUnits->ByClass.find(Upper(StringToUtf8(className)));
     if (found == FUnits->ByClass.end()) return {};
     const std::vector<size_t>& units = found->second;

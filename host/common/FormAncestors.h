@@ -5,9 +5,10 @@
 // same name) declares the form's class to derive from; a frame's is the frame's own class.
 // A form file of that class is the one beside a unit that declares it (Unit1.pas declaring
 // TForm1 has Unit1.dfm or Unit1.lfm beside it), looked for in the form's folder, in the unit
-// paths given (SetUnitPaths), and in the projects around the form: every folder of the tree
-// of a project file (.dpr, .dproj, .lpr, .lpi, .lpk) in the form's folder or above it, and
-// the folders it names for its units. Where two units declare the class, the one that the
+// paths given (SetUnitPaths), and, when the form's unit is beside it, in the projects around
+// the form: every folder of the tree of a project file (.dpr, .dproj, .lpr, .lpi, .lpk) in the
+// form's folder or above it, and the folders it names for its units (without a project, the
+// tree of the folder above the form's). Where two units declare the class, the one that the
 // form's unit uses is taken. An ancestor may inherit in turn, up to MaxAncestorDepth files.
 //
 // What can't be found is said once per class, with where it was looked for; the form then

@@ -226,10 +226,11 @@ void TFormDocument::Load(std::string_view text)
         FProblems.push_back(StringToUtf8(problem));
         FProblems.back().shrink_to_fit();
     }
-    std::unordered_set<const TComponent*> own;  // read from this file
-    for (const TReadComponent& r : read)
-        if (!r.Inherited) own.insert(r.Component);
-    FState->Mapped.reserve(own.size());  // kept as long as the document: no room to spare
+    std::unordered_set<const TComponent*> own;  // read from this file, where ancestors were read too
+    if (FAncestors)
+        for (const TReadComponent& r : read)
+            if (!r.Inherited) own.insert(r.Component);
+    FState->Mapped.reserve(FAncestors ? own.size() : read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         TFormObject* node = r.Node;
         if (r.Inherited) {

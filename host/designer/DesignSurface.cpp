@@ -12,12 +12,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace {
 
 constexpr int GripSize = 6;
 constexpr int DragThreshold = 3;  // pixels the mouse travels before a press becomes a drag
+constexpr int GuideReach = 4;     // how near an edge comes to another's before it snaps to it
 
 QRect ToQRect(const TRect& r)
 {
@@ -47,6 +50,13 @@ bool GripSizes(const TComponent* component, int grip)
 }
 
 }  // namespace
+
+TPoint ClientArea(const TComponent* container)
+{
+    if (auto* form = dynamic_cast<const TCustomForm*>(container)) return {form->ClientWidth(), form->ClientHeight()};
+    if (auto* control = dynamic_cast<const TControl*>(container)) return {control->Width(), control->Height()};
+    return {0, 0};
+}
 
 TWinControl* AsContainer(TComponent* component, TComponent* root)
 {
@@ -345,6 +355,12 @@ void TDesignSurface::paintEvent(QPaintEvent* event)
         for (size_t i = 0; i < grips.size(); ++i)
             if (single || i % 2 == 0) painter.drawRect(grips[i]);
     }
+    // Where a drag lines up with what is beside it.
+    if (!FGuides.empty()) {
+        painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+        for (const QLine& line : FGuides) painter.drawLine(line);
+        painter.setPen(Qt::NoPen);
+    }
     // The form's size grip, as a window's.
     painter.setBrush(QColor(0, 0, 0));
     if (QRect grip = FormGrip(); !grip.isNull()) painter.drawRect(grip);
@@ -368,6 +384,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     FGrip = FToggle ? -1 : GripAt(point);
     FFormEdges = FToggle || FGrip >= 0 ? 0 : FormEdgesAt(point);
     TComponent* pressed = ComponentAt(point);
+    FPressed = pressed;
     if (FFormEdges) {
         auto* form = static_cast<TCustomForm*>(FRoot);
         FStartFormSize = QSize(form->Width(), form->Height());
@@ -407,7 +424,7 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
     if (FDrag == TDrag::None) return UpdateCursor(event->position().toPoint());
     FPoint = event->position().toPoint();
     if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
-    if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
+    if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress, event->modifiers());
     if (FDrag == TDrag::SizeForm) SizeForm(FPoint - FPress);
     if (FDrag == TDrag::Band) update();
 }
@@ -421,8 +438,79 @@ void TDesignSurface::SizeForm(QPoint delta)
     Refresh();
 }
 
-void TDesignSurface::ApplyDrag(QPoint delta)
+int TDesignSurface::OnGrid(int value)
 {
+    int below = value - ((value % GridStep) + GridStep) % GridStep;
+    return value - below < GridStep / 2 ? below : below + GridStep;
+}
+
+QPoint TDesignSurface::Snapped(QPoint delta, bool snap)
+{
+    std::vector<QLine> before = std::exchange(FGuides, {});
+    QRect shown;
+    for (const QLine& line : before) shown |= QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+    auto it = FStartBounds.find(FPressed);
+    if (it == FStartBounds.end()) it = FStartBounds.begin();
+    if (it == FStartBounds.end() || !snap) {
+        if (!shown.isEmpty()) update(shown);
+        return delta;
+    }
+    const TRect start = it->second;
+    TRect r = Rect(start.Left + delta.x(), start.Top + delta.y(), start.Right + delta.x(), start.Bottom + delta.y());
+    QPoint snapped = delta;
+    bool acrossDone = false, downDone = false;
+    // What holds the one dragged, and the others there that stay where they are.
+    auto* control = Is<TControl>(it->first);
+    TComponent* holder = control && control->Parent() ? static_cast<TComponent*>(control->Parent()) : FRoot;
+    if (FSnapToGuides) {
+        std::vector<TRect> others;
+        TPoint client = ClientArea(holder);
+        if (client.X > 0 && client.Y > 0) others.push_back(Rect(0, 0, client.X, client.Y));
+        if (auto* container = Is<TWinControl>(holder))
+            for (int i = 0; i < container->ControlCount(); ++i) {
+                TControl* other = container->Controls(i);
+                if (!FStartBounds.count(other) && other->Visible()) others.push_back(other->BoundsRect());
+            }
+        QPoint origin = holder == FRoot ? ClientOrigin() : ComponentRect(holder).topLeft();
+        // Each side's edges and centre against the others': the nearest within reach wins.
+        auto snap = [&](bool across) {
+            auto lines = [across](const TRect& b) {
+                return across ? std::array<int, 3>{b.Left, b.Right, (b.Left + b.Right) / 2}
+                              : std::array<int, 3>{b.Top, b.Bottom, (b.Top + b.Bottom) / 2};
+            };
+            int best = GuideReach + 1, at = 0;
+            const TRect* with = nullptr;
+            for (const TRect& other : others)
+                for (int mine : lines(r))
+                    for (int theirs : lines(other))
+                        if (std::abs(theirs - mine) < std::abs(best)) best = theirs - mine, at = theirs, with = &other;
+            if (!with) return false;
+            if (across) {
+                snapped.rx() += best;
+                FGuides.push_back(QLine(origin + QPoint(at, std::min(r.Top, with->Top)), origin + QPoint(at, std::max(r.Bottom, with->Bottom))));
+            } else {
+                snapped.ry() += best;
+                FGuides.push_back(QLine(origin + QPoint(std::min(r.Left, with->Left), at), origin + QPoint(std::max(r.Right, with->Right), at)));
+            }
+            return true;
+        };
+        acrossDone = snap(true);
+        downDone = snap(false);
+    }
+    if (FSnapToGrid) {
+        if (!acrossDone) snapped.rx() += OnGrid(r.Left) - r.Left;
+        if (!downDone) snapped.ry() += OnGrid(r.Top) - r.Top;
+    }
+    for (const QLine& line : FGuides) shown |= QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+    if (!shown.isEmpty()) update(shown);
+    return snapped;
+}
+
+void TDesignSurface::ApplyDrag(QPoint delta, Qt::KeyboardModifiers modifiers)
+{
+    const bool snap = !(modifiers & Qt::AltModifier);
+    if (FDrag == TDrag::Move) delta = Snapped(delta, snap);
+    const bool toGrid = FSnapToGrid && snap;
     for (auto& [component, start] : FStartBounds) {
         TRect r = start;
         if (FDrag == TDrag::Move) {
@@ -431,10 +519,12 @@ void TDesignSurface::ApplyDrag(QPoint delta)
             // Grips 0 … 7 clockwise from the top-left corner: which edges each one moves.
             bool left = FGrip == 0 || FGrip == 6 || FGrip == 7, right = FGrip >= 2 && FGrip <= 4;
             bool top = FGrip <= 2, bottom = FGrip >= 4 && FGrip <= 6;
-            if (left) r.Left = std::min(r.Left + delta.x(), r.Right - 1);
-            if (right) r.Right = std::max(r.Right + delta.x(), r.Left + 1);
-            if (top) r.Top = std::min(r.Top + delta.y(), r.Bottom - 1);
-            if (bottom) r.Bottom = std::max(r.Bottom + delta.y(), r.Top + 1);
+            // The edges moved go onto the grid when it snaps.
+            auto edge = [toGrid](int value) { return toGrid ? OnGrid(value) : value; };
+            if (left) r.Left = std::min(edge(r.Left + delta.x()), r.Right - 1);
+            if (right) r.Right = std::max(edge(r.Right + delta.x()), r.Left + 1);
+            if (top) r.Top = std::min(edge(r.Top + delta.y()), r.Bottom - 1);
+            if (bottom) r.Bottom = std::max(edge(r.Bottom + delta.y()), r.Top + 1);
         }
         SetComponentBounds(component, r);
     }
@@ -475,6 +565,10 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
     // What the drag changed is one step; a press that moved nothing makes none.
     if (FForm->Changing()) FForm->EndChange();
     FStartBounds.clear();
+    if (!FGuides.empty()) {
+        FGuides.clear();
+        update();
+    }
 }
 
 void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* event)
@@ -497,8 +591,11 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
             // Puts everything back where the drag found it.
             FDrag = TDrag::None;
             FStartBounds.clear();
+            FGuides.clear();
             if (FForm->Changing()) FForm->CancelChange();
             Refresh();
+        } else if (FDrag == TDrag::None) {
+            emit ParentWanted();
         }
         return;
     default: QWidget::keyPressEvent(event); return;

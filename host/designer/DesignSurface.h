@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class TDesignSurface : public QWidget {
     Q_OBJECT
@@ -53,6 +54,16 @@ public:
         return FImage;
     }
 
+    // Whether a drag puts a control's edges on the grid, and whether it puts them on its
+    // neighbours' and its parent's edges and centres where they come near, showing a guide
+    // line there (Alt held: neither).
+    void SetSnapToGrid(bool snap) { FSnapToGrid = snap; }
+    bool SnapToGrid() const { return FSnapToGrid; }
+    void SetSnapToGuides(bool snap) { FSnapToGuides = snap; }
+    bool SnapToGuides() const { return FSnapToGuides; }
+    // The guide lines the drag under way shows, on the surface.
+    const std::vector<QLine>& Guides() const { return FGuides; }
+
     // The class that the next click on the surface makes a component of (nullptr: none).
     void SetPendingClass(TClass cls);
     TClass PendingClass() const { return FPendingClass; }
@@ -67,6 +78,8 @@ signals:
     // A double-click: run the component's editor.
     void ComponentDoubleClicked(TComponent* component);
     void PendingClassChanged(TClass cls);
+    // Escape with nothing to cancel: select what holds the selection.
+    void ParentWanted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,7 +107,12 @@ private:
     // (as a drag from there would size), a cross with a class picked, else the arrow.
     Qt::CursorShape CursorAt(QPoint point) const;
     void UpdateCursor(QPoint point);
-    void ApplyDrag(QPoint delta);
+    // Modifiers: Alt holds snapping off.
+    void ApplyDrag(QPoint delta, Qt::KeyboardModifiers modifiers);
+    // The move of a drag as snapping (when Snap) makes it, the guides it shows noted.
+    QPoint Snapped(QPoint delta, bool snap);
+    // A grid point near Value (a coordinate in a parent).
+    static int OnGrid(int value);
     void SizeForm(QPoint delta);
     void Place(QPoint point);
     // "Move Button1", "Size 3 components": the step a change of Components makes.
@@ -126,6 +144,10 @@ private:
     QSize FStartFormSize;
     QSize FDragFormSize;
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
+    TComponent* FPressed = nullptr;  // the one the drag began on, which snaps for all
+    bool FSnapToGrid = true;
+    bool FSnapToGuides = true;
+    std::vector<QLine> FGuides;
 };
 
 // A component's place in the coordinates its Left and Top are given in (an icon's: its
@@ -133,6 +155,9 @@ private:
 // form, non-visual components that keep no position).
 bool ComponentBounds(const TComponent* component, TRect& bounds);
 void SetComponentBounds(TComponent* component, const TRect& bounds);
+// The size of what Container shows of its children (a form's client area); 0 where it gives
+// none.
+TPoint ClientArea(const TComponent* container);
 // The control that holds what is placed on Component (from the palette, or pasted): the
 // form, a panel, group box, scroll box or tab sheet itself, a page control's active page;
 // nullptr for others.

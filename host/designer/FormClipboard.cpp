@@ -68,14 +68,6 @@ std::set<std::pair<int64_t, int64_t>> TakenSpots(const TComponent* root, const T
     return spots;
 }
 
-// The size of what Parent shows of its children; 0 where it gives none.
-TPoint ClientSize(const TComponent* parent)
-{
-    if (auto* form = dynamic_cast<const TCustomForm*>(parent)) return {form->ClientWidth(), form->ClientHeight()};
-    if (auto* control = dynamic_cast<const TControl*>(parent)) return {control->Width(), control->Height()};
-    return {0, 0};
-}
-
 // Moves the objects that have a place of their own (Left and Top) to where a paste puts them.
 void PlacePasted(std::vector<std::unique_ptr<TFormObject>>& objects, const TComponent* root, const TComponent* parent,
                  const TPoint* at)
@@ -111,7 +103,7 @@ void PlacePasted(std::vector<std::unique_ptr<TFormObject>>& objects, const TComp
     }
     // Where they would start outside the client area, showing nothing, they come in as far
     // as it takes to show whole (or from its left or top edge, when it is smaller).
-    TPoint client = ClientSize(parent);
+    TPoint client = ClientArea(parent);
     int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (const TPlaced& p : placed) {
         left = std::min(left, p.Left->Value.Integer() + dx);

@@ -14,7 +14,6 @@ namespace {
 
 // A form file may give any size; the picture of one control or form stays within this.
 constexpr int MaxSide = 4096;
-constexpr int GridStep = 8;
 
 TRect Intersect(const TRect& a, const TRect& b)
 {

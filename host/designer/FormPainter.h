@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-// The space around the frame, and the side of a non-visual component's icon.
-constexpr int FormMargin = 8, ComponentIconSize = 28;
+// The space around the frame, the side of a non-visual component's icon, and the step of the
+// grid on the client area.
+constexpr int FormMargin = 8, ComponentIconSize = 28, GridStep = 8;
 
 // A place that a form file gives (Left, Top, Width, Height: any 32-bit numbers), each side
 // kept within ±2^20 pixels, so that sums of such places and offsets cannot overflow.

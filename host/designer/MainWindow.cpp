@@ -1,6 +1,7 @@
 #include "designer/MainWindow.h"
 
 #include "designer/ComponentPalette.h"
+#include "designer/ComponentTree.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
 #include "designer/FormClipboard.h"
@@ -8,6 +9,7 @@
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
+#include "designer/TabOrderDialog.h"
 #include "FormAncestors.h"
 #include "rtl/SysUtils.h"
 
@@ -19,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,12 +87,10 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     scroll->setWidgetResizable(false);
     setCentralWidget(scroll);
 
-    FComponentList = new QListWidget;
-    FComponentList->setObjectName(QStringLiteral("ComponentList"));
-    FComponentList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FComponentTree = new TComponentTree;
     auto* componentsDock = new QDockWidget(QStringLiteral("Components"), this);
     componentsDock->setObjectName(QStringLiteral("ComponentsDock"));
-    componentsDock->setWidget(FComponentList);
+    componentsDock->setWidget(FComponentTree);
     addDockWidget(Qt::LeftDockWidgetArea, componentsDock);
 
     auto* paletteDock = new QDockWidget(QStringLiteral("Palette"), this);
@@ -134,7 +133,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     BuildMenus();
     // The Edit commands on components act where the components are, not in the inspector's
     // text, where the same keys edit text.
-    for (QWidget* place : {static_cast<QWidget*>(scroll), static_cast<QWidget*>(FComponentList)})
+    for (QWidget* place : {static_cast<QWidget*>(scroll), static_cast<QWidget*>(FComponentTree)})
         place->addActions({FCutAction, FCopyAction, FPasteAction, FDeleteAction});
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
@@ -150,22 +149,17 @@ TMainWindow::TMainWindow(const std::string& packageFile)
         TComponent* component = FSurface->ComponentAt(pos);
         ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos), &pos);
     });
-    connect(FComponentList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        EditComponent(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
+    connect(FSurface, &TDesignSurface::ParentWanted, this, [this] { SelectParent(); });
+    connect(FComponentTree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { EditComponent(TComponentTree::ComponentOf(item)); });
+    FComponentTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FComponentTree, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (QTreeWidgetItem* item = FComponentTree->itemAt(pos))
+            ShowContextMenu(TComponentTree::ComponentOf(item), FComponentTree->viewport()->mapToGlobal(pos));
     });
-    FComponentList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FComponentList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        if (QListWidgetItem* item = FComponentList->itemAt(pos))
-            ShowContextMenu(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()),
-                            FComponentList->viewport()->mapToGlobal(pos));
-    });
-    connect(FComponentList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (FFillingList) return;
-        TDesignerSelections selection;
-        for (QListWidgetItem* item : FComponentList->selectedItems())
-            selection.push_back(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
-        Select(selection);
-    });
+    connect(FComponentTree, &TComponentTree::SelectionChosen, this, [this](const TDesignerSelections& selection) { Select(selection); });
+    connect(FComponentTree, &TComponentTree::DroppedInto, this,
+            [this](const std::vector<TComponent*>& components, TComponent* target) { MoveInto(components, target); });
     FForm.OnReplacing = [this] { FormReplacing(); };
     FForm.OnChanged = [this](const TFormChange& change) { FormChanged(change); };
     resize(1280, 760);
@@ -241,6 +235,38 @@ void TMainWindow::BuildMenus()
         }
     });
     FDeleteAction = edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Select P&arent"), this, [this] { SelectParent(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* grid = view->addAction(QStringLiteral("Snap to &Grid"));
+    grid->setObjectName(QStringLiteral("SnapToGridAction"));
+    grid->setCheckable(true);
+    grid->setChecked(FSurface->SnapToGrid());
+    connect(grid, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGrid(on); });
+    QAction* guides = view->addAction(QStringLiteral("Snap to &Guides"));
+    guides->setObjectName(QStringLiteral("SnapToGuidesAction"));
+    guides->setCheckable(true);
+    guides->setChecked(FSurface->SnapToGuides());
+    connect(guides, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGuides(on); });
+
+    // As form designers group them: lining up, sizing, spacing, centring, the order.
+    QMenu* format = menuBar()->addMenu(QStringLiteral("F&ormat"));
+    const std::vector<std::vector<TArrangement>> groups = {
+        {TArrangement::AlignLefts, TArrangement::AlignCentres, TArrangement::AlignRights, TArrangement::AlignTops,
+         TArrangement::AlignMiddles, TArrangement::AlignBottoms},
+        {TArrangement::SameWidth, TArrangement::SameHeight, TArrangement::SameSize},
+        {TArrangement::SpaceAcross, TArrangement::SpaceDown},
+        {TArrangement::CentreAcross, TArrangement::CentreDown}};
+    for (const auto& group : groups) {
+        for (TArrangement arrangement : group)
+            format->addAction(ToQString(ArrangementName(arrangement)), this, [this, arrangement] { Arrange(arrangement); });
+        format->addSeparator();
+    }
+    format->addAction(QStringLiteral("Bring to &Front"), this, [this] { BringToFront(); });
+    format->addAction(QStringLiteral("Send to &Back"), this, [this] { SendToBack(); });
+    format->addSeparator();
+    format->addAction(QStringLiteral("&Tab Order…"), this, [this] { EditTabOrder(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
@@ -498,6 +524,136 @@ void TMainWindow::DeleteComponents(const String& stepVerb)
     }
 }
 
+QMenu* TMainWindow::Menu(const QString& title) const
+{
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->text().remove(u'&') == title) return action->menu();
+    return nullptr;
+}
+
+namespace {
+
+// What a component lies in on the form: its parent control, or the form.
+TComponent* HolderOf(const TComponent* component, TComponent* root)
+{
+    TComponent* holder = component->GetParentComponent();
+    return holder ? holder : root;
+}
+
+}  // namespace
+
+void TMainWindow::Arrange(TArrangement arrangement)
+{
+    TComponent* root = FForm.Root();
+    std::vector<TComponent*> components;
+    std::vector<TRect> bounds;
+    for (TComponent* component : SelectedComponents()) {
+        TRect r;
+        if (!ComponentBounds(component, r)) continue;
+        if (!components.empty() && HolderOf(component, root) != HolderOf(components.front(), root)) continue;
+        components.push_back(component);
+        bounds.push_back(r);
+    }
+    if (components.size() < ArrangementNeeds(arrangement)) return;
+    std::vector<TRect> placed = Arranged(arrangement, bounds, ClientArea(HolderOf(components.front(), root)));
+    Step(ArrangementName(arrangement), {components.begin(), components.end()}, [&] {
+        for (size_t i = 0; i < components.size(); ++i) SetComponentBounds(components[i], placed[i]);
+    });
+}
+
+namespace {
+
+// The selected controls that lie in a parent, in the order they lie there.
+std::vector<TControl*> ControlsInOrder(const std::vector<TComponent*>& components)
+{
+    std::vector<TControl*> controls;
+    for (TComponent* component : components)
+        if (auto* control = Is<TControl>(component); control && control->Parent()) controls.push_back(control);
+    std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
+        return a->Parent()->ControlIndex(a) < b->Parent()->ControlIndex(b);
+    });
+    return controls;
+}
+
+}  // namespace
+
+void TMainWindow::BringToFront()
+{
+    std::vector<TControl*> controls = ControlsInOrder(SelectedComponents());
+    if (controls.empty()) return;
+    // One after another from the back, so that they keep their order among themselves.
+    Step(u"Bring to Front", {controls.begin(), controls.end()}, [&] {
+        for (TControl* control : controls) control->Parent()->SetControlIndex(control, control->Parent()->ControlCount() - 1);
+    });
+}
+
+void TMainWindow::SendToBack()
+{
+    std::vector<TControl*> controls = ControlsInOrder(SelectedComponents());
+    if (controls.empty()) return;
+    Step(u"Send to Back", {controls.begin(), controls.end()}, [&] {
+        for (auto it = controls.rbegin(); it != controls.rend(); ++it) (*it)->Parent()->SetControlIndex(*it, 0);
+    });
+}
+
+void TMainWindow::EditTabOrder()
+{
+    TComponent* root = FForm.Root();
+    if (!root) return;
+    TComponent* selected = FSelection.size() == 1 ? ComponentOf(FSelection[0]) : nullptr;
+    auto* container = selected ? AsContainer(selected, root) : nullptr;
+    if (!container && selected) container = Is<TWinControl>(HolderOf(selected, root));
+    if (!container) container = Is<TWinControl>(root);
+    if (!container || container->TabList().empty()) return;
+    TTabOrderDialog dialog(*container, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<TWinControl*> order = dialog.Order();
+    if (order == container->TabList()) return;
+    Step(u"Edit Tab Order", {order.begin(), order.end()}, [&] {
+        for (size_t i = 0; i < order.size(); ++i) order[i]->SetTabOrder(int(i));
+    });
+}
+
+void TMainWindow::SelectParent()
+{
+    TComponent* root = FForm.Root();
+    if (!root || FSelection.empty()) return;
+    // An item stands for its component; a component for what holds it.
+    if (!Is<TComponent>(FSelection[0])) return Select({ComponentOf(FSelection[0])});
+    auto* component = static_cast<TComponent*>(FSelection[0]);
+    if (component != root) Select({HolderOf(component, root)});
+}
+
+void TMainWindow::MoveInto(const std::vector<TComponent*>& components, TComponent* container)
+{
+    TComponent* root = FForm.Root();
+    auto* target = Is<TWinControl>(container);
+    if (!root || !target) return;
+    // Controls that aren't there yet and don't hold the target.
+    std::vector<TControl*> moving;
+    for (TComponent* component : components) {
+        auto* control = Is<TControl>(component);
+        if (!control || control == target || control->Parent() == target) continue;
+        if (auto* holder = Is<TWinControl>(control); holder && holder->ContainsControl(target)) continue;
+        moving.push_back(control);
+    }
+    if (moving.empty()) return;
+    std::vector<String> names;
+    for (TControl* control : moving) names.push_back(control->Name());
+    Step(u"Move " + JoinNames(names) + u" into " + target->Name(), {moving.begin(), moving.end()}, [&] {
+        TPoint client = ClientArea(target);
+        for (TControl* control : moving) {
+            // Where it lies on the form, in the target's coordinates; at its corner if that
+            // would not show.
+            TPoint onForm = control->ClientToForm({0, 0});
+            TPoint at = target == root ? onForm : target->FormToClient(onForm);
+            if (at.X < 0 || at.Y < 0 || at.X >= client.X || at.Y >= client.Y) at = {GridStep, GridStep};
+            control->SetParent(target);
+            control->SetBounds(at.X, at.Y, control->Width(), control->Height());
+        }
+    });
+}
+
 void TMainWindow::Select(const TDesignerSelections& selection)
 {
     FSelection = selection;
@@ -506,13 +662,7 @@ void TMainWindow::Select(const TDesignerSelections& selection)
         if (TComponent* component = ComponentOf(object)) FSelectedNames.push_back(component->Name());
     FInspector->SetSelection(FSelection, &FForm.Designer());
     FSurface->SetSelection(FSelection);
-    FFillingList = true;
-    for (int i = 0; i < FComponentList->count(); ++i) {
-        QListWidgetItem* item = FComponentList->item(i);
-        auto* component = reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>());
-        item->setSelected(std::find(FSelection.begin(), FSelection.end(), component) != FSelection.end());
-    }
-    FFillingList = false;
+    FComponentTree->MarkSelection(FSelection);
     UpdateTitle();
 }
 
@@ -575,9 +725,7 @@ void TMainWindow::FormReplacing()
     FInspector->Clear();
     FSelection.clear();
     FSurface->SetForm(nullptr);
-    FFillingList = true;
-    FComponentList->clear();
-    FFillingList = false;
+    FComponentTree->Fill(nullptr, {});
     FNewComponents = true;
 }
 
@@ -588,7 +736,7 @@ void TMainWindow::FormChanged(const TFormChange& change)
         // Show them, with what was selected before (by name: the views let go of them).
         FNewComponents = false;
         FSurface->SetForm(&FForm);
-        FillComponentList();
+        FillComponentTree();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
             TComponent* component = SameText(root->Name(), name) ? root : root->FindComponent(name);
@@ -599,25 +747,14 @@ void TMainWindow::FormChanged(const TFormChange& change)
         FSurface->FormChanged(change);
         FInspector->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
-        if (change.All || change.Structure) FillComponentList();
+        if (change.All || change.Structure) FillComponentTree();
     }
     UpdateTitle();
 }
 
-void TMainWindow::FillComponentList()
+void TMainWindow::FillComponentTree()
 {
-    FFillingList = true;
-    FComponentList->clear();
-    if (TComponent* root = FForm.Root()) {
-        std::vector<TComponent*> components{root};
-        for (int i = 0; i < root->ComponentCount(); ++i) components.push_back(root->Components(i));
-        for (TComponent* component : components) {
-            auto* item = new QListWidgetItem(ToQString(component->Name() + u": " + component->ClassName()), FComponentList);
-            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(component)));
-            item->setSelected(std::find(FSelection.begin(), FSelection.end(), component) != FSelection.end());
-        }
-    }
-    FFillingList = false;
+    FComponentTree->Fill(FForm.Root(), FSelection);
 }
 
 void TMainWindow::UpdateTitle()

@@ -8,6 +8,7 @@
 
 #include "DesignSession.h"
 #include "OpenForm.h"
+#include "designer/Arrange.h"
 #include "designer/ItemsEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "vcl/Dialogs.h"
@@ -20,7 +21,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class TComponentTree;
 class QMenu;
 class TDesignSurface;
 class TObjectInspector;
@@ -64,7 +65,9 @@ public:
     TObjectInspector* Inspector() const { return FInspector; }
     QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
-    QListWidget* ComponentList() const { return FComponentList; }
+    // The menus, by their titles without the mnemonic ("Format").
+    QMenu* Menu(const QString& title) const;
+    TComponentTree* ComponentTree() const { return FComponentTree; }
     // The open window of the collection editor, or nullptr.
     TItemsEditorWindow* ItemsEditor() const { return FItemsEditor; }
     QAction* UndoAction() const { return FUndoAction; }
@@ -82,6 +85,19 @@ public:
     // What the inspector shows, the list highlights and the surface marks.
     void Select(const TDesignerSelections& selection);
     const TDesignerSelections& Selection() const { return FSelection; }
+    // The Format menu's commands on the selected components that lie in the first one's
+    // parent, each one step.
+    void Arrange(TArrangement arrangement);
+    void BringToFront();
+    void SendToBack();
+    // The tab order of the selected container's controls (else of the selected control's
+    // parent, else of the form), in its dialog; the order it keeps is one step.
+    void EditTabOrder();
+    // Selects what holds the selection: a control's parent, an item's component, the form.
+    void SelectParent();
+    // Puts the components into Container where they lie on the form, or at its top-left
+    // corner where they would not show there, as one step.
+    void MoveInto(const std::vector<TComponent*>& components, TComponent* container);
     // A double-click on the component: its component editor's Edit.
     void EditComponent(TComponent* component);
     // The right-click menu of Component: its editor's verbs, then the Edit commands.
@@ -97,7 +113,7 @@ private:
     void FormChanged(const TFormChange& change);
     void FormReplacing();
     void SelectFirst();
-    void FillComponentList();
+    void FillComponentTree();
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
@@ -127,7 +143,7 @@ private:
     TObjectInspector* FInspector;
     QLineEdit* FFilter;
     TDesignSurface* FSurface;
-    QListWidget* FComponentList;
+    TComponentTree* FComponentTree;
     QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
     QMenu* FRecentMenu = nullptr;
@@ -139,7 +155,6 @@ private:
     QAction* FCopyAction = nullptr;
     QAction* FPasteAction = nullptr;
     QAction* FDeleteAction = nullptr;
-    bool FFillingList = false;
     bool FRemembersFiles = true;
     bool FNewComponents = true;  // the surface and the list show other components than the form's
 };

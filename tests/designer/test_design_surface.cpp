@@ -84,6 +84,16 @@ protected:
         Window = std::make_unique<TMainWindow>(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
         Window->OpenForm(FormFile.string());
         Window->show();
+        // These drags go by the pixel: snapping is off, as the View menu turns it off.
+        SetSnapping(false);
+    }
+    void SetSnapping(bool on)
+    {
+        for (const char* name : {"SnapToGridAction", "SnapToGuidesAction"}) {
+            auto* action = Window->findChild<QAction*>(name);
+            ASSERT_NE(action, nullptr) << name;
+            action->setChecked(on);
+        }
     }
     void TearDown() override
     {
@@ -119,7 +129,7 @@ protected:
     QStringList ListSelection() const
     {
         QStringList names;
-        for (QListWidgetItem* item : Window->ComponentList()->selectedItems()) names << item->text();
+        for (QTreeWidgetItem* item : Window->ComponentTree()->selectedItems()) names << item->text(0);
         names.sort();
         return names;
     }
@@ -180,10 +190,10 @@ TEST_F(DesignSurfaceTest, ClicksAndARubberBandSelectAsTheComponentListShows)
     EXPECT_EQ(ListSelection(), (QStringList{"Button1: TButton", "Button2: TButton"}));
 
     // Choosing in the list marks it on the surface; a click on the form selects the form.
-    QListWidget* list = Window->ComponentList();
-    QList<QListWidgetItem*> found = list->findItems("Panel1", Qt::MatchStartsWith);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    QTreeWidgetItem* panel = Window->ComponentTree()->ItemOf(Component(u"Panel1"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(Window->ComponentTree()->viewport(), Qt::LeftButton, {},
+                      Window->ComponentTree()->visualItemRect(panel).center());
     EXPECT_EQ(Surface()->Selection(), Selected({u"Panel1"}));
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(150, 250));
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
@@ -296,7 +306,8 @@ TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
     EXPECT_EQ(Window->Selection(), Selected({u"Button3"}));
     EXPECT_EQ(Surface()->PendingClass(), nullptr);
     EXPECT_TRUE(palette->selectedItems().isEmpty());
-    EXPECT_EQ(Window->ComponentList()->findItems("Button3: TButton", Qt::MatchExactly).size(), 1);
+    ASSERT_NE(Window->ComponentTree()->ItemOf(Component(u"Button3")), nullptr);
+    EXPECT_EQ(Window->ComponentTree()->ItemOf(Component(u"Button3"))->parent(), Window->ComponentTree()->ItemOf(Component(u"Panel1")));
 
     // The next click selects again; the file gets the button inside the panel.
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));

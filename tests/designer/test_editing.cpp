@@ -41,12 +41,6 @@ struct TKeyFieldEditorRegistered {
     static void* Module() { return FindHInstance(reinterpret_cast<const void*>(&TKeyFieldEditorRegistered::Module)); }
 };
 
-QStringList ListedNames(QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text().section(u':', 0, 0);
-    return names;
-}
 
 TEST_F(EditingTest, TheEditMenuNamesEachStepItWouldUndoOrRedo)
 {
@@ -91,11 +85,11 @@ TEST_F(EditingTest, AMoveOnTheSurfaceIsAStepNamedAfterTheComponent)
 TEST_F(EditingTest, ACollectionEditorsAddIsAStepOfItsOwn)
 {
     // A double-click in the component list runs the component editor, as on the surface.
-    QListWidget* list = Window->ComponentList();
-    QListWidgetItem* planner = list->findItems("Planner1", Qt::MatchStartsWith).value(0);
+    TComponentTree* tree = Window->ComponentTree();
+    QTreeWidgetItem* planner = TreeRow("Planner1");
     ASSERT_NE(planner, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    QPoint at = list->viewport()->mapTo(Window.get(), list->visualItemRect(planner).center());
+    QPoint at = tree->viewport()->mapTo(Window.get(), tree->visualItemRect(planner).center());
     QTest::mouseDClick(Window->windowHandle(), Qt::LeftButton, {}, at);
     ASSERT_NE(Window->ItemsEditor(), nullptr);
     QTest::mouseClick(Window->ItemsEditor()->AddButton(), Qt::LeftButton);
@@ -107,15 +101,15 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
 {
     SelectInList("Planner1");
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    QListWidget* list = Window->ComponentList();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    TComponentTree* tree = Window->ComponentTree();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith("object Planner1: TKAVWebPlanner\n")) << copied.toStdString();
     EXPECT_TRUE(copied.contains("Header.Caption = 'Rooms'")) << copied.toStdString();
     EXPECT_FALSE(Window->isWindowModified());
 
-    QTest::keyClick(Window->ComponentList(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
     TComponent* root = Window->Form().Root();
     auto* copy = Is<TKAVCustomWebPlanner>(root->FindComponent(u"Planner2"));
     ASSERT_NE(copy, nullptr);
@@ -123,8 +117,7 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
     EXPECT_EQ(copy->Items()->Count(), 3);
     EXPECT_EQ(Window->Selection(), TDesignerSelections{copy});
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo Paste Planner2");
-    EXPECT_EQ(ListedNames(Window->ComponentList()),
-              (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
+    EXPECT_EQ(TreeNames(), (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
 
     // Saved, the file keeps every line it had and gains the copy before the form's end, beside
     // its original rather than hiding it.
@@ -168,10 +161,10 @@ TEST_F(EditingTest, DeleteKeyOnTheListDeletesButInTheInspectorEditsText)
     EXPECT_NE(Window->Form().Root()->FindComponent(u"Planner1"), nullptr);
 
     SelectInList("DataSource1");
-    Window->ComponentList()->setFocus();
-    QTest::keyClick(Window->ComponentList(), Qt::Key_Delete);
+    Window->ComponentTree()->setFocus();
+    QTest::keyClick(Window->ComponentTree(), Qt::Key_Delete);
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
-    EXPECT_FALSE(ListedNames(Window->ComponentList()).contains("DataSource1"));
+    EXPECT_FALSE(TreeNames().contains("DataSource1"));
     Window->Undo();
     EXPECT_NE(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
 }

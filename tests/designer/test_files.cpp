@@ -319,9 +319,7 @@ TEST_F(FilesTest, AnInheritedFormShowsItsAncestorsComponentsAndSavesOnlyItsChang
     fs::copy(data / "base", Folder / "library", fs::copy_options::recursive);
     Window->SetUnitPaths({QString::fromStdString((Folder / "library").string())});
     Window->OpenForm(form.string());
-    QListWidget* list = Window->ComponentList();
-    for (const char* name : {"MainForm", "Button1", "Label1", "Edit1"})
-        EXPECT_FALSE(list->findItems(QString(name) + ":", Qt::MatchStartsWith).isEmpty()) << name;
+    for (const char* name : {"MainForm", "Button1", "Label1", "Edit1"}) EXPECT_TRUE(TreeNames().contains(name)) << name;
     SelectInList("Label1");
     Type("Caption", "Surname");
     ASSERT_TRUE(Window->Save());

@@ -18,10 +18,10 @@ using MainWindowTest = MainWindowFixture;
 
 TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
 {
-    QStringList names;
-    for (int i = 0; i < Window->ComponentList()->count(); ++i) names << Window->ComponentList()->item(i)->text();
-    EXPECT_EQ(names, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
-                                  "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
+    QStringList rows;
+    for (QTreeWidgetItem* row : Window->ComponentTree()->Rows()) rows << row->text(0);
+    EXPECT_EQ(rows, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
+                                 "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
     ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()});
     // Where the file puts it: Left and Top count from the form's client area.
     EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).translated(-Window->Surface()->ClientOrigin()), QRect(16, 16, 760, 500));
@@ -152,11 +152,8 @@ TEST_F(MainWindowTest, SeveralSelectedShowWhatTheyShareAndEditTogether)
     std::ofstream(FormFile, std::ios::binary) << text;
     Window->OpenForm(FormFile.string());
 
-    QListWidget* list = Window->ComponentList();
     SelectInList("Planner1");
-    QListWidgetItem* other = list->findItems("Planner2", Qt::MatchStartsWith).value(0);
-    ASSERT_NE(other, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(other).center());
+    ClickInTree(TreeRow("Planner2"), Qt::ControlModifier);
     ASSERT_EQ(Window->Selection().size(), 2u);
     EXPECT_EQ(ValueText("Header.Color"), "");
     EXPECT_EQ(ValueText("Header.Height"), "28");
