@@ -103,12 +103,28 @@ SECTIONS = [
     ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),
     ("Form file of 32 KiB with a second hard link: rewritten in place by a child",
      "BM_SaveFileSafelyInPlace", ["BM_Peer_QSaveFile"], None, None),
+    ("A form of 10,000 labels: its text built once, as a save builds it", "BM_DocumentWriteText/10000", [], None, None),
+    ("The same form: one caption set through its editor in the designer, as an undo step, with the surface told where to draw",
+     "BM_DesignerPropertyEdit/10000", ["BM_DocumentWriteText/10000"], "at most a tenth of building the form's text",
+     lambda t: t["BM_DesignerPropertyEdit/10000"] <= t["BM_DocumentWriteText/10000"] / 10),
+    ("The same form: that step undone", "BM_DesignerUndo/10000", ["BM_DocumentWriteText/10000"],
+     "at most a tenth of building the form's text",
+     lambda t: t["BM_DesignerUndo/10000"] <= t["BM_DocumentWriteText/10000"] / 10),
+    ("A form of 2,000 controls: one step of dragging a control, drawn", "BM_DesignerDragStep/2000", [], "under 2 ms",
+     lambda t: t["BM_DesignerDragStep/2000"] < 2e6),
     ("A form of 1,504 aligned panels sized anew (one step of a drag on its frame)", "BM_AlignFormResize",
      ["BM_Peer_QtBoxLayoutResize"], "no slower than Qt's box layouts placing as many widgets",
      lambda t: t["BM_AlignFormResize"] <= t["BM_Peer_QtBoxLayoutResize"]),
     ("The same form read, laid out once it is loaded", "BM_AlignReadForm", ["BM_Peer_ReadFormUnaligned"],
      "at most 10% slower than reading it with every alignment alNone",
      lambda t: t["BM_AlignReadForm"] <= 1.1 * t["BM_Peer_ReadFormUnaligned"]),
+    ("A form of 1,000 aligned and anchored controls (250 rows along the top, each a label, an edit stretched "
+     "between the row's edges and a button at its right) sized anew, by the VCL's anchors", "BM_AnchorFormResize",
+     ["BM_Peer_QtBoxLayoutAnchors"], "no slower than Qt's box layouts placing the same rows",
+     lambda t: t["BM_AnchorFormResize"] <= t["BM_Peer_QtBoxLayoutAnchors"]),
+    ("The same rows by the LCL's anchor sides and border spacing", "BM_AnchorSideFormResize",
+     ["BM_Peer_QtBoxLayoutAnchors"], "no slower than Qt's box layouts placing the same rows",
+     lambda t: t["BM_AnchorSideFormResize"] <= t["BM_Peer_QtBoxLayoutAnchors"]),
 ]
 
 # Memory counters that the form file and document benchmarks report, with their headings.

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  libturbojpeg0-dev libgif-dev libpng-dev
+  libturbojpeg0-dev libgif-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev
   # The faces text is drawn with (platform/vcl/FontRenderer.cpp maps the Windows faces
   # that forms name onto them): 7 MB in all, where a full CJK family alone takes 56.

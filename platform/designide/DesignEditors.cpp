@@ -414,7 +414,10 @@ void TClassProperty::GetProperties(const TGetPropProc& Proc)
     TDesignerSelections objects;
     for (int i = 0; i < PropCount(); ++i) {
         TPersistent* instance = GetComponent(i);
-        auto* object = Is<TPersistent>(GetObjectProp(instance, GetPropInfoAt(i)));
+        const TPropInfo* prop = GetPropInfoAt(i);
+        TObject* part = GetObjectProp(instance, prop);
+        if (!part && prop->Make) part = prop->Make(instance);  // shown to be set
+        auto* object = Is<TPersistent>(part);
         if (!object) return;  // nothing to show below an unassigned object
         objects.push_back(object);
     }

@@ -87,6 +87,14 @@ PTypeInfo TypeInfo() = delete;
         return &info;                                                     \
     }
 
+// An event type that objects publish but our model never calls (a design keeps its
+// handler's name): QEV_EVENT_NAME(TEndDragEvent) declares it as a name, without a signature,
+// and QEV_EVENT_TYPEINFO its type information.
+#define QEV_EVENT_NAME(Name) \
+    struct Name;             \
+    template <>              \
+    PTypeInfo TypeInfo<Name>();
+
 namespace qev_detail {
 
 // "tlTop, tlCenter, tlBottom" as its names.
@@ -103,6 +111,7 @@ PTypeInfo TypeInfoInteger();   // 32-bit signed
 PTypeInfo TypeInfoInt64();
 PTypeInfo TypeInfoBoolean();   // enumeration False, True
 PTypeInfo TypeInfoString();    // the platform's "string"
+PTypeInfo TypeInfoChar();      // a UTF-16 code unit; form files give it as a string of one
 PTypeInfo TypeInfoExtended();  // long double
 PTypeInfo TypeInfoDouble();
 
@@ -181,6 +190,10 @@ struct TPropInfo {
     bool Stored = true;                                // false: shown and read, never written
     std::function<bool(const TObject*)> IsStored;      // when set: whether the object's value is written
     TClass Publisher = nullptr;                        // the class whose table holds it
+    // Of an object's part that it makes only when one of its properties is first set (a
+    // control's margins): makes it, or gives it when made; until then Get gives nullptr, and
+    // the writer finds nothing of it to write.
+    std::function<TObject*(TObject*)> Make;
     // The default, read once by the publisher from a new object of its class.
     mutable std::optional<int64_t> DefaultRead;
 };
@@ -324,6 +337,19 @@ template <class C, class R, class A>
 TPropInfo Property(String name, R (C::*get)() const, void (C::*set)(A))
 {
     return Property(std::move(name), qev_detail::TypeInfoFor<std::remove_cvref_t<R>>(), get, set);
+}
+
+// A published part (a sub-object) that its object makes when it is first set: Get gives the
+// part or nullptr, Make makes it (see TPropInfo::Make).
+template <class C, class P>
+TPropInfo MadeWhenSet(String name, P* (C::*get)() const, P* (C::*make)())
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = P::StaticClass()->ClassTypeInfo();
+    prop.Get = [get](const TObject* o) { return TValue(static_cast<TObject*>((static_cast<const C*>(o)->*get)())); };
+    prop.Make = [make](TObject* o) -> TObject* { return (static_cast<C*>(o)->*make)(); };
+    return prop;
 }
 
 // An ordinal property that the writer writes whatever its value (a control's bounds, its

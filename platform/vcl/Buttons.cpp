@@ -8,7 +8,8 @@ QEV_ENUM_TYPEINFO(TCheckBoxState)
 QEV_DEFINE_CLASS(TCheckBox, TWinControl,
                  {Property(u"Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment),
                   Property(u"AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed),
-                  Property(u"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption),
+                  StoredWhen(Property(u"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked),
                   NotStored(Property(u"State", &TCheckBox::State, &TCheckBox::SetState))})
 
@@ -37,7 +38,8 @@ void TCheckBox::SetAlignment(TAlignment Value)
 
 QEV_DEFINE_CLASS(TRadioButton, TWinControl,
                  {Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment),
-                  Property(u"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption),
+                  StoredWhen(Property(u"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked)})
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
@@ -67,7 +69,8 @@ void TRadioButton::SetAlignment(TAlignment Value)
 // ---- TSpeedButton ---------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TSpeedButton, TControl,
-                 {Property(u"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"Down", &TSpeedButton::Down, &TSpeedButton::SetDown),
                   Property(u"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat),
                   Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)})
@@ -123,7 +126,7 @@ void TUpDown::Notification(TComponent* Component, TOperation Operation)
 QEV_ENUM_TYPEINFO(TBitBtnKind)
 
 QEV_DEFINE_CLASS(TBitBtn, TButton,
-                 {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::CaptionStored),
+                 {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::OwnCaptionStored),
                   StoredWhen(Property(u"Default", &TBitBtn::Default, &TBitBtn::SetDefault), &TBitBtn::IsCustom),
                   StoredWhen(Property(u"Cancel", &TBitBtn::Cancel, &TBitBtn::SetCancel), &TBitBtn::IsCustom),
                   StoredWhen(Property(u"ModalResult", TypeInfoTModalResult(), &TBitBtn::ModalResult, &TBitBtn::SetModalResult),

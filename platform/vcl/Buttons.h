@@ -58,6 +58,10 @@ public:
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
 
+protected:
+    // A new speed button shows no text: it is made for a glyph.
+    bool TakesNameAsText() const override { return false; }
+
 private:
     bool FFlat = false;
     bool FDown = false;
@@ -121,7 +125,8 @@ public:
 
 private:
     bool IsCustom() const { return FKind == TBitBtnKind::bkCustom; }
-    bool CaptionStored() const { return !FDefaultCaption && Caption() != KindCaption(FKind); }
+    // Neither the kind's caption nor its action's.
+    bool OwnCaptionStored() const { return CaptionStored() && !FDefaultCaption && Caption() != KindCaption(FKind); }
 
     TBitBtnKind FKind = TBitBtnKind::bkCustom;
     bool FDefaultCaption = false;

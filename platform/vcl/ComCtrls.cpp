@@ -112,7 +112,7 @@ QEV_DEFINE_CLASS(TTabSheet, TWinControl,
                   NotStored(Property(u"Top", TypeInfoInteger(), &TTabSheet::Top, &TTabSheet::SetTop)),
                   NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
                   NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
-                  Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
+                  StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption), &TControl::CaptionStored),
                   Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
@@ -145,6 +145,12 @@ void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     } else {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     }
+}
+
+void TTabSheet::FileClientSize(bool Horizontal, int Value)
+{
+    if (TPageControl* pages = PageControl(); pages && !pages->HasFileFrame())
+        pages->SetFileFrame(Horizontal, (Horizontal ? pages->Width() : pages->Height()) - Value);
 }
 
 // ---- TPageControl ---------------------------------------------------------------------
@@ -222,6 +228,12 @@ void TPageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     for (TTabSheet* page : FPages) page->SetBounds(0, 0, 0, 0);  // a page takes the page area
+}
+
+void TPageControl::Loaded()
+{
+    TWinControl::Loaded();
+    for (TTabSheet* page : FPages) page->SetBounds(0, 0, 0, 0);
 }
 
 void TPageControl::ControlInserted(TControl* Control)

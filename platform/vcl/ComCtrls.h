@@ -64,6 +64,9 @@ public:
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
+protected:
+    void FileClientSize(bool Horizontal, int Value) override;
+
 private:
     int FImageIndex = 0;
 };
@@ -95,6 +98,8 @@ public:
     void TabClicked(int Index);
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The pages take the page area the file's frame leaves, once it is known.
+    void Loaded() override;
 
     TTabChangingEvent OnChanging;
     TNotifyEvent OnChange;

@@ -1,6 +1,5 @@
 #include "vcl/Containers.h"
 
-QEV_ENUM_TYPEINFO(TBevelCut)
 
 QEV_ENUM_TYPEINFO(TBorderStyle)
 
@@ -13,7 +12,7 @@ QEV_DEFINE_CLASS(TPanel, TWinControl,
                   Property(u"BevelWidth", TypeInfoInteger(), &TPanel::BevelWidth, &TPanel::SetBevelWidth),
                   Property(u"BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle),
                   Property(u"BorderWidth", TypeInfoInteger(), &TPanel::BorderWidth, &TPanel::SetBorderWidth),
-                  Property(u"Caption", &TPanel::Caption, &TPanel::SetCaption)})
+                  StoredWhen(Property(u"Caption", &TPanel::Caption, &TPanel::SetCaption), &TControl::CaptionStored)})
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -23,7 +22,8 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
 
 // ---- TGroupBox ------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TGroupBox, TWinControl, {Property(u"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption)})
+QEV_DEFINE_CLASS(TGroupBox, TWinControl, {StoredWhen(Property(u"Caption", &TGroupBox::Caption, &TGroupBox::SetCaption),
+                                                              &TControl::CaptionStored)})
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner)
 {

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
 // A control's own border: none or a single sunken line.
 QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
 

@@ -1,5 +1,6 @@
 #include "vcl/Controls.h"
 
+#include "formfile/Streaming.h"
 #include "vcl/Forms.h"
 
 #include <algorithm>
@@ -21,6 +22,71 @@ PTypeInfo TypeInfoTAnchors()
 QEV_ENUM_TYPEINFO(TAlign)
 QEV_ENUM_TYPEINFO(TAlignment)
 
+QEV_ENUM_TYPEINFO(TDragMode)
+QEV_ENUM_TYPEINFO(TDragKind)
+QEV_ENUM_TYPEINFO(TBiDiMode)
+QEV_ENUM_TYPEINFO(TStyleElement)
+QEV_ENUM_TYPEINFO(TImeMode)
+QEV_ENUM_TYPEINFO(TBevelCut)
+QEV_ENUM_TYPEINFO(TBevelKind)
+QEV_ENUM_TYPEINFO(TBevelEdge)
+QEV_EVENT_TYPEINFO(TContextPopupEvent)
+QEV_EVENT_TYPEINFO(TDragDropEvent)
+QEV_EVENT_TYPEINFO(TDragOverEvent)
+QEV_EVENT_TYPEINFO(TEndDragEvent)
+QEV_EVENT_TYPEINFO(TStartDragEvent)
+QEV_EVENT_TYPEINFO(TMouseWheelEvent)
+QEV_EVENT_TYPEINFO(TMouseWheelUpDownEvent)
+QEV_EVENT_TYPEINFO(TGestureEvent)
+QEV_EVENT_TYPEINFO(TCanResizeEvent)
+QEV_EVENT_TYPEINFO(TConstrainedResizeEvent)
+QEV_EVENT_TYPEINFO(TUTF8KeyPressEvent)
+
+PTypeInfo TypeInfoTStyleElements()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TStyleElements", TypeInfo<TStyleElement>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTBevelEdges()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TBevelEdges", TypeInfo<TBevelEdge>());
+    return &info;
+}
+
+namespace {
+
+// The platform's cursors by name, as form files give them.
+constexpr TIdentMapEntry CursorIdents[] = {
+    {crDefault, u"crDefault"}, {crArrow, u"crArrow"}, {crCross, u"crCross"}, {crIBeam, u"crIBeam"},
+    {crSizeNESW, u"crSizeNESW"}, {crSizeNS, u"crSizeNS"}, {crSizeNWSE, u"crSizeNWSE"}, {crSizeWE, u"crSizeWE"},
+    {crUpArrow, u"crUpArrow"}, {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"}, {crNoDrop, u"crNoDrop"},
+    {crHSplit, u"crHSplit"}, {crVSplit, u"crVSplit"}, {crMultiDrag, u"crMultiDrag"}, {crSQLWait, u"crSQLWait"},
+    {crNo, u"crNo"}, {crAppStart, u"crAppStart"}, {crHelp, u"crHelp"}, {crHandPoint, u"crHandPoint"},
+    {crSizeAll, u"crSizeAll"}, {crNone, u"crNone"}, {crSizeAll, u"crSize"},
+    // Lazarus's own: the edges and corners a window is sized by.
+    {-23, u"crSizeNW"}, {-24, u"crSizeN"}, {-25, u"crSizeNE"}, {-26, u"crSizeW"}, {-27, u"crSizeE"},
+    {-28, u"crSizeSW"}, {-29, u"crSizeS"}, {-30, u"crSizeSE"}};
+
+bool IdentToCursor(StringView ident, int& cursor)
+{
+    return IdentToInt(ident, cursor, CursorIdents);
+}
+
+bool CursorToIdent(int cursor, String& ident)
+{
+    return IntToIdent(cursor, ident, CursorIdents);
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoTCursor()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TCursor", -32768, 32767};
+    [[maybe_unused]] static const bool named = (RegisterIntegerConsts(&info, IdentToCursor, CursorToIdent), true);
+    return &info;
+}
+
 PTypeInfo TypeInfoTModalResult()
 {
     static const TTypeInfo info{TTypeKind::tkInteger, u"TModalResult", MinInt, MaxInt};
@@ -28,6 +94,35 @@ PTypeInfo TypeInfoTModalResult()
 }
 
 // ---- TControl -------------------------------------------------------------------------
+
+namespace {
+
+// ExplicitLeft, ExplicitTop, ExplicitWidth or ExplicitHeight: written where the file gave it.
+TPropInfo ExplicitBoundProperty(String name, int index)
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = TypeInfoInteger();
+    prop.Get = [index](const TObject* o) { return TValue(int64_t(static_cast<const TControl*>(o)->ExplicitBound(index))); };
+    prop.Set = [index](TObject* o, const TValue& v) {
+        static_cast<TControl*>(o)->SetExplicitBound(index, int(std::get<int64_t>(v)));
+    };
+    prop.NoDefault = true;
+    prop.IsStored = [index](const TObject* o) { return static_cast<const TControl*>(o)->ExplicitBoundGiven(index); };
+    return prop;
+}
+
+TPropInfo AnchorSideProperty(String name, TAnchorKind kind)
+{
+    TPropInfo prop;
+    prop.Name = std::move(name);
+    prop.PropType = TAnchorSide::StaticClass()->ClassTypeInfo();
+    prop.Get = [kind](const TObject* o) { return TValue(static_cast<TObject*>(static_cast<const TControl*>(o)->AnchorSidePart(kind))); };
+    prop.Make = [kind](TObject* o) -> TObject* { return static_cast<TControl*>(o)->MakeAnchorSide(kind); };
+    return prop;
+}
+
+}  // namespace
 
 QEV_DEFINE_CLASS(TControl, TComponent,
                  {NoDefault(Property(u"Left", TypeInfoInteger(), &TControl::Left, &TControl::SetLeft)),
@@ -37,20 +132,64 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   StoredWhen(NoDefault(Property(u"Align", &TControl::Align, &TControl::SetAlign)),
                                                 &TControl::AlignStored),
                   Property(u"Anchors", TypeInfoTAnchors(), &TControl::Anchors, &TControl::SetAnchors),
+                  Property(u"AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins),
+                  AnchorSideProperty(u"AnchorSideLeft", akLeft),
+                  AnchorSideProperty(u"AnchorSideTop", akTop),
+                  AnchorSideProperty(u"AnchorSideRight", akRight),
+                  AnchorSideProperty(u"AnchorSideBottom", akBottom),
+                  Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize),
+                  MadeWhenSet(u"BorderSpacing", &TControl::BorderSpacingPart, &TControl::MakeBorderSpacing),
+                  MadeWhenSet(u"Constraints", &TControl::ConstraintsPart, &TControl::MakeConstraints),
+                  ExplicitBoundProperty(u"ExplicitLeft", 0),
+                  ExplicitBoundProperty(u"ExplicitTop", 1),
+                  ExplicitBoundProperty(u"ExplicitWidth", 2),
+                  ExplicitBoundProperty(u"ExplicitHeight", 3),
+                  MadeWhenSet(u"Margins", &TControl::MarginsPart, &TControl::MakeMargins),
                   StoredWhen(NoDefault(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor)),
                                                 &TControl::ColorStored),
-                  Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled),
+                  StoredWhen(Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled), &TControl::EnabledStored),
                   StoredWhen(Property(u"Font", &TControl::Font, &TControl::SetFont), &TControl::FontStored),
-                  Property(u"Hint", &TControl::Hint, &TControl::SetHint),
+                  StoredWhen(Property(u"Hint", &TControl::Hint, &TControl::SetHint), &TControl::HintStored),
                   NoDefault(Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor)),
                   Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont),
                   Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint),
                   Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
-                  Property(u"Visible", &TControl::Visible, &TControl::SetVisible),
+                  StoredWhen(Property(u"Visible", &TControl::Visible, &TControl::SetVisible), &TControl::VisibleStored),
                   Property(u"OnClick", &TControl::OnClick, &TControl::SetOnClick),
                   Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
                   Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
-                  Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp)})
+                  Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp),
+                  Property(u"Action", &TControl::Action, &TControl::SetAction),
+                  Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu),
+                  // What most controls never set.
+                  RareProperty(u"BiDiMode", TypeInfo<TBiDiMode>(), int64_t(TBiDiMode::bdLeftToRight)),
+                  RareProperty(u"Cursor", TypeInfoTCursor(), int64_t(crDefault)),
+                  RareProperty(u"DragCursor", TypeInfoTCursor(), int64_t(crDrag)),
+                  RareProperty(u"DragKind", TypeInfo<TDragKind>(), int64_t(TDragKind::dkDrag)),
+                  RareProperty(u"DragMode", TypeInfo<TDragMode>(), int64_t(TDragMode::dmManual)),
+                  RareProperty(u"HelpContext", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"HelpKeyword", TypeInfoString(), String()),
+                  RareProperty(u"HelpType", TypeInfo<THelpType>(), int64_t(THelpType::htContext)),
+                  RareProperty(u"ParentBiDiMode", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"StyleElements", TypeInfoTStyleElements(), int64_t(7)),
+                  RareProperty(u"OnCanResize", TypeInfo<TCanResizeEvent>(), TMethodValue()),
+                  RareProperty(u"OnConstrainedResize", TypeInfo<TConstrainedResizeEvent>(), TMethodValue()),
+                  RareProperty(u"OnContextPopup", TypeInfo<TContextPopupEvent>(), TMethodValue()),
+                  RareProperty(u"OnDblClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDragDrop", TypeInfo<TDragDropEvent>(), TMethodValue()),
+                  RareProperty(u"OnDragOver", TypeInfo<TDragOverEvent>(), TMethodValue()),
+                  RareProperty(u"OnEditingDone", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndDock", TypeInfo<TEndDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndDrag", TypeInfo<TEndDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnGesture", TypeInfo<TGestureEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseEnter", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseLeave", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheel", TypeInfo<TMouseWheelEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheelDown", TypeInfo<TMouseWheelUpDownEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheelUp", TypeInfo<TMouseWheelUpDownEvent>(), TMethodValue()),
+                  RareProperty(u"OnResize", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStartDock", TypeInfo<TStartDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnStartDrag", TypeInfo<TStartDragEvent>(), TMethodValue())})
 
 const TControl::TExtras TControl::NoExtras;
 const TControl::TLayoutProps TControl::NoLayout;
@@ -138,7 +277,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (!IsLoading()) {
-        const TSizeLimits& limits = Layout().Constraints;
+        const TSizeLimits limits = Constraints();
         AWidth = limits.Width(AWidth);
         AHeight = limits.Height(AHeight);
     }
@@ -157,7 +296,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TControl::Place(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    const TSizeLimits& limits = Layout().Constraints;
+    const TSizeLimits limits = Constraints();
     SetBounds(ALeft, ATop, limits.Width(std::max(AWidth, 0)), limits.Height(std::max(AHeight, 0)));
 }
 
@@ -212,62 +351,125 @@ const TLayoutRules& TControl::LayoutRules() const
 {
     const TControl* top = this;
     while (top->FParent) top = top->FParent;
-    if (auto* form = dynamic_cast<const TCustomForm*>(top)) return form->LayoutRules();
+    if (auto* form = Is<TCustomForm>(const_cast<TControl*>(top))) return form->LayoutRules();
     return VclLayout();
 }
 
-namespace {
-
-// After a layout property of a control changed: its parent lays it out anew.
-void Relayout(TWinControl* parent, bool loading)
+void TControl::LayoutChanged()
 {
-    if (!loading && parent) parent->AlignControls();
+    if (IsLoading()) return;
+    SetBounds(FLeft, FTop, FWidth, FHeight);  // within the constraints
+    if (FParent) FParent->AlignControls();
+    if (auto* self = Is<TWinControl>(this)) self->AlignControls();
 }
-
-}  // namespace
 
 void TControl::SetAlignWithMargins(bool Value)
 {
     if (Value == FAlignWithMargins) return;
     FAlignWithMargins = Value;
-    Relayout(FParent, IsLoading());
+    LayoutChanged();
+}
+
+TSpacing TControl::Margins() const
+{
+    return Layout().Margins ? Layout().Margins->Value() : TMargins().Value();
 }
 
 void TControl::SetMargins(const TSpacing& Value)
 {
-    if (Value == Margins()) return;
-    OwnLayout().Margins = Value;
-    Relayout(FParent, IsLoading());
+    TMargins* margins = MakeMargins();
+    margins->SetLeft(Value.Left);
+    margins->SetTop(Value.Top);
+    margins->SetRight(Value.Right);
+    margins->SetBottom(Value.Bottom);
+}
+
+TMargins* TControl::MakeMargins()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Margins) layout.Margins = std::make_unique<TMargins>(this);
+    return layout.Margins.get();
+}
+
+TSizeLimits TControl::Constraints() const
+{
+    return Layout().Constraints ? Layout().Constraints->Value() : TSizeLimits{};
 }
 
 void TControl::SetConstraints(const TSizeLimits& Value)
 {
-    if (Value == Constraints()) return;
-    OwnLayout().Constraints = Value;
-    if (IsLoading()) return;
-    if (FParent && (IsAligned() || LayoutRules().HasAnchorSides())) FParent->AlignControls();
-    SetBounds(FLeft, FTop, FWidth, FHeight);
+    TSizeConstraints* constraints = MakeConstraints();
+    constraints->SetMinWidth(Value.MinWidth);
+    constraints->SetMinHeight(Value.MinHeight);
+    constraints->SetMaxWidth(Value.MaxWidth);
+    constraints->SetMaxHeight(Value.MaxHeight);
+}
+
+TSizeConstraints* TControl::MakeConstraints()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Constraints) layout.Constraints = std::make_unique<TSizeConstraints>(this);
+    return layout.Constraints.get();
+}
+
+TBorderSpacing TControl::BorderSpacing() const
+{
+    return Layout().BorderSpacing ? Layout().BorderSpacing->Value() : TBorderSpacing{};
 }
 
 void TControl::SetBorderSpacing(const TBorderSpacing& Value)
 {
-    if (Value == BorderSpacing()) return;
-    OwnLayout().BorderSpacing = Value;
-    Relayout(FParent, IsLoading());
+    TControlBorderSpacing* spacing = MakeBorderSpacing();
+    spacing->SetLeft(Value.Left);
+    spacing->SetTop(Value.Top);
+    spacing->SetRight(Value.Right);
+    spacing->SetBottom(Value.Bottom);
+    spacing->SetAround(Value.Around);
+    spacing->SetInnerBorder(Value.InnerBorder);
+    spacing->SetCellAlignHorizontal(Value.CellAlignHorizontal);
+    spacing->SetCellAlignVertical(Value.CellAlignVertical);
+}
+
+TControlBorderSpacing* TControl::MakeBorderSpacing()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.BorderSpacing) layout.BorderSpacing = std::make_unique<TControlBorderSpacing>(this);
+    return layout.BorderSpacing.get();
+}
+
+TControl* TControl::AnchorSideControl(TAnchorKind Kind) const
+{
+    const TAnchorSide* side = AnchorSidePart(Kind);
+    return side ? side->Target() : nullptr;
+}
+
+TAnchorSideReference TControl::AnchorSideReference(TAnchorKind Kind) const
+{
+    const TAnchorSide* side = AnchorSidePart(Kind);
+    return side ? side->Side() : TAnchorSideReference::asrTop;
 }
 
 void TControl::SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference)
 {
-    if (Control == this) Control = nullptr;
-    if (Control == AnchorSideControl(Kind) && Reference == AnchorSideReference(Kind)) return;
-    TLayoutProps& layout = OwnLayout();
-    TControl* old = layout.AnchorControls[Kind];
-    layout.AnchorControls[Kind] = Control;
-    layout.AnchorReferences[Kind] = Reference;
-    auto used = [&](const TControl* c) { return std::count(std::begin(layout.AnchorControls), std::end(layout.AnchorControls), c); };
-    if (old && old != Control && used(old) == 0) RemoveFreeNotification(old);
-    if (Control && Control != old) FreeNotification(Control);
-    Relayout(FParent, IsLoading());
+    TAnchorSide* side = MakeAnchorSide(Kind);
+    side->SetTarget(Control);
+    side->SetSide(Reference);
+}
+
+TAnchorSide* TControl::MakeAnchorSide(TAnchorKind Kind)
+{
+    std::unique_ptr<TAnchorSide>& side = OwnLayout().AnchorSides[Kind];
+    if (!side) side = std::make_unique<TAnchorSide>(this);
+    return side.get();
+}
+
+void TControl::AnchorTargetChanged(TControl* Old, TControl* Now)
+{
+    if (Now) FreeNotification(Now);
+    if (!Old || Old == Now) return;
+    for (const auto& side : Layout().AnchorSides)
+        if (side && side->Target() == Old) return;
+    RemoveFreeNotification(Old);
 }
 
 void TControl::SetAutoSize(bool Value)
@@ -287,8 +489,7 @@ void TControl::AdjustSize()
 void TControl::SetExplicitBound(int Index, int Value)
 {
     TLayoutProps& layout = OwnLayout();
-    int* bounds[] = {&layout.Explicit.Left, &layout.Explicit.Top, &layout.Explicit.Right, &layout.Explicit.Bottom};
-    *bounds[Index & 3] = Value;
+    layout.Explicit[Index & 3] = Value;
     layout.ExplicitGiven |= uint8_t(1u << (Index & 3));
 }
 
@@ -296,8 +497,8 @@ void TControl::Notification(TComponent* Component, TOperation Operation)
 {
     TComponent::Notification(Component, Operation);
     if (Operation != TOperation::opRemove || !FExtras || !FExtras->Layout) return;
-    for (TControl*& anchor : FExtras->Layout->AnchorControls)
-        if (anchor == Component) anchor = nullptr;
+    for (const auto& side : FExtras->Layout->AnchorSides)
+        if (side && side->FTarget == Component) side->FTarget = nullptr;
 }
 
 void TControl::SetAlign(TAlign Value)
@@ -351,6 +552,23 @@ void TControl::SetText(const String& Value)
 void TControl::TextChanged()
 {
     NotifyView(TControlChange::ccChanged);
+}
+
+void TControl::SetName(const String& Value)
+{
+    const TComponent* owner = Owner();
+    bool follows = IsDesigning() && !IsLoading() && !(owner && (owner->ComponentState() & csLoading)) && FText == Name() &&
+                   TakesNameAsText();
+    TComponent::SetName(Value);
+    if (follows) SetText(Value);
+}
+
+bool TControl::TakesNameAsText() const
+{
+    for (const char16_t* name : {u"Caption", u"Text"})
+        if (const TPropInfo* p = GetPropInfo(ClassType(), name); p && p->Set && p->PropType->Kind == TTypeKind::tkUString)
+            return true;
+    return false;
 }
 
 void TControl::SetVisible(bool Value)
@@ -542,6 +760,59 @@ void TControl::Click()
     if (OnClick()) OnClick()(this);
 }
 
+void TControl::SetAction(TBasicAction* Value)
+{
+    TBasicAction* old = Extras().Action;
+    if (Value == old) return;
+    // An action that is going no longer keeps its clients.
+    if (auto* linked = Is<TCustomAction>(old); linked && !(old->ComponentState() & csDestroying)) linked->RemoveClient(this);
+    if (Value || FExtras) OwnExtras().Action = Value;
+    if (!Value) return;
+    FreeNotification(Value);
+    if (auto* action = Is<TCustomAction>(Value)) action->AddClient(this, &TControl::ActionChanged);
+}
+
+void TControl::ActionChanged(TComponent* Client, const TCustomAction* Action)
+{
+    auto* control = static_cast<TControl*>(Client);
+    control->ActionChange(Action, (control->ComponentState() & csLoading) != 0);
+}
+
+void TControl::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    if (!Reading || Caption().empty()) SetCaption(Action->Caption());
+    if (!Reading || FEnabled) SetEnabled(Action->Enabled());
+    if (!Reading || Hint().empty()) SetHint(Action->Hint());
+    if (!Reading || FVisible) SetVisible(Action->Visible());
+}
+
+bool TControl::CaptionStored() const
+{
+    return !LinkedAction() || Caption() != LinkedAction()->Caption();
+}
+
+bool TControl::EnabledStored() const
+{
+    return !LinkedAction() || FEnabled != LinkedAction()->Enabled();
+}
+
+bool TControl::HintStored() const
+{
+    return !LinkedAction() || Hint() != LinkedAction()->Hint();
+}
+
+bool TControl::VisibleStored() const
+{
+    return !LinkedAction() || FVisible != LinkedAction()->Visible();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == PopupMenu()) return;
+    OwnExtras().PopupMenu = Value;
+    FreeNotification(Value);
+}
+
 void TControl::Loaded()
 {
     TComponent::Loaded();
@@ -554,11 +825,32 @@ QEV_DEFINE_CLASS(TWinControl, TControl,
                  {NoDefault(Property(u"TabOrder", TypeInfoInteger(), &TWinControl::TabOrder,
                                      &TWinControl::SetTabOrder)),
                   NoDefault(Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop)),
+                  MadeWhenSet(u"ChildSizing", &TWinControl::ChildSizingPart, &TWinControl::MakeChildSizing),
+                  StoredWhen(NoDefault(Property(u"ClientHeight", TypeInfoInteger(), &TWinControl::ClientAreaHeight,
+                                                &TWinControl::SetDesignClientHeight)),
+                             &TWinControl::DesignClientHeightGiven),
+                  StoredWhen(NoDefault(Property(u"ClientWidth", TypeInfoInteger(), &TWinControl::ClientAreaWidth,
+                                                &TWinControl::SetDesignClientWidth)),
+                             &TWinControl::DesignClientWidthGiven),
+                  MadeWhenSet(u"Padding", &TWinControl::PaddingPart, &TWinControl::MakePadding),
                   Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::SetOnEnter),
                   Property(u"OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
                   Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
                   Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
-                  Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
+                  Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp),
+                  RareProperty(u"BevelEdges", TypeInfoTBevelEdges(), int64_t(15)),
+                  RareProperty(u"BevelInner", TypeInfo<TBevelCut>(), int64_t(TBevelCut::bvRaised)),
+                  RareProperty(u"BevelKind", TypeInfo<TBevelKind>(), int64_t(TBevelKind::bkNone)),
+                  RareProperty(u"BevelOuter", TypeInfo<TBevelCut>(), int64_t(TBevelCut::bvLowered)),
+                  RareProperty(u"BevelWidth", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Ctl3D", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"DoubleBuffered", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ImeMode", TypeInfo<TImeMode>(), int64_t(TImeMode::imDontCare)),
+                  RareProperty(u"ImeName", TypeInfoString(), String()),
+                  RareProperty(u"ParentBackground", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParentCtl3D", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParentDoubleBuffered", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnUTF8KeyPress", TypeInfo<TUTF8KeyPressEvent>(), TMethodValue())})
 
 const TWinControl::TChildren TWinControl::NoChildren;
 
@@ -591,6 +883,29 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     for (const TControl* c = Control; c != nullptr; c = c->FParent)
         if (c == this) return true;
     return false;
+}
+
+int TWinControl::ControlIndex(const TControl* Control) const
+{
+    const auto& controls = Children().Controls;
+    auto it = std::find(controls.begin(), controls.end(), Control);
+    return it == controls.end() ? -1 : int(it - controls.begin());
+}
+
+void TWinControl::SetControlIndex(TControl* Control, int Index)
+{
+    int from = ControlIndex(Control);
+    if (from < 0) return;
+    auto& controls = FChildren->Controls;
+    Index = std::clamp(Index, 0, int(controls.size()) - 1);
+    if (Index == from) return;
+    auto at = controls.begin();
+    if (Index < from) std::rotate(at + Index, at + from, at + from + 1);
+    else std::rotate(at + from, at + from + 1, at + Index + 1);
+    // Aligned children share the room in their order.
+    if (std::any_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) AlignControls();
+    NotifyView(TControlChange::ccChanged);
+    Invalidate();
 }
 
 const std::vector<TWinControl*>& TWinControl::TabList() const
@@ -717,18 +1032,52 @@ TPoint TWinControl::ClientOrigin() const
     return {area.Left, area.Top};
 }
 
+TSpacing TWinControl::Padding() const
+{
+    return Layout().Padding ? Layout().Padding->Value() : TSpacing{};
+}
+
 void TWinControl::SetPadding(const TSpacing& Value)
 {
-    if (Value == Padding()) return;
-    OwnLayout().Padding = Value;
-    if (!IsLoading()) AlignControls();
+    TPadding* padding = MakePadding();
+    padding->SetLeft(Value.Left);
+    padding->SetTop(Value.Top);
+    padding->SetRight(Value.Right);
+    padding->SetBottom(Value.Bottom);
+}
+
+TPadding* TWinControl::MakePadding()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.Padding) layout.Padding = std::make_unique<TPadding>(this);
+    return layout.Padding.get();
+}
+
+TChildSizing TWinControl::ChildSizing() const
+{
+    return Layout().ChildSizing ? Layout().ChildSizing->Value() : TChildSizing{};
 }
 
 void TWinControl::SetChildSizing(const TChildSizing& Value)
 {
-    if (Value == ChildSizing()) return;
-    OwnLayout().ChildSizing = Value;
-    if (!IsLoading()) AlignControls();
+    TControlChildSizing* sizing = MakeChildSizing();
+    sizing->SetLeftRightSpacing(Value.LeftRightSpacing);
+    sizing->SetTopBottomSpacing(Value.TopBottomSpacing);
+    sizing->SetHorizontalSpacing(Value.HorizontalSpacing);
+    sizing->SetVerticalSpacing(Value.VerticalSpacing);
+    sizing->SetEnlargeHorizontal(Value.EnlargeHorizontal);
+    sizing->SetEnlargeVertical(Value.EnlargeVertical);
+    sizing->SetShrinkHorizontal(Value.ShrinkHorizontal);
+    sizing->SetShrinkVertical(Value.ShrinkVertical);
+    sizing->SetLayout(Value.Layout);
+    sizing->SetControlsPerLine(Value.ControlsPerLine);
+}
+
+TControlChildSizing* TWinControl::MakeChildSizing()
+{
+    TLayoutProps& layout = OwnLayout();
+    if (!layout.ChildSizing) layout.ChildSizing = std::make_unique<TControlChildSizing>(this);
+    return layout.ChildSizing.get();
 }
 
 void TWinControl::SetDesignClientWidth(int Value)
@@ -741,6 +1090,7 @@ void TWinControl::SetDesignClientWidth(int Value)
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.X = Value;
     layout.DesignClientGiven |= 1;
+    FileClientSize(true, Value);
 }
 
 void TWinControl::SetDesignClientHeight(int Value)
@@ -753,6 +1103,22 @@ void TWinControl::SetDesignClientHeight(int Value)
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.Y = Value;
     layout.DesignClientGiven |= 2;
+    FileClientSize(false, Value);
+}
+
+void TWinControl::FileClientSize(bool Horizontal, int Value)
+{
+    SetFileFrame(Horizontal, (Horizontal ? Width() : Height()) - Value);
+}
+
+void TWinControl::SetFileFrame(bool Horizontal, int Frame)
+{
+    // A frame no designer draws (a client size beyond the outer one, or one the file gave
+    // without the outer size) is no frame.
+    if (Frame < 0 || Frame > 64) return;
+    TLayoutProps& layout = OwnLayout();
+    (Horizontal ? layout.FileFrame.X : layout.FileFrame.Y) = Frame;
+    layout.DesignClientGiven |= Horizontal ? 4 : 8;
 }
 
 void TWinControl::Loaded()
@@ -803,6 +1169,33 @@ void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (!EnabledInTree()) return;
     if (FTabStop && CanFocus() && !Focused()) SetFocus();
     TControl::MouseDown(Button, Shift, X, Y);
+}
+
+// ---- TControlScrollBar ----------------------------------------------------------------
+
+QEV_ENUM_TYPEINFO(TScrollBarStyle)
+
+QEV_DEFINE_CLASS(TControlScrollBar, TPersistent,
+                 {Property(u"ButtonSize", TypeInfoInteger(), &TControlScrollBar::FButtonSize),
+                  Property(u"Color", TypeInfoTColor(), &TControlScrollBar::FColor),
+                  Property(u"Increment", TypeInfoInteger(), &TControlScrollBar::FIncrement),
+                  Property(u"Margin", TypeInfoInteger(), &TControlScrollBar::FMargin),
+                  Property(u"Page", TypeInfoInteger(), &TControlScrollBar::FPage),
+                  Property(u"ParentColor", &TControlScrollBar::FParentColor),
+                  Property(u"Position", TypeInfoInteger(), &TControlScrollBar::FPosition),
+                  Property(u"Range", TypeInfoInteger(), &TControlScrollBar::FRange),
+                  Property(u"Size", TypeInfoInteger(), &TControlScrollBar::FSize),
+                  Property(u"Smooth", &TControlScrollBar::FSmooth),
+                  Property(u"Style", &TControlScrollBar::FStyle),
+                  Property(u"ThumbSize", TypeInfoInteger(), &TControlScrollBar::FThumbSize),
+                  Property(u"Tracking", &TControlScrollBar::FTracking),
+                  Property(u"Visible", &TControlScrollBar::FVisible)})
+
+void TControlScrollBar::Assign(TPersistent* Source)
+{
+    auto* other = Is<TControlScrollBar>(Source);
+    if (!other) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
 }
 
 TCustomForm* GetParentForm(const TControl* Control)

@@ -9,6 +9,8 @@
 #include "rtl/Types.h"
 #include "vcl/Graphics.h"
 #include "vcl/Layout.h"
+#include "vcl/LayoutProperties.h"
+#include "vcl/Menus.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,40 @@ QEV_ENUM(TAlign, uint8_t, alNone, alTop, alBottom, alLeft, alRight, alClient, al
 
 // How a control's text lies across its width.
 QEV_ENUM(TAlignment, int, taLeftJustify, taRightJustify, taCenter)
+
+// The mouse pointer over a control: the platform's cursors are the negative numbers
+// (crHandPoint …), a program's own ones positive.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12,
+                  crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
+PTypeInfo TypeInfoTCursor();
+
+QEV_ENUM(TDragMode, int, dmManual, dmAutomatic)
+QEV_ENUM(TDragKind, int, dkDrag, dkDock)
+QEV_ENUM(TBiDiMode, int, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+QEV_ENUM(TStyleElement, int, seFont, seClient, seBorder)
+PTypeInfo TypeInfoTStyleElements();
+QEV_ENUM(TImeMode, int, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+         imSHanguel, imHanguel)
+QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
+QEV_ENUM(TBevelKind, int, bkNone, bkTile, bkSoft, bkFlat)
+QEV_ENUM(TBevelEdge, int, beLeft, beTop, beRight, beBottom)
+PTypeInfo TypeInfoTBevelEdges();
+
+// Events that controls publish and a form file names, which the model itself never calls.
+QEV_EVENT_NAME(TContextPopupEvent)
+QEV_EVENT_NAME(TDragDropEvent)
+QEV_EVENT_NAME(TDragOverEvent)
+QEV_EVENT_NAME(TEndDragEvent)
+QEV_EVENT_NAME(TStartDragEvent)
+QEV_EVENT_NAME(TMouseWheelEvent)
+QEV_EVENT_NAME(TMouseWheelUpDownEvent)
+QEV_EVENT_NAME(TGestureEvent)
+QEV_EVENT_NAME(TCanResizeEvent)
+QEV_EVENT_NAME(TConstrainedResizeEvent)
+QEV_EVENT_NAME(TUTF8KeyPressEvent)
 
 // The platform's modal results.
 using TModalResult = int;
@@ -133,28 +169,44 @@ public:
     // With AlignWithMargins an aligned control keeps Margins round itself (the VCL).
     bool AlignWithMargins() const { return FAlignWithMargins; }
     void SetAlignWithMargins(bool Value);
-    TSpacing Margins() const { return Layout().Margins; }
+    TSpacing Margins() const;
     void SetMargins(const TSpacing& Value);
-    // Every size a control takes, from its file, a layout or a person, is within these.
-    TSizeLimits Constraints() const { return Layout().Constraints; }
+    // Every size a control takes, from a layout or a person, is within these; the sizes a
+    // form file gives are taken as they are.
+    TSizeLimits Constraints() const;
     void SetConstraints(const TSizeLimits& Value);
     // The LCL's space round the control (vcl/Layout.h).
-    TBorderSpacing BorderSpacing() const { return Layout().BorderSpacing; }
+    TBorderSpacing BorderSpacing() const;
     void SetBorderSpacing(const TBorderSpacing& Value);
     // The LCL's anchor sides: the side Kind of the control follows a side (or the centre) of
     // Control, a sibling or the parent, while Kind is among its Anchors. Cleared when Control goes.
-    TControl* AnchorSideControl(TAnchorKind Kind) const { return Layout().AnchorControls[Kind]; }
-    TAnchorSideReference AnchorSideReference(TAnchorKind Kind) const { return Layout().AnchorReferences[Kind]; }
+    TControl* AnchorSideControl(TAnchorKind Kind) const;
+    TAnchorSideReference AnchorSideReference(TAnchorKind Kind) const;
     void SetAnchorSide(TAnchorKind Kind, TControl* Control, TAnchorSideReference Reference);
+    // The same as published objects (vcl/LayoutProperties.h): nullptr until made, which
+    // setting one of their properties does.
+    TMargins* MarginsPart() const { return Layout().Margins.get(); }
+    TMargins* MakeMargins();
+    TSizeConstraints* ConstraintsPart() const { return Layout().Constraints.get(); }
+    TSizeConstraints* MakeConstraints();
+    TControlBorderSpacing* BorderSpacingPart() const { return Layout().BorderSpacing.get(); }
+    TControlBorderSpacing* MakeBorderSpacing();
+    TAnchorSide* AnchorSidePart(TAnchorKind Kind) const { return Layout().AnchorSides[Kind].get(); }
+    TAnchorSide* MakeAnchorSide(TAnchorKind Kind);
     // A control with AutoSize takes the size its content needs (a label its text's) when that
     // changes; the sizes a file gives are those its designer worked out, and stay.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
-    // The bounds the platform's designer keeps beside those a layout gave: stored as the
-    // file gives them, changed by nothing here. Which of them the file gave is a bit each.
-    TRect ExplicitBounds() const { return Layout().Explicit; }
-    uint8_t ExplicitGiven() const { return Layout().ExplicitGiven; }
+    // The bounds the VCL's designer keeps beside those a layout gave (ExplicitLeft, -Top,
+    // -Width, -Height: Index 0 to 3): stored where the file gives them, as it gives them.
+    int ExplicitBound(int Index) const { return Layout().Explicit[Index & 3]; }
+    bool ExplicitBoundGiven(int Index) const { return Layout().ExplicitGiven >> (Index & 3) & 1; }
     void SetExplicitBound(int Index, int Value);
+
+    // A control that a designer names while its text is its name (or, new, still empty)
+    // takes the new name as its text, as the platform's controls that show one do; not while
+    // it is read, and not when its text is its own.
+    void SetName(const String& Value) override;
 
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
@@ -225,6 +277,20 @@ public:
     // Fires OnClick.
     virtual void Click();
 
+    // The action the control follows (ActnList.h), nullptr when none; the menu that pops up
+    // on a right click.
+    TBasicAction* Action() const { return Extras().Action; }
+    void SetAction(TBasicAction* Value);
+    TPopupMenu* PopupMenu() const { return Extras().PopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
+    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
+    // A value equal to the action's is the action's to write.
+    bool CaptionStored() const;
+    bool EnabledStored() const;
+    bool HintStored() const;
+    bool VisibleStored() const;
+
     const TNotifyEvent& OnClick() const { return Extras().OnClick; }
     void SetOnClick(const TNotifyEvent& Value) { OwnExtras().OnClick = Value; }
     const TMouseEvent& OnMouseDown() const { return Extras().OnMouseDown; }
@@ -243,12 +309,19 @@ protected:
     // The alignment that a control of the class has when it is made: tool bars lie at the
     // top of their parent, status bars at its bottom.
     virtual TAlign DefaultAlign() const { return TAlign::alNone; }
+    // Takes the shared properties of the action the control follows; Reading: while the
+    // form is read, only where the control has its own default (what the file gave stays).
+    virtual void ActionChange(const TCustomAction* Action, bool Reading);
+    const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
     // The size the control's content needs, for AutoSize; the default keeps its own.
     virtual TPoint ContentSize() const { return {FWidth, FHeight}; }
     // Takes the size ContentSize gives, when AutoSize is on and the control isn't loading.
     void AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
+    // Whether the control shows its name as its text when a designer names it: by default
+    // one whose class publishes its Caption or Text.
+    virtual bool TakesNameAsText() const;
     // Visible changed; the default tells the view and has what became visible painted.
     virtual void VisibleChanged();
     virtual void Paint() {}
@@ -267,27 +340,32 @@ private:
     friend class TWinControl;
     friend class TCustomForm;
     friend class TLayoutEngine;
-    // The layout properties most controls leave as they are, made when the first is set.
+    friend class TLayoutPart;
+    friend class TAnchorSide;
+    // The layout properties most controls leave as they are, made when the first is set,
+    // each part when it is.
     struct TLayoutProps {
-        TSpacing Margins{3, 3, 3, 3};
-        TSizeLimits Constraints;
-        TBorderSpacing BorderSpacing;
-        TControl* AnchorControls[4] = {};
-        TAnchorSideReference AnchorReferences[4] = {};
+        std::unique_ptr<TMargins> Margins;
+        std::unique_ptr<TSizeConstraints> Constraints;
+        std::unique_ptr<TControlBorderSpacing> BorderSpacing;
+        std::unique_ptr<TAnchorSide> AnchorSides[4];
         // What anchors to the parent keep distances from: the bounds and the parent's client
         // size when the bounds were last set.
         TRect Base;
         TPoint BaseParentSize;
         bool HasBase = false;
-        uint8_t ExplicitGiven = 0;  // bit n: the n-th of Left, Top, Width, Height
-        TRect Explicit;
+        uint8_t ExplicitGiven = 0;  // bit n: Explicit[n] was set
+        int Explicit[4] = {};
         // Of a container: padding inside it, the LCL's child sizing, and the client size its
         // file gave (DesignSize, or the LCL's ClientWidth and ClientHeight), which its
         // children's anchors count from once it is read.
-        TSpacing Padding;
-        TChildSizing ChildSizing;
+        std::unique_ptr<TPadding> Padding;
+        std::unique_ptr<TControlChildSizing> ChildSizing;
         TPoint DesignClientSize;
-        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height
+        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height; 4, 8: FileFrame's
+        // What the file's own designer drew round the client area: the difference between
+        // the outer and the client size the file gives (of a page control: its pages').
+        TPoint FileFrame;
     };
     static const TLayoutProps NoLayout;
     const TLayoutProps& Layout() const { return FExtras && FExtras->Layout ? *FExtras->Layout : NoLayout; }
@@ -301,12 +379,20 @@ private:
     // The bounds were set by someone else than the parent's layout: the distances anchors
     // keep count from them now, and in the LCL siblings anchored to them follow.
     void BoundsSetFromOutside();
+    // A part of the layout changed (TLayoutPart): the control is laid out anew.
+    void LayoutChanged();
+    // An anchor side follows Now instead of Old: only a control that a side follows tells
+    // this one when it goes.
+    void AnchorTargetChanged(TControl* Old, TControl* Now);
     // What most controls never set: the hint and the events, TWinControl's too, and the
     // raster of a control that paints itself. A form may have many thousand controls, so a
     // control makes this block when the first of them is set.
     struct TExtras {
         String Hint;
         std::unique_ptr<TBitmap> Raster;
+        TBasicAction* Action = nullptr;
+        TPopupMenu* PopupMenu = nullptr;
+        TRareValues Rare;
         TNotifyEvent OnClick;
         TMouseEvent OnMouseDown;
         TMouseMoveEvent OnMouseMove;
@@ -322,6 +408,7 @@ private:
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
     TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
+    static void ActionChanged(TComponent* Client, const TCustomAction* Action);
     // An aligned control that is asked for new bounds while its parent can place it has the
     // parent place it with the size asked for (true); else the bounds are its own (false).
     bool ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight);
@@ -329,7 +416,9 @@ private:
     void Place(int ALeft, int ATop, int AWidth, int AHeight);
     // The bytes first, into the room that TComponent leaves at its end, then the widest;
     // the flags take a bit each.
-    TAnchors FAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
+    TAnchors FAnchors : 4 = AnchorBit(akLeft) | AnchorBit(akTop);
+    bool FAutoSize : 1 = false;
+    bool FAlignWithMargins : 1 = false;
     TAlign FAlign = TAlign::alNone;
     bool FVisible : 1 = true;
     bool FEnabled : 1 = true;
@@ -357,8 +446,6 @@ private:
     String FText;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TColor FColor = clWindow;
-    bool FAutoSize : 1 = false;
-    bool FAlignWithMargins : 1 = false;
 };
 
 // ---- TWinControl ----------------------------------------------------------------------
@@ -376,6 +463,11 @@ public:
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
     bool ContainsControl(const TControl* Control) const;
+    // A child's place among the children, which is the order they are drawn and aligned in
+    // (the first lies at the back); −1 for a control that isn't a child. Setting it moves the
+    // child there (a place past the end: last, in front).
+    int ControlIndex(const TControl* Control) const;
+    void SetControlIndex(TControl* Control, int Index);
 
     // The position among the parent's focusable children; setting it moves the control
     // there (a value past the end moves it last).
@@ -409,17 +501,31 @@ public:
     TRect ClientArea() const;
     TPoint ClientOrigin() const;
     // Space inside the control's client area that aligned children leave free (the VCL).
-    TSpacing Padding() const { return Layout().Padding; }
+    TSpacing Padding() const;
     void SetPadding(const TSpacing& Value);
     // The LCL's rules for the children (vcl/Layout.h).
-    TChildSizing ChildSizing() const { return Layout().ChildSizing; }
+    TChildSizing ChildSizing() const;
     void SetChildSizing(const TChildSizing& Value);
+    // The same as published objects, made when first set.
+    TPadding* PaddingPart() const { return Layout().Padding.get(); }
+    TPadding* MakePadding();
+    TControlChildSizing* ChildSizingPart() const { return Layout().ChildSizing.get(); }
+    TControlChildSizing* MakeChildSizing();
     // The client size the form file gave (DesignSize, or the LCL's ClientWidth and
     // ClientHeight), a bit for each side given: the size the children's places belong to
     // when the form is read. Once it is read, setting it sets the client size.
     uint8_t DesignClientGiven() const { return Layout().DesignClientGiven; }
     void SetDesignClientWidth(int Value);
     void SetDesignClientHeight(int Value);
+    // The client size now; written where the file gave it.
+    int ClientAreaWidth() const { return ClientArea().Width(); }
+    int ClientAreaHeight() const { return ClientArea().Height(); }
+    bool DesignClientWidthGiven() const { return DesignClientGiven() & 1; }
+    bool DesignClientHeightGiven() const { return DesignClientGiven() & 2; }
+    // The frame round the client area that the file's designer drew, when the file gave
+    // both sizes of each side (or of a page control's pages).
+    bool HasFileFrame() const { return (DesignClientGiven() & 12) == 12; }
+    TPoint FileFrame() const { return Layout().FileFrame; }
 
     // Keyboard input entry points, called by the form for its focused control. KeyDown
     // fires OnKeyDown and then runs the control's own reaction unless the handler set Key
@@ -444,6 +550,11 @@ public:
     void SetOnKeyUp(const TKeyEvent& Value) { OwnExtras().OnKeyUp = Value; }
 
 protected:
+    // While the form is read, the file gave a client size of Value on one side: the frame
+    // round the client area is what the outer size it gave exceeds it by. A page's is its
+    // page control's.
+    virtual void FileClientSize(bool Horizontal, int Value);
+    void SetFileFrame(bool Horizontal, int Frame);
     // A child was added or removed (its Parent is already set or cleared).
     virtual void ControlInserted(TControl*) {}
     virtual void ControlRemoved(TControl*) {}
@@ -488,3 +599,20 @@ private:
 
 // The form that holds the control, or nullptr when it is on none.
 TCustomForm* GetParentForm(const TControl* Control);
+
+QEV_ENUM(TScrollBarStyle, int, ssRegular, ssFlat, ssHotTrack)
+
+// A scrolling control's scroll bar along one side, as form files give it
+// (HorzScrollBar.Range …).
+class TControlScrollBar : public TPersistent {
+    QEV_DECLARE_CLASS(TControlScrollBar)
+public:
+    TControlScrollBar() = default;
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clBtnHighlight;
+    int FButtonSize = 0, FIncrement = 8, FMargin = 0, FPage = 80, FPosition = 0, FRange = 0, FSize = 0, FThumbSize = 0;
+    TScrollBarStyle FStyle = TScrollBarStyle::ssRegular;
+    bool FParentColor = true, FSmooth = false, FTracking = false, FVisible = true;
+};

@@ -64,6 +64,24 @@ void TPicture::Assign(TPersistent* Source)
     else TPersistent::Assign(Source);
 }
 
+namespace {
+
+PTypeInfo IconDataType()
+{
+    static const TTypeInfo info{TTypeKind::tkBinary, u"TIconData"};
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TIcon, TPersistent, {Property(u"Data", IconDataType(), &TIcon::Data, &TIcon::SetData)})
+
+void TIcon::Assign(TPersistent* Source)
+{
+    if (auto* other = Is<TIcon>(Source)) FData = other->FData;
+    else TPersistent::Assign(Source);
+}
+
 QEV_DEFINE_CLASS(TImage, TControl,
                  {Property(u"Center", &TImage::Center, &TImage::SetCenter),
                   Property(u"Picture", TPicture::StaticClass()->ClassTypeInfo(), &TImage::Picture, &TImage::SetPicture),

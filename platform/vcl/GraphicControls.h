@@ -57,6 +57,18 @@ private:
     TBytes FData;
 };
 
+// A window's icon as a form file stores it (Icon.Data): an icon file, kept as read.
+class TIcon : public TPersistent {
+    QEV_DECLARE_CLASS(TIcon)
+public:
+    const TBytes& Data() const { return FData; }
+    void SetData(const TBytes& Value) { FData = Value; }
+    void Assign(TPersistent* Source) override;
+
+private:
+    TBytes FData;
+};
+
 class TImage : public TControl {
     QEV_DECLARE_CLASS(TImage)
 public:

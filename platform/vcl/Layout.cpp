@@ -21,7 +21,26 @@ int TSizeLimits::Height(int Value) const
     return std::max(Value, MinHeight);
 }
 
+// The classes whose client areas the platforms lay out in a way of their own.
+enum class TContainer : uint8_t { Other, Form, Panel, GroupBox, ScrollBox, PageControl };
+
 namespace {
+
+
+// Which of them Control is (or is derived from): its class and those it derives from
+// compared with each, up to TWinControl.
+TContainer ContainerOf(const TControl& control)
+{
+    static const std::pair<TClass, TContainer> known[] = {
+        {TCustomForm::StaticClass(), TContainer::Form},        {TPanel::StaticClass(), TContainer::Panel},
+        {TGroupBox::StaticClass(), TContainer::GroupBox},      {TScrollBox::StaticClass(), TContainer::ScrollBox},
+        {TPageControl::StaticClass(), TContainer::PageControl}, {TWinControl::StaticClass(), TContainer::Other},
+    };
+    for (TClass cls = control.ClassType(); cls; cls = cls->ClassParent())
+        for (const auto& [c, kind] : known)
+            if (cls == c) return kind;
+    return TContainer::Other;
+}
 
 int CaptionHeight(const TControl& control)
 {
@@ -48,9 +67,12 @@ int PanelInset(const TPanel& panel)
            (panel.BevelInner() != TBevelCut::bvNone ? panel.BevelWidth() : 0);
 }
 
-TRect WholeClient(const TWinControl& control)
+TRect WholeClient(const TWinControl& control, TContainer kind)
 {
-    if (auto* form = dynamic_cast<const TCustomForm*>(&control)) return Rect(0, 0, form->ClientWidth(), form->ClientHeight());
+    if (kind == TContainer::Form) {
+        auto& form = static_cast<const TCustomForm&>(control);
+        return Rect(0, 0, form.ClientWidth(), form.ClientHeight());
+    }
     return Rect(0, 0, control.Width(), control.Height());
 }
 
@@ -58,33 +80,35 @@ TRect WholeClient(const TWinControl& control)
 
 class TVclLayout final : public TLayoutRules {
 public:
-    // A scroll box's border and a panel's single border are a sunken client edge, which the
-    // window's client area lies inside of; every other control's client area is all of it.
-    TRect ClientArea(const TWinControl& control) const override
-    {
-        TRect whole = WholeClient(control);
-        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 2);
-        if (auto* panel = dynamic_cast<const TPanel*>(&control); panel && panel->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 2);
-        return whole;
-    }
     bool FormSizeIsClientSize() const override { return false; }
     bool HasAnchorSides() const override { return false; }
     TRect PageArea(const TWinControl& pages) const override { return static_cast<const TPageControl&>(pages).DisplayRect(); }
 
 protected:
+    // A scroll box's border and a panel's single border are a sunken client edge, which the
+    // window's client area lies inside of; every other control's client area is all of it.
+    TRect ClientAreaOf(const TWinControl& control, TContainer kind) const override
+    {
+        TRect whole = WholeClient(control, kind);
+        if (kind == TContainer::ScrollBox && static_cast<const TScrollBox&>(control).BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        if (kind == TContainer::Panel && static_cast<const TPanel&>(control).BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        return whole;
+    }
     // A group box's children align below its caption's line and inside its etched frame; a
     // panel's inside its border and bevels; then inside the padding.
-    TRect AlignArea(const TWinControl& control) const override
+    TRect AlignAreaOf(const TWinControl& control, TContainer kind) const override
     {
-        TRect area = ClientArea(control);
+        TRect area = ClientAreaOf(control, kind);
         area = Rect(0, 0, area.Width(), area.Height());
-        if (auto* box = dynamic_cast<const TGroupBox*>(&control))
-            area = Rect(2, CaptionHeight(*box) + 2, std::max(2, area.Right - 2), std::max(CaptionHeight(*box) + 2, area.Bottom - 2));
-        else if (auto* panel = dynamic_cast<const TPanel*>(&control))
-            area = Inset(area, PanelInset(*panel));
-        return Inset(area, control.Padding());
+        if (kind == TContainer::GroupBox) {
+            const int top = CaptionHeight(control) + 2;
+            area = Rect(2, top, std::max(2, area.Right - 2), std::max(top, area.Bottom - 2));
+        } else if (kind == TContainer::Panel) {
+            area = Inset(area, PanelInset(static_cast<const TPanel&>(control)));
+        }
+        return control.PaddingPart() ? Inset(area, control.Padding()) : area;
     }
     TSpacing OwnSpace(const TControl& control) const override
     {
@@ -100,24 +124,11 @@ protected:
 
 // ---- The LCL --------------------------------------------------------------------------
 
-// The LCL on its Qt widget set, whose frames are these.
+// The LCL on its Qt widget set, whose frames are these but where the file says what its
+// designer's were: a control whose outer and client sizes it gives has that frame round its
+// client area, the same on the left and right and at the bottom, the rest at the top.
 class TLclLayout final : public TLayoutRules {
 public:
-    TRect ClientArea(const TWinControl& control) const override
-    {
-        TRect whole = WholeClient(control);
-        if (auto* box = dynamic_cast<const TGroupBox*>(&control)) {
-            int top = 6 + (box->Caption().empty() ? 0 : CaptionHeight(*box));
-            return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
-        }
-        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 1);
-        if (dynamic_cast<const TPageControl*>(&control)) {
-            int top = 12 + CaptionHeight(control);
-            return Rect(2, top, std::max(2, whole.Right - 2), std::max(top, whole.Bottom - 5));
-        }
-        return whole;
-    }
     bool FormSizeIsClientSize() const override { return true; }
     bool HasAnchorSides() const override { return true; }
     TRect PageArea(const TWinControl& pages) const override
@@ -127,11 +138,34 @@ public:
     }
 
 protected:
-    TRect AlignArea(const TWinControl& control) const override
+    TRect ClientAreaOf(const TWinControl& control, TContainer kind) const override
     {
-        TRect area = ClientArea(control);
+        TRect whole = WholeClient(control, kind);
+        if (kind == TContainer::Form) return whole;
+        if (control.HasFileFrame()) {
+            const TPoint frame = control.FileFrame();
+            const int side = frame.X / 2, top = std::max(0, frame.Y - side), bottom = frame.Y - top;
+            return Rect(side, top, std::max(side, whole.Right - (frame.X - side)), std::max(top, whole.Bottom - bottom));
+        }
+        switch (kind) {
+        case TContainer::GroupBox: {
+            int top = 6 + (control.Caption().empty() ? 0 : CaptionHeight(control));
+            return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
+        }
+        case TContainer::ScrollBox:
+            return static_cast<const TScrollBox&>(control).BorderStyle() == TBorderStyle::bsSingle ? Inset(whole, 1) : whole;
+        case TContainer::PageControl: {
+            int top = 12 + CaptionHeight(control);
+            return Rect(2, top, std::max(2, whole.Right - 2), std::max(top, whole.Bottom - 5));
+        }
+        default: return whole;
+        }
+    }
+    TRect AlignAreaOf(const TWinControl& control, TContainer kind) const override
+    {
+        TRect area = ClientAreaOf(control, kind);
         area = Rect(0, 0, area.Width(), area.Height());
-        if (auto* panel = dynamic_cast<const TPanel*>(&control)) area = Inset(area, PanelInset(*panel));
+        if (kind == TContainer::Panel) area = Inset(area, PanelInset(static_cast<const TPanel&>(control)));
         return area;
     }
     TSpacing OwnSpace(const TControl& control) const override
@@ -141,11 +175,13 @@ protected:
     }
     TSpacing EdgeSpace(const TWinControl& parent) const override
     {
+        if (!parent.ChildSizingPart()) return {};
         TChildSizing c = parent.ChildSizing();
         return {c.LeftRightSpacing, c.TopBottomSpacing, c.LeftRightSpacing, c.TopBottomSpacing};
     }
     TPoint SiblingSpace(const TWinControl& parent) const override
     {
+        if (!parent.ChildSizingPart()) return {};
         TChildSizing c = parent.ChildSizing();
         return {c.HorizontalSpacing, c.VerticalSpacing};
     }
@@ -161,10 +197,11 @@ protected:
 class TLayoutEngine {
 public:
     TLayoutEngine(const TLayoutRules& rules, TWinControl& parent, const TControl* moved, const TRect& movedBounds)
-        : FRules(rules), FParent(parent), FMoved(moved), FMovedBounds(movedBounds), FOverlap(rules.SpacesOverlap()),
+        : FRules(rules), FParent(parent), FKind(ContainerOf(parent)), FMoved(moved), FMovedBounds(movedBounds),
+          FOverlap(rules.SpacesOverlap()),
           FSibling(rules.SiblingSpace(parent)), FEdge(rules.EdgeSpace(parent))
     {
-        TRect client = rules.ClientArea(parent);
+        TRect client = rules.ClientAreaOf(parent, FKind);
         FClientWidth = client.Width();
         FClientHeight = client.Height();
     }
@@ -187,8 +224,8 @@ private:
     bool HasSide(const TControl& c) const
     {
         if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return false;
-        for (const TControl* other : c.FExtras->Layout->AnchorControls)
-            if (Reference(other)) return true;
+        for (const auto& side : c.FExtras->Layout->AnchorSides)
+            if (side && Reference(side->Target())) return true;
         return false;
     }
     // Whether the anchors or anchor sides of a child that isn't aligned place it.
@@ -217,19 +254,38 @@ private:
 
     // ---- Aligned children ----
 
+    // The edges in the platform's order, nearest each edge first: by the edge's side of each
+    // control's bounds, ties as the platform breaks them; a moved control goes first among
+    // those at its place near the top and left, last near the bottom and right. Then each
+    // alClient child takes what is left.
     void PlaceAligned(const std::vector<TControl*>& children)
     {
-        FArea = FRules.AlignArea(FParent);
+        FArea = FRules.AlignAreaOf(FParent, FKind);
         FPending = FEdge;
-        std::vector<TControl*> list;
-        for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight}) {
-            list.clear();
-            for (TControl* c : children)
-                if (c->FAlign == align && Shown(*c)) list.push_back(c);
-            if (list.empty()) continue;
-            Order(list, children, align);
-            for (TControl* c : list) PlaceAtEdge(*c, align);
+        struct TKeyed {
+            int Edge, Key;
+            long Rank;
+            TControl* Control;
+        };
+        std::vector<TKeyed> keyed;
+        keyed.reserve(children.size());
+        const bool laterFirst[] = {FRules.LaterFirstOnTies(true), FRules.LaterFirstOnTies(false)};
+        for (size_t i = 0; i < children.size(); ++i) {
+            TControl* c = children[i];
+            if (!c->IsAligned() || c->FAlign == TAlign::alClient || !Shown(*c)) continue;
+            const TAlign align = c->FAlign;
+            const bool near = align == TAlign::alTop || align == TAlign::alLeft;
+            const TRect r = Requested(*c);
+            const int key = align == TAlign::alTop ? r.Top : align == TAlign::alLeft ? r.Left : align == TAlign::alBottom ? -r.Bottom : -r.Right;
+            long rank = laterFirst[near ? 0 : 1] ? -long(i) : long(i);
+            if (c == FMoved) rank = near ? LONG_MIN : LONG_MAX;
+            keyed.push_back({int(align), key, rank, c});  // alTop, alBottom, alLeft, alRight: their order
         }
+        auto before = [](const TKeyed& a, const TKeyed& b) {
+            return a.Edge != b.Edge ? a.Edge < b.Edge : a.Key != b.Key ? a.Key < b.Key : a.Rank < b.Rank;
+        };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
+        for (const TKeyed& k : keyed) PlaceAtEdge(*k.Control, k.Control->FAlign);
         for (TControl* c : children)
             if (c->FAlign == TAlign::alClient && Shown(*c)) {
                 TSpacing own = FRules.OwnSpace(*c);
@@ -240,39 +296,11 @@ private:
             }
     }
 
-    // Nearest the edge first: by the edge's side of each control's bounds, ties as the
-    // platform breaks them; a moved control goes first among those at its place near the
-    // top and left, last near the bottom and right.
-    void Order(std::vector<TControl*>& list, const std::vector<TControl*>& children, TAlign align) const
-    {
-        const bool near = align == TAlign::alTop || align == TAlign::alLeft;
-        const bool laterFirst = FRules.LaterFirstOnTies(near);
-        struct TKeyed {
-            int Key;
-            long Rank;
-            TControl* Control;
-        };
-        std::vector<TKeyed> keyed;
-        keyed.reserve(list.size());
-        size_t index = 0;
-        for (TControl* c : list) {
-            while (children[index] != c) ++index;
-            TRect r = Requested(*c);
-            int key = align == TAlign::alTop ? r.Top : align == TAlign::alLeft ? r.Left : align == TAlign::alBottom ? -r.Bottom : -r.Right;
-            long rank = laterFirst ? -long(index) : long(index);
-            if (c == FMoved) rank = near ? LONG_MIN : LONG_MAX;
-            keyed.push_back({key, rank, c});
-        }
-        auto before = [](const TKeyed& a, const TKeyed& b) { return a.Key != b.Key ? a.Key < b.Key : a.Rank < b.Rank; };
-        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
-        for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].Control;
-    }
-
     void PlaceAtEdge(TControl& c, TAlign align)
     {
         const TSpacing own = FRules.OwnSpace(c);
         const TRect r = Requested(c);
-        const TSizeLimits limits = c.Layout().Constraints;
+        const TSizeLimits limits = c.Constraints();
         int left = FArea.Left + Combine(FPending.Left, own.Left), top = FArea.Top + Combine(FPending.Top, own.Top);
         int right = FArea.Right - Combine(FPending.Right, own.Right);
         int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
@@ -330,35 +358,51 @@ private:
     void PlaceFree(const std::vector<TControl*>& children)
     {
         for (TControl* c : children)
-            if (!c->IsAligned() && Anchored(*c)) Resolve(*c);
+            if (!c->IsAligned() && Anchored(*c)) {
+                Resolve(*c, true);
+                Resolve(*c, false);
+            }
     }
 
-    // Places C after the siblings its anchor sides follow; a circle of them leaves the
-    // sides that close it as they are.
-    void Resolve(TControl& c)
+    // Places one axis of C after the siblings its sides on that axis follow; a circle of
+    // them leaves the sides that close it as they are. The axes don't depend on each other.
+    void Resolve(TControl& c, bool horizontal)
     {
+        const int shift = horizontal ? 0 : 2;
         uint8_t& state = FState[&c];
-        if (state) return;
-        state = 1;
+        if (state >> shift & 3) return;
+        state |= uint8_t(1 << shift);
         TRect r = c.BoundsRect();
-        Axis(c, true, r.Left, r.Right);
-        Axis(c, false, r.Top, r.Bottom);
+        if (horizontal) Axis(c, true, r.Left, r.Right);
+        else Axis(c, false, r.Top, r.Bottom);
         c.Place(r.Left, r.Top, r.Width(), r.Height());
-        FState[&c] = 2;
+        FState[&c] = uint8_t((FState[&c] & ~(3 << shift)) | 2 << shift);
     }
 
-    // The sibling or parent a side of C follows, once placed; nullptr when none.
+    // The sibling or parent a side of C follows, once placed on that axis; nullptr when none.
     const TControl* SideReference(TControl& c, TAnchorKind kind)
     {
-        if (!FRules.HasAnchorSides() || !c.FExtras || !c.FExtras->Layout) return nullptr;
-        TControl* other = c.FExtras->Layout->AnchorControls[kind];
+        if (!FRules.HasAnchorSides()) return nullptr;
+        TControl* other = c.AnchorSideControl(kind);
         if (!Reference(other) || other == &c) return nullptr;
         if (other != &FParent) {
+            const bool horizontal = kind == akLeft || kind == akRight;
+            const int shift = horizontal ? 0 : 2;
             auto it = FState.find(other);
-            if (it != FState.end() && it->second == 1) return nullptr;  // a circle
-            if (!other->IsAligned()) Resolve(*other);
+            if (it != FState.end() && (it->second >> shift & 3) & 1) {
+                it->second |= uint8_t(3 << shift);  // a circle, which it closes
+                return nullptr;
+            }
+            if (!other->IsAligned()) Resolve(*other, horizontal);
         }
         return other;
+    }
+
+    // Whether C, being placed on that axis, turned out to be in a circle of sides.
+    bool InCircle(const TControl& c, bool horizontal) const
+    {
+        auto it = FState.find(&c);
+        return it != FState.end() && (it->second >> (horizontal ? 0 : 2) & 3) == 3;
     }
 
     // Where the near (left, top) side of C goes when it follows Other's side Side.
@@ -418,17 +462,17 @@ private:
         }
         const TControl* nearOther = toNear ? SideReference(c, nearKind) : nullptr;
         const TControl* farOther = toFar ? SideReference(c, farKind) : nullptr;
-        auto layout = [&]() -> const TControl::TLayoutProps& { return c.Layout(); };
-        if (nearOther && layout().AnchorReferences[nearKind] == TAnchorSideReference::asrCenter) {
+        if (InCircle(c, horizontal)) nearOther = farOther = nullptr;
+        if (nearOther && c.AnchorSideReference(nearKind) == TAnchorSideReference::asrCenter) {
             near = NearEdge(c, *nearOther, TAnchorSideReference::asrCenter, horizontal, size);
             far = near + size;
             return;
         }
         int newNear = near, newFar = far;
-        if (toNear && nearOther) newNear = NearEdge(c, *nearOther, layout().AnchorReferences[nearKind], horizontal, size);
+        if (toNear && nearOther) newNear = NearEdge(c, *nearOther, c.AnchorSideReference(nearKind), horizontal, size);
         else if (toNear && c.KeepsBase()) newNear = horizontal ? Base(c).Base.Left : Base(c).Base.Top;
         if (toFar && farOther) {
-            newFar = FarEdge(c, *farOther, layout().AnchorReferences[farKind], horizontal, size);
+            newFar = FarEdge(c, *farOther, c.AnchorSideReference(farKind), horizontal, size);
         } else if (toFar) {
             const TControl::TLayoutProps& base = Base(c);
             newFar = horizontal ? extent - (base.BaseParentSize.X - base.Base.Right) : extent - (base.BaseParentSize.Y - base.Base.Bottom);
@@ -447,6 +491,7 @@ private:
 
     const TLayoutRules& FRules;
     TWinControl& FParent;
+    const TContainer FKind;
     const TControl* FMoved;
     TRect FMovedBounds;
     const bool FOverlap;
@@ -455,8 +500,13 @@ private:
     int FClientWidth = 0, FClientHeight = 0;
     TRect FArea;
     TSpacing FPending;
-    std::unordered_map<const TControl*, uint8_t> FState;  // 1: being placed, 2: placed
+    std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 3 in a circle, 2 placed
 };
+
+TRect TLayoutRules::ClientArea(const TWinControl& Control) const
+{
+    return ClientAreaOf(Control, ContainerOf(Control));
+}
 
 void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const
 {

@@ -6,6 +6,7 @@
 // control on the form is laid out by them.
 #pragma once
 
+#include "rtl/TypInfo.h"
 #include "rtl/Types.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class TControl;
 class TWinControl;
+enum class TContainer : uint8_t;
 
 // Space on each side: margins round a control, padding inside a container.
 struct TSpacing {
@@ -30,14 +32,14 @@ struct TSizeLimits {
 };
 
 // Which side of the other control an anchor side follows: for a left or right side asrTop
-// is the other's left side and asrBottom its right side (form files name these asrLeft and
-// asrRight too); asrCenter centres the control on the other one.
-enum class TAnchorSideReference : uint8_t { asrTop, asrBottom, asrCenter };
+// is the other's left side and asrBottom its right side; asrCenter centres the control on
+// the other one.
+QEV_ENUM(TAnchorSideReference, uint8_t, asrTop, asrBottom, asrCenter)
 
 // The LCL's space round a control: each side's own plus Around on every side. InnerBorder
 // is space inside a control that draws a frame, and the cell alignments place a control in
 // the cell a child layout gives it.
-enum class TControlCellAlign : uint8_t { ccaFill, ccaLeftTop, ccaRightBottom, ccaCenter };
+QEV_ENUM(TControlCellAlign, uint8_t, ccaFill, ccaLeftTop, ccaRightBottom, ccaCenter)
 struct TBorderSpacing {
     int Left = 0, Top = 0, Right = 0, Bottom = 0, Around = 0, InnerBorder = 0;
     TControlCellAlign CellAlignHorizontal = TControlCellAlign::ccaFill;
@@ -49,10 +51,9 @@ struct TBorderSpacing {
 // container's edges and between siblings; and, for a Layout other than cclNone, a table of
 // ControlsPerLine controls a line whose columns and rows grow and shrink with the container
 // as the four styles say.
-enum class TChildControlResizeStyle : uint8_t {
-    crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize, crsHomogenousSpaceResize, crsSameSize
-};
-enum class TControlChildrenLayout : uint8_t { cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight };
+QEV_ENUM(TChildControlResizeStyle, uint8_t, crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize,
+         crsHomogenousSpaceResize, crsSameSize)
+QEV_ENUM(TControlChildrenLayout, uint8_t, cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight)
 struct TChildSizing {
     int LeftRightSpacing = 0, TopBottomSpacing = 0, HorizontalSpacing = 0, VerticalSpacing = 0;
     TChildControlResizeStyle EnlargeHorizontal = TChildControlResizeStyle::crsAnchorAligning;
@@ -69,7 +70,7 @@ struct TChildSizing {
 class TLayoutRules {
 public:
     // Where Control's client area lies, in Control's coordinates.
-    virtual TRect ClientArea(const TWinControl& Control) const = 0;
+    TRect ClientArea(const TWinControl& Control) const;
     // Whether a form's Width and Height are its client size, the window's frame lying
     // outside them (the LCL), or its outer size (the VCL).
     virtual bool FormSizeIsClientSize() const = 0;
@@ -86,8 +87,10 @@ public:
 
 protected:
     ~TLayoutRules() = default;
-    // The part of the client area (in its coordinates) that aligned children share.
-    virtual TRect AlignArea(const TWinControl& Control) const = 0;
+    // ClientArea, and the part of it (in its coordinates) that aligned children share, of a
+    // control of Kind (the classes whose client areas are laid out in a way of their own).
+    virtual TRect ClientAreaOf(const TWinControl& Control, TContainer Kind) const = 0;
+    virtual TRect AlignAreaOf(const TWinControl& Control, TContainer Kind) const = 0;
     // The space a control keeps round itself when it is placed beside an edge or a sibling.
     virtual TSpacing OwnSpace(const TControl& Control) const = 0;
     // The least space between children and the edges of Parent's area, and between two

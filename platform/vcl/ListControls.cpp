@@ -61,4 +61,16 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
+void TMemo::SetName(const String& Value)
+{
+    const TComponent* owner = Owner();
+    bool follows = IsDesigning() && !IsLoading() && !(owner && (owner->ComponentState() & csLoading)) &&
+                   ((FLines->Count() == 0 && Name().empty()) || (FLines->Count() == 1 && FLines->Strings(0) == Name()));
+    TWinControl::SetName(Value);
+    if (!follows) return;
+    FLines->Clear();
+    FLines->Add(Value);
+    NotifyView(TControlChange::ccChanged);
+}
+
 QEV_DEFINE_CLASS(TRichEdit, TMemo)

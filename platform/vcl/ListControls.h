@@ -100,6 +100,10 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A memo's text is its lines: one that a designer names while they are its name (or,
+    // new, none) shows the new name as its one line.
+    void SetName(const String& Value) override;
+
 private:
     std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     bool FReadOnly = false;

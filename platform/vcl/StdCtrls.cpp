@@ -10,7 +10,7 @@ QEV_ENUM_TYPEINFO(TTextLayout)
 
 QEV_DEFINE_CLASS(TLabel, TControl,
                  {Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment),
-                  Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption),
+                  StoredWhen(Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption), &TControl::CaptionStored),
                   Property(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), &TLabel::FocusControl,
                            &TLabel::SetFocusControl),
                   Property(u"Layout", &TLabel::Layout, &TLabel::SetLayout),
@@ -130,7 +130,7 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 // ---- TButton --------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TButton, TWinControl,
-                 {Property(u"Caption", &TButton::Caption, &TButton::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TButton::Caption, &TButton::SetCaption), &TControl::CaptionStored),
                   Property(u"Default", &TButton::Default, &TButton::SetDefault),
                   Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel),
                   Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult)})

@@ -1,5 +1,7 @@
 #include "vcl/ToolBars.h"
 
+#include "vcl/ActnList.h"
+
 QEV_ENUM_TYPEINFO(TToolButtonStyle)
 
 // ---- TToolBar -------------------------------------------------------------------------
@@ -7,8 +9,9 @@ QEV_ENUM_TYPEINFO(TToolButtonStyle)
 QEV_DEFINE_CLASS(TToolBar, TWinControl,
                  {Property(u"ButtonHeight", TypeInfoInteger(), &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight),
                   Property(u"ButtonWidth", TypeInfoInteger(), &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth),
-                  Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption),
+                  StoredWhen(Property(u"Caption", &TToolBar::Caption, &TToolBar::SetCaption), &TControl::CaptionStored),
                   Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat),
+                  Property(u"Images", &TToolBar::Images, &TToolBar::SetImages),
                   Property(u"List", &TToolBar::List, &TToolBar::SetList),
                   Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions),
                   Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable)})
@@ -48,9 +51,11 @@ void TToolBar::SetButtonHeight(int Value)
 // ---- TToolButton ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TToolButton, TControl,
-                 {Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TToolButton::Caption, &TToolButton::SetCaption),
+                                      &TControl::CaptionStored),
                   Property(u"Down", &TToolButton::Down, &TToolButton::SetDown),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
+                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex),
+                             &TToolButton::ImageIndexStored),
                   Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle)})
 
 TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner)
@@ -62,4 +67,15 @@ TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner)
 TToolBar* TToolButton::ToolBar() const
 {
     return Is<TToolBar>(Parent());
+}
+
+void TToolButton::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    TControl::ActionChange(Action, Reading);
+    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+}
+
+bool TToolButton::ImageIndexStored() const
+{
+    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
 }

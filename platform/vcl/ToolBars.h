@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/ImgList.h"
 
 QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
          tbsWholeDropDown)
@@ -28,12 +29,16 @@ public:
     void SetList(bool Value) { FList = Value; }
     bool Wrapable() const { return FWrapable; }
     void SetWrapable(bool Value) { FWrapable = Value; }
+    // The pictures the buttons' ImageIndex picks from; nullptr when none.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value) { SetComponentReference(FImages, Value); }
 
 protected:
     void ControlInserted(TControl* Control) override;
 
 private:
     void SizeButton(TToolButton* Button) const;
+    TCustomImageList* FImages = nullptr;
     int FButtonWidth = 23, FButtonHeight = 22;
     bool FShowCaptions = false, FFlat = true, FList = false, FWrapable = true;
 };
@@ -53,7 +58,12 @@ public:
     bool Down() const { return FDown; }
     void SetDown(bool Value) { FDown = Value; }
 
+protected:
+    // An action gives its image too.
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
+
 private:
+    bool ImageIndexStored() const;
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
     int FImageIndex = -1;
     bool FDown = false;

@@ -1,5 +1,6 @@
 #include "vcl/UnknownControls.h"
 
+#include "formfile/ComponentReader.h"
 #include "rtl/SysUtils.h"
 
 // ---- TUnknownControl ------------------------------------------------------------------
@@ -24,6 +25,78 @@ void TUnknownControl::FollowKeptAlign()
         if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
             if (int64_t value = GetEnumValue(TypeInfo<TAlign>(), p.Value.Str()); value >= 0) align = TAlign(value);
     SetAlign(align);
+}
+
+namespace {
+
+// The properties of every control that lay it or its children out.
+bool IsLayoutProperty(StringView name)
+{
+    static const StringView whole[] = {u"Anchors", u"AlignWithMargins", u"ClientWidth", u"ClientHeight"};
+    static const StringView parts[] = {u"AnchorSideLeft.", u"AnchorSideTop.", u"AnchorSideRight.", u"AnchorSideBottom.",
+                                       u"BorderSpacing.", u"Constraints.", u"Margins.", u"ChildSizing.", u"Padding."};
+    for (StringView w : whole)
+        if (SameText(name, w)) return true;
+    for (StringView p : parts)
+        if (name.size() > p.size() && SameText(name.substr(0, p.size()), p)) return true;
+    return false;
+}
+
+// The component a kept reference names: a component of the form, the form itself, or (as
+// the LCL writes it) Owner for the form.
+TComponent* Referenced(const TComponent& from, StringView name)
+{
+    TComponent* root = from.Owner();
+    if (!root) return nullptr;
+    if (SameText(name, u"Owner") || SameText(name, root->Name())) return root;
+    return root->FindComponent(name);
+}
+
+}  // namespace
+
+bool TUnknownControl::FollowKeptLayout()
+{
+    bool followed = false;
+    for (const TKeptProperty& kept : FKept.Properties()) {
+        if (!IsLayoutProperty(kept.Name)) continue;
+        try {
+            // Through the properties every control publishes, not those of the unknown class.
+            TObject* object = this;
+            TClass cls = TWinControl::StaticClass();
+            StringView path = kept.Name;
+            for (size_t dot; (dot = path.find(u'.')) != StringView::npos; path = path.substr(dot + 1)) {
+                const TPropInfo* part = GetPropInfo(cls, path.substr(0, dot));
+                if (!part || !part->Make) throw EPropertyError(u"not a part");
+                object = part->Make(object);
+                cls = object->ClassType();
+            }
+            const TPropInfo* prop = GetPropInfo(cls, path);
+            if (!prop || !prop->Set) continue;
+            if (prop->PropType->Kind == TTypeKind::tkClass) {
+                if (kept.Value.Kind != TFormValueKind::vaIdent) continue;
+                SetObjectProp(object, prop, SameText(kept.Value.Str(), u"nil") ? nullptr : Referenced(*this, kept.Value.Str()));
+            } else {
+                SetOrdProp(object, prop, FormOrdinal(prop->PropType, kept.Value));
+            }
+            followed = true;
+        } catch (const Exception&) {
+        }
+    }
+    return followed;
+}
+
+void TUnknownControl::Loaded()
+{
+    const bool followed = FollowKeptLayout();
+    TWinControl::Loaded();
+    // Its siblings were laid out before it knew its anchors.
+    if (followed && Parent() && !(Parent()->ComponentState() & csLoading)) Parent()->AlignControls();
+}
+
+void TUnknownControl::KeptChanged()
+{
+    FollowKeptAlign();
+    FollowKeptLayout();
 }
 
 TComponent* TUnknownControl::GetParentComponent() const

@@ -20,13 +20,19 @@ public:
     using TKeepsProperties::Kept;
     TKeptProperties& Kept() override { return FKept; }
     bool ReadsBounds() const override { return true; }
-    // Set anew, the kept Align lays the control out.
-    void KeptChanged() override { FollowKeptAlign(); }
+    // Set anew, the kept Align and layout properties lay the control out.
+    void KeptChanged() override;
     // The alignment is kept as the file gives it, never written from the control's.
     TAlign DefaultAlign() const override { return Align(); }
     // Lays the control out by its kept Align, as the platform lays out every control; when
     // it is read and when it is set anew.
     void FollowKeptAlign();
+    // Lays the control out by the layout properties every control has (Anchors, the anchor
+    // sides, border spacing, constraints, margins, child sizing, padding, the client size)
+    // as its file gives them; they stay the file's text. Once the form is read, and when
+    // one is set anew. A value that doesn't fit is left out of the layout. Whether any applied.
+    bool FollowKeptLayout();
+    void Loaded() override;
 
     // Inside a control its parent is that control; inside an unknown component, that one.
     TComponent* GetParentComponent() const override;

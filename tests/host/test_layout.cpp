@@ -86,3 +86,39 @@ TEST(DocumentLayout, AResizeWritesNoBoundsOfPages)
                                                   "Width = 400", "Width = 500"),
                                          "Height = 300\n    ActivePage", "Height = 350\n    ActivePage"));
 }
+
+// An .lfm's anchor sides, border spacing and child sizing read and write back as they are;
+// a resize moves what follows the form's edges and keeps the client sizes the file gives in
+// step; a control that sets none of them makes none of their parts.
+TEST(DocumentLayout, AnLfmKeepsItsLayoutAndAResizeKeepsItsClientSizesInStep)
+{
+    const std::string text = "object F: TForm\n  Left = 0\n  Height = 200\n  Top = 0\n  Width = 300\n"
+                             "  ChildSizing.LeftRightSpacing = 6\n  ClientHeight = 200\n  ClientWidth = 300\n"
+                             "  object Box: TGroupBox\n    AnchorSideLeft.Control = Owner\n"
+                             "    AnchorSideRight.Control = Owner\n    AnchorSideRight.Side = asrBottom\n"
+                             "    Left = 6\n    Height = 100\n    Top = 0\n    Width = 288\n"
+                             "    Anchors = [akTop, akLeft, akRight]\n    Caption = 'Box'\n"
+                             "    ClientHeight = 82\n    ClientWidth = 284\n"
+                             "    object Ok: TButton\n      AnchorSideRight.Control = Box\n"
+                             "      AnchorSideRight.Side = asrBottom\n      Left = 203\n      Height = 25\n"
+                             "      Top = 50\n      Width = 75\n      Anchors = [akTop, akRight]\n"
+                             "      BorderSpacing.Right = 6\n    end\n  end\n"
+                             "  object Plain: TButton\n    Left = 10\n    Height = 25\n    Top = 150\n    Width = 75\n  end\n"
+                             "end\n";
+    auto document = Open(text, "dialog.lfm");
+    EXPECT_TRUE(document->Problems().empty());
+    EXPECT_EQ(document->Text(), text);
+    As<TForm>(document->Root())->SetClientWidth(340);
+    std::string resized = text;
+    for (auto [from, to] : {std::pair{"Width = 300", "Width = 340"}, {"ClientWidth = 300", "ClientWidth = 340"},
+                            {"Width = 288", "Width = 328"}, {"ClientWidth = 284", "ClientWidth = 324"},
+                            {"Left = 203", "Left = 243"}})
+        resized = Replaced(resized, from, to);
+    EXPECT_EQ(document->Text(), resized);
+
+    auto* plain = As<TWinControl>(Control(*document, u"Plain"));
+    EXPECT_FALSE(plain->MarginsPart() || plain->ConstraintsPart() || plain->BorderSpacingPart() ||
+                 plain->AnchorSidePart(akLeft) || plain->PaddingPart() || plain->ChildSizingPart());
+    plain->MakeBorderSpacing()->SetLeft(4);
+    EXPECT_EQ(document->Text(), Replaced(resized, "    Height = 25\n    Top = 150", "    Height = 25\n    BorderSpacing.Left = 4\n    Top = 150"));
+}
