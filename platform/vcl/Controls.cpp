@@ -27,6 +27,10 @@ QEV_ENUM_TYPEINFO(TDragKind)
 QEV_ENUM_TYPEINFO(TBiDiMode)
 QEV_ENUM_TYPEINFO(TStyleElement)
 QEV_ENUM_TYPEINFO(TImeMode)
+QEV_ENUM_TYPEINFO(TBorderStyle)
+QEV_ENUM_TYPEINFO(TScrollStyle)
+QEV_ENUM_TYPEINFO(TEditCharCase)
+QEV_ENUM_TYPEINFO(TVerticalAlignment)
 QEV_ENUM_TYPEINFO(TBevelCut)
 QEV_ENUM_TYPEINFO(TBevelKind)
 QEV_ENUM_TYPEINFO(TBevelEdge)
@@ -189,7 +193,8 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   RareProperty(u"OnMouseWheelUp", TypeInfo<TMouseWheelUpDownEvent>(), TMethodValue()),
                   RareProperty(u"OnResize", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnStartDock", TypeInfo<TStartDragEvent>(), TMethodValue()),
-                  RareProperty(u"OnStartDrag", TypeInfo<TStartDragEvent>(), TMethodValue())})
+                  RareProperty(u"OnStartDrag", TypeInfo<TStartDragEvent>(), TMethodValue()),
+                  RareProperty(u"IsControl", TypeInfoBoolean(), int64_t(0))})
 
 const TControl::TExtras TControl::NoExtras;
 const TControl::TLayoutProps TControl::NoLayout;

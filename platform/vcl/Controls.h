@@ -68,6 +68,10 @@ QEV_ENUM(TStyleElement, int, seFont, seClient, seBorder)
 PTypeInfo TypeInfoTStyleElements();
 QEV_ENUM(TImeMode, int, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
          imSHanguel, imHanguel)
+QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
+QEV_ENUM(TScrollStyle, int, ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth)
+QEV_ENUM(TEditCharCase, int, ecNormal, ecUpperCase, ecLowerCase)
+QEV_ENUM(TVerticalAlignment, int, taAlignTop, taAlignBottom, taVerticalCenter)
 QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
 QEV_ENUM(TBevelKind, int, bkNone, bkTile, bkSoft, bkFlat)
 QEV_ENUM(TBevelEdge, int, beLeft, beTop, beRight, beBottom)

@@ -7,7 +7,10 @@
 #include <memory>
 
 QEV_ENUM(TComboBoxStyle, int, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
-QEV_ENUM(TScrollStyle, int, ssNone, ssHorizontal, ssVertical, ssBoth)
+QEV_ENUM(TListBoxStyle, int, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw)
+QEV_EVENT_NAME(TDrawItemEvent)
+QEV_EVENT_NAME(TMeasureItemEvent)
+QEV_EVENT_NAME(TGetColorsEvent)
 
 // A line of text with a drop-down list of Items. ItemIndex is −1 or an index of Items.
 class TComboBox : public TWinControl {
