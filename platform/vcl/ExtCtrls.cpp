@@ -97,6 +97,7 @@ QEV_DEFINE_CLASS(TFlowPanel, TPanel,
 TFlowPanel::TFlowPanel(TComponent* AOwner) : TPanel(AOwner)
 {
     SetBounds(0, 0, 185, 41);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
 }
 
 QEV_DEFINE_CLASS(TGridPanel, TPanel,
@@ -108,6 +109,7 @@ QEV_DEFINE_CLASS(TGridPanel, TPanel,
 TGridPanel::TGridPanel(TComponent* AOwner) : TPanel(AOwner)
 {
     SetBounds(0, 0, 185, 41);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
 }
 
 QEV_DEFINE_CLASS(TStackPanel, TPanel,
@@ -120,6 +122,7 @@ QEV_DEFINE_CLASS(TStackPanel, TPanel,
 TStackPanel::TStackPanel(TComponent* AOwner) : TPanel(AOwner)
 {
     SetBounds(0, 0, 185, 41);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
 }
 
 QEV_DEFINE_CLASS(TControlBar, TWinControl,
@@ -138,6 +141,7 @@ QEV_DEFINE_CLASS(TControlBar, TWinControl,
 TControlBar::TControlBar(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 100, 50);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
 }
 
 QEV_DEFINE_CLASS(TDividerBevel, TControl,
