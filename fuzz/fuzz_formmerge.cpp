@@ -2,7 +2,9 @@
 // version, and ours and theirs are made from it by edits that the input's bytes choose (values
 // changed, properties and objects added, removed, renamed, moved and reordered, collection
 // items changed, TabOrders and references set). The merge must not fail; a clean result reads
-// back, and so does each side of a conflicted one; one side alone gives that side.
+// back, and so does each side of a conflicted one; one side alone gives that side; the same
+// versions as binary streams merge, when cleanly, to a binary form of the objects and values
+// that the merge of their text gives.
 #include "FuzzCheck.h"
 #include "formfile/FormMerge.h"
 #include "rtl/SysUtils.h"
@@ -171,10 +173,14 @@ bool Reads(const std::string& text)
     }
 }
 
-TFormMergeResult CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs)
+// The merge, or none for sides it refuses to put together (text in two encodings).
+std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs)
 {
     try {
         return MergeForms(&base, ours, theirs);
+    } catch (const EReadError&) {
+        FUZZ_CHECK(ours.Utf8 != theirs.Utf8);
+        return std::nullopt;
     } catch (const EWriteError& e) {
         std::fprintf(stderr, "merge refused its own result: %s\n--- ours\n%s\n--- theirs\n%s\n", e.what(), ours.Source()->c_str(),
                      theirs.Source()->c_str());
@@ -198,16 +204,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<TFormFile> ours = Side(text, seed), theirs = Side(text, seed * 2654435761u + 1);
     if (!ours || !theirs) return 0;
 
-    const TFormMergeResult result = CheckedMerge(*base, *ours, *theirs);
-    if (result.Conflicts.empty()) {
-        FUZZ_CHECK(Reads(result.Text));
+    const std::optional<TFormMergeResult> result = CheckedMerge(*base, *ours, *theirs);
+    if (!result) return 0;
+    if (result->Conflicts.empty()) {
+        FUZZ_CHECK(Reads(result->Text));
     } else {
-        for (const TFormConflict& c : result.Conflicts) FUZZ_CHECK(c.Line > 0);
-        FUZZ_CHECK(Reads(TakeConflictSide(result.Text, true)));
-        FUZZ_CHECK(Reads(TakeConflictSide(result.Text, false)));
+        for (const TFormConflict& c : result->Conflicts) FUZZ_CHECK(c.Line > 0);
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, true)));
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, false)));
     }
-    FUZZ_CHECK(CheckedMerge(*base, *ours, *base).Text == *ours->Source());
-    FUZZ_CHECK(CheckedMerge(*base, *base, *theirs).Text == *theirs->Source());
-    FUZZ_CHECK(CheckedMerge(*base, *theirs, *theirs).Text == *theirs->Source());
+    // The same versions as binary streams: a clean merge is binary, with the same objects and values.
+    if (result->Conflicts.empty()) {
+        std::optional<TFormFile> binary[3];
+        try {
+            binary[0] = TFormFile::Parse(base->TextAs(TFormFormat::ffBinary));
+            binary[1] = TFormFile::Parse(ours->TextAs(TFormFormat::ffBinary));
+            binary[2] = TFormFile::Parse(theirs->TextAs(TFormFormat::ffBinary));
+        } catch (const EFilerError&) {
+            return 0;  // a name too long for a stream, or a stream the form file target would find at fault
+        }
+        // Compared with the merge of their text (a conversion to binary may itself lose what a
+        // value held, which is the form file target's concern).
+        auto text = [&](int v) { return TFormFile::Parse(binary[v]->TextAs(TFormFormat::ffText)); };
+        const std::optional<TFormMergeResult> merged = CheckedMerge(*binary[0], *binary[1], *binary[2]);
+        const std::optional<TFormMergeResult> asText = CheckedMerge(text(0), text(1), text(2));
+        if (merged && asText && merged->Conflicts.empty() && asText->Conflicts.empty()) {
+            // Both as text: a stream and a text tell the encoding of names beyond ASCII each by
+            // their own bytes (the form file target's concern).
+            const TFormFile a = TFormFile::Parse(merged->Text), b = TFormFile::Parse(asText->Text);
+            FUZZ_CHECK(a.Format == TFormFormat::ffBinary);
+            FUZZ_CHECK(SameFormObjects(TFormFile::Parse(a.TextAs(TFormFormat::ffText)).Root, b.Root));
+        }
+    }
+    FUZZ_CHECK(CheckedMerge(*base, *ours, *base)->Text == *ours->Source());
+    FUZZ_CHECK(CheckedMerge(*base, *base, *theirs)->Text == *theirs->Source());
+    FUZZ_CHECK(CheckedMerge(*base, *theirs, *theirs)->Text == *theirs->Source());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "planner/Iwwebplanimg.h"
 #include "planner/Iwwebplanner.h"
 #include "planner_editors/IWWebPlannerDE.h"
+#include "planner_editors/PlannerDesignAdapters.h"
 
 void Register()
 {
@@ -40,9 +41,13 @@ int InitCount = 0;
 
 }  // namespace
 
+// Register makes the editors' registrations and nothing else; how the designer shows and
+// wires the planner's classes is told it when the unit starts. The host takes the adapters
+// back with the package.
 void IWWebPlannerDERegInitialization()
 {
-    --InitCount;  // nothing to set up
+    if (--InitCount != -1) return;
+    RegisterPlannerDesignAdapters();
 }
 
 void IWWebPlannerDERegFinalization()

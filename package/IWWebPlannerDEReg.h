@@ -4,6 +4,7 @@
 // Makes the package's fifteen registrations; the host calls it once, after Initialize.
 void Register();
 
-// The unit's entries in the package's unit table.
+// The unit's entries in the package's unit table: the initialisation registers the design
+// adapters of the planner's classes (planner_editors/PlannerDesignAdapters.h).
 void IWWebPlannerDERegInitialization();
 void IWWebPlannerDERegFinalization();

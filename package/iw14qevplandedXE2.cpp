@@ -4,6 +4,7 @@
 #include "color/IWQEVPLANDsnColorDialog.h"
 #include "designide/DesignPackages.h"
 #include "package/IWWebPlannerDEReg.h"
+#include "planner/Iwwebplanner.h"
 #include "planner_editors/IWWebPlannerDE.h"
 
 #include <iterator>
@@ -26,8 +27,10 @@ constexpr TPackageInfoSource Identity{
 };
 
 // In order of initialisation: every unit after the units it uses. The platform's units
-// initialise inside their own libraries, so their entries are empty; they are listed so
-// that the table shows the order the package relies on.
+// initialise inside their own libraries, so their entries are empty, but for the planner's
+// run-time unit, which puts its classes in the class list when the package starts, so that
+// the host that loads the package reads its forms' planners; they are listed so that the
+// table shows the order the package relies on.
 const TPackageUnitEntry Units[] = {
     {"System", nullptr, nullptr},
     {"SysInit", nullptr, nullptr},
@@ -43,7 +46,7 @@ const TPackageUnitEntry Units[] = {
     {"DB", nullptr, nullptr},
     {"Iwcolor", nullptr, nullptr},
     {"Iwwebplanimg", nullptr, nullptr},
-    {"Iwwebplanner", nullptr, nullptr},
+    {"Iwwebplanner", RegisterPlannerClasses, nullptr},
     {"Iwdbwebplanner", nullptr, nullptr},
     {"DesignIntf", nullptr, nullptr},
     {"DesignEditors", nullptr, nullptr},

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  libturbojpeg0-dev libgif-dev libpng-dev
+  libturbojpeg0-dev libgif-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev
   # The faces text is drawn with (platform/vcl/FontRenderer.cpp maps the Windows faces
   # that forms name onto them): 7 MB in all, where a full CJK family alone takes 56.
@@ -22,6 +22,8 @@ packages=(
   git                        # the tests of the diff and merge drivers run it
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
+  lcl-qt5 lcl-utils          # the LCL peer of the component-loading benchmark (forms read into an LCL form)
+  qt6-tools-dev libqt6opengl6-dev  # QUiLoader, the Qt peer of the component-loading benchmark (its CMake package needs OpenGL's)
 )
 
 missing=()

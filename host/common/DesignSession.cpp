@@ -1,8 +1,6 @@
 #include "DesignSession.h"
 
-#include "db/SQLiteDataSet.h"
 #include "formfile/UnknownClasses.h"
-#include "planner/Iwwebplanner.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 
@@ -39,7 +37,6 @@ TCollection* CollectionOf(const TIntf<IProperty>& prop)
 TDesignSession::TDesignSession()
 {
     RegisterVclClasses();
-    RegisterPlannerClasses();
 }
 
 TDesignSession::~TDesignSession()
@@ -70,44 +67,24 @@ void TDesignSession::UnloadPackage()
     UnloadDesignPackage(package);
 }
 
-void FindDataBesideForm(TFormDocument& document)
-{
-    std::filesystem::path folder = std::filesystem::absolute(document.FileName()).parent_path();
-    SetDataSetsBaseDirectory(document.Root(), Utf8ToString(folder.string()));
-}
-
 void TDesignSession::OpenForm(const std::string& fileName)
 {
-    OpenForm(TFormDocument::Open(fileName));
+    FForm.Open(fileName);
 }
 
 void TDesignSession::OpenForm(std::unique_ptr<TFormDocument> form)
 {
-    FindDataBesideForm(*form);
-    CloseForm();
-    FForm = std::move(form);
-    FDesigner.SetRoot(FForm->Root());
-    FDesigner.SetModified(false);
+    FForm.Open(std::move(form));
 }
 
 void TDesignSession::CloseForm()
 {
-    FDesigner.SetRoot(nullptr);
-    FDesigner.SetModified(false);
-    FForm.reset();
-}
-
-TComponent* TDesignSession::Root() const
-{
-    return FForm ? FForm->Root() : nullptr;
+    FForm.Close();
 }
 
 bool TDesignSession::SaveForm()
 {
-    if (!FForm) throw EInvalidOperation(u"No form is open");
-    bool written = FForm->Save();
-    FDesigner.SetModified(false);
-    return written;
+    return FForm.Save();
 }
 
 namespace {
@@ -212,7 +189,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         String rest = segments[i];
         for (size_t j = i + 1; j < segments.size(); ++j) rest += u'.' + segments[j];
         if (kept && i + 1 < segments.size()) {
-            GetComponentProperties(selection, &FDesigner, [&](const TIntf<IProperty>& p) {
+            GetComponentProperties(selection, &Designer(), [&](const TIntf<IProperty>& p) {
                 if (!found && SameText(p->GetName(), rest)) found = p;
             });
             if (found) {
@@ -221,7 +198,7 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
             }
         }
         if (current) current->GetProperties(pick);
-        else GetComponentProperties(selection, &FDesigner, pick);
+        else GetComponentProperties(selection, &Designer(), pick);
         if (!found && kept && kept->Class() == selection[0]->ClassType())
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
                                  u": it has the properties the file gives it, and no " + rest);

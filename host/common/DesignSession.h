@@ -1,10 +1,11 @@
 // A design session: what the command line and the Qt designer share. It loads the design
-// package through the host, opens one form file, finds properties by path and saves.
+// package through the host, opens one form file (an open form, OpenForm.h), finds
+// properties by path and saves.
 #pragma once
 
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
-#include "FormDocument.h"
+#include "OpenForm.h"
 
 #include <iosfwd>
 #include <memory>
@@ -13,13 +14,10 @@
 // The package built beside the running program, or installed with it.
 std::string DefaultPackagePath();
 
-// A form names its database relative to its own folder, so the two can move together:
-// points the form's SQLite data sets at the folder of the document's file.
-void FindDataBesideForm(TFormDocument& document);
-
 class TDesignSession {
 public:
-    // Puts the classes of the platform and the planner in the class list for the reader.
+    // Puts the classes of the platform in the class list for the reader; a package puts its
+    // own there as it loads.
     TDesignSession();
     // Closes the form and unloads the package, in that order; errors of the package's
     // finalisation are lost here, Close reports them.
@@ -33,17 +31,17 @@ public:
     void UnloadPackage();
     TDesignPackage* Package() const { return FPackage; }
 
-    // Opens a form file for designing; the designer's modified flag starts clear.
+    // Opens a form file for designing, which starts unmodified.
     void OpenForm(const std::string& fileName);
     // The same for a document already made (from text read elsewhere: standard input).
     void OpenForm(std::unique_ptr<TFormDocument> form);
     void CloseForm();
-    TFormDocument* Form() const { return FForm.get(); }
-    TComponent* Root() const;
-    TDesigner& Designer() { return FDesigner; }
-    bool Modified() const { return FDesigner.IsModified(); }
-    // Writes the form back (as TFormDocument::Save) and clears the modified flag; false
-    // when the file held the form's text already and was left alone.
+    TOpenForm& Form() { return FForm; }
+    TComponent* Root() const { return FForm.Root(); }
+    TDesigner& Designer() { return FForm.Designer(); }
+    bool Modified() const { return FForm.Modified(); }
+    // Writes the form back (as TOpenForm::Save); false when the file held the form's text
+    // already and was left alone.
     bool SaveForm();
 
     // The root, then each component it owns followed by those that one owns (an inline
@@ -60,8 +58,7 @@ public:
 
 private:
     TDesignPackage* FPackage = nullptr;
-    std::unique_ptr<TFormDocument> FForm;
-    TDesigner FDesigner;
+    TOpenForm FForm;
 };
 
 // Says what reading the form found that it keeps as the file gives it: one line with the

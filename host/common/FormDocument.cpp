@@ -1,5 +1,6 @@
 #include "FormDocument.h"
 
+#include "FormAncestors.h"
 #include "formfile/ComponentReader.h"
 #include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
@@ -32,6 +33,13 @@ void DropLayout(TFormObject& object)
     for (auto& child : object.Children) DropLayout(*child);
 }
 
+// Whether the tree reads over ancestors: an inherited root, or an inline object anywhere.
+bool HasAncestors(const TFormObject& node)
+{
+    return node.Kind != TFormObjectKind::okObject ||
+           std::any_of(node.Children.begin(), node.Children.end(), [](const auto& c) { return HasAncestors(*c); });
+}
+
 bool Contains(const TFormObject& tree, const TFormObject* node)
 {
     if (&tree == node) return true;
@@ -53,11 +61,44 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
+// The objects of a control's child controls follow the order of its controls, which is the
+// order they are drawn and aligned in (one brought to the front comes last); an object that
+// isn't one of them keeps its place among them.
+template <class TMapped>
+void FollowControlOrder(const std::vector<TMapped>& mapped)
+{
+    std::unordered_map<const TFormObject*, const TControl*> controlOf;
+    for (const auto& m : mapped)
+        if (auto* control = Is<TControl>(m.Component)) controlOf[m.Node] = control;
+    for (const auto& m : mapped) {
+        auto* parent = Is<TWinControl>(m.Component);
+        if (!parent || parent->ControlCount() < 2) continue;
+        std::unordered_map<const TControl*, int> place;
+        for (int i = 0; i < parent->ControlCount(); ++i) place[parent->Controls(i)] = i;
+        auto& children = m.Node->Children;
+        std::vector<size_t> slots;
+        std::vector<int> order;
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto control = controlOf.find(children[i].get());
+            if (control == controlOf.end() || control->second->Parent() != parent) continue;
+            slots.push_back(i);
+            order.push_back(place[control->second]);
+        }
+        if (std::is_sorted(order.begin(), order.end())) continue;
+        std::vector<std::pair<int, std::unique_ptr<TFormObject>>> moving;
+        for (size_t k = 0; k < slots.size(); ++k) moving.emplace_back(order[k], std::move(children[slots[k]]));
+        std::stable_sort(moving.begin(), moving.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < slots.size(); ++k) children[slots[k]] = std::move(moving[k].second);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// Learns which components of a document go away while the designer works.
+// Learns which components of a document are destroyed while the designer works. One that
+// only leaves its owner (a deletion that an undo may take back) is alive still: whether it
+// is back when the form is saved, its owner tells.
 class TRemovalWatcher : public TComponent {
 public:
     std::set<const TComponent*> Gone;
@@ -65,7 +106,7 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override
     {
-        if (operation == TOperation::opRemove) Gone.insert(component);
+        if (operation == TOperation::opRemove && (component->ComponentState() & csDestroying)) Gone.insert(component);
     }
 };
 
@@ -80,6 +121,9 @@ struct TFormDocument::TState {
     TRemovalWatcher Watcher;
     std::vector<TMapped> Mapped;  // in reading order, which moved objects keep
     TDeviations Deviations;
+    // The objects of components that only ancestors have, outside the tree until they get
+    // something to write.
+    std::unordered_map<const TFormObject*, std::unique_ptr<TFormObject>> Detached;
     // The root's name after reading: a root whose file name it refused keeps that name.
     String RootName;
 
@@ -157,30 +201,141 @@ void TFormDocument::Load(std::string_view text)
         }
     }
     if (!FRoot) FRoot = CreateGenericRoot(node, FTree.Source());
-    FRoot->SetDesigning(true);
-    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
+    // Named as read, before it is designed: a form that a designer names takes the name as
+    // its caption.
     try {
         FRoot->SetName(node.Name());
     } catch (const Exception& e) {
         FProblems.push_back(StringToUtf8(FTree.PlaceText(node.Line) + ReadableText(e.Message())));
     }
+    FRoot->SetDesigning(true);
+    if (auto* form = Is<TCustomForm>(FRoot)) form->SetLayoutRules(LayoutRulesForFile(FFileName));
     FState->RootName = FRoot->Name();
     TLenientReadPolicy policy(FTree);
+    if (HasAncestors(node)) {
+        FAncestors = std::make_unique<TFormAncestors>(FFileName);
+        policy.Ancestors = [this](const TFormObject& object) { return FAncestors->LevelsOf(object); };
+    }
     std::vector<TReadComponent> read = ReadComponents(FRoot, node, policy);
+    if (FAncestors) {
+        FAncestors->MakeInstances(FRoot, read);
+        policy.Problems.insert(policy.Problems.end(), FAncestors->Problems().begin(), FAncestors->Problems().end());
+    }
     FProblems.reserve(FProblems.size() + policy.Problems.size());
     for (const String& problem : policy.Problems) {
         FProblems.push_back(StringToUtf8(problem));
         FProblems.back().shrink_to_fit();
     }
     for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
-    FState->Mapped.reserve(read.size());  // kept as long as the document: no room to spare
+    std::unordered_set<const TComponent*> own;  // read from this file, where ancestors were read too
+    if (FAncestors)
+        for (const TReadComponent& r : read)
+            if (!r.Inherited) own.insert(r.Component);
+    FState->Mapped.reserve(FAncestors ? own.size() : read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
-        FState->Map(r.Component, r.Node);
-        Reflect(r.Node->Properties(), CollectComponent(r.Component, FRoot), r.Component, FState->Deviations,
-                TReflectMode::Learn);
-        r.Node->Fold();
+        TFormObject* node = r.Node;
+        if (r.Inherited) {
+            if (own.count(r.Component)) continue;
+            auto made = std::make_unique<TFormObject>();
+            made->Kind = TFormObjectKind::okInherited;
+            made->SetName(r.Component->Name());
+            made->SetClassName(r.Component->ClassName());
+            node = made.get();
+            FState->Detached.emplace(node, std::move(made));
+            own.insert(r.Component);
+        }
+        FState->Map(r.Component, node);
+        Reflect(node->Properties(), EntriesOf(r.Component), r.Component, FState->Deviations, TReflectMode::Learn);
+        node->Fold();
     }
     FState->Deviations.Commit();
+}
+
+TEntries TFormDocument::EntriesOf(const TComponent* component) const
+{
+    TEntries entries = CollectComponent(component, FRoot);
+    if (const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr)
+        CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
+    return entries;
+}
+
+// A component that only ancestors have, changed now (or holding a component added since), is
+// written as an "inherited" object inside its parent's object, which goes in first if it is
+// such an object too.
+void TFormDocument::AttachInherited()
+{
+    TState& state = *FState;
+    auto attach = [&](auto& self, const TComponent* component) -> TFormObject* {
+        TFormObject* node = state.Find(component);
+        auto detached = node ? state.Detached.find(node) : state.Detached.end();
+        if (detached == state.Detached.end()) return node;
+        const TComponent* parent = component->GetParentComponent();
+        if (!parent || parent == component) parent = component->Owner();
+        TFormObject* parentNode = parent && parent != FRoot ? self(self, parent) : &FTree.Root;
+        if (!parentNode) parentNode = &FTree.Root;
+        parentNode->Children.push_back(std::move(detached->second));
+        state.Detached.erase(detached);
+        return node;
+    };
+    std::vector<const TComponent*> changed;
+    for (const auto& m : state.Mapped)
+        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() && (!it->second->Properties().empty() || !it->second->Children.empty()))
+            changed.push_back(m.Component);
+    for (const TComponent* component : changed) attach(attach, component);
+}
+
+// ---- TMadeValues ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the property Path at Value is one that a new object has of its own and that its
+// object's text can leave out. Its place stays, as form files always give it; so does a
+// sub-object's value (Font.Name), which may stand for more than itself: written, it says
+// that the font is the object's own, not its parent's.
+bool OwnMade(const std::unordered_map<String, std::string>& made, StringView path, const TFormValue& value)
+{
+    if (IsBoundsProperty(path) || path.find(u'.') != StringView::npos) return false;
+    auto it = made.find(UpperCase(path));
+    return it != made.end() && it->second == FormValueText(value, 0, "\n");
+}
+
+}  // namespace
+
+const std::unordered_map<String, std::string>* TMadeValues::Made(const TComponent* component)
+{
+    // An object of a class the list doesn't know keeps what its file gives it.
+    if (KeptPropertiesOf(component) || component->ClassType()->IsAbstract()) return nullptr;
+    auto [at, added] = FClasses.try_emplace(component->ClassType());
+    auto& values = at->second;
+    if (added) {
+        try {
+            std::unique_ptr<TComponent> fresh(CreateComponent(component->ClassType(), nullptr));
+            for (const TEntry& e : CollectComponent(fresh.get(), fresh.get()))
+                if (!e.IsCollection) values[UpperCase(e.Path)] = FormValueText(FormValueOf(e), 0, "\n");
+        } catch (const Exception&) {
+            values.clear();  // nothing known of a new one: everything stays
+        }
+    }
+    return &values;
+}
+
+void TMadeValues::DropFrom(TFormObject& node, const TComponent* component)
+{
+    const auto* values = Made(component);
+    if (!values) return;
+    std::erase_if(node.Properties(), [&](const TFormProperty& p) { return OwnMade(*values, p.Name(), p.Value); });
+}
+
+std::vector<String> TMadeValues::Written(const TComponent* component, const TComponent* root)
+{
+    const auto* values = Made(component);
+    std::vector<String> written;
+    for (const TEntry& e : CollectComponent(component, root)) {
+        if (!e.Stored) continue;
+        if (values && !e.Kept && !e.IsCollection && OwnMade(*values, e.Path, FormValueOf(e))) continue;
+        written.push_back(UpperCase(e.Path));
+    }
+    return written;
 }
 
 std::vector<String> TFormDocument::Problems() const
@@ -263,8 +418,7 @@ std::string TFormDocument::Text()
             m.Node->DropHead();
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
-        Reflect(m.Node->Properties(), CollectComponent(m.Component, FRoot), m.Component, state.Deviations,
-                TReflectMode::Apply);
+        Reflect(m.Node->Properties(), EntriesOf(m.Component), m.Component, state.Deviations, TReflectMode::Apply);
         m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
     state.Deviations.Commit();
@@ -279,7 +433,13 @@ std::string TFormDocument::Text()
         if (!parentNode) parentNode = &FTree.Root;
         parentNode->Children.push_back(std::move(object));
     }
-    for (const auto& [component, node] : built) state.Map(component, node);
+    TMadeValues made;
+    for (const auto& [component, node] : built) {
+        made.DropFrom(*node, component);
+        state.Map(component, node);
+    }
+    AttachInherited();
+    FollowControlOrder(state.Mapped);
     return FTree.Text();
 }
 

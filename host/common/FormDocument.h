@@ -2,6 +2,7 @@
 // line and the designer, with its one save path.
 #pragma once
 
+#include "formfile/ComponentWriter.h"
 #include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "vcl/UnknownControls.h"  // what a document's objects may be besides the known classes
@@ -10,7 +11,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// What a new object of each class has of its own, once that class is asked about: an object
+// that the designer made (from the palette, or pasted) is written with what was set on it
+// and its place, never with what its class gives every new one (a button's colour), which
+// reading gives back anyway.
+class TMadeValues {
+public:
+    // Takes out of Node, the object written for Component, the properties at the values a
+    // new object of its class has; its bounds stay, as form files always give them.
+    void DropFrom(TFormObject& node, const TComponent* component);
+    // The paths (upper case: "FONT.SIZE") that an object made anew with Component's values
+    // would be written with: what the inspector shows as off its default.
+    std::vector<String> Written(const TComponent* component, const TComponent* root);
+
+private:
+    // By upper-case path, the value a new object of Component's class has; nullptr when
+    // there is nothing to go by (a class the list doesn't know, one that can't be made).
+    const std::unordered_map<String, std::string>* Made(const TComponent* component);
+
+    // Of each class asked about: by upper-case path, the text of the value a new object has.
+    std::unordered_map<TClass, std::unordered_map<String, std::string>> FClasses;
+};
 
 // A form file opened for the designer: the tree as read plus the components made from it.
 // Lenient where the resource reader is strict (TLenientReadPolicy): every object is a
@@ -26,6 +50,12 @@
 // default), one newly set, the items of a collection that were added, changed or removed,
 // components the designer added or removed, names changed; everything else byte for byte.
 // The tree is kept once: what differed from it right after reading is known by a hash.
+//
+// An "inherited" form and an "inline" frame read over their ancestors' files (FormAncestors.h),
+// which are never written: a component writes what it changes of its ancestor, and one that
+// only an ancestor has gets an "inherited" object in the file once it changes.
+class TFormAncestors;
+
 class TFormDocument {
 public:
     // Raises EFOpenError when the file can't be read (not a regular file, larger than
@@ -64,12 +94,15 @@ private:
     struct TState;
     TFormDocument();
     void Load(std::string_view text);
+    TEntries EntriesOf(const TComponent* component) const;  // what is stored of it, against its ancestor
+    void AttachInherited();
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
     TFormFile FTree;
     TComponent* FRoot = nullptr;
     std::unique_ptr<TState> FState;
+    std::unique_ptr<TFormAncestors> FAncestors;
     // In UTF-8, half the room: a form may have as many problems as it has objects.
     std::vector<std::string> FProblems;
     std::optional<TFileStamp> FStamp;  // the file as read or last saved

@@ -12,11 +12,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
 constexpr int GripSize = 6;
 constexpr int DragThreshold = 3;  // pixels the mouse travels before a press becomes a drag
+constexpr int GuideReach = 4;     // how near an edge comes to another's before it snaps to it
 
 QRect ToQRect(const TRect& r)
 {
@@ -26,16 +30,6 @@ QRect ToQRect(const TRect& r)
 bool Contains(const TDesignerSelections& selection, const TPersistent* object)
 {
     return std::find(selection.begin(), selection.end(), object) != selection.end();
-}
-
-String UniqueName(TComponent* root, TClass cls)
-{
-    String base = cls->ClassName();
-    if (base.size() > 1 && (base[0] == u'T' || base[0] == u't')) base.erase(0, 1);
-    for (int n = 1;; ++n) {
-        String name = base + IntToStr(n);
-        if (!root->FindComponent(name) && !SameText(root->Name(), name)) return name;
-    }
 }
 
 // Whether the grip (0 … 7 clockwise from the top-left corner) sizes the component. An
@@ -57,6 +51,13 @@ bool GripSizes(const TComponent* component, int grip)
 
 }  // namespace
 
+TPoint ClientArea(const TComponent* container)
+{
+    if (auto* form = dynamic_cast<const TCustomForm*>(container)) return {form->ClientWidth(), form->ClientHeight()};
+    if (auto* control = dynamic_cast<const TControl*>(container)) return {control->Width(), control->Height()};
+    return {0, 0};
+}
+
 TWinControl* AsContainer(TComponent* component, TComponent* root)
 {
     if (component == root) return Is<TWinControl>(component);
@@ -73,8 +74,8 @@ bool ComponentBounds(const TComponent* component, TRect& bounds)
         bounds = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
         return true;
     }
-    if (auto* planner = dynamic_cast<const TKAVCustomWebPlanner*>(component)) {
-        bounds = FilePlace(planner->Left(), planner->Top(), planner->Width(), planner->Height());
+    if (TRect given; AdapterBounds(component, given)) {
+        bounds = FilePlace(given.Left, given.Top, given.Width(), given.Height());
         return true;
     }
     TPoint at;
@@ -87,11 +88,8 @@ void SetComponentBounds(TComponent* component, const TRect& bounds)
 {
     if (auto* control = Is<TControl>(component)) {
         control->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    } else if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-        planner->SetLeft(bounds.Left);
-        planner->SetTop(bounds.Top);
-        planner->SetWidth(bounds.Width());
-        planner->SetHeight(bounds.Height());
+    } else if (TRect given; AdapterBounds(component, given)) {
+        FindDesignAdapter(component)->SetBounds(component, bounds);
     } else {
         SetKeptPosition(component, {bounds.Left, bounds.Top});
     }
@@ -108,10 +106,12 @@ TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent)
     setPalette(palette);
 }
 
-void TDesignSurface::SetDocument(const TFormDocument* document)
+void TDesignSurface::SetForm(TOpenForm* form)
 {
-    FDocument = document;
-    FRoot = document ? document->Root() : nullptr;
+    // A drag of this surface's that hasn't ended goes back.
+    if (FForm && FForm->Changing() && FDrag != TDrag::None && FDrag != TDrag::Band) FForm->CancelChange();
+    FForm = form && form->IsOpen() ? form : nullptr;
+    FRoot = FForm ? FForm->Root() : nullptr;
     FSelection.clear();
     FDrag = TDrag::None;
     FStartBounds.clear();
@@ -135,8 +135,9 @@ void TDesignSurface::SetPendingClass(TClass cls)
 
 void TDesignSurface::Refresh()
 {
+    FDirty = QRect();
     if (FRoot) {
-        FPicture = PaintForm(FRoot, FDocument);
+        FPicture = PaintForm(FRoot, FForm->Document());
         FImage = ToQImage(*FPicture.Raster);
     } else {
         FPicture = {};
@@ -147,6 +148,66 @@ void TDesignSurface::Refresh()
     update();
 }
 
+void TDesignSurface::FormChanged(const TFormChange& change)
+{
+    if (!FRoot || change.All || change.Structure || change.Components.empty()) return Refresh();
+    Invalidate(change.Components);
+}
+
+QRect TDesignSurface::CurrentRect(TComponent* component) const
+{
+    if (auto* control = Is<TControl>(component)) {
+        TPoint at = control->ClientToForm({0, 0});
+        return QRect(ClientOrigin() + QPoint(at.X, at.Y), QSize(control->Width(), control->Height()));
+    }
+    TRect bounds;
+    if (!ComponentBounds(component, bounds)) return QRect();
+    QPoint at = ClientOrigin() + QPoint(bounds.Left, bounds.Top);
+    if (auto* holder = Is<TControl>(component->GetParentComponent()); holder && holder != FRoot) {
+        TPoint offset = holder->ClientToForm({0, 0});
+        at += QPoint(offset.X, offset.Y);
+    }
+    return QRect(at, QSize(bounds.Width(), bounds.Height()));
+}
+
+void TDesignSurface::Invalidate(const std::vector<TComponent*>& components)
+{
+    QRect dirty;
+    for (TComponent* component : components) {
+        if (component == FRoot) return Refresh();
+        QRect was = ComponentRect(component), now = CurrentRect(component);
+        // An icon's name runs past its sides and below it; grips stand out of every rectangle.
+        bool icon = !Is<TControl>(component);
+        for (QRect r : {was, now}) {
+            if (r.isEmpty()) continue;
+            if (icon) r.adjust(-ComponentIconSize, 0, ComponentIconSize, 16);
+            dirty |= r.adjusted(-GripSize, -GripSize, GripSize, GripSize);
+        }
+    }
+    if (dirty.isEmpty()) return;
+    FDirty |= dirty;
+    update(dirty);
+}
+
+void TDesignSurface::Flush() const
+{
+    if (FDirty.isEmpty() || !FRoot) return;
+    const TRect frame = FPicture.Frame;
+    QRect dirty = std::exchange(FDirty, QRect());
+    RepaintForm(FPicture, FRoot, FForm->Document(), Rect(dirty.left(), dirty.top(), dirty.right() + 1, dirty.bottom() + 1));
+    const TRect& now = FPicture.Frame;
+    if (now.Left == frame.Left && now.Top == frame.Top && now.Right == frame.Right && now.Bottom == frame.Bottom) {
+        CopyToQImage(*FPicture.Raster, FImage, dirty);
+        return;
+    }
+    // Another size of the form: drawn whole, at its new size.
+    auto* self = const_cast<TDesignSurface*>(this);
+    FImage = ToQImage(*FPicture.Raster);
+    self->updateGeometry();
+    self->resize(sizeHint().expandedTo(QSize(1, 1)));
+    self->update();
+}
+
 QSize TDesignSurface::sizeHint() const
 {
     return FImage.isNull() ? QSize(2 * FormMargin, 2 * FormMargin) : FImage.size();
@@ -154,6 +215,7 @@ QSize TDesignSurface::sizeHint() const
 
 QRect TDesignSurface::ComponentRect(const TComponent* component) const
 {
+    Flush();
     const TFormPlace* place = FPicture.PlaceOf(component);
     return place ? ToQRect(place->Bounds) : QRect();
 }
@@ -161,7 +223,7 @@ QRect TDesignSurface::ComponentRect(const TComponent* component) const
 QImage TDesignSurface::ComponentImage(const TComponent* component) const
 {
     QRect r = ComponentRect(component);
-    return r.isEmpty() ? QImage() : FImage.copy(r);
+    return r.isEmpty() ? QImage() : Image().copy(r);
 }
 
 QPoint TDesignSurface::ClientOrigin() const
@@ -169,8 +231,26 @@ QPoint TDesignSurface::ClientOrigin() const
     return QPoint(FPicture.Client.Left, FPicture.Client.Top);
 }
 
+TWinControl* TDesignSurface::ContainerAt(QPoint point, TPoint& local) const
+{
+    Flush();
+    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it) {
+        if (!ToQRect(it->Shown).contains(point)) continue;
+        TWinControl* container = AsContainer(it->Component, FRoot);
+        if (!container) continue;
+        // Its children count from its client area, as its platform places that.
+        QPoint origin = container == FRoot ? ClientOrigin()
+                                           : ComponentRect(container).topLeft() +
+                                                 QPoint(container->ClientOrigin().X, container->ClientOrigin().Y);
+        local = {point.x() - origin.x(), point.y() - origin.y()};
+        return container;
+    }
+    return nullptr;
+}
+
 TComponent* TDesignSurface::ComponentAt(QPoint point) const
 {
+    Flush();
     // The one drawn last is on top.
     for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend(); ++it)
         if (ToQRect(it->Shown).contains(point)) return it->Component;
@@ -257,10 +337,11 @@ void TDesignSurface::UpdateCursor(QPoint point)
     if (cursor().shape() != shape) setCursor(shape);
 }
 
-void TDesignSurface::paintEvent(QPaintEvent*)
+void TDesignSurface::paintEvent(QPaintEvent* event)
 {
+    Flush();
     QPainter painter(this);
-    if (!FImage.isNull()) painter.drawImage(0, 0, FImage);
+    if (!FImage.isNull()) painter.drawImage(event->rect(), FImage, event->rect());
     // Grips around one selected component; grey corners on each of several.
     bool single = FSelection.size() == 1;
     painter.setPen(Qt::NoPen);
@@ -273,6 +354,12 @@ void TDesignSurface::paintEvent(QPaintEvent*)
         painter.setBrush(single ? QColor(0, 0, 0) : QColor(128, 128, 128));
         for (size_t i = 0; i < grips.size(); ++i)
             if (single || i % 2 == 0) painter.drawRect(grips[i]);
+    }
+    // Where a drag lines up with what is beside it.
+    if (!FGuides.empty()) {
+        painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+        for (const QLine& line : FGuides) painter.drawLine(line);
+        painter.setPen(Qt::NoPen);
     }
     // The form's size grip, as a window's.
     painter.setBrush(QColor(0, 0, 0));
@@ -297,6 +384,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
     FGrip = FToggle ? -1 : GripAt(point);
     FFormEdges = FToggle || FGrip >= 0 ? 0 : FormEdgesAt(point);
     TComponent* pressed = ComponentAt(point);
+    FPressed = pressed;
     if (FFormEdges) {
         auto* form = static_cast<TCustomForm*>(FRoot);
         FStartFormSize = QSize(form->Width(), form->Height());
@@ -306,6 +394,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
         FDragFormSize = QSize(FPicture.OwnWidth ? form->ClientWidth() : FPicture.Client.Width(),
                               FPicture.OwnHeight ? form->ClientHeight() : FPicture.Client.Height());
         FDrag = TDrag::SizeForm;
+        FForm->BeginChange(u"Size " + FRoot->Name(), {FRoot});
         return;
     }
     if (FGrip >= 0) {
@@ -321,10 +410,13 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
         if (!Contains(FSelection, pressed)) emit ComponentClicked(pressed, false);
         FDrag = TDrag::Pending;
     }
+    std::vector<TComponent*> moving;
     for (TComponent* component : MovableSelection()) {
         TRect bounds;
-        if (ComponentBounds(component, bounds)) FStartBounds[component] = bounds;
+        if (ComponentBounds(component, bounds)) FStartBounds[component] = bounds, moving.push_back(component);
     }
+    if (!moving.empty())
+        FForm->BeginChange(StepName(FDrag == TDrag::Size ? u"Size" : u"Move", moving), {moving.begin(), moving.end()});
 }
 
 void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
@@ -332,9 +424,9 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* event)
     if (FDrag == TDrag::None) return UpdateCursor(event->position().toPoint());
     FPoint = event->position().toPoint();
     if (FDrag == TDrag::Pending && (FPoint - FPress).manhattanLength() >= DragThreshold) FDrag = TDrag::Move;
-    if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress);
+    if (FDrag == TDrag::Move || FDrag == TDrag::Size) ApplyDrag(FPoint - FPress, event->modifiers());
     if (FDrag == TDrag::SizeForm) SizeForm(FPoint - FPress);
-    update();
+    if (FDrag == TDrag::Band) update();
 }
 
 void TDesignSurface::SizeForm(QPoint delta)
@@ -346,8 +438,79 @@ void TDesignSurface::SizeForm(QPoint delta)
     Refresh();
 }
 
-void TDesignSurface::ApplyDrag(QPoint delta)
+int TDesignSurface::OnGrid(int value)
 {
+    int below = value - ((value % GridStep) + GridStep) % GridStep;
+    return value - below < GridStep / 2 ? below : below + GridStep;
+}
+
+QPoint TDesignSurface::Snapped(QPoint delta, bool snap)
+{
+    std::vector<QLine> before = std::exchange(FGuides, {});
+    QRect shown;
+    for (const QLine& line : before) shown |= QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+    auto it = FStartBounds.find(FPressed);
+    if (it == FStartBounds.end()) it = FStartBounds.begin();
+    if (it == FStartBounds.end() || !snap) {
+        if (!shown.isEmpty()) update(shown);
+        return delta;
+    }
+    const TRect start = it->second;
+    TRect r = Rect(start.Left + delta.x(), start.Top + delta.y(), start.Right + delta.x(), start.Bottom + delta.y());
+    QPoint snapped = delta;
+    bool acrossDone = false, downDone = false;
+    // What holds the one dragged, and the others there that stay where they are.
+    auto* control = Is<TControl>(it->first);
+    TComponent* holder = control && control->Parent() ? static_cast<TComponent*>(control->Parent()) : FRoot;
+    if (FSnapToGuides) {
+        std::vector<TRect> others;
+        TPoint client = ClientArea(holder);
+        if (client.X > 0 && client.Y > 0) others.push_back(Rect(0, 0, client.X, client.Y));
+        if (auto* container = Is<TWinControl>(holder))
+            for (int i = 0; i < container->ControlCount(); ++i) {
+                TControl* other = container->Controls(i);
+                if (!FStartBounds.count(other) && other->Visible()) others.push_back(other->BoundsRect());
+            }
+        QPoint origin = holder == FRoot ? ClientOrigin() : ComponentRect(holder).topLeft();
+        // Each side's edges and centre against the others': the nearest within reach wins.
+        auto snap = [&](bool across) {
+            auto lines = [across](const TRect& b) {
+                return across ? std::array<int, 3>{b.Left, b.Right, (b.Left + b.Right) / 2}
+                              : std::array<int, 3>{b.Top, b.Bottom, (b.Top + b.Bottom) / 2};
+            };
+            int best = GuideReach + 1, at = 0;
+            const TRect* with = nullptr;
+            for (const TRect& other : others)
+                for (int mine : lines(r))
+                    for (int theirs : lines(other))
+                        if (std::abs(theirs - mine) < std::abs(best)) best = theirs - mine, at = theirs, with = &other;
+            if (!with) return false;
+            if (across) {
+                snapped.rx() += best;
+                FGuides.push_back(QLine(origin + QPoint(at, std::min(r.Top, with->Top)), origin + QPoint(at, std::max(r.Bottom, with->Bottom))));
+            } else {
+                snapped.ry() += best;
+                FGuides.push_back(QLine(origin + QPoint(std::min(r.Left, with->Left), at), origin + QPoint(std::max(r.Right, with->Right), at)));
+            }
+            return true;
+        };
+        acrossDone = snap(true);
+        downDone = snap(false);
+    }
+    if (FSnapToGrid) {
+        if (!acrossDone) snapped.rx() += OnGrid(r.Left) - r.Left;
+        if (!downDone) snapped.ry() += OnGrid(r.Top) - r.Top;
+    }
+    for (const QLine& line : FGuides) shown |= QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
+    if (!shown.isEmpty()) update(shown);
+    return snapped;
+}
+
+void TDesignSurface::ApplyDrag(QPoint delta, Qt::KeyboardModifiers modifiers)
+{
+    const bool snap = !(modifiers & Qt::AltModifier);
+    if (FDrag == TDrag::Move) delta = Snapped(delta, snap);
+    const bool toGrid = FSnapToGrid && snap;
     for (auto& [component, start] : FStartBounds) {
         TRect r = start;
         if (FDrag == TDrag::Move) {
@@ -356,14 +519,22 @@ void TDesignSurface::ApplyDrag(QPoint delta)
             // Grips 0 … 7 clockwise from the top-left corner: which edges each one moves.
             bool left = FGrip == 0 || FGrip == 6 || FGrip == 7, right = FGrip >= 2 && FGrip <= 4;
             bool top = FGrip <= 2, bottom = FGrip >= 4 && FGrip <= 6;
-            if (left) r.Left = std::min(r.Left + delta.x(), r.Right - 1);
-            if (right) r.Right = std::max(r.Right + delta.x(), r.Left + 1);
-            if (top) r.Top = std::min(r.Top + delta.y(), r.Bottom - 1);
-            if (bottom) r.Bottom = std::max(r.Bottom + delta.y(), r.Top + 1);
+            // The edges moved go onto the grid when it snaps.
+            auto edge = [toGrid](int value) { return toGrid ? OnGrid(value) : value; };
+            if (left) r.Left = std::min(edge(r.Left + delta.x()), r.Right - 1);
+            if (right) r.Right = std::max(edge(r.Right + delta.x()), r.Left + 1);
+            if (top) r.Top = std::min(edge(r.Top + delta.y()), r.Bottom - 1);
+            if (bottom) r.Bottom = std::max(edge(r.Bottom + delta.y()), r.Top + 1);
         }
         SetComponentBounds(component, r);
     }
-    Refresh();
+    // What an aligned control's parent places anew lies inside the parent.
+    std::vector<TComponent*> moved;
+    for (auto& [component, start] : FStartBounds) {
+        auto* control = Is<TControl>(component);
+        moved.push_back(control && control->IsAligned() && control->Parent() ? control->Parent() : component);
+    }
+    Invalidate(moved);
 }
 
 void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
@@ -391,22 +562,13 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent* event)
         update();
         return;
     }
-    if (drag == TDrag::SizeForm) {
-        auto* form = static_cast<TCustomForm*>(FRoot);
-        if (QSize(form->Width(), form->Height()) != FStartFormSize) Changed(u"Size", {FRoot});
-        return;
-    }
-    if (drag == TDrag::Move || drag == TDrag::Size) {
-        std::vector<TComponent*> changed;
-        for (auto& [component, start] : FStartBounds) {
-            TRect now;
-            if (ComponentBounds(component, now) &&
-                (now.Left != start.Left || now.Top != start.Top || now.Right != start.Right || now.Bottom != start.Bottom))
-                changed.push_back(component);
-        }
-        if (!changed.empty()) Changed(drag == TDrag::Move ? u"Move" : u"Size", changed);
-    }
+    // What the drag changed is one step; a press that moved nothing makes none.
+    if (FForm->Changing()) FForm->EndChange();
     FStartBounds.clear();
+    if (!FGuides.empty()) {
+        FGuides.clear();
+        update();
+    }
 }
 
 void TDesignSurface::mouseDoubleClickEvent(QMouseEvent* event)
@@ -425,36 +587,38 @@ void TDesignSurface::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: dy = 1; break;
     case Qt::Key_Escape:
         if (FPendingClass) SetPendingClass(nullptr);
-        else if (FDrag == TDrag::Move || FDrag == TDrag::Size) {
+        else if (FDrag == TDrag::Move || FDrag == TDrag::Size || FDrag == TDrag::Pending || FDrag == TDrag::SizeForm) {
             // Puts everything back where the drag found it.
-            for (auto& [component, start] : FStartBounds) SetComponentBounds(component, start);
             FDrag = TDrag::None;
             FStartBounds.clear();
+            FGuides.clear();
+            if (FForm->Changing()) FForm->CancelChange();
             Refresh();
-        } else if (FDrag == TDrag::SizeForm) {
-            auto* form = static_cast<TCustomForm*>(FRoot);
-            form->SetBounds(form->Left(), form->Top(), FStartFormSize.width(), FStartFormSize.height());
-            FDrag = TDrag::None;
-            Refresh();
+        } else if (FDrag == TDrag::None) {
+            emit ParentWanted();
         }
         return;
     default: QWidget::keyPressEvent(event); return;
     }
-    if (FDrag != TDrag::None) return;
+    if (FDrag != TDrag::None || !FForm) return;
     bool size = (event->modifiers() & Qt::ShiftModifier) != 0;
-    std::vector<TComponent*> changed;
-    for (TComponent* component : MovableSelection()) {
-        TRect r, now;
-        ComponentBounds(component, r);
-        if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
-        else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
-        SetComponentBounds(component, r);
-        if (ComponentBounds(component, now) && now.Left == r.Left && now.Top == r.Top && now.Right == r.Right && now.Bottom == r.Bottom)
-            changed.push_back(component);
+    std::vector<TComponent*> moving = MovableSelection();
+    if (moving.empty()) return;
+    // Keys pressed one after another on the same components make one step.
+    String step = StepName(size ? u"Size" : u"Move", moving);
+    try {
+        FForm->Change(step, {moving.begin(), moving.end()}, [&] {
+            for (TComponent* component : moving) {
+                TRect r;
+                ComponentBounds(component, r);
+                if (size) r = Rect(r.Left, r.Top, std::max(r.Left + 1, r.Right + dx), std::max(r.Top + 1, r.Bottom + dy));
+                else r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+                SetComponentBounds(component, r);
+            }
+        }, false, u"keys " + step);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
     }
-    if (changed.empty()) return;
-    Refresh();
-    Changed(size ? u"Size" : u"Move", changed);
 }
 
 void TDesignSurface::Place(QPoint point)
@@ -462,41 +626,27 @@ void TDesignSurface::Place(QPoint point)
     TClass cls = FPendingClass;
     SetPendingClass(nullptr);
     // The innermost container under the click holds the new control.
-    TWinControl* container = nullptr;
-    QPoint origin;
-    for (auto it = FPicture.Places.rbegin(); it != FPicture.Places.rend() && !container; ++it) {
-        if (!ToQRect(it->Shown).contains(point)) continue;
-        container = AsContainer(it->Component, FRoot);
-        if (container == FRoot) origin = ClientOrigin();
-        else if (container) origin = ComponentRect(container).topLeft();
+    TPoint at;
+    TWinControl* container = ContainerAt(point, at);
+    if (!container) {
+        QPoint onForm = point - ClientOrigin();
+        at = {onForm.x(), onForm.y()};
     }
     TComponent* component = nullptr;
     try {
-        component = CreateComponent(cls, FRoot);
-        component->SetName(UniqueName(FRoot, cls));
-        if (FRoot->IsDesigning()) component->SetDesigning(true);
-        QPoint at = point - (container ? origin : ClientOrigin());
-        if (auto* control = Is<TControl>(component)) {
-            if (!container) throw EInvalidOperation(u"A " + cls->ClassName() + u" goes on the form or inside a panel, group box, scroll box or page");
-            control->SetParent(container);
-            control->SetBounds(at.x(), at.y(), control->Width(), control->Height());
-        } else {
+        component = FForm->Add(cls, container, at, [&](TComponent* added) {
             TRect bounds;
-            if (ComponentBounds(component, bounds))
-                SetComponentBounds(component, Rect(at.x(), at.y(), at.x() + bounds.Width(), at.y() + bounds.Height()));
-        }
+            if (ComponentBounds(added, bounds))
+                SetComponentBounds(added, Rect(at.X, at.Y, at.X + bounds.Width(), at.Y + bounds.Height()));
+        });
     } catch (const std::exception& e) {
-        delete component;
         ReportException(this, e);
         return;
     }
-    Refresh();
-    Changed(u"Add", {component});
     emit ComponentClicked(component, false);
 }
 
-void TDesignSurface::Changed(const String& verb, const std::vector<TComponent*>& components)
+String TDesignSurface::StepName(const String& verb, const std::vector<TComponent*>& components)
 {
-    String step = verb + u" " + (components.size() == 1 ? components[0]->Name() : IntToStr(int(components.size())) + u" components");
-    emit ComponentsChanged(ToQString(step));
+    return verb + u" " + (components.size() == 1 ? components[0]->Name() : IntToStr(int(components.size())) + u" components");
 }

@@ -10,21 +10,29 @@
 
 #include "designer/FormPainter.h"
 #include "designide/DesignEditors.h"
+#include "OpenForm.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class TDesignSurface : public QWidget {
     Q_OBJECT
 public:
     explicit TDesignSurface(QWidget* parent = nullptr);
 
-    // The form to show; nullptr for none.
-    void SetDocument(const TFormDocument* document);
+    // The form to show and change (every change a step of its history); nullptr for none.
+    void SetForm(TOpenForm* form);
     // Draws every component afresh from its properties.
     void Refresh();
+    // Shows what a change of the form touched: draws again where the components it names
+    // were and are now, or everything when it changed more.
+    void FormChanged(const TFormChange& change);
+    // Marks where Components were drawn and where they are now, to be drawn again before
+    // the surface is next painted or asked what it shows.
+    void Invalidate(const std::vector<TComponent*>& components);
     void SetSelection(const TDesignerSelections& selection);
     // What the surface marks with grips.
     const TDesignerSelections& Selection() const { return FSelection; }
@@ -37,7 +45,24 @@ public:
     QImage ComponentImage(const TComponent* component) const;
     // Where the form's client area begins: the form's Left and Top count from here.
     QPoint ClientOrigin() const;
-    const QImage& Image() const { return FImage; }
+    // The innermost container at the point (AsContainer), and the point in its coordinates;
+    // nullptr when there is none.
+    TWinControl* ContainerAt(QPoint point, TPoint& local) const;
+    const QImage& Image() const
+    {
+        Flush();
+        return FImage;
+    }
+
+    // Whether a drag puts a control's edges on the grid, and whether it puts them on its
+    // neighbours' and its parent's edges and centres where they come near, showing a guide
+    // line there (Alt held: neither).
+    void SetSnapToGrid(bool snap) { FSnapToGrid = snap; }
+    bool SnapToGrid() const { return FSnapToGrid; }
+    void SetSnapToGuides(bool snap) { FSnapToGuides = snap; }
+    bool SnapToGuides() const { return FSnapToGuides; }
+    // The guide lines the drag under way shows, on the surface.
+    const std::vector<QLine>& Guides() const { return FGuides; }
 
     // The class that the next click on the surface makes a component of (nullptr: none).
     void SetPendingClass(TClass cls);
@@ -52,10 +77,9 @@ signals:
     void ComponentsSelected(const TDesignerSelections& components, bool add);
     // A double-click: run the component's editor.
     void ComponentDoubleClicked(TComponent* component);
-    // The components were moved, resized or added; StepName says what, for the undo step:
-    // "Move Button1", "Size Button1", "Move 3 components", "Add Button1".
-    void ComponentsChanged(const QString& stepName);
     void PendingClassChanged(TClass cls);
+    // Escape with nothing to cancel: select what holds the selection.
+    void ParentWanted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,15 +107,28 @@ private:
     // (as a drag from there would size), a cross with a class picked, else the arrow.
     Qt::CursorShape CursorAt(QPoint point) const;
     void UpdateCursor(QPoint point);
-    void ApplyDrag(QPoint delta);
+    // Modifiers: Alt holds snapping off.
+    void ApplyDrag(QPoint delta, Qt::KeyboardModifiers modifiers);
+    // The move of a drag as snapping (when Snap) makes it, the guides it shows noted.
+    QPoint Snapped(QPoint delta, bool snap);
+    // A grid point near Value (a coordinate in a parent).
+    static int OnGrid(int value);
     void SizeForm(QPoint delta);
     void Place(QPoint point);
-    void Changed(const String& verb, const std::vector<TComponent*>& components);
+    // "Move Button1", "Size 3 components": the step a change of Components makes.
+    static String StepName(const String& verb, const std::vector<TComponent*>& components);
 
-    const TFormDocument* FDocument = nullptr;
+    // Draws what Invalidate marked.
+    void Flush() const;
+    // Where Component is on the picture as its properties say now; empty when not known.
+    QRect CurrentRect(TComponent* component) const;
+
+    TOpenForm* FForm = nullptr;
     TComponent* FRoot = nullptr;
-    TFormPicture FPicture;
-    QImage FImage;
+    // The picture is drawn again where it is out of date when it is next looked at.
+    mutable TFormPicture FPicture;
+    mutable QImage FImage;
+    mutable QRect FDirty;
     TDesignerSelections FSelection;
     TClass FPendingClass = nullptr;
 
@@ -107,6 +144,10 @@ private:
     QSize FStartFormSize;
     QSize FDragFormSize;
     std::map<TComponent*, TRect> FStartBounds;  // in the components' own (parent) coordinates
+    TComponent* FPressed = nullptr;  // the one the drag began on, which snaps for all
+    bool FSnapToGrid = true;
+    bool FSnapToGuides = true;
+    std::vector<QLine> FGuides;
 };
 
 // A component's place in the coordinates its Left and Top are given in (an icon's: its
@@ -114,6 +155,9 @@ private:
 // form, non-visual components that keep no position).
 bool ComponentBounds(const TComponent* component, TRect& bounds);
 void SetComponentBounds(TComponent* component, const TRect& bounds);
+// The size of what Container shows of its children (a form's client area); 0 where it gives
+// none.
+TPoint ClientArea(const TComponent* container);
 // The control that holds what is placed on Component (from the palette, or pasted): the
 // form, a panel, group box, scroll box or tab sheet itself, a page control's active page;
 // nullptr for others.

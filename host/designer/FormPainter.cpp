@@ -1,19 +1,19 @@
 #include "designer/FormPainter.h"
 
-#include "designer/PlannerPainter.h"
 #include "formfile/UnknownClasses.h"
 #include "planner/ImageDecoders.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/GraphicControls.h"
+#include "vcl/Menus.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // A form file may give any size; the picture of one control or form stays within this.
 constexpr int MaxSide = 4096;
-constexpr int GridStep = 8;
 
 TRect Intersect(const TRect& a, const TRect& b)
 {
@@ -129,18 +129,14 @@ bool IsHiddenPage(const TControl* control)
 class TPainter {
 public:
     TFormPicture Picture;
+    // What is drawn anew: all of the picture, or the pixels of this part of it.
+    std::optional<TRect> Clip;
 
     // Paints the controls inside Parent onto Target, whose top-left corner is at Origin on
     // the picture; Shown is the part of the picture that Parent lets show.
     void PaintChildren(const TWinControl& parent, TBitmap& target, TPoint origin, TPoint atTarget, const TRect& shown)
     {
-        // Controls without a window lie beneath those with one, as the platform draws them.
-        std::vector<TControl*> order;
-        for (int i = 0; i < parent.ControlCount(); ++i)
-            if (!Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
-        for (int i = 0; i < parent.ControlCount(); ++i)
-            if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
-        for (TControl* control : order) {
+        for (TControl* control : DrawingOrder(parent)) {
             if (IsHiddenPage(control)) continue;
             TRect place = FilePlace(control->Left(), control->Top(), control->Width(), control->Height());
             TRect onTarget = Offset(place, atTarget);
@@ -148,6 +144,11 @@ public:
             TRect visible = Intersect(bounds, shown);
             Picture.Places.push_back({control, bounds, visible});
             if (visible.Right <= visible.Left) continue;
+            // What lies outside the part drawn anew keeps its pixels; only its place is new.
+            if (Clip && Intersect(visible, *Clip).Right <= 0) {
+                if (auto* container = Is<TWinControl>(control)) PlaceChildren(*container, {bounds.Left, bounds.Top}, visible);
+                continue;
+            }
             // The raster ends where the control stops showing; the rasters of a control and
             // those inside it live together, so a file of huge nested controls is drawn
             // only as far as a budget of pixels goes.
@@ -160,14 +161,42 @@ public:
             CopyFrom(own, target, {onTarget.Left, onTarget.Top});
             DrawControl(*control, *own.Canvas());
             if (auto* image = Is<TImage>(control)) DrawImagePicture(*image, own);
-            if (auto* container = Is<TWinControl>(control))
-                PaintChildren(*container, own, {bounds.Left, bounds.Top}, {0, 0}, visible);
+            // Its children lie in its client area, as its platform places that.
+            if (auto* container = Is<TWinControl>(control)) {
+                TRect client = Offset(container->ClientArea(), {bounds.Left, bounds.Top});
+                PaintChildren(*container, own, {client.Left, client.Top}, {client.Left - bounds.Left, client.Top - bounds.Top},
+                              Intersect(visible, client));
+            }
             CopyInto(target, own, {onTarget.Left, onTarget.Top});
             FLivePixels -= pixels;
         }
     }
 
 private:
+    // Controls without a window lie beneath those with one, as the platform draws them.
+    static std::vector<TControl*> DrawingOrder(const TWinControl& parent)
+    {
+        std::vector<TControl*> order;
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (!Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        for (int i = 0; i < parent.ControlCount(); ++i)
+            if (Is<TWinControl>(parent.Controls(i))) order.push_back(parent.Controls(i));
+        return order;
+    }
+
+    // The places of the controls inside Parent, as PaintChildren finds them, without drawing.
+    void PlaceChildren(const TWinControl& parent, TPoint origin, const TRect& shown)
+    {
+        for (TControl* control : DrawingOrder(parent)) {
+            if (IsHiddenPage(control)) continue;
+            TRect bounds = Offset(FilePlace(control->Left(), control->Top(), control->Width(), control->Height()), origin);
+            TRect visible = Intersect(bounds, shown);
+            Picture.Places.push_back({control, bounds, visible});
+            if (auto* container = Is<TWinControl>(control); container && visible.Right > visible.Left)
+                PlaceChildren(*container, {bounds.Left, bounds.Top}, visible);
+        }
+    }
+
     static constexpr int64_t PixelBudget = int64_t(4) * MaxSide * MaxSide;
     int64_t FLivePixels = 0;
 };
@@ -223,74 +252,29 @@ TFont& SystemFont()
     return font;
 }
 
-// The elements of a set property of Component, published or kept as the file gives it;
-// false when it has none (the property is at its default).
-bool SetElements(const TComponent* component, StringView name, std::vector<String>& elements)
-{
-    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
-    if (prop && prop->PropType->Kind == TTypeKind::tkSet && prop->PropType->CompType) {
-        int64_t bits = GetOrdProp(component, prop);
-        const std::vector<String>& names = prop->PropType->CompType->EnumNames;
-        for (size_t i = 0; i < names.size() && i < 64; ++i)
-            if ((bits >> i) & 1) elements.push_back(names[i]);
-        return true;
-    }
-    if (const TKeptProperties* kept = KeptPropertiesOf(component))
-        for (const TKeptProperty& property : kept->Properties())
-            if (SameText(property.Name, name) && property.Value.Kind == TFormValueKind::vaSet) {
-                elements = property.Value.Elements();
-                return true;
-            }
-    return false;
-}
-
-// The text of a property of Component as its class publishes it or as the file gives it: a
-// string, an identifier, or the name of the component it refers to; false when it has none.
-bool PropertyText(const TComponent* component, StringView name, String& text)
-{
-    if (const TKeptProperties* kept = KeptPropertiesOf(component))
-        for (const TKeptProperty& property : kept->Properties())
-            if (SameText(property.Name, name))
-                if (property.Value.Kind == TFormValueKind::vaString || property.Value.Kind == TFormValueKind::vaIdent) {
-                    text = property.Value.Str();
-                    return true;
-                }
-    const TPropInfo* prop = GetPropInfo(component->ClassType(), name);
-    if (!prop || prop->PropType == TypeInfoKeptText()) return false;
-    switch (prop->PropType->Kind) {
-    case TTypeKind::tkUString:
-        text = GetStrProp(component, prop);
-        return true;
-    case TTypeKind::tkEnumeration:
-        text = GetEnumName(prop->PropType, GetOrdProp(component, prop));
-        return true;
-    case TTypeKind::tkClass:
-        if (auto* referred = dynamic_cast<const TComponent*>(GetObjectProp(component, prop))) {
-            text = referred->Name();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
-// The captions of the visible top items of the root's main menu (its Menu), in order; none
-// when it has no menu.
-std::vector<String> MainMenuCaptions(const TComponent* root)
+// The captions of the visible top items of the form's main menu, in order.
+std::vector<String> MainMenuCaptions(const TForm* form)
 {
     std::vector<String> captions;
-    String menuName;
-    if (!PropertyText(root, u"Menu", menuName) || menuName.empty()) return captions;
-    const TComponent* menu = root->FindComponent(menuName);
-    for (int i = 0; menu && i < root->ComponentCount(); ++i) {
-        const TComponent* item = root->Components(i);
-        String caption, visible;
-        if (item->GetParentComponent() != menu || !PropertyText(item, u"Caption", caption)) continue;
-        if (PropertyText(item, u"Visible", visible) && SameText(visible, u"False")) continue;
-        captions.push_back(caption);
-    }
+    const TMenuItem* items = form && form->Menu() ? form->Menu()->Items() : nullptr;
+    for (int i = 0; items && i < items->Count(); ++i)
+        if (items->Items(i)->Visible()) captions.push_back(items->Items(i)->Caption());
     return captions;
+}
+
+// A component placed by its package but not drawn by it: a box labelled with its name and class.
+void DrawComponentBox(TCanvas& canvas, const TRect& box, const TComponent* component, TFont* font)
+{
+    canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(box);
+    canvas.Brush()->SetColor(clBtnShadow);
+    canvas.FrameRect(box);
+    canvas.Font()->Assign(font);
+    canvas.Font()->SetColor(clBtnShadow);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(Rect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1), box.Left + 3, box.Top + 2,
+                    component->Name() + u": " + component->ClassName());
 }
 
 // The title bar's buttons as the platform shows them, right to left: none without the
@@ -298,20 +282,19 @@ std::vector<String> MainMenuCaptions(const TComponent* root)
 // one disabled) and the border has them; help where they are not.
 std::vector<std::pair<TCaptionButton, bool>> CaptionButtons(const TComponent* root, TFormBorderStyle style)
 {
-    std::vector<String> icons;
-    if (!SetElements(root, u"BorderIcons", icons)) icons = {u"biSystemMenu", u"biMinimize", u"biMaximize"};
-    auto has = [&](StringView icon) {
-        return std::any_of(icons.begin(), icons.end(), [&](const String& e) { return SameText(e, icon); });
-    };
+    auto* form = dynamic_cast<const TForm*>(root);
+    uint8_t icons = form ? form->BorderIcons() : uint8_t(1 << int(TBorderIcon::biSystemMenu) | 1 << int(TBorderIcon::biMinimize) |
+                                                          1 << int(TBorderIcon::biMaximize));
+    auto has = [&](TBorderIcon icon) { return (icons >> int(icon) & 1) != 0; };
     std::vector<std::pair<TCaptionButton, bool>> buttons;
-    if (!has(u"biSystemMenu")) return buttons;
+    if (!has(TBorderIcon::biSystemMenu)) return buttons;
     buttons.push_back({TCaptionButton::Close, true});
     bool sizes = style == TFormBorderStyle::bsSizeable || style == TFormBorderStyle::bsSingle ||
                  style == TFormBorderStyle::bsNone;
-    if (sizes && (has(u"biMinimize") || has(u"biMaximize"))) {
-        buttons.push_back({TCaptionButton::Maximise, has(u"biMaximize")});
-        buttons.push_back({TCaptionButton::Minimise, has(u"biMinimize")});
-    } else if (has(u"biHelp")) {
+    if (sizes && (has(TBorderIcon::biMinimize) || has(TBorderIcon::biMaximize))) {
+        buttons.push_back({TCaptionButton::Maximise, has(TBorderIcon::biMaximize)});
+        buttons.push_back({TCaptionButton::Minimise, has(TBorderIcon::biMinimize)});
+    } else if (has(TBorderIcon::biHelp)) {
         buttons.push_back({TCaptionButton::Help, true});
     }
     return buttons;
@@ -393,10 +376,17 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
     DrawCaptionButtons(canvas, title.Right, title.Top, title.Height(), buttons);
 }
 
-void DrawGrid(TCanvas& canvas, const TRect& client)
+// The grid's dots in Area, the first of them at Origin.
+void DrawGrid(TCanvas& canvas, const TRect& area, TPoint origin)
 {
-    for (int y = client.Top; y < client.Bottom; y += GridStep)
-        for (int x = client.Left; x < client.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
+    auto first = [](int from, int at) { return at + ((from - at) % GridStep + GridStep) % GridStep; };
+    for (int y = first(area.Top, origin.Y); y < area.Bottom; y += GridStep)
+        for (int x = first(area.Left, origin.X); x < area.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
+}
+
+bool SameRect(const TRect& a, const TRect& b)
+{
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
 }  // namespace
@@ -430,6 +420,10 @@ int KeptInteger(const TKeptProperties& kept, StringView name)
 
 bool KeptPosition(const TComponent* Component, TPoint& At)
 {
+    if (auto* nonVisual = dynamic_cast<const TNonVisualComponent*>(Component)) {
+        At = {std::clamp(nonVisual->Left(), -MaxSide, MaxSide), std::clamp(nonVisual->Top(), -MaxSide, MaxSide)};
+        return true;
+    }
     const TKeptProperties* kept = dynamic_cast<const TControl*>(Component) ? nullptr : KeptPropertiesOf(Component);
     int left = kept ? KeptInteger(*kept, u"Left") : -1, top = kept ? KeptInteger(*kept, u"Top") : -1;
     if (left < 0 || top < 0) return false;
@@ -440,6 +434,11 @@ bool KeptPosition(const TComponent* Component, TPoint& At)
 
 void SetKeptPosition(TComponent* Component, TPoint At)
 {
+    if (auto* nonVisual = Is<TNonVisualComponent>(Component)) {
+        nonVisual->SetLeft(At.X);
+        nonVisual->SetTop(At.Y);
+        return;
+    }
     TPoint now;
     if (!KeptPosition(Component, now)) return;
     TKeptProperties& kept = *KeptPropertiesOf(Component);
@@ -447,15 +446,25 @@ void SetKeptPosition(TComponent* Component, TPoint At)
     if (At.Y != now.Y) kept.SetText(size_t(KeptInteger(kept, u"Top")), IntToStr(At.Y));
 }
 
+bool AdapterBounds(const TComponent* Component, TRect& Bounds)
+{
+    if (dynamic_cast<const TControl*>(Component)) return false;
+    TDesignAdapter* adapter = FindDesignAdapter(Component);
+    return adapter && adapter->GetBounds(Component, Bounds);
+}
+
 bool IsNonVisual(const TComponent* Component, const TComponent* Root)
 {
-    if (Component == Root || dynamic_cast<const TControl*>(Component) || dynamic_cast<const TKAVCustomWebPlanner*>(Component))
-        return false;
+    TRect bounds;
+    if (Component == Root || dynamic_cast<const TControl*>(Component) || AdapterBounds(Component, bounds)) return false;
     const TComponent* parent = Component->GetParentComponent();
     return parent == nullptr || parent == Root || dynamic_cast<const TControl*>(parent) != nullptr;
 }
 
-TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
+namespace {
+
+// PaintForm, or with Previous and Area RepaintForm.
+TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture* Previous, const TRect* Area)
 {
     auto* form = Is<TWinControl>(Root);
     auto* customForm = Is<TCustomForm>(Root);
@@ -472,7 +481,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
 
     // What the form holds, for a form that gives no size, and where its icons go.
     int right = 0, bottom = 0;
-    std::vector<TComponent*> planners, icons;
+    // Components that a package places and draws, with where they are.
+    std::vector<std::pair<TComponent*, TRect>> adapted;
+    std::vector<TComponent*> icons;
     std::vector<TPoint> iconPlaces;
     std::vector<bool> placed;
     for (int i = 0; form && i < form->ControlCount(); ++i) {
@@ -483,10 +494,9 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     }
     for (int i = 0; i < Root->ComponentCount(); ++i) {
         TComponent* component = Root->Components(i);
-        if (auto* planner = Is<TKAVCustomWebPlanner>(component)) {
-            planners.push_back(component);
-            TRect r = FilePlace(planner->Left(), planner->Top(), std::clamp(planner->Width(), 1, MaxPlannerSide),
-                                std::clamp(planner->Height(), 1, MaxPlannerSide));
+        if (TRect bounds; AdapterBounds(component, bounds)) {
+            TRect r = FilePlace(bounds.Left, bounds.Top, std::clamp(bounds.Width(), 1, MaxSide), std::clamp(bounds.Height(), 1, MaxSide));
+            adapted.push_back({component, r});
             right = std::max(right, r.Right);
             bottom = std::max(bottom, r.Bottom);
         } else if (IsNonVisual(component, Root)) {
@@ -521,7 +531,7 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
     picture.OwnHeight =
         form && (given(u"ClientHeight") || given(u"Height") || (customForm && customForm->ClientHeightChanged()));
     // A form's main menu lies between its title bar and its client area.
-    std::vector<String> menu = framed ? MainMenuCaptions(Root) : std::vector<String>{};
+    std::vector<String> menu = framed ? MainMenuCaptions(Is<TForm>(Root)) : std::vector<String>{};
     int menuBar = menu.empty() ? 0 : MenuBarHeight;
     int width = right + 2 * GridStep, height = bottom + 2 * GridStep;
     // A form's Width and Height take in its frame; a frame's are its client area.
@@ -535,33 +545,49 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
         Rect(FormMargin, FormMargin, FormMargin + width + 2 * border, FormMargin + height + 2 * border + caption + menuBar);
     picture.Client = Rect(FormMargin + border, FormMargin + border + caption + menuBar, FormMargin + border + width,
                           FormMargin + border + caption + menuBar + height);
-    picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
-    TBitmap& raster = *picture.Raster;
-    TCanvas& canvas = *raster.Canvas();
-    canvas.Brush()->SetColor(clAppWorkSpace);
-    canvas.FillRect(Rect(0, 0, raster.Width(), raster.Height()));
-    DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), CaptionButtons(Root, style));
-    if (menuBar > 0) {
-        canvas.Font()->Assign(&SystemFont());  // the menu's, whatever the form's
-        DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
-                    menu);
+    // The client area drawn: all of it, or where a repaint asks for within the same frame.
+    TRect drawn = picture.Client;
+    const bool again = Previous && Area && Previous->Raster && SameRect(Previous->Frame, picture.Frame);
+    if (again) {
+        drawn = Intersect(*Area, picture.Client);
+        painter.Clip = drawn;
+        picture.Raster = std::move(Previous->Raster);
+    } else {
+        picture.Raster = std::make_unique<TBitmap>(picture.Frame.Right + FormMargin, picture.Frame.Bottom + FormMargin);
+        TCanvas& canvas = *picture.Raster->Canvas();
+        canvas.Brush()->SetColor(clAppWorkSpace);
+        canvas.FillRect(Rect(0, 0, picture.Raster->Width(), picture.Raster->Height()));
+        DrawFrame(canvas, picture.Frame, style, form ? form->Caption() : Root->Name(), CaptionButtons(Root, style));
+        if (menuBar > 0) {
+            canvas.Font()->Assign(&SystemFont());  // the menu's, whatever the form's
+            DrawMenuBar(canvas, Rect(picture.Client.Left, picture.Client.Top - menuBar, picture.Client.Right, picture.Client.Top),
+                        menu);
+        }
     }
+    TBitmap& raster = *picture.Raster;
 
-    // The client area, with its grid, as one control whose children are the form's.
-    TBitmap client(width, height);
-    client.Canvas()->Brush()->SetColor(form ? form->Color() : clBtnFace);
-    client.Canvas()->FillRect(Rect(0, 0, width, height));
-    DrawGrid(*client.Canvas(), Rect(0, 0, width, height));
+    // The client area, with its grid, as one control whose children are the form's; Shift is
+    // where the client area's corner lies on what is drawn.
     TPoint origin{picture.Client.Left, picture.Client.Top};
+    TPoint shift{picture.Client.Left - drawn.Left, picture.Client.Top - drawn.Top};
+    TBitmap client(std::max(drawn.Width(), 1), std::max(drawn.Height(), 1));
+    client.Canvas()->Brush()->SetColor(form ? form->Color() : clBtnFace);
+    client.Canvas()->FillRect(Rect(0, 0, client.Width(), client.Height()));
+    DrawGrid(*client.Canvas(), Rect(0, 0, client.Width(), client.Height()), shift);
     picture.Places.push_back({Root, picture.Frame, picture.Frame});
-    if (form) painter.PaintChildren(*form, client, origin, {0, 0}, picture.Client);
-    for (TComponent* component : planners) {
-        auto* planner = static_cast<TKAVCustomWebPlanner*>(component);
-        std::unique_ptr<TBitmap> drawn = PaintPlanner(planner);
-        TRect place = FilePlace(planner->Left(), planner->Top(), drawn->Width(), drawn->Height());
+    if (form) painter.PaintChildren(*form, client, origin, shift, picture.Client);
+    auto onDrawn = [&](const TRect& bounds) { return drawn.Width() > 0 && Intersect(bounds, drawn).Right > 0; };
+    for (const auto& [component, place] : adapted) {
         TRect bounds = Offset(place, origin);
         picture.Places.push_back({component, bounds, Intersect(bounds, picture.Client)});
-        CopyInto(client, *drawn, {place.Left, place.Top});
+        if (!onDrawn(bounds)) continue;
+        // A component its package doesn't draw is a box with its name and class.
+        std::unique_ptr<TBitmap> drawn = FindDesignAdapter(component)->Paint(component);
+        if (!drawn) {
+            drawn = std::make_unique<TBitmap>(place.Width(), place.Height());
+            DrawComponentBox(*drawn->Canvas(), Rect(0, 0, place.Width(), place.Height()), component, font);
+        }
+        CopyInto(client, *drawn, {place.Left + shift.X, place.Top + shift.Y});
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         // A component on a frame inside the form has its place on that frame.
@@ -572,10 +598,24 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
             at.Y += offset.Y;
         }
         TRect icon = Rect(at.X, at.Y, at.X + ComponentIconSize, at.Y + ComponentIconSize);
-        DrawIcon(*client.Canvas(), icons[i], icon, font);
         TRect bounds = Offset(icon, origin);
         picture.Places.push_back({icons[i], bounds, Intersect(bounds, picture.Client)});
+        // The name below the icon is drawn too.
+        if (onDrawn(Rect(bounds.Left - ComponentIconSize, bounds.Top, bounds.Right + ComponentIconSize, bounds.Bottom + 16)))
+            DrawIcon(*client.Canvas(), icons[i], Offset(icon, shift), font);
     }
-    CopyInto(raster, client, origin);
+    if (drawn.Width() > 0 && drawn.Height() > 0) CopyInto(raster, client, {drawn.Left, drawn.Top});
     return std::move(painter.Picture);
+}
+
+}  // namespace
+
+TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
+{
+    return Paint(Root, Document, nullptr, nullptr);
+}
+
+void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area)
+{
+    Picture = Paint(Root, Document, &Picture, &Area);
 }

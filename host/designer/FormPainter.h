@@ -1,18 +1,19 @@
 // The form as the design surface shows it, drawn on our canvas without a window: its
 // frame (border and title bar with the caption) around its client area, every control of
-// the form file at its place inside its parent and clipped to it, planners from their
-// properties, and the non-visual components as small icons with their names at their
-// designer position (Left and Top in the file).
+// the form file at its place inside its parent and clipped to it, the components that their
+// package places and draws (its design adapters), and the non-visual components as small
+// icons with their names at their designer position (Left and Top in the file).
 #pragma once
 
-#include "planner/Iwwebplanner.h"
+#include "designide/DesignIntf.h"
 #include "FormDocument.h"
 
 #include <memory>
 #include <vector>
 
-// The space around the frame, and the side of a non-visual component's icon.
-constexpr int FormMargin = 8, ComponentIconSize = 28;
+// The space around the frame, the side of a non-visual component's icon, and the step of the
+// grid on the client area.
+constexpr int FormMargin = 8, ComponentIconSize = 28, GridStep = 8;
 
 // A place that a form file gives (Left, Top, Width, Height: any 32-bit numbers), each side
 // kept within ±2^20 pixels, so that sums of such places and offsets cannot overflow.
@@ -42,12 +43,20 @@ struct TFormPicture {
 // which sizes the file gives: a side that the file gives no size of, and that keeps the size
 // the form was read with, is as large as what the form holds.
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
+// Draws again what lies in Area (picture pixels) of a picture that PaintForm made, and finds
+// every place again; all of it when the form's frame has changed its size.
+void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area);
 
-// The designer position (Left, Top) that a component of another library keeps; false for
-// one without. Setting it changes the kept values, so that the file gets them.
+// The designer position (Left, Top) of a non-visual component of the platform, or that a
+// component of another library keeps; false for one without. Setting it changes the
+// component's position, or the kept values, so that the file gets them.
 bool KeptPosition(const TComponent* Component, TPoint& At);
 void SetKeptPosition(TComponent* Component, TPoint At);
 
+// The place that a package's design adapter gives a component that is no control (a
+// planner's); false for one without.
+bool AdapterBounds(const TComponent* Component, TRect& Bounds);
+
 // Components that a form designer shows as icons: those that are neither controls nor
-// planners, placed on the form itself (not items of a menu or an action list).
+// placed by their package, placed on the form itself (not items of a menu or an action list).
 bool IsNonVisual(const TComponent* Component, const TComponent* Root);

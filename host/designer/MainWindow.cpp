@@ -1,6 +1,7 @@
 #include "designer/MainWindow.h"
 
 #include "designer/ComponentPalette.h"
+#include "designer/ComponentTree.h"
 #include "designer/DesignSurface.h"
 #include "designer/ErrorReport.h"
 #include "designer/FormClipboard.h"
@@ -8,7 +9,8 @@
 #include "designer/ObjectInspector.h"
 #include "designer/PictureFileDialog.h"
 #include "designer/QtBridge.h"
-#include "planner/Iwwebplanner.h"
+#include "designer/TabOrderDialog.h"
+#include "FormAncestors.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -19,11 +21,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -35,6 +37,15 @@ namespace {
 
 const QString FormFileFilter = QStringLiteral("Form files (*.dfm *.lfm);;Delphi forms (*.dfm);;Lazarus forms (*.lfm);;All files (*)");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
+const QString UnitPathsKey = QStringLiteral("unitPaths");
+
+void UseUnitPaths(const QStringList& folders)
+{
+    std::vector<std::string> paths;
+    for (const QString& folder : folders) paths.push_back(folder.toStdString());
+    SetUnitPaths(std::move(paths));
+}
+
 constexpr int MaxRecentFiles = 8;
 
 TComponent* ComponentOf(TPersistent* object)
@@ -67,6 +78,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 {
     setObjectName(QStringLiteral("MainWindow"));
     FSession.LoadPackage(packageFile);
+    UseUnitPaths(UnitPaths());
 
     FSurface = new TDesignSurface;
     auto* scroll = new QScrollArea;
@@ -75,12 +87,10 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     scroll->setWidgetResizable(false);
     setCentralWidget(scroll);
 
-    FComponentList = new QListWidget;
-    FComponentList->setObjectName(QStringLiteral("ComponentList"));
-    FComponentList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FComponentTree = new TComponentTree;
     auto* componentsDock = new QDockWidget(QStringLiteral("Components"), this);
     componentsDock->setObjectName(QStringLiteral("ComponentsDock"));
-    componentsDock->setWidget(FComponentList);
+    componentsDock->setWidget(FComponentTree);
     addDockWidget(Qt::LeftDockWidgetArea, componentsDock);
 
     auto* paletteDock = new QDockWidget(QStringLiteral("Palette"), this);
@@ -89,7 +99,16 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
-    FInspector->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
+    FInspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
+        // Typing into the same value of the same objects again joins the step before.
+        String key;
+        if (typed) {
+            key = u"typed " + name;
+            for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
+        }
+        FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
+    };
+    FInspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
     FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));
@@ -114,7 +133,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     BuildMenus();
     // The Edit commands on components act where the components are, not in the inspector's
     // text, where the same keys edit text.
-    for (QWidget* place : {static_cast<QWidget*>(scroll), static_cast<QWidget*>(FComponentList)})
+    for (QWidget* place : {static_cast<QWidget*>(scroll), static_cast<QWidget*>(FComponentTree)})
         place->addActions({FCutAction, FCopyAction, FPasteAction, FDeleteAction});
     connect(FSurface, &TDesignSurface::ComponentClicked, this,
             [this](TComponent* component, bool toggle) { SurfaceClicked(component, toggle); });
@@ -125,31 +144,24 @@ TMainWindow::TMainWindow(const std::string& packageFile)
             if (std::find(selection.begin(), selection.end(), c) == selection.end()) selection.push_back(c);
         Select(selection);
     });
-    connect(FSurface, &TDesignSurface::ComponentsChanged, this,
-            [this](const QString& stepName) { FForm.Record(FromQString(stepName)); });
     FSurface->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FSurface, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         TComponent* component = FSurface->ComponentAt(pos);
-        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos));
+        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos), &pos);
     });
-    connect(FComponentList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        EditComponent(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
+    connect(FSurface, &TDesignSurface::ParentWanted, this, [this] { SelectParent(); });
+    connect(FComponentTree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { EditComponent(TComponentTree::ComponentOf(item)); });
+    FComponentTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FComponentTree, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (QTreeWidgetItem* item = FComponentTree->itemAt(pos))
+            ShowContextMenu(TComponentTree::ComponentOf(item), FComponentTree->viewport()->mapToGlobal(pos));
     });
-    FComponentList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FComponentList, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        if (QListWidgetItem* item = FComponentList->itemAt(pos))
-            ShowContextMenu(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()),
-                            FComponentList->viewport()->mapToGlobal(pos));
-    });
-    connect(FComponentList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (FFillingList) return;
-        TDesignerSelections selection;
-        for (QListWidgetItem* item : FComponentList->selectedItems())
-            selection.push_back(reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>()));
-        Select(selection);
-    });
+    connect(FComponentTree, &TComponentTree::SelectionChosen, this, [this](const TDesignerSelections& selection) { Select(selection); });
+    connect(FComponentTree, &TComponentTree::DroppedInto, this,
+            [this](const std::vector<TComponent*>& components, TComponent* target) { MoveInto(components, target); });
     FForm.OnReplacing = [this] { FormReplacing(); };
-    FForm.OnChanged = [this] { FormChanged(); };
+    FForm.OnChanged = [this](const TFormChange& change) { FormChanged(change); };
     resize(1280, 760);
     UpdateTitle();
 }
@@ -192,6 +204,15 @@ void TMainWindow::BuildMenus()
     file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAsDialog(); });
     FRevertAction = file->addAction(QStringLiteral("Re&vert"), this, [this] { Revert(); });
     file->addSeparator();
+    file->addAction(QStringLiteral("&Unit Paths…"), this, [this] {
+        bool ok = false;
+        QString folders = QInputDialog::getText(this, QStringLiteral("Unit Paths"),
+                                                QStringLiteral("Folders of the units and forms that inherited forms and frames "
+                                                               "come from, besides the form's and its projects' (separated by ':'):"),
+                                                QLineEdit::Normal, UnitPaths().join(u':'), &ok);
+        if (ok) SetUnitPaths(folders.split(u':', Qt::SkipEmptyParts));
+    });
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -205,10 +226,60 @@ void TMainWindow::BuildMenus()
     edit->addSeparator();
     FCutAction = edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [this] { CutSelection(); });
     FCopyAction = edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [this] { CopySelection(); });
-    FPasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] { PasteComponents(); });
+    FPasteAction = edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [this] {
+        if (FPasteAt) {
+            QPoint at = *FPasteAt;
+            PasteComponents(&at);
+        } else {
+            PasteComponents();
+        }
+    });
     FDeleteAction = edit->addAction(QStringLiteral("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(); });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Select P&arent"), this, [this] { SelectParent(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* grid = view->addAction(QStringLiteral("Snap to &Grid"));
+    grid->setObjectName(QStringLiteral("SnapToGridAction"));
+    grid->setCheckable(true);
+    grid->setChecked(FSurface->SnapToGrid());
+    connect(grid, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGrid(on); });
+    QAction* guides = view->addAction(QStringLiteral("Snap to &Guides"));
+    guides->setObjectName(QStringLiteral("SnapToGuidesAction"));
+    guides->setCheckable(true);
+    guides->setChecked(FSurface->SnapToGuides());
+    connect(guides, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGuides(on); });
+
+    // As form designers group them: lining up, sizing, spacing, centring, the order.
+    QMenu* format = menuBar()->addMenu(QStringLiteral("F&ormat"));
+    const std::vector<std::vector<TArrangement>> groups = {
+        {TArrangement::AlignLefts, TArrangement::AlignCentres, TArrangement::AlignRights, TArrangement::AlignTops,
+         TArrangement::AlignMiddles, TArrangement::AlignBottoms},
+        {TArrangement::SameWidth, TArrangement::SameHeight, TArrangement::SameSize},
+        {TArrangement::SpaceAcross, TArrangement::SpaceDown},
+        {TArrangement::CentreAcross, TArrangement::CentreDown}};
+    for (const auto& group : groups) {
+        for (TArrangement arrangement : group)
+            format->addAction(ToQString(ArrangementName(arrangement)), this, [this, arrangement] { Arrange(arrangement); });
+        format->addSeparator();
+    }
+    format->addAction(QStringLiteral("Bring to &Front"), this, [this] { BringToFront(); });
+    format->addAction(QStringLiteral("Send to &Back"), this, [this] { SendToBack(); });
+    format->addSeparator();
+    format->addAction(QStringLiteral("&Tab Order…"), this, [this] { EditTabOrder(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+QStringList TMainWindow::UnitPaths() const
+{
+    return QSettings().value(UnitPathsKey).toStringList();
+}
+
+void TMainWindow::SetUnitPaths(const QStringList& folders)
+{
+    QSettings().setValue(UnitPathsKey, folders);
+    UseUnitPaths(folders);
 }
 
 QStringList TMainWindow::RecentFiles() const
@@ -247,20 +318,24 @@ void TMainWindow::FillRecentMenu()
     if (FRecentMenu->isEmpty()) FRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
 }
 
-void TMainWindow::SelectFirstPlanner()
+void TMainWindow::SelectFirst()
 {
     TComponent* root = FForm.Root();
     if (!root) return;
-    // The first planner, as a form designer selects what it opens.
-    for (int i = 0; i < root->ComponentCount(); ++i)
-        if (Is<TKAVCustomWebPlanner>(root->Components(i))) return Select({root->Components(i)});
+    // The first component that its package is about (a planner), as a form designer
+    // selects what it opens.
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+        TComponent* component = root->Components(i);
+        if (TDesignAdapter* adapter = FindDesignAdapter(component); adapter && adapter->SelectedFirst(component))
+            return Select({component});
+    }
     Select({root});
 }
 
 void TMainWindow::OpenForm(const std::string& fileName)
 {
     FForm.Open(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
     AddRecentFile(fileName);
 }
 
@@ -280,7 +355,7 @@ bool TMainWindow::OpenStartForm(const std::string& fileName)
 void TMainWindow::OpenUntitled(const std::string& fileName)
 {
     FForm.OpenUntitled(fileName);
-    SelectFirstPlanner();
+    SelectFirst();
 }
 
 void TMainWindow::NewForm()
@@ -370,10 +445,11 @@ void TMainWindow::Redo()
     }
 }
 
-void TMainWindow::Step(const String& name, const std::function<void()>& change)
+void TMainWindow::Step(const String& name, const std::vector<TPersistent*>& objects, const std::function<void()>& change,
+                       bool items)
 {
     try {
-        FForm.Change(name, change);
+        FForm.Change(name, objects, change, items);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -393,10 +469,8 @@ void TMainWindow::CopySelection()
 {
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty() || !FForm.IsOpen()) return;
-    std::vector<String> names;
-    for (TComponent* component : components) names.push_back(component->Name());
     try {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(FForm.Document()->Text(), names)));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(components, FForm.Root())));
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -410,23 +484,22 @@ void TMainWindow::CutSelection()
     DeleteComponents(u"Cut");
 }
 
-void TMainWindow::PasteComponents()
+void TMainWindow::PasteComponents(const QPoint* at)
 {
     if (!FForm.IsOpen()) return;
     try {
-        // Into the one selected container, else into the form.
-        TWinControl* container = FSelection.size() == 1 ? AsContainer(ComponentOf(FSelection[0]), FForm.Root()) : nullptr;
-        std::vector<String> pasted;
-        std::string text = PasteComponentsText(FForm.Document()->Text(), QGuiApplication::clipboard()->text().toStdString(),
-                                               pasted, container ? container->Name() : String());
-        std::vector<String> selected = std::move(FSelectedNames);
-        FSelectedNames = pasted;  // what the new form selects
-        try {
-            FForm.ChangeText(u"Paste " + JoinNames(pasted), text);
-        } catch (...) {
-            FSelectedNames = std::move(selected);
-            throw;
-        }
+        // Into the container under the mouse, or the one selected, else into the form.
+        TComponent* root = FForm.Root();
+        TWinControl* container = nullptr;
+        TPoint local{};
+        if (at) container = FSurface->ContainerAt(*at, local);
+        else if (FSelection.size() == 1) container = AsContainer(ComponentOf(FSelection[0]), root);
+        TComponent* parent = container ? static_cast<TComponent*>(container) : root;
+        TFormFile objects = PastedObjects(QGuiApplication::clipboard()->text().toStdString(), root, parent, at ? &local : nullptr);
+        std::vector<String> names;
+        for (const auto& object : objects.Root.Children) names.push_back(object->Name());
+        std::vector<TComponent*> pasted = FForm.AddObjects(u"Paste " + JoinNames(names), objects, parent);
+        Select({pasted.begin(), pasted.end()});
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -443,15 +516,141 @@ void TMainWindow::DeleteComponents(const String& stepVerb)
     if (components.empty()) return;
     std::vector<String> names;
     for (TComponent* component : components) names.push_back(component->Name());
-    Step(stepVerb + u" " + JoinNames(names), [&] {
-        TComponent* root = FForm.Root();
-        FSelectedNames = {root->Name()};
-        // Nothing may show the components while they go; a component may take others it
-        // holds with it, so each is looked up again.
-        FormReplacing();
-        for (const String& name : names)
-            if (TComponent* component = root->FindComponent(name)) delete component;
-        FForm.Designer().Modified();
+    try {
+        FSelectedNames = {FForm.Root()->Name()};
+        FForm.Delete(stepVerb + u" " + JoinNames(names), components);
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+}
+
+QMenu* TMainWindow::Menu(const QString& title) const
+{
+    for (QAction* action : menuBar()->actions())
+        if (action->menu() && action->text().remove(u'&') == title) return action->menu();
+    return nullptr;
+}
+
+namespace {
+
+// What a component lies in on the form: its parent control, or the form.
+TComponent* HolderOf(const TComponent* component, TComponent* root)
+{
+    TComponent* holder = component->GetParentComponent();
+    return holder ? holder : root;
+}
+
+}  // namespace
+
+void TMainWindow::Arrange(TArrangement arrangement)
+{
+    TComponent* root = FForm.Root();
+    std::vector<TComponent*> components;
+    std::vector<TRect> bounds;
+    for (TComponent* component : SelectedComponents()) {
+        TRect r;
+        if (!ComponentBounds(component, r)) continue;
+        if (!components.empty() && HolderOf(component, root) != HolderOf(components.front(), root)) continue;
+        components.push_back(component);
+        bounds.push_back(r);
+    }
+    if (components.size() < ArrangementNeeds(arrangement)) return;
+    std::vector<TRect> placed = Arranged(arrangement, bounds, ClientArea(HolderOf(components.front(), root)));
+    Step(ArrangementName(arrangement), {components.begin(), components.end()}, [&] {
+        for (size_t i = 0; i < components.size(); ++i) SetComponentBounds(components[i], placed[i]);
+    });
+}
+
+namespace {
+
+// The selected controls that lie in a parent, in the order they lie there.
+std::vector<TControl*> ControlsInOrder(const std::vector<TComponent*>& components)
+{
+    std::vector<TControl*> controls;
+    for (TComponent* component : components)
+        if (auto* control = Is<TControl>(component); control && control->Parent()) controls.push_back(control);
+    std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
+        return a->Parent()->ControlIndex(a) < b->Parent()->ControlIndex(b);
+    });
+    return controls;
+}
+
+}  // namespace
+
+void TMainWindow::BringToFront()
+{
+    std::vector<TControl*> controls = ControlsInOrder(SelectedComponents());
+    if (controls.empty()) return;
+    // One after another from the back, so that they keep their order among themselves.
+    Step(u"Bring to Front", {controls.begin(), controls.end()}, [&] {
+        for (TControl* control : controls) control->Parent()->SetControlIndex(control, control->Parent()->ControlCount() - 1);
+    });
+}
+
+void TMainWindow::SendToBack()
+{
+    std::vector<TControl*> controls = ControlsInOrder(SelectedComponents());
+    if (controls.empty()) return;
+    Step(u"Send to Back", {controls.begin(), controls.end()}, [&] {
+        for (auto it = controls.rbegin(); it != controls.rend(); ++it) (*it)->Parent()->SetControlIndex(*it, 0);
+    });
+}
+
+void TMainWindow::EditTabOrder()
+{
+    TComponent* root = FForm.Root();
+    if (!root) return;
+    TComponent* selected = FSelection.size() == 1 ? ComponentOf(FSelection[0]) : nullptr;
+    auto* container = selected ? AsContainer(selected, root) : nullptr;
+    if (!container && selected) container = Is<TWinControl>(HolderOf(selected, root));
+    if (!container) container = Is<TWinControl>(root);
+    if (!container || container->TabList().empty()) return;
+    TTabOrderDialog dialog(*container, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<TWinControl*> order = dialog.Order();
+    if (order == container->TabList()) return;
+    Step(u"Edit Tab Order", {order.begin(), order.end()}, [&] {
+        for (size_t i = 0; i < order.size(); ++i) order[i]->SetTabOrder(int(i));
+    });
+}
+
+void TMainWindow::SelectParent()
+{
+    TComponent* root = FForm.Root();
+    if (!root || FSelection.empty()) return;
+    // An item stands for its component; a component for what holds it.
+    if (!Is<TComponent>(FSelection[0])) return Select({ComponentOf(FSelection[0])});
+    auto* component = static_cast<TComponent*>(FSelection[0]);
+    if (component != root) Select({HolderOf(component, root)});
+}
+
+void TMainWindow::MoveInto(const std::vector<TComponent*>& components, TComponent* container)
+{
+    TComponent* root = FForm.Root();
+    auto* target = Is<TWinControl>(container);
+    if (!root || !target) return;
+    // Controls that aren't there yet and don't hold the target.
+    std::vector<TControl*> moving;
+    for (TComponent* component : components) {
+        auto* control = Is<TControl>(component);
+        if (!control || control == target || control->Parent() == target) continue;
+        if (auto* holder = Is<TWinControl>(control); holder && holder->ContainsControl(target)) continue;
+        moving.push_back(control);
+    }
+    if (moving.empty()) return;
+    std::vector<String> names;
+    for (TControl* control : moving) names.push_back(control->Name());
+    Step(u"Move " + JoinNames(names) + u" into " + target->Name(), {moving.begin(), moving.end()}, [&] {
+        TPoint client = ClientArea(target);
+        for (TControl* control : moving) {
+            // Where it lies on the form, in the target's coordinates; at its corner if that
+            // would not show.
+            TPoint onForm = control->ClientToForm({0, 0});
+            TPoint at = target == root ? onForm : target->FormToClient(onForm);
+            if (at.X < 0 || at.Y < 0 || at.X >= client.X || at.Y >= client.Y) at = {GridStep, GridStep};
+            control->SetParent(target);
+            control->SetBounds(at.X, at.Y, control->Width(), control->Height());
+        }
     });
 }
 
@@ -463,23 +662,17 @@ void TMainWindow::Select(const TDesignerSelections& selection)
         if (TComponent* component = ComponentOf(object)) FSelectedNames.push_back(component->Name());
     FInspector->SetSelection(FSelection, &FForm.Designer());
     FSurface->SetSelection(FSelection);
-    FFillingList = true;
-    for (int i = 0; i < FComponentList->count(); ++i) {
-        QListWidgetItem* item = FComponentList->item(i);
-        auto* component = reinterpret_cast<TComponent*>(item->data(Qt::UserRole).value<quintptr>());
-        item->setSelected(std::find(FSelection.begin(), FSelection.end(), component) != FSelection.end());
-    }
-    FFillingList = false;
+    FComponentTree->MarkSelection(FSelection);
     UpdateTitle();
 }
 
 void TMainWindow::EditComponent(TComponent* component)
 {
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
-    Step(u"Edit " + component->Name(), [&] {
+    Step(u"Edit " + component->Name(), {component}, [&] {
         TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
         editor->Edit();
-    });
+    }, true);
 }
 
 QMenu* TMainWindow::ContextMenu(TComponent* component)
@@ -491,7 +684,8 @@ QMenu* TMainWindow::ContextMenu(TComponent* component)
         for (int i = 0; i < editor->GetVerbCount(); ++i) {
             String verb = editor->GetVerb(i);
             menu->addAction(ToQString(verb), this, [this, editor, i, verb] {
-                Step(StepNameOfVerb(verb) + u" " + editor->GetComponent()->Name(), [&] { editor->ExecuteVerb(i); });
+                Step(StepNameOfVerb(verb) + u" " + editor->GetComponent()->Name(), {editor->GetComponent()},
+                     [&] { editor->ExecuteVerb(i); }, true);
             });
         }
     } catch (const std::exception& e) {
@@ -502,13 +696,15 @@ QMenu* TMainWindow::ContextMenu(TComponent* component)
     return menu;
 }
 
-void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos)
+void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface)
 {
     if (!component) return;
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
     // Gone at once: its verbs hold the component editor, which must not outlive the package.
     std::unique_ptr<QMenu> menu(ContextMenu(component));
+    if (surface) FPasteAt = *surface;
     menu->exec(globalPos);
+    FPasteAt.reset();
 }
 
 void TMainWindow::SurfaceClicked(TComponent* component, bool toggle)
@@ -528,50 +724,37 @@ void TMainWindow::FormReplacing()
     delete FItemsEditor;
     FInspector->Clear();
     FSelection.clear();
-    FSurface->SetDocument(nullptr);
-    FFillingList = true;
-    FComponentList->clear();
-    FFillingList = false;
+    FSurface->SetForm(nullptr);
+    FComponentTree->Fill(nullptr, {});
     FNewComponents = true;
 }
 
-void TMainWindow::FormChanged()
+void TMainWindow::FormChanged(const TFormChange& change)
 {
     TComponent* root = FForm.Root();
     if (FNewComponents && root) {
-        // Show them, with what was selected before (by name: these are other objects).
+        // Show them, with what was selected before (by name: the views let go of them).
         FNewComponents = false;
-        FSurface->SetDocument(FForm.Document());
-        FillComponentList();
+        FSurface->SetForm(&FForm);
+        FillComponentTree();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
             TComponent* component = SameText(root->Name(), name) ? root : root->FindComponent(name);
             if (component) selection.push_back(component);
         }
         Select(selection);
-    } else {
-        FSurface->Refresh();
+    } else if (root && (change.All || change.Structure || !change.Components.empty())) {
+        FSurface->FormChanged(change);
         FInspector->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
-        FillComponentList();
+        if (change.All || change.Structure) FillComponentTree();
     }
     UpdateTitle();
 }
 
-void TMainWindow::FillComponentList()
+void TMainWindow::FillComponentTree()
 {
-    FFillingList = true;
-    FComponentList->clear();
-    if (TComponent* root = FForm.Root()) {
-        std::vector<TComponent*> components{root};
-        for (int i = 0; i < root->ComponentCount(); ++i) components.push_back(root->Components(i));
-        for (TComponent* component : components) {
-            auto* item = new QListWidgetItem(ToQString(component->Name() + u": " + component->ClassName()), FComponentList);
-            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(component)));
-            item->setSelected(std::find(FSelection.begin(), FSelection.end(), component) != FSelection.end());
-        }
-    }
-    FFillingList = false;
+    FComponentTree->Fill(FForm.Root(), FSelection);
 }
 
 void TMainWindow::UpdateTitle()
@@ -608,7 +791,9 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
     }
     delete FItemsEditor;
     FItemsEditor = new TItemsEditorWindow(editor, this);
-    FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) { FForm.Change(name, change); };
+    FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) {
+        FForm.Change(name, {ComponentOf(FItemsEditor->Collection())}, change, true);
+    };
     connect(FItemsEditor, &TItemsEditorWindow::ItemSelected, this, [this](TPersistent* item) {
         if (item) Select({item});
         else if (FItemsEditor) Select({ComponentOf(FItemsEditor->Collection())});

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "DesignSession.h"
-#include "designer/DesignedForm.h"
+#include "OpenForm.h"
+#include "designer/Arrange.h"
 #include "designer/ItemsEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "vcl/Dialogs.h"
@@ -15,10 +16,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class TComponentTree;
 class QMenu;
 class TDesignSurface;
 class TObjectInspector;
@@ -50,17 +53,21 @@ public:
     void Undo();
     void Redo();
 
-    // The Edit menu's commands on the selected components (the form itself excluded).
+    // The Edit menu's commands on the selected components (the form itself excluded). A
+    // paste goes into the one selected container (else onto the form); At (on the design
+    // surface) puts it into the container there, under the mouse.
     void CopySelection();
     void CutSelection();
-    void PasteComponents();
+    void PasteComponents(const QPoint* at = nullptr);
     void DeleteSelection();
 
-    TDesignedForm& Form() { return FForm; }
+    TOpenForm& Form() { return FForm; }
     TObjectInspector* Inspector() const { return FInspector; }
     QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
-    QListWidget* ComponentList() const { return FComponentList; }
+    // The menus, by their titles without the mnemonic ("Format").
+    QMenu* Menu(const QString& title) const;
+    TComponentTree* ComponentTree() const { return FComponentTree; }
     // The open window of the collection editor, or nullptr.
     TItemsEditorWindow* ItemsEditor() const { return FItemsEditor; }
     QAction* UndoAction() const { return FUndoAction; }
@@ -69,10 +76,28 @@ public:
     QStringList RecentFiles() const;
     // A run that only takes pictures leaves the person's recent files as they were.
     void SetRemembersFiles(bool remembers) { FRemembersFiles = remembers; }
+    // The folders where the units and form files of inherited forms and frames are looked
+    // for besides the form's and its projects' (kept in the user's settings), for the forms
+    // opened from then on.
+    QStringList UnitPaths() const;
+    void SetUnitPaths(const QStringList& folders);
 
     // What the inspector shows, the list highlights and the surface marks.
     void Select(const TDesignerSelections& selection);
     const TDesignerSelections& Selection() const { return FSelection; }
+    // The Format menu's commands on the selected components that lie in the first one's
+    // parent, each one step.
+    void Arrange(TArrangement arrangement);
+    void BringToFront();
+    void SendToBack();
+    // The tab order of the selected container's controls (else of the selected control's
+    // parent, else of the form), in its dialog; the order it keeps is one step.
+    void EditTabOrder();
+    // Selects what holds the selection: a control's parent, an item's component, the form.
+    void SelectParent();
+    // Puts the components into Container where they lie on the form, or at its top-left
+    // corner where they would not show there, as one step.
+    void MoveInto(const std::vector<TComponent*>& components, TComponent* container);
     // A double-click on the component: its component editor's Edit.
     void EditComponent(TComponent* component);
     // The right-click menu of Component: its editor's verbs, then the Edit commands.
@@ -85,19 +110,22 @@ private:
     void BuildMenus();
     void FillRecentMenu();
     void AddRecentFile(const std::string& fileName);
-    void FormChanged();
+    void FormChanged(const TFormChange& change);
     void FormReplacing();
-    void SelectFirstPlanner();
-    void FillComponentList();
+    void SelectFirst();
+    void FillComponentTree();
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
     void SurfaceClicked(TComponent* component, bool toggle);
-    void ShowContextMenu(TComponent* component, QPoint globalPos);
+    // Surface: where on the design surface the menu was asked for (a paste from it goes there).
+    void ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface = nullptr);
     // Deletes the selected components as the step "Verb Names".
     void DeleteComponents(const String& stepVerb);
-    // Runs Change as the undo step Name, reporting what it raises.
-    void Step(const String& name, const std::function<void()>& change);
+    // Runs Change as the undo step Name on Objects (their items too when Items), reporting
+    // what it raises.
+    void Step(const String& name, const std::vector<TPersistent*>& objects, const std::function<void()>& change,
+              bool items = false);
     // The selected components other than the form.
     std::vector<TComponent*> SelectedComponents() const;
     // Asks before unsaved changes are lost; false when the user keeps them.
@@ -105,16 +133,17 @@ private:
 
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
-    TDesignedForm FForm;
+    TOpenForm FForm;
     TQtModalDriver FDriver;  // the widget library's front end
     TDesignFrontEndScope FDesignFrontEnd{*this};
 
     TDesignerSelections FSelection;
-    std::vector<String> FSelectedNames;  // kept across an undo, which makes new components
+    std::vector<String> FSelectedNames;  // kept while the views let go of the components
+    std::optional<QPoint> FPasteAt;      // where on the surface the open context menu was asked for
     TObjectInspector* FInspector;
     QLineEdit* FFilter;
     TDesignSurface* FSurface;
-    QListWidget* FComponentList;
+    TComponentTree* FComponentTree;
     QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
     QMenu* FRecentMenu = nullptr;
@@ -126,7 +155,6 @@ private:
     QAction* FCopyAction = nullptr;
     QAction* FPasteAction = nullptr;
     QAction* FDeleteAction = nullptr;
-    bool FFillingList = false;
     bool FRemembersFiles = true;
     bool FNewComponents = true;  // the surface and the list show other components than the form's
 };

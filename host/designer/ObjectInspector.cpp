@@ -149,7 +149,7 @@ TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
     setAlternatingRowColors(false);
     setEditTriggers(NoEditTriggers);  // the value editor is opened on the current row
     setItemDelegate(new TValueCellDelegate(this));
-    RunStep = [](const String&, const std::function<void()>& change) { change(); };
+    RunStep = [](const String&, bool, const std::function<void()>& change) { change(); };
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
         if (!FFiltering) FExpanded.insert(PathOf(row));
         Populate(row);
@@ -211,6 +211,7 @@ void TObjectInspector::SetSelection(const TDesignerSelections& selection, IDesig
     std::stable_sort(props.begin(), props.end(), [](const TIntf<IProperty>& a, const TIntf<IProperty>& b) {
         return CompareText(a->GetName(), b->GetName()) < 0;
     });
+    FindWritten();
     for (const TIntf<IProperty>& prop : props) AddRow(nullptr, prop);
     for (int i = 0; i < topLevelItemCount(); ++i)
         if (FExpanded.contains(PathOf(topLevelItem(i)))) topLevelItem(i)->setExpanded(true);
@@ -248,15 +249,34 @@ void TObjectInspector::AddRow(QTreeWidgetItem* parent, const TIntf<IProperty>& p
     if (Has(prop->GetAttributes(), paSubProperties)) row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
+void TObjectInspector::FindWritten()
+{
+    FWritten.reset();
+    auto* component = FSelection.size() == 1 ? Is<TComponent>(FSelection[0]) : nullptr;
+    if (!component || !WrittenPaths) return;
+    try {
+        FWritten = WrittenPaths(component);
+    } catch (const std::exception&) {
+        // The property editors tell then.
+    }
+}
+
 void TObjectInspector::ShowValue(QTreeWidgetItem* row)
 {
     IProperty* prop = RowOf(row)->Prop.get();
     row->setText(1, ValueText(prop));
     bool changed = false;
-    try {
-        changed = prop->GetPropType()->Kind != TTypeKind::tkClass && prop->AllEqual() && !prop->GetIsDefault();
-    } catch (const std::exception&) {
-        // A value that can't be read is not known to differ.
+    if (FWritten) {
+        // A value's own row; an object's row (Font) is plain, its values tell.
+        String path = UpperCase(FromQString(PathOf(row)));
+        changed = prop->GetPropType()->Kind != TTypeKind::tkClass &&
+                  std::find(FWritten->begin(), FWritten->end(), path) != FWritten->end();
+    } else {
+        try {
+            changed = prop->GetPropType()->Kind != TTypeKind::tkClass && prop->AllEqual() && !prop->GetIsDefault();
+        } catch (const std::exception&) {
+            // A value that can't be read is not known to differ.
+        }
     }
     QFont font = row->font(1);
     font.setBold(changed);
@@ -340,6 +360,7 @@ TIntf<IProperty> TObjectInspector::PropertyOf(QTreeWidgetItem* row)
 
 void TObjectInspector::RefreshValues()
 {
+    FindWritten();
     std::function<void(QTreeWidgetItem*)> refresh = [&](QTreeWidgetItem* item) {
         ShowValue(item);
         for (int i = 0; i < item->childCount(); ++i) refresh(item->child(i));
@@ -384,10 +405,10 @@ TPropertyValueEditor* TObjectInspector::OpenEditor(QTreeWidgetItem* row)
     return FEditor;
 }
 
-void TObjectInspector::Step(QTreeWidgetItem* row, const std::function<void()>& change)
+void TObjectInspector::Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change)
 {
     try {
-        RunStep(u"Set " + FromQString(PathOf(row)), change);
+        RunStep(u"Set " + FromQString(PathOf(row)), typed, change);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -398,7 +419,7 @@ bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 {
     TIntf<IProperty> prop = PropertyOf(row);
     bool taken = false;
-    Step(row, [&] {
+    Step(row, true, [&] {
         prop->SetValue(FromQString(text));
         taken = true;
     });
@@ -409,7 +430,7 @@ bool TObjectInspector::CommitText(QTreeWidgetItem* row, const QString& text)
 void TObjectInspector::EditProperty(QTreeWidgetItem* row)
 {
     TIntf<IProperty> prop = PropertyOf(row);
-    Step(row, [&] { prop->Edit(); });
+    Step(row, false, [&] { prop->Edit(); });
     RefreshValues();
 }
 

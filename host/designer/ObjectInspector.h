@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -37,9 +38,14 @@ public:
     // Shows only the properties whose name contains Text (without regard to case), and
     // those with a sub-property that does, opened to show it ("Name": Font.Name too).
     void SetFilter(const QString& text);
-    // Every change the inspector makes runs through this as one step named like
-    // "Set Header.Color"; by default the change just runs.
-    std::function<void(const String& stepName, const std::function<void()>& change)> RunStep;
+    // Every change the inspector makes to the selected objects runs through this as one step
+    // named like "Set Header.Color"; Typed says it is text typed into the value (which may
+    // join the same value's typing before). By default the change just runs.
+    std::function<void(const String& stepName, bool typed, const std::function<void()>& change)> RunStep;
+    // The paths ("FONT.SIZE", upper case) that the form's writer writes of a selected
+    // component: its rows, and those holding them (Font), show bold as off their default.
+    // Unset (or for other objects) the property editors tell.
+    std::function<std::vector<String>(TComponent* component)> WrittenPaths;
 
     // The row of a property path such as "Header.Color", expanding sub-properties on the
     // way; nullptr when there is none.
@@ -69,16 +75,19 @@ protected:
 private:
     void AddRow(QTreeWidgetItem* parent, const TIntf<IProperty>& prop);
     void ShowValue(QTreeWidgetItem* row);
+    // Takes what the writer writes of the selection again.
+    void FindWritten();
     void Populate(QTreeWidgetItem* row);
     void CurrentRowChanged(QTreeWidgetItem* current);
     void CloseEditor();
     void ApplyFilter();
     // Shows Row if it or a row below it matches the filter; returns whether it does.
     bool FilterRow(QTreeWidgetItem* row, int depth);
-    void Step(QTreeWidgetItem* row, const std::function<void()>& change);
+    void Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change);
 
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;
+    std::optional<std::vector<String>> FWritten;  // of the one selected component
     TPropertyValueEditor* FEditor = nullptr;
     QTreeWidgetItem* FEditorRow = nullptr;
     QSet<QString> FExpanded;  // paths of the rows the user opened

@@ -28,3 +28,5 @@ QColor ToQColor(TColor color);
 QImage ToQImageView(const TBitmap& bitmap);
 // The raster as an image of its own, for keeping.
 QImage ToQImage(const TBitmap& bitmap);
+// Copies the pixels of Area from Bitmap into Image, an RGB32 image of its size that ToQImage made.
+void CopyToQImage(const TBitmap& bitmap, QImage& image, const QRect& area);

@@ -91,7 +91,8 @@ TOutcome Check(const std::string& fileName, std::string& reason)
 
 int Run(const TCommandLine& Line)
 {
-    Session();  // puts the classes of the platform and the planner in the class list
+    Session();  // puts the classes of the platform in the class list
+    UseUnitPaths(Line);
     int unreadable = 0;
     std::vector<std::string> files = FormFiles(Line.Args(), unreadable);
     if (files.empty() && !unreadable) throw EFOpenError(u"No form files (.dfm, .lfm) found");
@@ -118,7 +119,7 @@ int Run(const TCommandLine& Line)
     return refused > 0 || unreadable > 0 ? 1 : 0;
 }
 
-const TOption Options[] = {WaitOption};
+const TOption Options[] = {WaitOption, UnitPathOption};
 
 }  // namespace
 

@@ -35,6 +35,10 @@ inline constexpr TOption WaitOption{
     "Gives up after SECONDS when another program holds the form's lock (0: at once); without it\n"
     "the command waits as long as the lock is held, and says so after a second."};
 inline constexpr TOption JsonOption{"--json", nullptr, "Prints the result as one JSON document."};
+inline constexpr TOption UnitPathOption{
+    "--unit-path", "DIRS",
+    "Looks for the units and form files of inherited forms and frames in DIRS too (folders\n"
+    "separated by ':'), besides the form's folder and the projects around it."};
 inline constexpr TOption ForceOption{
     "--force", nullptr, "Overwrites an existing file that is not a PNG picture (never the form that is read)."};
 

@@ -22,6 +22,8 @@ TDesignSession& Session();
 // is locked until the program ends: alone by a command that may write it, shared by one
 // that only reads it; a lock held by another program is waited for as --wait says.
 TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& FormFile, TFileLock::TKind Lock);
+// The folders that --unit-path gives, for the ancestors of the forms opened from now on.
+void UseUnitPaths(const TCommandLine& Line);
 // How the lock of FormFile is waited for, as --wait says, telling on standard error that it waits.
 TLockWait LockWaitFor(const std::string& FormFile);
 // The actions that pick and edit take: the arguments from First on or, with --actions FILE,

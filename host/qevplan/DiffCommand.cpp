@@ -2,6 +2,7 @@
 // also git's external diff (seven arguments) and textconv (one) for form files.
 #include "Commands.h"
 
+#include "formfile/FormBinary.h"
 #include "formfile/FormDiff.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
@@ -29,10 +30,12 @@ int Run(const TCommandLine& Line)
                           IntToStr(int64_t(Args.size())) + u" given");
     try {
         switch (Args.size()) {
-        case 1:
-            // textconv: the form as text, for git to compare by lines.
-            std::cout << ReadFileStamped(Args[0], MaxFormFileSize);
+        case 1: {
+            // textconv: the form as text, for git to compare by lines; a binary one converted.
+            const std::string bytes = ReadFileStamped(Args[0], MaxFormFileSize);
+            std::cout << (IsBinaryForm(bytes) ? TFormFile::Parse(bytes).TextAs(TFormFormat::ffText) : bytes);
             return 0;
+        }
         case 2: return PrintChanges(Args[0], Args[1], Args[0], Args[1]) ? 1 : 0;
         default:
             // git's external diff: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE; git
@@ -59,5 +62,5 @@ extern const TCommand DiffCommand{
     "'Go'). An empty file, or /dev/null, is a form without objects. Exit status 0 when the\n"
     "objects and values are the same, 1 when they differ, 2 when a file can't be read. As\n"
     "git's external diff (diff.<driver>.command) it takes git's seven arguments; with one FORM\n"
-    "it prints the form as text, for diff.<driver>.textconv.",
+    "it prints the form as text (a binary form converted), for diff.<driver>.textconv.",
     1, 7, {}, Run};

@@ -76,7 +76,7 @@ const TOption Options[] = {
                      "read, or a name of a form file is refused.", true},
     {"--selected", nullptr, "Draws the cell (or the item) as selected."},
     {"--list", "VALUE", "Draws the item VALUE of the value list instead of the cell."},
-    ForceOption, VerboseOption, QuietOption, WaitOption,
+    ForceOption, VerboseOption, QuietOption, WaitOption, UnitPathOption,
 };
 
 }  // namespace

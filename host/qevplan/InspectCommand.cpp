@@ -93,7 +93,7 @@ int Run(const TCommandLine& Line)
     return 0;
 }
 
-const TOption Options[] = {JsonOption, VerboseOption, QuietOption, WaitOption};
+const TOption Options[] = {JsonOption, VerboseOption, QuietOption, WaitOption, UnitPathOption};
 
 }  // namespace
 

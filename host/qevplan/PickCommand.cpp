@@ -217,7 +217,7 @@ int Run(const TCommandLine& Line)
 
 const TOption Options[] = {
     {"--actions", "FILE", "Reads the actions from FILE (- for standard input), however many."},
-    VerboseOption, QuietOption, WaitOption,
+    VerboseOption, QuietOption, WaitOption, UnitPathOption,
 };
 
 }  // namespace

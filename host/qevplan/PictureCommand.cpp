@@ -45,7 +45,7 @@ int Run(const TCommandLine& Line)
 const TOption Options[] = {
     {"--load", "FILE", "Loads FILE (the same as FILE, for a name that begins with '-')."},
     {"--clear", nullptr, "Clears the picture."},
-    VerboseOption, QuietOption, WaitOption,
+    VerboseOption, QuietOption, WaitOption, UnitPathOption,
 };
 
 }  // namespace

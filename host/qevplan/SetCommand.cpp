@@ -21,7 +21,7 @@ int Run(const TCommandLine& Line)
     return 0;
 }
 
-const TOption Options[] = {VerboseOption, QuietOption, WaitOption};
+const TOption Options[] = {VerboseOption, QuietOption, WaitOption, UnitPathOption};
 
 }  // namespace
 

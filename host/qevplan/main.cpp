@@ -2,6 +2,7 @@
 #include "CommandDocs.h"
 #include "Commands.h"
 
+#include "FormAncestors.h"
 #include "formfile/FormFile.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
@@ -153,8 +154,23 @@ TLockWait LockWaitFor(const std::string& FormFile)
     return wait;
 }
 
+void UseUnitPaths(const TCommandLine& Line)
+{
+    const std::string* given = Line.Value(UnitPathOption.Name);
+    if (!given) return;
+    std::vector<std::string> folders;
+    for (size_t start = 0; start <= given->size();) {
+        size_t colon = given->find(':', start);
+        if (colon == std::string::npos) colon = given->size();
+        if (colon > start) folders.push_back(given->substr(start, colon - start));
+        start = colon + 1;
+    }
+    SetUnitPaths(std::move(folders));
+}
+
 TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& FormFile, TFileLock::TKind Lock)
 {
+    UseUnitPaths(Line);
     const bool standardInput = FormFile == "-";
     if (standardInput && Lock == TFileLock::ForWriting)
         throw EUsageError(Utf8ToString(Line.Command().Name) + u" may change the form, so it can't be read from standard input");
@@ -165,7 +181,8 @@ TDesignSession& OpenFormSession(const TCommandLine& Line, const std::string& For
     if (!session.Package()) session.LoadPackage();
     if (standardInput) session.OpenForm(TFormDocument::FromText(ReadStandardInput(), "standard input"));
     else session.OpenForm(FormFile);
-    if (!QuietProblems) ReportProblems(std::cerr, ShownBytes(FormFile), session.Form()->Problems(), VerboseProblems);
+    if (!QuietProblems)
+        ReportProblems(std::cerr, ShownBytes(FormFile), session.Form().Document()->Problems(), VerboseProblems);
     return session;
 }
 

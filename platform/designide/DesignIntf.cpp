@@ -17,8 +17,15 @@ void TDesigner::Modified()
 
 namespace {
 
+struct TAdapterRegistration {
+    TClass ComponentClass;
+    std::unique_ptr<TObject> Adapter;
+    void* Module;
+};
+
 struct TRegistry {
     std::vector<TEditorRegistration> List;
+    std::vector<TAdapterRegistration> Adapters;
     void* Module = nullptr;  // who the registrations being made belong to
     bool DefaultsMade = false;
 };
@@ -124,6 +131,63 @@ void UnregisterModuleEditors(void* Module)
     std::erase_if(Registry(), [&](const TEditorRegistration& r) {
         return r.Module == Module || in(r.ComponentClass) || in(r.EditorClass) ||
                (r.PropertyType && (in(r.PropertyType) || in(r.PropertyType->ClassType)));
+    });
+}
+
+// ---- Design adapters ---------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TDesignAdapter, TObject)
+
+bool TDesignAdapter::GetBounds(const TComponent*, TRect&)
+{
+    return false;
+}
+
+void TDesignAdapter::SetBounds(TComponent*, const TRect&) {}
+
+std::unique_ptr<TBitmap> TDesignAdapter::Paint(const TComponent*)
+{
+    return nullptr;
+}
+
+void TDesignAdapter::SetDataFolder(TComponent*, const String&) {}
+
+String TDesignAdapter::KeepData(TComponent*, const String&)
+{
+    return {};
+}
+
+bool TDesignAdapter::SelectedFirst(const TComponent*)
+{
+    return false;
+}
+
+void RegisterDesignAdapter(TClass ComponentClass, TClass AdapterClass)
+{
+    if (ComponentClass == nullptr) throw EPropertyError(u"RegisterDesignAdapter: no component class given");
+    CheckEditorClass(AdapterClass, TDesignAdapter::StaticClass(), "RegisterDesignAdapter");
+    std::unique_ptr<TObject> adapter(AdapterClass->NewInstance());
+    TheRegistry().Adapters.push_back({ComponentClass, std::move(adapter), TheRegistry().Module});
+}
+
+TDesignAdapter* FindDesignAdapter(const TComponent* Component)
+{
+    TDesignAdapter* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const TAdapterRegistration& r : TheRegistry().Adapters) {
+        int distance = Distance(Component->ClassType(), r.ComponentClass);
+        if (distance == INT_MAX || distance > bestDistance) continue;
+        best = static_cast<TDesignAdapter*>(r.Adapter.get());
+        bestDistance = distance;
+    }
+    return best;
+}
+
+void UnregisterModuleAdapters(void* Module)
+{
+    auto in = [Module](const void* address) { return address && FindHInstance(address) == Module; };
+    std::erase_if(TheRegistry().Adapters, [&](const TAdapterRegistration& r) {
+        return r.Module == Module || in(r.ComponentClass) || in(r.Adapter->ClassType());
     });
 }
 

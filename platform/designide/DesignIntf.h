@@ -6,6 +6,8 @@
 #include "rtl/Types.h"
 #include "vcl/Graphics.h"
 
+#include <memory>
+
 // How the inspector presents a property: bit numbers of the set.
 enum TPropertyAttribute : uint32_t {
     paValueList, paSubProperties, paDialog, paMultiSelect, paAutoUpdate, paSortList,
@@ -158,6 +160,44 @@ std::vector<TEditorRegistration> EditorRegistrationsOf(void* Module);
 // type's class included), component class or editor class lies in Module, whoever made it
 // and whenever (a package that goes away: nothing may point into its code afterwards).
 void UnregisterModuleEditors(void* Module);
+
+// ---- Design adapters ---------------------------------------------------------------------
+
+// What a designer needs to know of a package's component classes beyond their editors,
+// registered by the package per class as it registers editors, so that the designer names
+// none of them: where a component that is no control lies on its form and how it looks
+// there, how a component that reads data named relative to its form's file finds it, and
+// which component a form opens with selected. The defaults say "nothing of the kind".
+class TDesignAdapter : public TObject {
+    QEV_DECLARE_CLASS(TDesignAdapter)
+public:
+    // The place of a component that is no control but has one of its own (Left, Top,
+    // Width, Height, in what holds it); false for one without.
+    virtual bool GetBounds(const TComponent* Component, TRect& Bounds);
+    virtual void SetBounds(TComponent* Component, const TRect& Bounds);
+    // The component drawn as the form will show it, at the size of its bounds; nullptr when
+    // the designer is to draw it its own way.
+    virtual std::unique_ptr<TBitmap> Paint(const TComponent* Component);
+    // The folder of the form's file, where the component finds what it names relative to it.
+    virtual void SetDataFolder(TComponent* Component, const String& Folder);
+    // The form is about to be saved into Folder: a component that would no longer find its
+    // data from there names it so that it does, and returns the property it set ("" when it
+    // left itself as it was).
+    virtual String KeepData(TComponent* Component, const String& Folder);
+    // Whether a form opens with the component selected: one of the classes the package is
+    // about.
+    virtual bool SelectedFirst(const TComponent* Component);
+};
+
+// AdapterClass: a TDesignAdapter class, of which the host makes one instance that serves
+// every component of ComponentClass and its descendants; the registration belongs to the
+// module that makes it, as an editor's does.
+void RegisterDesignAdapter(TClass ComponentClass, TClass AdapterClass);
+// The adapter of the nearest class of Component's that has one (of one class, the later
+// registration), or nullptr.
+TDesignAdapter* FindDesignAdapter(const TComponent* Component);
+// Removes the adapters that Module registered or whose classes lie in it.
+void UnregisterModuleAdapters(void* Module);
 
 // The editor class for the property PropInfo of an instance of ComponentClass, or nullptr
 // for a property that the inspector does not show. Among the registrations whose type is

@@ -170,11 +170,12 @@ private:
     void* FHandle = nullptr;
 };
 
-// Takes out of the host's lists what refers to the module: its editor registrations and
-// the classes of its class list, whenever they were made.
+// Takes out of the host's lists what refers to the module: its editor and design adapter
+// registrations and the classes of its class list, whenever they were made.
 void ForgetModule(void* instance)
 {
     UnregisterModuleEditors(instance);
+    UnregisterModuleAdapters(instance);
     UnRegisterModuleClasses(instance);
 }
 

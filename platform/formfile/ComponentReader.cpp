@@ -79,11 +79,74 @@ namespace {
 
 class TComponentReader {
 public:
-    TComponentReader(TComponent* root, TReadPolicy& policy) : FRoot(root), FPolicy(policy) {}
+    TComponentReader(TComponent* root, TReadPolicy& policy) : FRoot(root), FPolicy(&policy), FMainPolicy(&policy) {}
 
     std::vector<TReadComponent> Read;
 
+    void ReadInto(TComponent* parent, TFormObject& node) { ReadChildren(node, parent, FRoot); }
+
     void ReadRoot(TFormObject& node)
+    {
+        for (const TAncestorLevel& level : FPolicy->AncestorsOf(node)) {
+            TLevel inherited(*this, level.Policy);
+            ReadRootLevel(*level.Node);
+        }
+        ReadRootLevel(node);
+    }
+
+    // Resolves the references and tells every component once that it is loaded.
+    void Finish()
+    {
+        for (const TFixup& fixup : FFixups) {
+            try {
+                TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
+                if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
+                SetObjectProp(fixup.Instance, fixup.Prop, target);
+            } catch (const Exception& e) {
+                fixup.Policy->Problem(fixup.Line, u"Error reading " + fixup.Where + u": " + e.Message());
+            }
+        }
+        FFixups.clear();
+        std::unordered_set<const TComponent*> loaded;
+        for (const TReadComponent& r : Read) {
+            if (!loaded.insert(r.Component).second) continue;
+            try {
+                r.Component->Loaded();
+            } catch (const Exception& e) {
+                FMainPolicy->Problem(r.Node->Line, r.Component->Name() + u": " + e.Message());
+            }
+        }
+    }
+
+private:
+    // While an ancestor's object is read: its file's policy, and the components it read, which
+    // another object of that file may not name again.
+    class TLevel {
+    public:
+        TLevel(TComponentReader& reader, TReadPolicy* policy)
+            : FReader(reader), FPolicy(reader.FPolicy), FInherited(reader.FInherited), FReadSet(std::move(reader.FReadSet))
+        {
+            reader.FInherited = true;
+            reader.FPolicy = policy;
+            reader.FReadSet.clear();
+        }
+        ~TLevel()
+        {
+            FReader.FPolicy = FPolicy;
+            FReader.FInherited = FInherited;
+            FReader.FReadSet = std::move(FReadSet);
+        }
+        TLevel(const TLevel&) = delete;
+        TLevel& operator=(const TLevel&) = delete;
+
+    private:
+        TComponentReader& FReader;
+        TReadPolicy* FPolicy;
+        bool FInherited;
+        std::set<const TComponent*> FReadSet;
+    };
+
+    void ReadRootLevel(TFormObject& node)
     {
         Start(FRoot, node);
         // A root of a class the list lacks has what a form lacks as text already: said once
@@ -100,29 +163,6 @@ public:
         ReadChildren(node, FRoot, FRoot);
     }
 
-    // Resolves the references and tells every component that it is loaded.
-    void Finish()
-    {
-        for (const TFixup& fixup : FFixups) {
-            try {
-                TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
-                if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
-                SetObjectProp(fixup.Instance, fixup.Prop, target);
-            } catch (const Exception& e) {
-                Problem(fixup.Line, u"Error reading " + fixup.Where + u": " + e.Message());
-            }
-        }
-        FFixups.clear();
-        for (const TReadComponent& r : Read) {
-            try {
-                r.Component->Loaded();
-            } catch (const Exception& e) {
-                Problem(r.Node->Line, r.Component->Name() + u": " + e.Message());
-            }
-        }
-    }
-
-private:
     struct TFixup {
         TObject* Instance;
         const TPropInfo* Prop;
@@ -131,14 +171,15 @@ private:
         int Line;
         String Where;
         std::vector<TCollection*> Collections;  // the collections whose items hold Instance
+        TReadPolicy* Policy;                    // of the file that gave the reference
     };
 
-    void Problem(int line, const String& what) { FPolicy.Problem(line, what); }
+    void Problem(int line, const String& what) { FPolicy->Problem(line, what); }
 
     void Start(TComponent* component, TFormObject& node)
     {
         component->SetLoadingState(true);
-        Read.push_back({component, &node});
+        Read.push_back({component, &node, FInherited});
         FReadSet.insert(component);
     }
 
@@ -172,15 +213,27 @@ private:
             component = Create(node, owner);
             if (!component) return;
         }
-        Start(component, node);
+        component->SetLoadingState(true);
         try {
             component->SetParentComponent(parent);
         } catch (const Exception& e) {
             Problem(node.Line, node.Name() + u": " + e.Message());
         }
+        // A frame has what its own file gives it first, its children owned by it.
+        if (node.Kind == TFormObjectKind::okInline)
+            for (const TAncestorLevel& level : FPolicy->AncestorsOf(node)) {
+                TLevel inherited(*this, level.Policy);
+                ReadLevel(component, *level.Node, component);
+            }
+        ReadLevel(component, node, node.Kind == TFormObjectKind::okInline ? component : owner);
+    }
+
+    void ReadLevel(TComponent* component, TFormObject& node, TComponent* owner)
+    {
+        Start(component, node);
         if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
         else ReadProperties(component, component->Name(), node.Properties(), owner);
-        ReadChildren(node, component, node.Kind == TFormObjectKind::okInline ? component : owner);
+        ReadChildren(node, component, owner);
     }
 
     TComponent* Create(const TFormObject& node, TComponent* owner)
@@ -190,7 +243,7 @@ private:
             Problem(node.Line, u"Class " + node.ClassName() + u" is not a component class");
             return nullptr;
         }
-        TComponent* component = cls ? nullptr : FPolicy.ClassNotFound(node);
+        TComponent* component = cls ? nullptr : FPolicy->ClassNotFound(node);
         if (!cls && !component) return nullptr;
         try {
             if (!component) component = static_cast<TComponent*>(cls->NewInstance());
@@ -265,7 +318,7 @@ private:
     void NotPublished(TObject* instance, const TFormProperty& prop, const String& where, const String& why)
     {
         auto* object = Is<TComponent>(instance) ? static_cast<TPersistent*>(instance) : Is<TCollectionItem>(instance);
-        TKeeping keeping = object && !KeptPropertiesOf(object) ? FPolicy.KeepUnpublished(object, prop) : TKeeping::Refused;
+        TKeeping keeping = object && !KeptPropertiesOf(object) ? FPolicy->KeepUnpublished(object, prop) : TKeeping::Refused;
         if (keeping == TKeeping::Refused) throw EPropertyError(why);
         // Once for each property, however often the file assigns it.
         if (keeping == TKeeping::First) Problem(prop.Line, u"Error reading " + where + u": " + why + u"; kept as text");
@@ -308,7 +361,7 @@ private:
             break;
         case TTypeKind::tkMethod:
             need(TFormValueKind::vaIdent, "a method name");
-            FPolicy.SetEvent(object, p, FRoot, value.Str());
+            FPolicy->SetEvent(object, p, FRoot, value.Str());
             break;
         case TTypeKind::tkBinary:
             need(TFormValueKind::vaBinary, "binary data");
@@ -326,7 +379,7 @@ private:
         if (IsComponentClass(p->PropType->ClassType)) {
             if (value.Kind != TFormValueKind::vaIdent) throw EPropertyError(u"Invalid property value: expected a component name");
             if (SameText(value.Str(), u"nil")) SetObjectProp(object, p, nullptr);
-            else FFixups.push_back({object, p, value.Str(), lookupRoot, line, where, FCollections});
+            else FFixups.push_back({object, p, value.Str(), lookupRoot, line, where, FCollections, FPolicy});
             return;
         }
         TObject* current = GetObjectProp(object, p);
@@ -336,7 +389,7 @@ private:
             std::erase_if(FFixups, [&](const TFixup& f) {
                 return std::find(f.Collections.begin(), f.Collections.end(), collection) != f.Collections.end();
             });
-            if (collection->Count() > 0) FPolicy.ItemsGone(collection);
+            if (collection->Count() > 0) FPolicy->ItemsGone(collection);
             collection->Clear();
             FCollections.push_back(collection);
             for (size_t i = 0; i < value.Items().size(); ++i) {
@@ -373,7 +426,9 @@ private:
     }
 
     TComponent* FRoot;
-    TReadPolicy& FPolicy;
+    TReadPolicy* FPolicy;      // of the file whose object is being read
+    TReadPolicy* FMainPolicy;  // of the file read
+    bool FInherited = false;   // an ancestor's object is being read
     std::vector<TFixup> FFixups;
     std::vector<TCollection*> FCollections;
     std::set<const TComponent*> FReadSet;
@@ -442,6 +497,12 @@ void TLenientReadPolicy::ItemsGone(const TCollection* collection)
     for (size_t i = 0; i < Unpublished.size(); ++i) FUnpublishedAt[Unpublished[i].first] = i;
 }
 
+std::vector<TAncestorLevel> TLenientReadPolicy::AncestorsOf(const TFormObject& node)
+{
+    if (!Ancestors) return {};
+    return Ancestors(node);
+}
+
 void TLenientReadPolicy::SetEvent(TObject* object, const TPropInfo* prop, TComponent*, const String& method)
 {
     if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
@@ -452,6 +513,14 @@ std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, 
 {
     TComponentReader reader(Root, Policy);
     reader.ReadRoot(Node);
+    reader.Finish();
+    return std::move(reader.Read);
+}
+
+std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Parent, TFormObject& Node, TReadPolicy& Policy)
+{
+    TComponentReader reader(Root, Policy);
+    reader.ReadInto(Parent, Node);
     reader.Finish();
     return std::move(reader.Read);
 }

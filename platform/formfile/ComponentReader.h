@@ -17,6 +17,11 @@
 // to a TCollection property, "{ … }" to binary properties; "Font.Name" reaches a sub-object
 // through its published properties.
 //
+// An "inherited" root or an "inline" frame is read over its ancestors, the objects of the
+// files it inherits from, as the policy gives them: each, the furthest first, into the same
+// component (a frame's children owned by the frame) before the object itself, so that what it
+// says replaces what they said.
+//
 // How lenient the reader is, is not its own choice: its caller passes a policy that decides
 // what happens to a class the list lacks, to a value that can't be applied and to events.
 #pragma once
@@ -25,12 +30,22 @@
 #include "formfile/UnknownClasses.h"
 #include "rtl/Classes.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 // Whether an object keeps a property as text that its class doesn't publish: no (a
 // problem), for the first time, or again (the file assigned it before).
 enum class TKeeping { Refused, First, Again };
+
+class TReadPolicy;
+
+// An ancestor's object to read before an inherited root or an inline frame, and the policy
+// for what its file says (problems there are that file's, not the one read).
+struct TAncestorLevel {
+    TFormObject* Node;
+    TReadPolicy* Policy;
+};
 
 class TReadPolicy {
 public:
@@ -49,6 +64,9 @@ public:
     virtual void ItemsGone(const TCollection* collection) = 0;
     // "OnClick = Button1Click": what the event property is given.
     virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
+    // The ancestors of Node, an "inherited" root or an "inline" object, the furthest first;
+    // none by default.
+    virtual std::vector<TAncestorLevel> AncestorsOf(const TFormObject&) { return {}; }
 };
 
 // For form resources, which are part of the program: every problem raises EReadError
@@ -75,7 +93,10 @@ public:
     TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
+    std::vector<TAncestorLevel> AncestorsOf(const TFormObject& node) override;
 
+    // Where AncestorsOf finds the ancestors, when set.
+    std::function<std::vector<TAncestorLevel>(const TFormObject& node)> Ancestors;
     // One "Line N: …" (in a binary file "Byte N: …") text each, in reading order.
     std::vector<String> Problems;
     // What the class of each component or collection item doesn't publish, once per name.
@@ -90,11 +111,18 @@ private:
 struct TReadComponent {
     TComponent* Component;
     TFormObject* Node;
+    bool Inherited = false;  // Node is an ancestor's
 };
 
 // Reads Node into Root (Root's own name is the caller's business): Root's properties, its
-// children, the references, then Loaded(). Returns the components read, Root first.
+// children, the references, then Loaded() once on each component. Returns the components
+// read, Root first, with each object read into them (those of ancestors too).
 std::vector<TReadComponent> ReadComponents(TComponent* Root, TFormObject& Node, TReadPolicy& Policy);
+
+// Reads the objects inside Node into new components inside Parent, owned by Root (pasted
+// components): their properties, their references (to each other and to Root's components),
+// then Loaded() for each. Returns the components read.
+std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Parent, TFormObject& Node, TReadPolicy& Policy);
 
 // The ordinal that Value gives a property of Type (an integer, a character, an enumeration or
 // a set, integer constants by name); EPropertyError when it gives none.

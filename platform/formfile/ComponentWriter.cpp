@@ -56,6 +56,7 @@ std::vector<TFormProperty> StoredProperties(const TEntries& entries)
 
 TFormValue OrdinalFormValue(PTypeInfo type, int64_t v)
 {
+    if (type->Kind == TTypeKind::tkChar) return TFormValue::FromString(String(1, char16_t(v)));
     if (type->Kind == TTypeKind::tkEnumeration) {
         String name = GetEnumName(type, v);
         return name.empty() ? TFormValue::FromInteger(v) : TFormValue::FromIdent(name);
@@ -312,6 +313,15 @@ struct TReflect {
         bool FStale = true;
     };
 
+    // The file's text of the value before a save wrote it anew, when the entry has that
+    // value again.
+    const TFormValue* Former(const TObject* object, const TEntry& e) const
+    {
+        if (e.IsCollection || e.Kept) return nullptr;
+        const TFormValue* former = Deviations.Former(PathHash(object, e));
+        return former && ReadsAsNow(e, *former) ? former : nullptr;
+    }
+
     // A difference from the file: learnt, known (and kept as known), or a change.
     bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
     {
@@ -347,10 +357,14 @@ struct TReflect {
                 if (!apply) return true;
                 changed = true;
                 if (e.Stored || ClassMakesAnother(object, e)) {
-                    prop.SetValue(FormValueOf(e));
+                    TFormValue before = prop.Value;
+                    if (const TFormValue* former = Former(object, e)) prop.Value = *former;
+                    else prop.SetValue(FormValueOf(e));
                     if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
+                    else Deviations.SetFormer(PathHash(object, e), std::move(before));
                 } else {
                     // Every assignment goes, or an earlier one would be read instead.
+                    if (!e.IsCollection) Deviations.SetFormer(PathHash(object, e), prop.Value);
                     last = at - 1 - std::count_if(props.begin(), props.begin() + at, [&](const auto& p) { return Names(p, e.Path); });
                     std::erase_if(props, [&](const TFormProperty& p) { return Names(p, e.Path); });
                     assignment.Moved();
@@ -371,7 +385,8 @@ struct TReflect {
             changed = true;
             TFormProperty p;
             p.SetName(e.Path);
-            p.Value = FormValueOf(e);
+            const TFormValue* former = Former(object, e);
+            p.Value = former ? *former : FormValueOf(e);
             if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
             props.insert(props.begin() + (last + 1), std::move(p));
             assignment.Moved();
@@ -446,6 +461,27 @@ TFormValue FormValueOf(const TEntry& e)
     }
 }
 
+void CompareWithAncestor(TEntries& entries, const TEntries& ancestor)
+{
+    std::unordered_map<String, const TEntry*> byPath;
+    for (const TEntry& a : ancestor) byPath.emplace(UpperCase(a.Path), &a);
+    for (TEntry& e : entries) {
+        if (e.Kept) continue;  // kept text is written as the file has it, until edited
+        auto found = byPath.find(UpperCase(e.Path));
+        const TEntry* a = found == byPath.end() ? nullptr : found->second;
+        bool same = !a ? !e.Stored : a->Stored == e.Stored;
+        if (same && e.Stored) {
+            // References and events by the name they give, whatever their root.
+            const bool named = e.Prop && a->Prop && (e.Prop->PropType->Kind == TTypeKind::tkClass ||
+                                                     e.Prop->PropType->Kind == TTypeKind::tkMethod) &&
+                               std::holds_alternative<String>(e.Now) && std::holds_alternative<String>(a->Now);
+            same = named ? SameText(LastPart(std::get<String>(e.Now)), LastPart(std::get<String>(a->Now)))
+                         : FormValueText(FormValueOf(e), 0, "\n") == FormValueText(FormValueOf(*a), 0, "\n");
+        }
+        e.Stored = !same;
+    }
+}
+
 TEntries ItemEntries(const TEntry& collection, size_t item)
 {
     TEntries entries;
@@ -517,6 +553,12 @@ bool TDeviations::Contains(uint64_t hash) const
     const size_t bucket = FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0;
     const auto first = FKnown.begin() + (bucket ? FBucketEnds[bucket - 1] : 0);
     return std::binary_search(first, FKnown.begin() + FBucketEnds[bucket], hash);
+}
+
+const TFormValue* TDeviations::Former(uint64_t path) const
+{
+    auto it = FFormer.find(path);
+    return it == FFormer.end() ? nullptr : &it->second;
 }
 
 const std::vector<int>* TDeviations::ItemIDs(uint64_t collection) const

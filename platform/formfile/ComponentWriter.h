@@ -44,6 +44,11 @@ TFormValue FormValueOf(const TEntry& entry);
 // by name, "Owner.Name" for a component another root owns.
 TEntries CollectComponent(const TComponent* component, const TComponent* root);
 
+// Marks as stored only the entries whose values differ from Ancestor's (the entries of the
+// same component as its ancestor's file makes it): an inherited component writes what it
+// changes of its ancestor, its own default too where the ancestor has another value.
+void CompareWithAncestor(TEntries& entries, const TEntries& ancestor);
+
 // The component a child is written inside: its parent when the root owns that, else the root.
 const TComponent* WrittenParent(const TComponent* component, const TComponent* root);
 
@@ -73,9 +78,15 @@ public:
     // has them, known by a hash of its object and path.
     const std::vector<int>* ItemIDs(uint64_t collection) const;
     void SetItemIDs(uint64_t collection, std::vector<int> ids) { FItemIDs[collection] = std::move(ids); }
+    // What the file said of a value that a save wrote anew or took out, by a hash of its
+    // object and path: a value set back to that (an undo after a save) is written with the
+    // file's text again.
+    const TFormValue* Former(uint64_t path) const;
+    void SetFormer(uint64_t path, TFormValue value) { FFormer[path] = std::move(value); }
 
 private:
     std::unordered_map<uint64_t, std::vector<int>> FItemIDs;
+    std::unordered_map<uint64_t, TFormValue> FFormer;
     std::vector<uint64_t> FKnown;  // sorted
     // Where each run of FKnown that shares its top FBucketBits bits ends: hashes are spread
     // evenly, so a look-up reads a few neighbours instead of searching the whole list.

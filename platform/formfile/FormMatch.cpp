@@ -1,7 +1,7 @@
 #include "formfile/FormMatch.h"
 
-#include "rtl/SysUtils.h"
 #include "formfile/SequenceMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,11 @@
 #include "formfile/FormMerge.h"
 
-#include "rtl/SysUtils.h"
 #include "formfile/FormMatch.h"
 #include "formfile/SequenceMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,12 +52,13 @@ struct TPropPlan {
         FromOurs,
         FromTheirs,
         Conflict,
-        Merge,       // both changed a collection's items, a set's elements or a long value's lines
-        Renumbered,  // theirs' TabOrder, made unique
+        Merge,  // both changed a collection's items, a set's elements or a long value's lines
+        Made,   // a side's property with a value the merge gave it (a TabOrder made unique)
     };
     const TFormProperty* P[3] = {};
     TFrom From = FromOurs;
-    int64_t Number = 0;  // Renumbered: the new value
+    uint8_t MadeFrom = Ours;  // Made: the side whose property it is
+    std::string Value;        // Made: its value's text
 };
 
 // The properties of an object or item: one side's as they stand, or one by one.
@@ -126,6 +128,66 @@ std::vector<TPropPlan> PlanProperties(const TProps* b, const TProps* o, const TP
     return plans;
 }
 
+// What the merge writes for one item of a collection that both sides changed.
+struct TItemPlan {
+    enum TFrom : uint8_t { FromOurs, FromTheirs, Merged, Conflict };
+    const TFormItem* Item[3] = {};
+    TFrom From = FromOurs;
+    int64_t Index = 0;             // in the base, else on its side: for messages
+    std::vector<TPropPlan> Props;  // Merged: its properties one by one
+};
+
+// The items of a collection that both sides changed, by item: those that one side changed,
+// removed or added as that side has them, those that both changed property by property.
+std::vector<TItemPlan> PlanItems(const TFormProperty& pb, const TFormProperty& po, const TFormProperty& pt)
+{
+    const std::vector<TFormItem>* items[3] = {&pb.Value.Items(), &po.Value.Items(), &pt.Value.Items()};
+    const size_t nb = items[Base]->size(), no = items[Ours]->size();
+    // Identities: the base's items, then ours' new ones, then theirs'.
+    std::vector<std::array<int, 3>> ids(nb + no + items[Theirs]->size(), {-1, -1, -1});
+    std::vector<uint32_t> seq[3];
+    for (size_t i = 0; i < nb; ++i) {
+        ids[i][Base] = int(i);
+        seq[Base].push_back(uint32_t(i));
+    }
+    for (int v : {Ours, Theirs}) {
+        const std::vector<int> match = MatchFormItems(*items[Base], *items[v]);
+        for (size_t j = 0; j < match.size(); ++j) {
+            const size_t id = match[j] >= 0 ? size_t(match[j]) : (v == Ours ? nb : nb + no) + j;
+            ids[id][v] = int(j);
+            seq[v].push_back(uint32_t(id));
+        }
+    }
+    std::vector<TItemPlan> plans;
+    std::unordered_set<uint32_t> planned;
+    for (uint32_t id : MergeOrder(seq[Base], seq[Ours], seq[Theirs])) {
+        if (!planned.insert(id).second) continue;
+        TItemPlan plan;
+        for (int v = 0; v < 3; ++v) plan.Item[v] = ids[id][v] < 0 ? nullptr : &(*items[v])[size_t(ids[id][v])];
+        const TFormItem *xb = plan.Item[Base], *xo = plan.Item[Ours], *xt = plan.Item[Theirs];
+        plan.Index = xb ? ids[id][Base] : xo ? ids[id][Ours] : ids[id][Theirs];
+        if (xb && xo && xt) {
+            if (SameExceptLayout(ItemText(*xo), ItemText(*xb))) {
+                plan.From = TItemPlan::FromTheirs;
+            } else if (SameExceptLayout(ItemText(*xt), ItemText(*xb)) || SameExceptLayout(ItemText(*xo), ItemText(*xt))) {
+                plan.From = TItemPlan::FromOurs;
+            } else {
+                plan.From = TItemPlan::Merged;
+                plan.Props = PlanProperties(&xb->Properties, &xo->Properties, &xt->Properties);
+            }
+        } else if (xb) {
+            // Removed by one side: gone, unless the other changed it.
+            const TFormItem* kept = xo ? xo : xt;
+            if (!kept || SameExceptLayout(ItemText(*kept), ItemText(*xb))) continue;
+            plan.From = TItemPlan::Conflict;
+        } else {
+            plan.From = xo ? TItemPlan::FromOurs : TItemPlan::FromTheirs;
+        }
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
 String ConflictReason(const void* base, const void* ours, const void* theirs)
 {
     if (!ours) return u"removed by ours, changed by theirs";
@@ -177,6 +239,7 @@ public:
         OrderChildren();
         RefuseCollidingNames();
         PlanAllProperties();
+        FollowRenames();
         KeepTabOrdersUnique();
         ComputeIndents(0, FIds[0].Place == Ours ? FV[Ours].Objects[0].Indent : FV[Theirs].Objects[0].Indent);
         WriteObject(0);
@@ -309,6 +372,28 @@ private:
         }
     }
 
+    // Visits each property that side K changed or added, in an object the result has, whose
+    // value is an identifier (which may name a component): Visit(K, Id, Entry, Prop).
+    template <class Visit>
+    void ForEachNamingChange(Visit visit) const
+    {
+        for (int k : {Ours, Theirs}) {
+            const TFormObjectList& list = FV[k].Objects;
+            for (size_t e = 0; e < list.size(); ++e) {
+                const int id = FV[k].Ids[e];
+                if (!FIds[size_t(id)].Exists) continue;
+                const TFormObject* base = Obj(id, Base);
+                const TFormObject& object = *list[e].Object;
+                if (base && SameExceptLayout(PropertiesText(*base), PropertiesText(object))) continue;
+                for (const TFormProperty& prop : object.Properties())
+                    if (!base || !SameFormProperty(&prop, base->FindProperty(prop.Name()))) visit(k, id, int(e), prop);
+            }
+        }
+    }
+
+    // The name a reference gives first ("Frame1" of "Frame1.Button1"), as the keys have it.
+    static std::string FirstName(const String& ident) { return Upper(ident.substr(0, ident.find(u'.'))); }
+
     // A component that one side removed and the other side's changes name (a FocusControl,
     // a DataSource) stays, as a conflict.
     void KeepWhatIsNamed()
@@ -321,26 +406,52 @@ private:
             if (e.Scope < 0) removed.emplace(e.Key, int(id));
         }
         if (removed.empty()) return;
-        for (int k : {Ours, Theirs}) {
-            const TFormObjectList& list = FV[k].Objects;
-            for (size_t e = 0; e < list.size(); ++e) {
-                const int id = FV[k].Ids[e];
-                if (!FIds[size_t(id)].Exists) continue;
-                const TFormObject* base = Obj(id, Base);
-                const TFormObject& object = *list[e].Object;
-                if (base && SameExceptLayout(PropertiesText(*base), PropertiesText(object))) continue;
-                for (const TFormProperty& prop : object.Properties()) {
-                    if (base && SameFormProperty(&prop, base->FindProperty(prop.Name()))) continue;
-                    ForEachIdentifier(prop.Value, [&](const String& ident) {
-                        const size_t dot = ident.find(u'.');
-                        auto it = removed.find(Upper(ident.substr(0, dot)));
-                        if (it == removed.end() || !In(it->second, k)) return;
-                        Keep(it->second, k, u"removed by " + SideName(k == Ours ? Theirs : Ours) + u", named by " +
-                                                SideName(k) + u"'s " + list.PathOf(int(e)) + u"." + prop.Name());
-                    });
-                }
-            }
+        ForEachNamingChange([&](int k, int, int e, const TFormProperty& prop) {
+            ForEachIdentifier(prop.Value, [&](const String& ident) {
+                auto it = removed.find(FirstName(ident));
+                if (it == removed.end() || !In(it->second, k)) return;
+                Keep(it->second, k, u"removed by " + SideName(k == Ours ? Theirs : Ours) + u", named by " + SideName(k) + u"'s " +
+                                        FV[k].Objects.PathOf(e) + u"." + prop.Name());
+            });
+        });
+    }
+
+    // A component that one side renamed, which the other side's changes name by its old
+    // name: they name it by its new one.
+    void FollowRenames()
+    {
+        struct TRename {
+            int Side;  // who renamed it
+            String Name;
+        };
+        std::unordered_map<std::string, TRename> renamed;  // by the old name, the form's own
+        for (size_t id = 1; id < FIds.size(); ++id) {
+            const TIdentity& x = FIds[id];
+            if (!x.Exists || x.Region != TRegion::None || x.Entry[Base] < 0 || EntryOf(int(id), Base).Scope >= 0) continue;
+            const String was = Obj(int(id), Base)->Name(), now = ResultName(int(id));
+            if (SameText(was, now)) continue;
+            for (int side : {Ours, Theirs})
+                if (In(int(id), side) && Obj(int(id), side)->Name() == now && !SameText(Obj(int(id), 3 - side)->Name(), now))
+                    renamed[Upper(was)] = {side, now};
         }
+        if (renamed.empty()) return;
+        ForEachNamingChange([&](int k, int id, int, const TFormProperty& prop) {
+            if (prop.Value.Kind != TFormValueKind::vaIdent || FIds[size_t(id)].Region != TRegion::None) return;
+            const String ident = prop.Value.Str();
+            auto it = renamed.find(FirstName(ident));
+            if (it == renamed.end() || it->second.Side == k) return;
+            const size_t dot = ident.find(u'.');
+            const String now = it->second.Name + (dot == String::npos ? String() : ident.substr(dot));
+            PlanOneByOne(id);
+            for (TPropPlan& plan : FPlans[size_t(id)].Props) {
+                if (plan.P[k] != &prop || plan.From != (k == Ours ? TPropPlan::FromOurs : TPropPlan::FromTheirs)) continue;
+                plan.From = TPropPlan::Made;
+                plan.MadeFrom = uint8_t(k);
+                plan.Value = EncodeName(now);
+                FNotes.push_back(PathOf(id) + u"." + prop.Name() + u" names " + ident + u", which " + SideName(it->second.Side) +
+                                 u" renamed: made " + now);
+            }
+        });
     }
 
     static String SideName(int v) { return v == Ours ? u"ours" : u"theirs"; }
@@ -449,13 +560,29 @@ private:
                 continue;
             }
             x.Head = THeadFrom::Made;
-            std::string text = made.Kind == TFormObjectKind::okObject      ? "object "
-                               : made.Kind == TFormObjectKind::okInherited ? "inherited "
-                                                                           : "inline ";
-            if (!made.Name.empty()) text += EncodeName(made.Name) + ": ";
-            text += EncodeName(made.ClassName);
-            if (made.Index >= 0) text += " [" + std::to_string(made.Index) + "]";
-            FMadeHeads[int(id)] = std::move(text);
+            FMadeHeads[int(id)] = std::move(made);
+        }
+    }
+
+    // "object Name: TClass [n]", in the encoding of ours' file.
+    std::string HeadText(const THead& head) const
+    {
+        std::string text = head.Kind == TFormObjectKind::okObject      ? "object "
+                           : head.Kind == TFormObjectKind::okInherited ? "inherited "
+                                                                       : "inline ";
+        if (!head.Name.empty()) text += EncodeName(head.Name) + ": ";
+        text += EncodeName(head.ClassName);
+        if (head.Index >= 0) text += " [" + std::to_string(head.Index) + "]";
+        return text;
+    }
+
+    // The head the result gives an object (ours' at a conflict).
+    THead ResultHead(int id) const
+    {
+        switch (FIds[size_t(id)].Head) {
+        case THeadFrom::Theirs: return HeadOf(*Obj(id, Theirs));
+        case THeadFrom::Made: return FMadeHeads.at(id);
+        default: return HeadOf(*Obj(id, In(id, Ours) ? Ours : Theirs));
         }
     }
 
@@ -468,19 +595,7 @@ private:
         return out;
     }
 
-    String ResultName(int id) const
-    {
-        const TIdentity& x = FIds[size_t(id)];
-        switch (x.Head) {
-        case THeadFrom::Theirs: return Obj(id, Theirs)->Name();
-        case THeadFrom::Made: {
-            const std::string& text = FMadeHeads.at(id);
-            const size_t space = text.find(' '), colon = text.find(':');
-            return colon == std::string::npos ? String() : Utf8ToString(text.substr(space + 1, colon - space - 1));
-        }
-        default: return Obj(id, In(id, Ours) ? Ours : Theirs)->Name();
-        }
-    }
+    String ResultName(int id) const { return ResultHead(id).Name; }
 
     // ---- Children ---------------------------------------------------------------------
 
@@ -682,9 +797,10 @@ private:
                     PlanOneByOne(c);
                     for (TPropPlan& plan : FPlans[size_t(c)].Props) {
                         if (plan.From != TPropPlan::FromTheirs || !SameText(plan.P[Theirs]->Name(), u"TabOrder")) continue;
-                        plan.From = TPropPlan::Renumbered;
-                        plan.Number = ++last;
-                        FNotes.push_back(PathOf(c) + u".TabOrder made " + IntToStr(plan.Number) + u" (theirs gave it " +
+                        plan.From = TPropPlan::Made;
+                        plan.MadeFrom = Theirs;
+                        plan.Value = std::to_string(++last);
+                        FNotes.push_back(PathOf(c) + u".TabOrder made " + IntToStr(last) + u" (theirs gave it " +
                                          IntToStr(value) + u", which another control has)");
                     }
                 }
@@ -719,7 +835,9 @@ private:
             const int v = WrittenFrom(child, c < 0);
             const TFormObjectList::TEntry& e = EntryOf(child, v);
             const int parentIndent = e.Parent >= 0 ? FV[v].Objects[size_t(e.Parent)].Indent : 0;
-            const int childIndent = indent + (e.Indent - parentIndent);
+            // An object on the line of what precedes it in its file may stand less indented
+            // than its parent there; here each starts a line.
+            const int childIndent = std::max(0, indent + (e.Indent - parentIndent));
             if (c < 0) y.GhostIndent = childIndent;
             else if (y.Region == TRegion::None) ComputeIndents(child, childIndent);
             else y.Indent = childIndent;
@@ -849,7 +967,7 @@ private:
         }
         case THeadFrom::Made:
             Copy(leading, s, delta, x.Indent);
-            Made(FMadeHeads.at(id));
+            Made(HeadText(FMadeHeads.at(id)));
             break;
         default: {
             const int h = x.Head == THeadFrom::Ours ? Ours : Theirs;
@@ -889,9 +1007,9 @@ private:
             switch (plan.From) {
             case TPropPlan::FromOurs: Copy(PropertyText(*po), Ours, Delta(place.Id, Ours), place.Indent); break;
             case TPropPlan::FromTheirs: Copy(PropertyText(*pt), Theirs, Delta(place.Id, Theirs), place.Indent); break;
-            case TPropPlan::Renumbered:
-                Copy(ValuePrefix(*pt), Theirs, Delta(place.Id, Theirs), place.Indent);
-                Made(std::to_string(plan.Number));
+            case TPropPlan::Made:
+                Copy(ValuePrefix(*plan.P[plan.MadeFrom]), plan.MadeFrom, Delta(place.Id, plan.MadeFrom), place.Indent);
+                Made(plan.Value);
                 break;
             case TPropPlan::Merge:
                 if (WriteMerged(plan, place)) break;
@@ -925,24 +1043,26 @@ private:
             WriteCollection(pb, po, pt, place);
             return true;
         }
-        std::string value;
-        if (pb.Value.Kind == TFormValueKind::vaSet) {
-            value = MergedSet(pb.Value, po.Value, pt.Value);
-        } else if (pb.Value.Kind == TFormValueKind::vaList) {
-            std::optional<std::string> merged = MergedList(plan, place);
-            if (!merged) return false;
-            value = std::move(*merged);
-        } else {
-            // In the result's layout, each side's lines where the object lands.
-            std::string texts[3];
-            for (int v = 0; v < 3; ++v) AppendConverted(texts[v], plan.P[v]->Value.Text(), v, Delta(place.Id, v));
-            std::optional<std::string> merged = MergeLines(texts[Base], texts[Ours], texts[Theirs]);
-            if (!merged || !ReadsAsValue(*merged, pb.Value.Kind)) return false;
-            value = std::move(*merged);
-        }
+        std::optional<std::string> value = MergedValueText(plan, place);
+        if (!value) return false;
         Copy(ValuePrefix(po), Ours, Delta(place.Id, Ours), place.Indent);
-        Made(value);
+        Made(*value);
         return true;
+    }
+
+    // The text of a set, list or long text that both sides changed, merged (in the result's
+    // layout), or none.
+    std::optional<std::string> MergedValueText(const TPropPlan& plan, const TPlace& place) const
+    {
+        const TFormValue& base = plan.P[Base]->Value;
+        if (base.Kind == TFormValueKind::vaSet) return MergedSet(base, plan.P[Ours]->Value, plan.P[Theirs]->Value);
+        if (base.Kind == TFormValueKind::vaList) return MergedList(plan, place);
+        // Each side's lines in the result's layout, where the object lands.
+        std::string texts[3];
+        for (int v = 0; v < 3; ++v) AppendConverted(texts[v], plan.P[v]->Value.Text(), v, Delta(place.Id, v));
+        std::optional<std::string> merged = MergeLines(texts[Base], texts[Ours], texts[Theirs]);
+        if (!merged || !ValueOfText(*merged, base.Kind)) return std::nullopt;
+        return merged;
     }
 
     std::string MergedSet(const TFormValue& base, const TFormValue& ours, const TFormValue& theirs) const
@@ -984,67 +1104,47 @@ private:
         return text + ")";
     }
 
-    bool ReadsAsValue(const std::string& value, TFormValueKind kind) const
+    // The value that Text spells, if it is one value of that kind; it refers to no text.
+    std::optional<TFormValue> ValueOfText(const std::string& text, TFormValueKind kind) const
     {
         try {
-            TFormFile file = TFormFile::Parse("object A: TA" + FLineBreak + "  V = " + value + FLineBreak + "end");
+            TFormFile file = TFormFile::Parse("object A: TA" + FLineBreak + "  V = " + text + FLineBreak + "end");
             const std::vector<TFormProperty>& props = file.Root.Properties();
-            return props.size() == 1 && props[0].Value.Kind == kind;
+            if (props.size() != 1 || props[0].Value.Kind != kind) return std::nullopt;
+            TFormValue value = props[0].Value;
+            value.Detach();
+            return value;
         } catch (const EReadError&) {
-            return false;
+            return std::nullopt;
         }
     }
 
     void WriteCollection(const TFormProperty& pb, const TFormProperty& po, const TFormProperty& pt, const TPlace& place)
     {
-        const std::vector<TFormItem>* items[3] = {&pb.Value.Items(), &po.Value.Items(), &pt.Value.Items()};
-        const size_t nb = items[Base]->size(), no = items[Ours]->size();
-        // Identities: the base's items, then ours' new ones, then theirs'.
-        std::vector<std::array<int, 3>> ids(nb + no + items[Theirs]->size(), {-1, -1, -1});
-        std::vector<uint32_t> seq[3];
-        for (size_t i = 0; i < nb; ++i) {
-            ids[i][Base] = int(i);
-            seq[Base].push_back(uint32_t(i));
-        }
-        for (int v : {Ours, Theirs}) {
-            const std::vector<int> match = MatchFormItems(*items[Base], *items[v]);
-            for (size_t j = 0; j < match.size(); ++j) {
-                const size_t id = match[j] >= 0 ? size_t(match[j]) : (v == Ours ? nb : nb + no) + j;
-                ids[id][v] = int(j);
-                seq[v].push_back(uint32_t(id));
-            }
-        }
         const int dOurs = Delta(place.Id, Ours), dTheirs = Delta(place.Id, Theirs);
         const int itemIndent = place.Indent + 2;
-        auto item = [&](size_t id, int v) { return ids[id][v] < 0 ? nullptr : &(*items[v])[size_t(ids[id][v])]; };
         auto copyItem = [&](const TFormItem* it, int v) {
             if (it) Copy(ItemText(*it), v, v == Ours ? dOurs : dTheirs, itemIndent);
         };
         const std::string_view oursText = po.Value.Text();
         Copy(PropertyText(po).substr(0, size_t(oursText.data() + 1 - PropertyText(po).data())), Ours, dOurs, place.Indent);
-        std::unordered_set<uint32_t> written;
-        for (uint32_t id : MergeOrder(seq[Base], seq[Ours], seq[Theirs])) {
-            if (!written.insert(id).second) continue;
-            const TFormItem *xb = item(id, Base), *xo = item(id, Ours), *xt = item(id, Theirs);
-            const String path = place.Path + u"." + po.Name() + u"[" + IntToStr(int64_t(xb ? ids[id][Base] : xo ? ids[id][Ours] : ids[id][Theirs])) + u"]";
-            if (xb && xo && xt) {
-                if (SameExceptLayout(ItemText(*xo), ItemText(*xb))) {
-                    copyItem(xt, Theirs);
-                } else if (SameExceptLayout(ItemText(*xt), ItemText(*xb)) || SameExceptLayout(ItemText(*xo), ItemText(*xt))) {
-                    copyItem(xo, Ours);
-                } else {
-                    const std::string_view text = ItemText(*xo);
-                    Copy(text.substr(0, size_t(xo->Head().data() + xo->Head().size() - text.data())), Ours, dOurs, itemIndent);
-                    WritePlans(PlanProperties(&xb->Properties, &xo->Properties, &xt->Properties), {place.Id, path, itemIndent + 2});
-                    const char* end = xo->EndLeading() ? (*xo->EndLeading()).data() : xo->End().data();
-                    Copy({end, size_t(xo->End().data() + xo->End().size() - end)}, Ours, dOurs, itemIndent);
-                }
-            } else if (xb) {
-                const TFormItem* kept = xo ? xo : xt;
-                if (!kept || SameExceptLayout(ItemText(*kept), ItemText(*xb))) continue;
-                Hunk(path, ConflictReason(xb, xo, xt), [&] { copyItem(xo, Ours); }, [&] { copyItem(xt, Theirs); });
-            } else {
-                copyItem(xo ? xo : xt, xo ? Ours : Theirs);
+        for (const TItemPlan& plan : PlanItems(pb, po, pt)) {
+            const TFormItem *xo = plan.Item[Ours], *xt = plan.Item[Theirs];
+            const String path = place.Path + u"." + po.Name() + u"[" + IntToStr(plan.Index) + u"]";
+            switch (plan.From) {
+            case TItemPlan::FromOurs: copyItem(xo, Ours); break;
+            case TItemPlan::FromTheirs: copyItem(xt, Theirs); break;
+            case TItemPlan::Merged: {
+                const std::string_view text = ItemText(*xo);
+                Copy(text.substr(0, size_t(xo->Head().data() + xo->Head().size() - text.data())), Ours, dOurs, itemIndent);
+                WritePlans(plan.Props, {place.Id, path, itemIndent + 2});
+                const char* end = xo->EndLeading() ? (*xo->EndLeading()).data() : xo->End().data();
+                Copy({end, size_t(xo->End().data() + xo->End().size() - end)}, Ours, dOurs, itemIndent);
+                break;
+            }
+            case TItemPlan::Conflict:
+                Hunk(path, ConflictReason(plan.Item[Base], xo, xt), [&] { copyItem(xo, Ours); }, [&] { copyItem(xt, Theirs); });
+                break;
             }
         }
         const size_t close = po.Value.CloseLeading().size() + 1;
@@ -1060,11 +1160,121 @@ private:
         Copy(FV[v].File->Trailing, v, 0, -1);
     }
 
+    // ---- A binary result --------------------------------------------------------------
+
+public:
+    // The merge without conflicts as a tree of the versions' own properties, items and
+    // values, which keep their bytes in their files, in objects made anew: for a form whose
+    // bytes aren't text, where the merge was decided on its text. Originals are the versions
+    // that text was made from, object for object and property for property.
+    std::string BuildFrom(const TFormFile* const originals[3])
+    {
+        for (int v = 0; v < 3; ++v)
+            if (originals[v]) FOriginal[v] = TFormObjectList(originals[v]->Root);
+        // Ours read anew gives the root, and with it what precedes it in the stream.
+        TFormFile result = TFormFile::Parse(*originals[Ours]->Source());
+        Build(result.Root, 0);
+        return result.Text();
+    }
+
+private:
+    void Build(TFormObject& node, int id)
+    {
+        const THead head = ResultHead(id);
+        if (!(HeadOf(node) == head)) {
+            node.SetName(head.Name);
+            node.SetClassName(head.ClassName);
+            node.Kind = head.Kind;
+            node.Index = head.Index;
+            node.DropHead();
+        }
+        node.Properties() = BuildProperties(id);
+        node.Children.clear();
+        for (int c : FIds[size_t(id)].Children) {
+            auto child = std::make_unique<TFormObject>();
+            Build(*child, c);
+            node.Children.push_back(std::move(child));
+        }
+    }
+
+    TProps BuildProperties(int id) const
+    {
+        const TProps* text[3] = {};
+        const TProps* original[3] = {};
+        for (int v = 0; v < 3; ++v) {
+            if (!In(id, v)) continue;
+            text[v] = &Obj(id, v)->Properties();
+            original[v] = &FOriginal[v][size_t(FIds[size_t(id)].Entry[v])].Object->Properties();
+        }
+        const TPropsPlan& plan = FPlans[size_t(id)];
+        if (plan.Whole >= 0) return *original[plan.Whole];
+        return BuildPlans(plan.Props, text, original, id);
+    }
+
+    // The properties that Plans (made on Text) say, taken from Original, which holds the same
+    // properties in the same order.
+    TProps BuildPlans(const std::vector<TPropPlan>& plans, const TProps* const text[3], const TProps* const original[3], int id) const
+    {
+        auto originalOf = [&](int v, const TFormProperty* prop) -> const TFormProperty& {
+            return (*original[v])[size_t(prop - text[v]->data())];
+        };
+        TProps out;
+        for (const TPropPlan& plan : plans) {
+            switch (plan.From) {
+            case TPropPlan::FromOurs: out.push_back(originalOf(Ours, plan.P[Ours])); break;
+            case TPropPlan::FromTheirs: out.push_back(originalOf(Theirs, plan.P[Theirs])); break;
+            case TPropPlan::Made: {
+                TFormProperty prop = originalOf(plan.MadeFrom, plan.P[plan.MadeFrom]);
+                prop.SetValue(*ValueOfText(plan.Value, prop.Value.Kind));
+                out.push_back(std::move(prop));
+                break;
+            }
+            case TPropPlan::Merge: {
+                TFormProperty prop = originalOf(Ours, plan.P[Ours]);
+                if (prop.Value.Kind == TFormValueKind::vaCollection) {
+                    const TFormProperty* originals[3] = {&originalOf(Base, plan.P[Base]), &prop, &originalOf(Theirs, plan.P[Theirs])};
+                    prop.SetValue(TFormValue::FromCollection(BuildItems(plan, originals, id)));
+                } else {
+                    prop.SetValue(*ValueOfText(*MergedValueText(plan, {id, {}, 0}), prop.Value.Kind));
+                }
+                out.push_back(std::move(prop));
+                break;
+            }
+            case TPropPlan::Conflict: break;  // none in a merge without conflicts
+            }
+        }
+        return out;
+    }
+
+    std::vector<TFormItem> BuildItems(const TPropPlan& plan, const TFormProperty* const originals[3], int id) const
+    {
+        auto originalOf = [&](int v, const TFormItem* item) -> const TFormItem& {
+            return originals[v]->Value.Items()[size_t(item - plan.P[v]->Value.Items().data())];
+        };
+        std::vector<TFormItem> items;
+        for (const TItemPlan& item : PlanItems(*plan.P[Base], *plan.P[Ours], *plan.P[Theirs])) {
+            if (item.From == TItemPlan::FromOurs) items.push_back(originalOf(Ours, item.Item[Ours]));
+            else if (item.From == TItemPlan::FromTheirs) items.push_back(originalOf(Theirs, item.Item[Theirs]));
+            if (item.From != TItemPlan::Merged) continue;
+            const TProps* text[3] = {};
+            const TProps* original[3] = {};
+            for (int v = 0; v < 3; ++v) {
+                text[v] = &item.Item[v]->Properties;
+                original[v] = &originalOf(v, item.Item[v]).Properties;
+            }
+            TFormItem merged = originalOf(Ours, item.Item[Ours]);
+            merged.Properties = BuildPlans(item.Props, text, original, id);
+            items.push_back(std::move(merged));
+        }
+        return items;
+    }
+
     const TFormMergeOptions& FOptions;
     TVersion FV[3];
     std::string FLineBreak;
     std::vector<TIdentity> FIds;
-    std::unordered_map<int, std::string> FMadeHeads;
+    std::unordered_map<int, THead> FMadeHeads;
+    TFormObjectList FOriginal[3];  // BuildFrom: the versions' own trees
     std::vector<TPropsPlan> FPlans;
     std::string FOut;
     int FLastSide = -1;
@@ -1075,13 +1285,13 @@ private:
     std::vector<String> FNotes;
 };
 
+// What a merge is about to give, read: EWriteError when it doesn't read back.
 TFormFile ReadBack(const std::string& text, const char16_t* what)
 {
     try {
         return TFormFile::Parse(text);
     } catch (const EReadError& e) {
-        throw EWriteError(String(u"The merged form ") + what + u" does not read back (" + e.Message() +
-                          u"); nothing is written");
+        throw EWriteError(String(u"The merged form") + what + u" does not read back (" + e.Message() + u")");
     }
 }
 
@@ -1093,29 +1303,36 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // As version control does: one side alone changed it, or both alike.
     if (o == t || (base && *base->Source() == t)) return {std::string(o), {}, {}};
     if (base && *base->Source() == o) return {std::string(t), {}, {}};
-    // Binary forms merge as their text; a clean result is in ours' format (one with conflicts
-    // stays text, for a person to resolve).
-    const bool binary = ours.Format != TFormFormat::ffText || theirs.Format != TFormFormat::ffText ||
-                        (base && base->Format != TFormFormat::ffText);
-    if (binary) {
-        auto asText = [](const TFormFile& file) { return TFormFile::Parse(file.TextAs(TFormFormat::ffText)); };
-        const std::optional<TFormFile> textBase = base ? std::optional<TFormFile>(asText(*base)) : std::nullopt;
-        TFormMergeResult result = MergeForms(textBase ? &*textBase : nullptr, asText(ours), asText(theirs), options);
-        if (result.Conflicts.empty() && ours.Format != TFormFormat::ffText)
-            result.Text = TFormFile::Parse(result.Text).TextAs(ours.Format);
-        return result;
-    }
 
-    TFormMergeResult result = TMerger(base, ours, theirs, options).Run();
+    // The merge is decided on text: a binary version as the text it converts to.
+    const TFormFile* originals[3] = {base, &ours, &theirs};
+    const TFormFile* text[3] = {base, &ours, &theirs};
+    std::optional<TFormFile> converted[3];
+    for (int v = 0; v < 3; ++v) {
+        if (!text[v] || text[v]->Format == TFormFormat::ffText) continue;
+        converted[v] = TFormFile::Parse(text[v]->TextAs(TFormFormat::ffText));
+        text[v] = &*converted[v];
+    }
+    // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
+    // file: one of them would read as something else.
+    const std::string_view oursText = *text[Ours]->Source(), theirsText = *text[Theirs]->Source();
+    if (text[Ours]->Utf8 != text[Theirs]->Utf8 && HasNonAscii(oursText) && HasNonAscii(theirsText))
+        throw EReadError(String(u"Ours holds text in ") + (text[Ours]->Utf8 ? u"UTF-8" : u"a code page") + u" and theirs in " +
+                         (text[Theirs]->Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
+    TMerger merger(text[Base], *text[Ours], *text[Theirs], options);
+    TFormMergeResult result = merger.Run();
     if (!result.Conflicts.empty()) {
-        for (bool side : {true, false}) ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u"(ours at each conflict)" : u"(theirs at each conflict)");
+        // Text, with the markers, for a person to resolve (a binary form too).
+        for (bool side : {true, false})
+            ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u" with ours at each conflict" : u" with theirs at each conflict");
         return result;
     }
+    // A binary form's result is binary, and keeps its own bytes wherever they are unchanged.
+    if (ours.Format != TFormFormat::ffText) result.Text = merger.BuildFrom(originals);
     const TFormFile merged = ReadBack(result.Text, u"");
-    if (HasNonAscii(o) && merged.Utf8 != ours.Utf8)
-        throw EWriteError(u"The two sides hold text in different encodings (UTF-8 and a code page); nothing is written");
     // Where the lines merge cleanly to the same objects and values, their merge is the result.
-    if (base) {
+    const bool allText = std::none_of(std::begin(converted), std::end(converted), [](const auto& c) { return c.has_value(); });
+    if (base && allText && ours.Format == TFormFormat::ffText) {
         std::optional<std::string> lines = MergeLines(*base->Source(), o, t);
         if (lines && *lines != result.Text) {
             try {

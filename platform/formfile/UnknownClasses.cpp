@@ -179,6 +179,13 @@ void TKeptProperties::SetText(size_t index, StringView text)
     kept.Edited = true;
 }
 
+void TKeptProperties::Put(size_t index, const TKeptProperty& property)
+{
+    TKeptProperty& kept = FProperties.at(index);
+    kept.Value = property.Value;
+    kept.Edited = property.Edited;
+}
+
 // ---- The classes ----------------------------------------------------------------------
 
 TClass TUnknownComponent::StaticClass()

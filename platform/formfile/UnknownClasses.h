@@ -70,6 +70,8 @@ public:
     String Text(size_t index) const;
     // Replaces the value by Text read as a form value; EPropertyError when it isn't one.
     void SetText(size_t index, StringView text);
+    // Puts back a property as Properties gave it before (an undo step); its name stays.
+    void Put(size_t index, const TKeptProperty& property);
 
 private:
     std::vector<TKeptProperty> FProperties;

@@ -7,9 +7,110 @@
 
 QEV_EVENT_TYPEINFO(TNotifyEvent)
 
+PTypeInfo TypeInfoTShortCut()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TShortCut", 0, 0xFFFF};
+    return &info;
+}
+
+// ---- Rarely set values -----------------------------------------------------------------
+
+namespace {
+
+bool SameValue(const TValue& a, const TValue& b)
+{
+    auto object = [](const TValue& v) { return std::holds_alternative<std::monostate>(v) || std::get_if<TObject*>(&v); };
+    if (object(a) && object(b)) {
+        auto pointer = [](const TValue& v) { auto p = std::get_if<TObject*>(&v); return p ? *p : nullptr; };
+        return pointer(a) == pointer(b);
+    }
+    if (a.index() != b.index()) return false;
+    if (auto m = std::get_if<TMethodValue>(&a)) return m->Name == std::get<TMethodValue>(b).Name && !m->Closure.has_value();
+    return std::visit([&](const auto& x) {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, TMethodValue>) return false;
+        else return x == std::get<X>(b);
+    }, a);
+}
+
+// Value as the property's type holds it, or EPropertyError.
+TValue Checked(const String& name, PTypeInfo type, const TValue& value)
+{
+    auto wrong = [&](const char* what) -> TValue {
+        throw EPropertyError(u"Invalid value for property " + name + u": expected " + AsciiToString(what));
+    };
+    switch (type->Kind) {
+    case TTypeKind::tkClass: {
+        if (std::holds_alternative<std::monostate>(value)) return TValue(static_cast<TObject*>(nullptr));
+        auto object = std::get_if<TObject*>(&value);
+        if (!object) return wrong("an object");
+        if (*object && !(*object)->InheritsFrom(type->ClassType)) return wrong("an object of its class");
+        return value;
+    }
+    case TTypeKind::tkMethod: return std::holds_alternative<TMethodValue>(value) ? value : wrong("a method");
+    case TTypeKind::tkUString: return std::holds_alternative<String>(value) ? value : wrong("a text");
+    case TTypeKind::tkBinary: return std::holds_alternative<TBytes>(value) ? value : wrong("bytes");
+    case TTypeKind::tkFloat:
+        if (auto i = std::get_if<int64_t>(&value)) return (long double)*i;
+        return std::holds_alternative<long double>(value) ? value : wrong("a real");
+    default: {
+        auto n = std::get_if<int64_t>(&value);
+        if (!n) return wrong("an ordinal");
+        if (type->Kind != TTypeKind::tkSet && (*n < type->MinValue || *n > type->MaxValue)) return wrong("a value in its range");
+        return value;
+    }
+    }
+}
+
+}  // namespace
+
+const TValue* TRareValues::Find(const void* key) const
+{
+    for (const auto& [k, v] : FValues)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+void TRareValues::Set(const void* key, TValue value, const TValue& fallback)
+{
+    auto it = std::find_if(FValues.begin(), FValues.end(), [&](const auto& kv) { return kv.first == key; });
+    if (SameValue(value, fallback)) {
+        if (it != FValues.end()) FValues.erase(it);
+    } else if (it != FValues.end()) {
+        it->second = std::move(value);
+    } else {
+        FValues.emplace_back(key, std::move(value));
+    }
+}
+
+TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback)
+{
+    // The fallback is the property's own: its address tells its value from the others'.
+    auto own = std::make_shared<const TValue>(std::move(fallback));
+    TPropInfo prop{std::move(name), type,
+                   [own](const TObject* o) {
+                       const TRareValues* values = static_cast<const TPersistent*>(o)->RareValues();
+                       const TValue* value = values ? values->Find(own.get()) : nullptr;
+                       return value ? *value : *own;
+                   }};
+    prop.Set = [own, name = prop.Name, type](TObject* o, const TValue& v) {
+        TValue value = Checked(name, type, v);
+        auto* self = static_cast<TPersistent*>(o);
+        if (auto* component = dynamic_cast<TComponent*>(self))
+            if (auto* target = std::get_if<TObject*>(&value)) component->FreeNotification(dynamic_cast<TComponent*>(*target));
+        if (self->RareValues() || !SameValue(value, *own)) self->MakeRareValues().Set(own.get(), std::move(value), *own);
+    };
+    return prop;
+}
+
 // ---- TPersistent ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TPersistent, TObject)
+
+TRareValues& TPersistent::MakeRareValues()
+{
+    throw EPropertyError(u"A " + ClassName() + u" keeps no rarely set values");
+}
 
 void TPersistent::Assign(TPersistent* Source)
 {
@@ -263,7 +364,15 @@ void TComponent::SendNotification(TComponent* component, TOperation operation)
         if (c != this) c->Notification(component, operation);
 }
 
-void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != TOperation::opRemove || (FState & csDestroying)) return;
+    for (TClass c = ClassType(); c != nullptr; c = c->ClassParent())
+        for (const TPropInfo& p : c->OwnProperties())
+            if (p.Set && p.PropType->Kind == TTypeKind::tkClass && IsComponentClass(p.PropType->ClassType) &&
+                GetObjectProp(this, &p) == component)
+                p.Set(this, TValue(static_cast<TObject*>(nullptr)));
+}
 
 void TComponent::SetDesigning(bool value)
 {
@@ -340,6 +449,16 @@ std::vector<TComponent*> TComponent::TLinks::List() const
     if (FMany) return *FMany;
     if (FOne) return {FOne};
     return {};
+}
+
+QEV_DEFINE_CLASS(TNonVisualComponent, TComponent,
+                 {Property(u"Left", TypeInfoInteger(), &TNonVisualComponent::Left, &TNonVisualComponent::SetLeft),
+                  Property(u"Top", TypeInfoInteger(), &TNonVisualComponent::Top, &TNonVisualComponent::SetTop)})
+
+void TNonVisualComponent::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
 }
 
 bool IsComponentClass(TClass cls)
@@ -527,10 +646,19 @@ TCollectionItem* TCollection::Add()
 
 TCollectionItem* TCollection::Insert(int index)
 {
+    return Insert(index, FNextID);
+}
+
+TCollectionItem* TCollection::Insert(int index, int id)
+{
     if (index < 0 || index > Count()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    // Identities from FNextID on are free: only one given back can be taken.
+    if (id < FNextID && std::any_of(FItems.begin(), FItems.end(), [id](const TCollectionItem* item) { return item->FID == id; }))
+        throw EListError(u"The collection has an item of identity " + IntToStr(id) + u" already");
     auto* item = As<TCollectionItem>(FItemClass->NewInstance());
     item->FCollection = this;
-    item->FID = FNextID++;
+    item->FID = id;
+    FNextID = std::max(FNextID, id + 1);
     FItems.insert(FItems.begin() + index, item);
     Changed();
     return item;

@@ -10,6 +10,25 @@
 
 QEV_EVENT(TNotifyEvent, void(TObject* Sender))
 
+// A key and the shift keys held with it: the key's virtual code in the low byte, then
+// scShift, scCtrl and scAlt.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+PTypeInfo TypeInfoTShortCut();
+
+// The values of an object's published properties that most objects never set (a help
+// keyword, a drag cursor, a popup menu), which have no field of their own: the object makes
+// this block when the first of them is set (RareProperty below).
+class TRareValues {
+public:
+    const TValue* Find(const void* key) const;
+    // Keeps Value for Key; a value equal to Fallback, the property's default, is forgotten.
+    void Set(const void* key, TValue value, const TValue& fallback);
+
+private:
+    std::vector<std::pair<const void*, TValue>> FValues;
+};
+
 // An object that can copy itself from another and be stored in a form file.
 class TPersistent : public TObject {
     QEV_DECLARE_CLASS(TPersistent)
@@ -22,10 +41,19 @@ public:
     virtual TPersistent* GetOwner() const { return nullptr; }
     // "Form1.Planner1.Header": how the designer names this object.
     virtual String GetNamePath() const;
+    // The block of rarely set values, nullptr until one is set; a class that publishes
+    // RareProperty values makes it in MakeRareValues (the default raises EPropertyError).
+    virtual const TRareValues* RareValues() const { return nullptr; }
+    virtual TRareValues& MakeRareValues();
 
 protected:
     virtual void AssignTo(TPersistent* Dest);
 };
+
+// A published property without a field: its value lives in the object's TRareValues, and is
+// Fallback (its default) until set. Setting a component refers to it: the object hears of
+// its going, and the reference is cleared (TComponent::Notification).
+TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback);
 
 enum class TOperation { opInsert, opRemove };
 
@@ -73,7 +101,8 @@ public:
 protected:
     // Told when a component this one owns is inserted or removed, and when a component it
     // asked to hear of (FreeNotification) is removed or destroyed, so references to it can be
-    // cleared.
+    // cleared. The default clears every published component reference to a component that
+    // is removed.
     virtual void Notification(TComponent* component, TOperation operation);
     // Points Field at Value and asks Value to tell this component when it goes, so that
     // Notification can clear Field; the previous component is no longer watched.
@@ -117,6 +146,57 @@ private:
     int32_t FTag = 0;
     uint8_t FState = 0;  // TComponentStateFlag bits
 };
+
+// A component that a form designer shows as an icon at a place of its own on the form (a
+// menu, a dialog, a timer, a data set); the file stores the place as Left and Top, inside
+// the object that holds it there (the form, or a frame on it).
+class TNonVisualComponent : public TComponent {
+    QEV_DECLARE_CLASS(TNonVisualComponent)
+public:
+    using TComponent::TComponent;
+    int Left() const { return FLeft; }
+    void SetLeft(int value) { FLeft = value; }
+    int Top() const { return FTop; }
+    void SetTop(int value) { FTop = value; }
+    TComponent* GetParentComponent() const override { return FHolder; }
+    void SetParentComponent(TComponent* value) override { SetComponentReference(FHolder, value); }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TComponent* FHolder = nullptr;
+    int FLeft = 0, FTop = 0;
+};
+
+// A published reference to a component, over a field of a component: setting it asks the
+// component referred to to tell the object when it goes, so that the reference is cleared.
+template <class C, class T>
+    requires std::is_base_of_v<TComponent, T> && std::is_base_of_v<TComponent, C>
+TPropInfo Property(String name, T* C::*field)
+{
+    return {std::move(name), T::StaticClass()->ClassTypeInfo(),
+            [field](const TObject* o) { return TValue(static_cast<TObject*>(static_cast<const C*>(o)->*field)); },
+            [field](TObject* o, const TValue& v) {
+                C* self = static_cast<C*>(o);
+                self->*field = qev_detail::FromValue<T*>(v);
+                self->FreeNotification(self->*field);
+            }};
+}
+
+// A published object over the field that holds it (a string list, a font): setting it
+// copies the value in.
+template <class C, class T>
+    requires std::is_base_of_v<TPersistent, T>
+TPropInfo Property(String name, T C::*field)
+{
+    return {std::move(name), T::StaticClass()->ClassTypeInfo(),
+            [field](const TObject* o) {
+                C* self = const_cast<C*>(static_cast<const C*>(o));
+                return TValue(static_cast<TObject*>(&(self->*field)));
+            },
+            [field](TObject* o, const TValue& v) { (static_cast<C*>(o)->*field).Assign(qev_detail::FromValue<T*>(v)); }};
+}
 
 // Whether Cls is TComponent or derives from it (false for nullptr).
 bool IsComponentClass(TClass cls);
@@ -209,6 +289,9 @@ public:
     TCollectionItem* Items(int index) const;
     TCollectionItem* Add();
     TCollectionItem* Insert(int index);
+    // An item made again with the identity it had (an undone deletion); EListError when an
+    // item of the collection has it.
+    TCollectionItem* Insert(int index, int id);
     void Delete(int index);
     void Clear();
     int IndexOf(const TCollectionItem* item) const;

@@ -60,6 +60,12 @@ PTypeInfo TypeInfo<String>()
     return TypeInfoString();
 }
 
+PTypeInfo TypeInfoChar()
+{
+    static const TTypeInfo info{TTypeKind::tkChar, u"Char", 0, 0xFFFF};
+    return &info;
+}
+
 PTypeInfo TypeInfoExtended()
 {
     static const TTypeInfo info{TTypeKind::tkFloat, u"Extended"};

@@ -87,6 +87,14 @@ PTypeInfo TypeInfo() = delete;
         return &info;                                                     \
     }
 
+// An event type that objects publish but our model never calls (a design keeps its
+// handler's name): QEV_EVENT_NAME(TEndDragEvent) declares it as a name, without a signature,
+// and QEV_EVENT_TYPEINFO its type information.
+#define QEV_EVENT_NAME(Name) \
+    struct Name;             \
+    template <>              \
+    PTypeInfo TypeInfo<Name>();
+
 namespace qev_detail {
 
 // "tlTop, tlCenter, tlBottom" as its names.
@@ -103,6 +111,7 @@ PTypeInfo TypeInfoInteger();   // 32-bit signed
 PTypeInfo TypeInfoInt64();
 PTypeInfo TypeInfoBoolean();   // enumeration False, True
 PTypeInfo TypeInfoString();    // the platform's "string"
+PTypeInfo TypeInfoChar();      // a UTF-16 code unit; form files give it as a string of one
 PTypeInfo TypeInfoExtended();  // long double
 PTypeInfo TypeInfoDouble();
 

@@ -7,6 +7,36 @@
 #include <cmath>
 
 QEV_ENUM_TYPEINFO(TTrackBarOrientation)
+QEV_ENUM_TYPEINFO(TTickMark)
+QEV_ENUM_TYPEINFO(TTickStyle)
+QEV_ENUM_TYPEINFO(TTrackBarScalePos)
+QEV_ENUM_TYPEINFO(TPositionToolTip)
+QEV_ENUM_TYPEINFO(TTabStyle)
+QEV_ENUM_TYPEINFO(TTabPosition)
+QEV_ENUM_TYPEINFO(TCTabControlOption)
+QEV_ENUM_TYPEINFO(TDTCalAlignment)
+QEV_ENUM_TYPEINFO(TDTDateMode)
+QEV_ENUM_TYPEINFO(TDateDisplayOrder)
+QEV_ENUM_TYPEINFO(TDateTimePart)
+QEV_ENUM_TYPEINFO(TTimeDisplay)
+QEV_ENUM_TYPEINFO(TTimeFormat)
+QEV_ENUM_TYPEINFO(TProgressBarState)
+QEV_ENUM_TYPEINFO(TProgressBarStyle)
+QEV_EVENT_TYPEINFO(TDrawTabEvent)
+QEV_EVENT_TYPEINFO(TTabGetImageEvent)
+QEV_EVENT_TYPEINFO(TDrawPanelEvent)
+
+PTypeInfo TypeInfoTCTabControlOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TCTabControlOptions", TypeInfo<TCTabControlOption>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTDateTimeParts()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TDateTimeParts", TypeInfo<TDateTimePart>());
+    return &info;
+}
 
 QEV_EVENT_TYPEINFO(TTabChangingEvent)
 
@@ -20,7 +50,18 @@ QEV_DEFINE_CLASS(TTrackBar, TWinControl,
                   Property(u"Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation),
                   Property(u"PageSize", TypeInfoInteger(), &TTrackBar::PageSize, &TTrackBar::SetPageSize),
                   Property(u"Position", TypeInfoInteger(), &TTrackBar::Position, &TTrackBar::SetPosition),
-                  Property(u"OnChange", &TTrackBar::OnChange)})
+                  Property(u"OnChange", &TTrackBar::OnChange),
+                  RareProperty(u"PositionToolTip", TypeInfo<TPositionToolTip>(), int64_t(TPositionToolTip::ptNone)),
+                  RareProperty(u"Reversed", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScalePos", TypeInfo<TTrackBarScalePos>(), int64_t(TTrackBarScalePos::trTop)),
+                  RareProperty(u"SelEnd", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"SelStart", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"ShowSelRange", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"SliderVisible", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ThumbLength", TypeInfoInteger(), int64_t(20)),
+                  RareProperty(u"TickMarks", TypeInfo<TTickMark>(), int64_t(TTickMark::tmBottomRight)),
+                  RareProperty(u"TickStyle", TypeInfo<TTickStyle>(), int64_t(TTickStyle::tsAuto)),
+                  RareProperty(u"OnTracking", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -112,8 +153,14 @@ QEV_DEFINE_CLASS(TTabSheet, TWinControl,
                   NotStored(Property(u"Top", TypeInfoInteger(), &TTabSheet::Top, &TTabSheet::SetTop)),
                   NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
                   NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
-                  Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
+                  StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption), &TControl::CaptionStored),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex),
+                  RareProperty(u"BorderWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"Highlighted", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ImageName", TypeInfoString(), String()),
+                  RareProperty(u"TabVisible", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnHide", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnShow", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -159,7 +206,24 @@ QEV_DEFINE_CLASS(TPageControl, TWinControl,
                  {Property(u"ActivePage", TTabSheet::StaticClass()->ClassTypeInfo(), &TPageControl::ActivePage,
                            &TPageControl::SetActivePage),
                   Property(u"OnChange", &TPageControl::OnChange),
-                  Property(u"OnChanging", &TPageControl::OnChanging)})
+                  Property(u"OnChanging", &TPageControl::OnChanging),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ImagesWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"MultiLine", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Options", TypeInfoTCTabControlOptions(), int64_t(0)),
+                  RareProperty(u"OwnerDraw", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"RaggedRight", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScrollOpposite", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowTabs", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Style", TypeInfo<TTabStyle>(), int64_t(TTabStyle::tsTabs)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpTop)),
+                  RareProperty(u"TabWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnCloseTabClicked", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue())})
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -296,7 +360,12 @@ QEV_DEFINE_CLASS(TStatusBar, TWinControl,
                  {Property(u"Panels", TStatusPanels::StaticClass()->ClassTypeInfo(), &TStatusBar::Panels,
                            &TStatusBar::SetPanels),
                   Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel),
-                  Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)})
+                  Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
+                  RareProperty(u"AutoHint", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"SizeGrip", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"UseSystemFont", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnDrawPanel", TypeInfo<TDrawPanelEvent>(), TMethodValue()),
+                  RareProperty(u"OnHint", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this))
 {
@@ -338,7 +407,35 @@ QEV_DEFINE_CLASS(TDateTimePicker, TWinControl,
                   Property(u"DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat),
                   Property(u"Format", &TDateTimePicker::Format, &TDateTimePicker::SetFormat),
                   Property(u"Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind),
-                  Property(u"OnChange", &TDateTimePicker::OnChange)})
+                  Property(u"OnChange", &TDateTimePicker::OnChange),
+                  RareProperty(u"AutoAdvance", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"AutoButtonSize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CalAlignment", TypeInfo<TDTCalAlignment>(), int64_t(TDTCalAlignment::dtaLeft)),
+                  RareProperty(u"Cascade", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CenturyFrom", TypeInfoInteger(), int64_t(1941)),
+                  RareProperty(u"Checked", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"DateDisplayOrder", TypeInfo<TDateDisplayOrder>(), int64_t(TDateDisplayOrder::ddoTryDefault)),
+                  RareProperty(u"DateMode", TypeInfo<TDTDateMode>(), int64_t(TDTDateMode::dmComboBox)),
+                  RareProperty(u"DateSeparator", TypeInfoString(), String()),
+                  RareProperty(u"HideDateTimeParts", TypeInfoTDateTimeParts(), int64_t(0)),
+                  RareProperty(u"LeadingZeros", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"MaxDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MinDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MonthNames", TypeInfoString(), String()),
+                  RareProperty(u"NullInputAllowed", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParseInput", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowCheckBox", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowMonthNames", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"TextForNullDate", TypeInfoString(), String(u"NULL")),
+                  RareProperty(u"TimeDisplay", TypeInfo<TTimeDisplay>(), int64_t(TTimeDisplay::tdHMS)),
+                  RareProperty(u"TimeFormat", TypeInfo<TTimeFormat>(), int64_t(TTimeFormat::tf24)),
+                  RareProperty(u"TimeSeparator", TypeInfoString(), String()),
+                  RareProperty(u"TrailingSeparator", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"UseDefaultSeparators", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnCheckBoxChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnCloseUp", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDropDown", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnUserInput", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -469,7 +566,14 @@ QEV_DEFINE_CLASS(TProgressBar, TWinControl,
                   Property(u"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation),
                   Property(u"Position", TypeInfoInteger(), &TProgressBar::Position, &TProgressBar::SetPosition),
                   Property(u"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth),
-                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep)})
+                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep),
+                  RareProperty(u"BackgroundColor", TypeInfoTColor(), int64_t(clDefault)),
+                  RareProperty(u"BarColor", TypeInfoTColor(), int64_t(clDefault)),
+                  RareProperty(u"MarqueeInterval", TypeInfoInteger(), int64_t(10)),
+                  RareProperty(u"SmoothReverse", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"State", TypeInfo<TProgressBarState>(), int64_t(TProgressBarState::pbsNormal)),
+                  RareProperty(u"Style", TypeInfo<TProgressBarStyle>(), int64_t(TProgressBarStyle::pbstNormal)),
+                  RareProperty(u"BarShowText", TypeInfoBoolean(), int64_t(0))})
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
 {

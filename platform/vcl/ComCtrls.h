@@ -5,6 +5,27 @@
 #include "vcl/Controls.h"
 
 QEV_ENUM(TTrackBarOrientation, int, trHorizontal, trVertical)
+QEV_ENUM(TTickMark, int, tmBottomRight, tmTopLeft, tmBoth)
+QEV_ENUM(TTickStyle, int, tsNone, tsAuto, tsManual)
+QEV_ENUM(TTrackBarScalePos, int, trLeft, trRight, trTop, trBottom)
+QEV_ENUM(TPositionToolTip, int, ptNone, ptTop, ptLeft, ptBottom, ptRight)
+QEV_ENUM(TTabStyle, int, tsTabs, tsButtons, tsFlatButtons)
+QEV_ENUM(TTabPosition, int, tpTop, tpBottom, tpLeft, tpRight)
+QEV_ENUM(TCTabControlOption, int, nboShowCloseButtons, nboMultiLine, nboHidePageListPopup, nboKeyboardTabSwitch,
+         nboShowAddTabButton, nboDoChangeOnSetIndex)
+PTypeInfo TypeInfoTCTabControlOptions();
+QEV_ENUM(TDTCalAlignment, int, dtaLeft, dtaRight)
+QEV_ENUM(TDTDateMode, int, dmComboBox, dmUpDown, dmNone)
+QEV_ENUM(TDateDisplayOrder, int, ddoDMY, ddoMDY, ddoYMD, ddoTryDefault)
+QEV_ENUM(TDateTimePart, int, dtpDay, dtpMonth, dtpYear, dtpHour, dtpMinute, dtpSecond, dtpMiliSec, dtpAMPM)
+PTypeInfo TypeInfoTDateTimeParts();
+QEV_ENUM(TTimeDisplay, int, tdHM, tdHMS, tdHMSMs)
+QEV_ENUM(TTimeFormat, int, tf12, tf24)
+QEV_ENUM(TProgressBarState, int, pbsNormal, pbsError, pbsPaused)
+QEV_ENUM(TProgressBarStyle, int, pbstNormal, pbstMarquee)
+QEV_EVENT_NAME(TDrawTabEvent)
+QEV_EVENT_NAME(TTabGetImageEvent)
+QEV_EVENT_NAME(TDrawPanelEvent)
 
 // A slider whose Position stays within Min … Max: a value beyond either end becomes that
 // end. OnChange fires whenever Position changes, whatever changed it (the user, code, or a

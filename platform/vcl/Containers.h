@@ -6,12 +6,12 @@
 
 #include <memory>
 
-QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
 // A control's own border: none or a single sunken line.
-QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
 
 // A raised (or lowered) area with a caption in its middle. The bevels are drawn outer
 // first, each BevelWidth wide, with BorderWidth of the panel's colour between them.
+QEV_ENUM(TColumnLayout, int, clHorizontalThenVertical, clVerticalThenHorizontal)
+
 class TPanel : public TWinControl {
     QEV_DECLARE_CLASS(TPanel)
 public:
@@ -78,4 +78,5 @@ public:
 
 private:
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+    TControlScrollBar FHorzScrollBar, FVertScrollBar;
 };

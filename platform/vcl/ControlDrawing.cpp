@@ -645,7 +645,25 @@ void DrawToolButton(const TToolButton& button, TCanvas& canvas)
         DownArrow(canvas, r.Right + 5, r.Top + r.Height() / 2, clBtnText);
     }
     UseFont(canvas, button);
-    if (bar && bar->ShowCaptions()) DrawTextIn(canvas, r, ShownCaption(button.Caption()), TAlignment::taCenter);
+    // The bar's picture of the button: centred, above the caption, or left of it in a list.
+    const TCustomImageList* images = bar ? bar->Images() : nullptr;
+    bool glyph = images && button.ImageIndex() >= 0 && button.ImageIndex() < images->Count();
+    bool captions = bar && bar->ShowCaptions();
+    String caption = captions ? ShownCaption(button.Caption()) : String();
+    if (!glyph) {
+        if (captions) DrawTextIn(canvas, r, caption, TAlignment::taCenter);
+        return;
+    }
+    int w = images->Width(), h = images->Height(), lineHeight = caption.empty() ? 0 : canvas.TextHeight(caption);
+    if (captions && bar->List()) {
+        int y = r.Top + (r.Height() - h) / 2;
+        images->Draw(&canvas, r.Left + 3, y, button.ImageIndex(), button.Enabled());
+        TextAt(canvas, Rect(r.Left + 3 + w + 3, r.Top, r.Right, r.Bottom), r.Left + 3 + w + 3, caption);
+        return;
+    }
+    int top = r.Top + (r.Height() - h - (lineHeight > 0 ? lineHeight + 1 : 0)) / 2;
+    images->Draw(&canvas, r.Left + (r.Width() - w) / 2, top, button.ImageIndex(), button.Enabled());
+    if (lineHeight > 0) DrawTextIn(canvas, Rect(r.Left, top + h + 1, r.Right, top + h + 1 + lineHeight), caption, TAlignment::taCenter);
 }
 
 // Two arrow buttons, one above the other (side by side when horizontal).

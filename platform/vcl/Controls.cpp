@@ -1,5 +1,6 @@
 #include "vcl/Controls.h"
 
+#include "formfile/Streaming.h"
 #include "vcl/Forms.h"
 
 #include <algorithm>
@@ -20,6 +21,75 @@ PTypeInfo TypeInfoTAnchors()
 
 QEV_ENUM_TYPEINFO(TAlign)
 QEV_ENUM_TYPEINFO(TAlignment)
+
+QEV_ENUM_TYPEINFO(TDragMode)
+QEV_ENUM_TYPEINFO(TDragKind)
+QEV_ENUM_TYPEINFO(TBiDiMode)
+QEV_ENUM_TYPEINFO(TStyleElement)
+QEV_ENUM_TYPEINFO(TImeMode)
+QEV_ENUM_TYPEINFO(TBorderStyle)
+QEV_ENUM_TYPEINFO(TScrollStyle)
+QEV_ENUM_TYPEINFO(TEditCharCase)
+QEV_ENUM_TYPEINFO(TVerticalAlignment)
+QEV_ENUM_TYPEINFO(TBevelCut)
+QEV_ENUM_TYPEINFO(TBevelKind)
+QEV_ENUM_TYPEINFO(TBevelEdge)
+QEV_EVENT_TYPEINFO(TContextPopupEvent)
+QEV_EVENT_TYPEINFO(TDragDropEvent)
+QEV_EVENT_TYPEINFO(TDragOverEvent)
+QEV_EVENT_TYPEINFO(TEndDragEvent)
+QEV_EVENT_TYPEINFO(TStartDragEvent)
+QEV_EVENT_TYPEINFO(TMouseWheelEvent)
+QEV_EVENT_TYPEINFO(TMouseWheelUpDownEvent)
+QEV_EVENT_TYPEINFO(TGestureEvent)
+QEV_EVENT_TYPEINFO(TCanResizeEvent)
+QEV_EVENT_TYPEINFO(TConstrainedResizeEvent)
+QEV_EVENT_TYPEINFO(TUTF8KeyPressEvent)
+
+PTypeInfo TypeInfoTStyleElements()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TStyleElements", TypeInfo<TStyleElement>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTBevelEdges()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TBevelEdges", TypeInfo<TBevelEdge>());
+    return &info;
+}
+
+namespace {
+
+// The platform's cursors by name, as form files give them.
+constexpr TIdentMapEntry CursorIdents[] = {
+    {crDefault, u"crDefault"}, {crArrow, u"crArrow"}, {crCross, u"crCross"}, {crIBeam, u"crIBeam"},
+    {crSizeNESW, u"crSizeNESW"}, {crSizeNS, u"crSizeNS"}, {crSizeNWSE, u"crSizeNWSE"}, {crSizeWE, u"crSizeWE"},
+    {crUpArrow, u"crUpArrow"}, {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"}, {crNoDrop, u"crNoDrop"},
+    {crHSplit, u"crHSplit"}, {crVSplit, u"crVSplit"}, {crMultiDrag, u"crMultiDrag"}, {crSQLWait, u"crSQLWait"},
+    {crNo, u"crNo"}, {crAppStart, u"crAppStart"}, {crHelp, u"crHelp"}, {crHandPoint, u"crHandPoint"},
+    {crSizeAll, u"crSizeAll"}, {crNone, u"crNone"}, {crSizeAll, u"crSize"},
+    // Lazarus's own: the edges and corners a window is sized by.
+    {-23, u"crSizeNW"}, {-24, u"crSizeN"}, {-25, u"crSizeNE"}, {-26, u"crSizeW"}, {-27, u"crSizeE"},
+    {-28, u"crSizeSW"}, {-29, u"crSizeS"}, {-30, u"crSizeSE"}};
+
+bool IdentToCursor(StringView ident, int& cursor)
+{
+    return IdentToInt(ident, cursor, CursorIdents);
+}
+
+bool CursorToIdent(int cursor, String& ident)
+{
+    return IntToIdent(cursor, ident, CursorIdents);
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoTCursor()
+{
+    static const TTypeInfo info{TTypeKind::tkInteger, u"TCursor", -32768, 32767};
+    [[maybe_unused]] static const bool named = (RegisterIntegerConsts(&info, IdentToCursor, CursorToIdent), true);
+    return &info;
+}
 
 PTypeInfo TypeInfoTModalResult()
 {
@@ -82,18 +152,50 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   MadeWhenSet(u"Margins", &TControl::MarginsPart, &TControl::MakeMargins),
                   StoredWhen(NoDefault(Property(u"Color", TypeInfoTColor(), &TControl::Color, &TControl::SetColor)),
                                                 &TControl::ColorStored),
-                  Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled),
+                  StoredWhen(Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled), &TControl::EnabledStored),
                   StoredWhen(Property(u"Font", &TControl::Font, &TControl::SetFont), &TControl::FontStored),
-                  Property(u"Hint", &TControl::Hint, &TControl::SetHint),
+                  StoredWhen(Property(u"Hint", &TControl::Hint, &TControl::SetHint), &TControl::HintStored),
                   NoDefault(Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor)),
                   Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont),
                   Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint),
                   Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
-                  Property(u"Visible", &TControl::Visible, &TControl::SetVisible),
+                  StoredWhen(Property(u"Visible", &TControl::Visible, &TControl::SetVisible), &TControl::VisibleStored),
                   Property(u"OnClick", &TControl::OnClick, &TControl::SetOnClick),
                   Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::SetOnMouseDown),
                   Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::SetOnMouseMove),
-                  Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp)})
+                  Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::SetOnMouseUp),
+                  Property(u"Action", &TControl::Action, &TControl::SetAction),
+                  Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu),
+                  // What most controls never set.
+                  RareProperty(u"BiDiMode", TypeInfo<TBiDiMode>(), int64_t(TBiDiMode::bdLeftToRight)),
+                  RareProperty(u"Cursor", TypeInfoTCursor(), int64_t(crDefault)),
+                  RareProperty(u"DragCursor", TypeInfoTCursor(), int64_t(crDrag)),
+                  RareProperty(u"DragKind", TypeInfo<TDragKind>(), int64_t(TDragKind::dkDrag)),
+                  RareProperty(u"DragMode", TypeInfo<TDragMode>(), int64_t(TDragMode::dmManual)),
+                  RareProperty(u"HelpContext", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"HelpKeyword", TypeInfoString(), String()),
+                  RareProperty(u"HelpType", TypeInfo<THelpType>(), int64_t(THelpType::htContext)),
+                  RareProperty(u"ParentBiDiMode", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"StyleElements", TypeInfoTStyleElements(), int64_t(7)),
+                  RareProperty(u"OnCanResize", TypeInfo<TCanResizeEvent>(), TMethodValue()),
+                  RareProperty(u"OnConstrainedResize", TypeInfo<TConstrainedResizeEvent>(), TMethodValue()),
+                  RareProperty(u"OnContextPopup", TypeInfo<TContextPopupEvent>(), TMethodValue()),
+                  RareProperty(u"OnDblClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDragDrop", TypeInfo<TDragDropEvent>(), TMethodValue()),
+                  RareProperty(u"OnDragOver", TypeInfo<TDragOverEvent>(), TMethodValue()),
+                  RareProperty(u"OnEditingDone", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndDock", TypeInfo<TEndDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndDrag", TypeInfo<TEndDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnGesture", TypeInfo<TGestureEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseEnter", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseLeave", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheel", TypeInfo<TMouseWheelEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheelDown", TypeInfo<TMouseWheelUpDownEvent>(), TMethodValue()),
+                  RareProperty(u"OnMouseWheelUp", TypeInfo<TMouseWheelUpDownEvent>(), TMethodValue()),
+                  RareProperty(u"OnResize", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStartDock", TypeInfo<TStartDragEvent>(), TMethodValue()),
+                  RareProperty(u"OnStartDrag", TypeInfo<TStartDragEvent>(), TMethodValue()),
+                  RareProperty(u"IsControl", TypeInfoBoolean(), int64_t(0))})
 
 const TControl::TExtras TControl::NoExtras;
 const TControl::TLayoutProps TControl::NoLayout;
@@ -255,7 +357,7 @@ const TLayoutRules& TControl::LayoutRules() const
 {
     const TControl* top = this;
     while (top->FParent) top = top->FParent;
-    if (auto* form = dynamic_cast<const TCustomForm*>(top)) return form->LayoutRules();
+    if (auto* form = Is<TCustomForm>(const_cast<TControl*>(top))) return form->LayoutRules();
     return VclLayout();
 }
 
@@ -458,6 +560,23 @@ void TControl::TextChanged()
     NotifyView(TControlChange::ccChanged);
 }
 
+void TControl::SetName(const String& Value)
+{
+    const TComponent* owner = Owner();
+    bool follows = IsDesigning() && !IsLoading() && !(owner && (owner->ComponentState() & csLoading)) && FText == Name() &&
+                   TakesNameAsText();
+    TComponent::SetName(Value);
+    if (follows) SetText(Value);
+}
+
+bool TControl::TakesNameAsText() const
+{
+    for (const char16_t* name : {u"Caption", u"Text"})
+        if (const TPropInfo* p = GetPropInfo(ClassType(), name); p && p->Set && p->PropType->Kind == TTypeKind::tkUString)
+            return true;
+    return false;
+}
+
 void TControl::SetVisible(bool Value)
 {
     if (Value == FVisible) return;
@@ -647,6 +766,59 @@ void TControl::Click()
     if (OnClick()) OnClick()(this);
 }
 
+void TControl::SetAction(TBasicAction* Value)
+{
+    TBasicAction* old = Extras().Action;
+    if (Value == old) return;
+    // An action that is going no longer keeps its clients.
+    if (auto* linked = Is<TCustomAction>(old); linked && !(old->ComponentState() & csDestroying)) linked->RemoveClient(this);
+    if (Value || FExtras) OwnExtras().Action = Value;
+    if (!Value) return;
+    FreeNotification(Value);
+    if (auto* action = Is<TCustomAction>(Value)) action->AddClient(this, &TControl::ActionChanged);
+}
+
+void TControl::ActionChanged(TComponent* Client, const TCustomAction* Action)
+{
+    auto* control = static_cast<TControl*>(Client);
+    control->ActionChange(Action, (control->ComponentState() & csLoading) != 0);
+}
+
+void TControl::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    if (!Reading || Caption().empty()) SetCaption(Action->Caption());
+    if (!Reading || FEnabled) SetEnabled(Action->Enabled());
+    if (!Reading || Hint().empty()) SetHint(Action->Hint());
+    if (!Reading || FVisible) SetVisible(Action->Visible());
+}
+
+bool TControl::CaptionStored() const
+{
+    return !LinkedAction() || Caption() != LinkedAction()->Caption();
+}
+
+bool TControl::EnabledStored() const
+{
+    return !LinkedAction() || FEnabled != LinkedAction()->Enabled();
+}
+
+bool TControl::HintStored() const
+{
+    return !LinkedAction() || Hint() != LinkedAction()->Hint();
+}
+
+bool TControl::VisibleStored() const
+{
+    return !LinkedAction() || FVisible != LinkedAction()->Visible();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == PopupMenu()) return;
+    OwnExtras().PopupMenu = Value;
+    FreeNotification(Value);
+}
+
 void TControl::Loaded()
 {
     TComponent::Loaded();
@@ -671,7 +843,20 @@ QEV_DEFINE_CLASS(TWinControl, TControl,
                   Property(u"OnExit", &TWinControl::OnExit, &TWinControl::SetOnExit),
                   Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::SetOnKeyDown),
                   Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::SetOnKeyPress),
-                  Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp)})
+                  Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::SetOnKeyUp),
+                  RareProperty(u"BevelEdges", TypeInfoTBevelEdges(), int64_t(15)),
+                  RareProperty(u"BevelInner", TypeInfo<TBevelCut>(), int64_t(TBevelCut::bvRaised)),
+                  RareProperty(u"BevelKind", TypeInfo<TBevelKind>(), int64_t(TBevelKind::bkNone)),
+                  RareProperty(u"BevelOuter", TypeInfo<TBevelCut>(), int64_t(TBevelCut::bvLowered)),
+                  RareProperty(u"BevelWidth", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Ctl3D", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"DoubleBuffered", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ImeMode", TypeInfo<TImeMode>(), int64_t(TImeMode::imDontCare)),
+                  RareProperty(u"ImeName", TypeInfoString(), String()),
+                  RareProperty(u"ParentBackground", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParentCtl3D", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParentDoubleBuffered", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnUTF8KeyPress", TypeInfo<TUTF8KeyPressEvent>(), TMethodValue())})
 
 const TWinControl::TChildren TWinControl::NoChildren;
 
@@ -704,6 +889,29 @@ bool TWinControl::ContainsControl(const TControl* Control) const
     for (const TControl* c = Control; c != nullptr; c = c->FParent)
         if (c == this) return true;
     return false;
+}
+
+int TWinControl::ControlIndex(const TControl* Control) const
+{
+    const auto& controls = Children().Controls;
+    auto it = std::find(controls.begin(), controls.end(), Control);
+    return it == controls.end() ? -1 : int(it - controls.begin());
+}
+
+void TWinControl::SetControlIndex(TControl* Control, int Index)
+{
+    int from = ControlIndex(Control);
+    if (from < 0) return;
+    auto& controls = FChildren->Controls;
+    Index = std::clamp(Index, 0, int(controls.size()) - 1);
+    if (Index == from) return;
+    auto at = controls.begin();
+    if (Index < from) std::rotate(at + Index, at + from, at + from + 1);
+    else std::rotate(at + from, at + from + 1, at + Index + 1);
+    // Aligned children share the room in their order.
+    if (std::any_of(controls.begin(), controls.end(), [](const TControl* c) { return c->IsAligned(); })) AlignControls();
+    NotifyView(TControlChange::ccChanged);
+    Invalidate();
 }
 
 const std::vector<TWinControl*>& TWinControl::TabList() const
@@ -967,6 +1175,33 @@ void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (!EnabledInTree()) return;
     if (FTabStop && CanFocus() && !Focused()) SetFocus();
     TControl::MouseDown(Button, Shift, X, Y);
+}
+
+// ---- TControlScrollBar ----------------------------------------------------------------
+
+QEV_ENUM_TYPEINFO(TScrollBarStyle)
+
+QEV_DEFINE_CLASS(TControlScrollBar, TPersistent,
+                 {Property(u"ButtonSize", TypeInfoInteger(), &TControlScrollBar::FButtonSize),
+                  Property(u"Color", TypeInfoTColor(), &TControlScrollBar::FColor),
+                  Property(u"Increment", TypeInfoInteger(), &TControlScrollBar::FIncrement),
+                  Property(u"Margin", TypeInfoInteger(), &TControlScrollBar::FMargin),
+                  Property(u"Page", TypeInfoInteger(), &TControlScrollBar::FPage),
+                  Property(u"ParentColor", &TControlScrollBar::FParentColor),
+                  Property(u"Position", TypeInfoInteger(), &TControlScrollBar::FPosition),
+                  Property(u"Range", TypeInfoInteger(), &TControlScrollBar::FRange),
+                  Property(u"Size", TypeInfoInteger(), &TControlScrollBar::FSize),
+                  Property(u"Smooth", &TControlScrollBar::FSmooth),
+                  Property(u"Style", &TControlScrollBar::FStyle),
+                  Property(u"ThumbSize", TypeInfoInteger(), &TControlScrollBar::FThumbSize),
+                  Property(u"Tracking", &TControlScrollBar::FTracking),
+                  Property(u"Visible", &TControlScrollBar::FVisible)})
+
+void TControlScrollBar::Assign(TPersistent* Source)
+{
+    auto* other = Is<TControlScrollBar>(Source);
+    if (!other) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
 }
 
 TCustomForm* GetParentForm(const TControl* Control)

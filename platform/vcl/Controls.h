@@ -10,6 +10,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Layout.h"
 #include "vcl/LayoutProperties.h"
+#include "vcl/Menus.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,44 @@ QEV_ENUM(TAlign, uint8_t, alNone, alTop, alBottom, alLeft, alRight, alClient, al
 
 // How a control's text lies across its width.
 QEV_ENUM(TAlignment, int, taLeftJustify, taRightJustify, taCenter)
+
+// The mouse pointer over a control: the platform's cursors are the negative numbers
+// (crHandPoint …), a program's own ones positive.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12,
+                  crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
+PTypeInfo TypeInfoTCursor();
+
+QEV_ENUM(TDragMode, int, dmManual, dmAutomatic)
+QEV_ENUM(TDragKind, int, dkDrag, dkDock)
+QEV_ENUM(TBiDiMode, int, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+QEV_ENUM(TStyleElement, int, seFont, seClient, seBorder)
+PTypeInfo TypeInfoTStyleElements();
+QEV_ENUM(TImeMode, int, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+         imSHanguel, imHanguel)
+QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
+QEV_ENUM(TScrollStyle, int, ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth)
+QEV_ENUM(TEditCharCase, int, ecNormal, ecUpperCase, ecLowerCase)
+QEV_ENUM(TVerticalAlignment, int, taAlignTop, taAlignBottom, taVerticalCenter)
+QEV_ENUM(TBevelCut, int, bvNone, bvLowered, bvRaised, bvSpace)
+QEV_ENUM(TBevelKind, int, bkNone, bkTile, bkSoft, bkFlat)
+QEV_ENUM(TBevelEdge, int, beLeft, beTop, beRight, beBottom)
+PTypeInfo TypeInfoTBevelEdges();
+
+// Events that controls publish and a form file names, which the model itself never calls.
+QEV_EVENT_NAME(TContextPopupEvent)
+QEV_EVENT_NAME(TDragDropEvent)
+QEV_EVENT_NAME(TDragOverEvent)
+QEV_EVENT_NAME(TEndDragEvent)
+QEV_EVENT_NAME(TStartDragEvent)
+QEV_EVENT_NAME(TMouseWheelEvent)
+QEV_EVENT_NAME(TMouseWheelUpDownEvent)
+QEV_EVENT_NAME(TGestureEvent)
+QEV_EVENT_NAME(TCanResizeEvent)
+QEV_EVENT_NAME(TConstrainedResizeEvent)
+QEV_EVENT_NAME(TUTF8KeyPressEvent)
 
 // The platform's modal results.
 using TModalResult = int;
@@ -170,6 +209,11 @@ public:
     bool ExplicitBoundGiven(int Index) const { return Layout().ExplicitGiven >> (Index & 3) & 1; }
     void SetExplicitBound(int Index, int Value);
 
+    // A control that a designer names while its text is its name (or, new, still empty)
+    // takes the new name as its text, as the platform's controls that show one do; not while
+    // it is read, and not when its text is its own.
+    void SetName(const String& Value) override;
+
     // Caption and Text are the same text; a class publishes the name it shows. Setting the
     // text it already has does nothing; another text calls TextChanged once, also when code
     // sets it.
@@ -239,6 +283,20 @@ public:
     // Fires OnClick.
     virtual void Click();
 
+    // The action the control follows (ActnList.h), nullptr when none; the menu that pops up
+    // on a right click.
+    TBasicAction* Action() const { return Extras().Action; }
+    void SetAction(TBasicAction* Value);
+    TPopupMenu* PopupMenu() const { return Extras().PopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    const TRareValues* RareValues() const override { return FExtras ? &FExtras->Rare : nullptr; }
+    TRareValues& MakeRareValues() override { return OwnExtras().Rare; }
+    // A value equal to the action's is the action's to write.
+    bool CaptionStored() const;
+    bool EnabledStored() const;
+    bool HintStored() const;
+    bool VisibleStored() const;
+
     const TNotifyEvent& OnClick() const { return Extras().OnClick; }
     void SetOnClick(const TNotifyEvent& Value) { OwnExtras().OnClick = Value; }
     const TMouseEvent& OnMouseDown() const { return Extras().OnMouseDown; }
@@ -259,12 +317,19 @@ protected:
     virtual TAlign DefaultAlign() const { return TAlign::alNone; }
     // Whether a control of the class sizes itself when it is made: labels and edits do.
     virtual bool DefaultAutoSize() const { return false; }
+    // Takes the shared properties of the action the control follows; Reading: while the
+    // form is read, only where the control has its own default (what the file gave stays).
+    virtual void ActionChange(const TCustomAction* Action, bool Reading);
+    const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
     // The size the control's content needs, for AutoSize; the default keeps its own.
     virtual TPoint ContentSize() const { return {FWidth, FHeight}; }
     // Takes the size ContentSize gives, when AutoSize is on and the control isn't loading.
     void AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
+    // Whether the control shows its name as its text when a designer names it: by default
+    // one whose class publishes its Caption or Text.
+    virtual bool TakesNameAsText() const;
     // Visible changed; the default tells the view and has what became visible painted.
     virtual void VisibleChanged();
     virtual void Paint() {}
@@ -333,6 +398,9 @@ private:
     struct TExtras {
         String Hint;
         std::unique_ptr<TBitmap> Raster;
+        TBasicAction* Action = nullptr;
+        TPopupMenu* PopupMenu = nullptr;
+        TRareValues Rare;
         TNotifyEvent OnClick;
         TMouseEvent OnMouseDown;
         TMouseMoveEvent OnMouseMove;
@@ -348,6 +416,7 @@ private:
     const TExtras& Extras() const { return FExtras ? *FExtras : NoExtras; }
     TExtras& OwnExtras();
     TBitmap* SizedRaster() const;
+    static void ActionChanged(TComponent* Client, const TCustomAction* Action);
     // An aligned control that is asked for new bounds while its parent can place it has the
     // parent place it with the size asked for (true); else the bounds are its own (false).
     bool ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight);
@@ -402,6 +471,11 @@ public:
     void InsertControl(TControl* Control) { Control->SetParent(this); }
     void RemoveControl(TControl* Control);
     bool ContainsControl(const TControl* Control) const;
+    // A child's place among the children, which is the order they are drawn and aligned in
+    // (the first lies at the back); −1 for a control that isn't a child. Setting it moves the
+    // child there (a place past the end: last, in front).
+    int ControlIndex(const TControl* Control) const;
+    void SetControlIndex(TControl* Control, int Index);
 
     // The position among the parent's focusable children; setting it moves the control
     // there (a value past the end moves it last).
@@ -533,3 +607,20 @@ private:
 
 // The form that holds the control, or nullptr when it is on none.
 TCustomForm* GetParentForm(const TControl* Control);
+
+QEV_ENUM(TScrollBarStyle, int, ssRegular, ssFlat, ssHotTrack)
+
+// A scrolling control's scroll bar along one side, as form files give it
+// (HorzScrollBar.Range …).
+class TControlScrollBar : public TPersistent {
+    QEV_DECLARE_CLASS(TControlScrollBar)
+public:
+    TControlScrollBar() = default;
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clBtnHighlight;
+    int FButtonSize = 0, FIncrement = 8, FMargin = 0, FPage = 80, FPosition = 0, FRange = 0, FSize = 0, FThumbSize = 0;
+    TScrollBarStyle FStyle = TScrollBarStyle::ssRegular;
+    bool FParentColor = true, FSmooth = false, FTracking = false, FVisible = true;
+};

@@ -5,19 +5,30 @@
 
 #include <memory>
 
-// A button at one end of a buttoned edit, shown when Visible.
+class TButtonedEdit;
+
+// A button at one end of a buttoned edit, shown when Visible; its pictures are images of
+// the edit's Images.
 class TEditButton : public TPersistent {
     QEV_DECLARE_CLASS(TEditButton)
 public:
+    explicit TEditButton(TButtonedEdit* Edit = nullptr) : FEdit(Edit) {}
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value) { FImageIndex = Value; }
+    // The menu that drops down from the button; the edit hears of its going.
+    TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+    void SetDropDownMenu(TPopupMenu* Value);
     void Assign(TPersistent* Source) override;
 
 private:
-    bool FVisible = false;
-    int FImageIndex = -1;
+    friend class TButtonedEdit;
+    TButtonedEdit* FEdit;
+    TPopupMenu* FDropDownMenu = nullptr;
+    String FHint, FImageName, FDisabledImageName, FHotImageName, FPressedImageName;
+    int FImageIndex = -1, FDisabledImageIndex = -1, FHotImageIndex = -1, FPressedImageIndex = -1;
+    bool FVisible = false, FEnabled = true;
 };
 
 class TButtonedEdit : public TEdit {
@@ -30,12 +41,19 @@ public:
     TEditButton* RightButton() const { return FRightButton.get(); }
     void SetRightButton(TEditButton* Value) { FRightButton->Assign(Value); }
 
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+
     TNotifyEvent OnLeftButtonClick;
     TNotifyEvent OnRightButtonClick;
 
+protected:
+    void Notification(TComponent* Component, TOperation Operation) override;
+
 private:
-    std::unique_ptr<TEditButton> FLeftButton = std::make_unique<TEditButton>();
-    std::unique_ptr<TEditButton> FRightButton = std::make_unique<TEditButton>();
+    std::unique_ptr<TEditButton> FLeftButton = std::make_unique<TEditButton>(this);
+    std::unique_ptr<TEditButton> FRightButton = std::make_unique<TEditButton>(this);
+    TCustomImageList* FImages = nullptr;
 };
 
 // An edit of a number between MinValue and MaxValue (both 0: no bounds), with arrows that

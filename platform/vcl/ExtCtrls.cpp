@@ -18,3 +18,10 @@ void TPaintBox::Paint()
     canvas->Font()->Assign(Font());
     if (OnPaint) OnPaint(this);
 }
+
+QEV_DEFINE_CLASS(TTimer, TNonVisualComponent,
+                 {Property(u"Enabled", &TTimer::FEnabled),
+                  Property(u"Interval", TypeInfoInteger(), &TTimer::FInterval),
+                  Property(u"OnStartTimer", &TTimer::OnStartTimer),
+                  Property(u"OnStopTimer", &TTimer::OnStopTimer),
+                  Property(u"OnTimer", &TTimer::OnTimer)})

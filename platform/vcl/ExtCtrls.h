@@ -1,4 +1,4 @@
-// Paint boxes.
+// Paint boxes and timers.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -19,4 +19,22 @@ public:
 
 protected:
     void Paint() override;
+};
+
+// Fires OnTimer every Interval milliseconds while Enabled, when a program runs; at design
+// time it is a component of the form and no more.
+class TTimer : public TNonVisualComponent {
+    QEV_DECLARE_CLASS(TTimer)
+public:
+    using TNonVisualComponent::TNonVisualComponent;
+    bool Enabled() const { return FEnabled; }
+    int Interval() const { return FInterval; }
+
+    TNotifyEvent OnTimer;
+    TNotifyEvent OnStartTimer;
+    TNotifyEvent OnStopTimer;
+
+private:
+    int FInterval = 1000;
+    bool FEnabled = true;
 };

@@ -1,4 +1,4 @@
-// The open dialog for pictures.
+// The open and save dialogs for pictures.
 #pragma once
 
 #include "vcl/Dialogs.h"
@@ -8,4 +8,10 @@ class TOpenPictureDialog : public TOpenDialog {
     QEV_DECLARE_CLASS(TOpenPictureDialog)
 public:
     using TOpenDialog::TOpenDialog;
+};
+
+class TSavePictureDialog : public TSaveDialog {
+    QEV_DECLARE_CLASS(TSavePictureDialog)
+public:
+    using TSaveDialog::TSaveDialog;
 };

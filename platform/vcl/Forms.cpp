@@ -3,6 +3,9 @@
 #include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtDlgs.h"
+#include "vcl/ImageCollections.h"
 #include "vcl/Containers.h"
 #include "vcl/EditControls.h"
 #include "vcl/ExtCtrls.h"
@@ -21,6 +24,25 @@
 QEV_ENUM_TYPEINFO(TFormBorderStyle)
 
 QEV_ENUM_TYPEINFO(TPosition)
+QEV_ENUM_TYPEINFO(TBorderIcon)
+QEV_ENUM_TYPEINFO(TFormStyle)
+QEV_ENUM_TYPEINFO(TWindowState)
+QEV_ENUM_TYPEINFO(TDefaultMonitor)
+QEV_ENUM_TYPEINFO(TPopupMode)
+QEV_ENUM_TYPEINFO(TPrintScale)
+QEV_ENUM_TYPEINFO(TShowInTaskbar)
+QEV_EVENT_TYPEINFO(TCloseEvent)
+QEV_EVENT_TYPEINFO(TCloseQueryEvent)
+QEV_EVENT_TYPEINFO(THelpEvent)
+QEV_EVENT_TYPEINFO(TShortCutEvent)
+QEV_EVENT_TYPEINFO(TMonitorDpiChangedEvent)
+QEV_EVENT_TYPEINFO(TDropFilesEvent)
+
+PTypeInfo TypeInfoTBorderIcons()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TBorderIcons", TypeInfo<TBorderIcon>());
+    return &info;
+}
 
 void RegisterVclClasses()
 {
@@ -35,7 +57,14 @@ void RegisterVclClasses()
                        TUpDown::StaticClass(), TCheckListBox::StaticClass(), TStringGrid::StaticClass(),
                        TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
                        TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(),
-                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass()})
+                       TDateTimePicker::StaticClass(), TProgressBar::StaticClass(), TMainMenu::StaticClass(),
+                       TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TActionList::StaticClass(),
+                       TAction::StaticClass(), TImageList::StaticClass(), TTimer::StaticClass(),
+                       TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TSelectDirectoryDialog::StaticClass(),
+                       TOpenPictureDialog::StaticClass(), TSavePictureDialog::StaticClass(), TFontDialog::StaticClass(),
+                       TColorDialog::StaticClass(), TFindDialog::StaticClass(), TReplaceDialog::StaticClass(),
+                       TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TPageSetupDialog::StaticClass(),
+                       TImageCollection::StaticClass(), TVirtualImageList::StaticClass()})
         RegisterClass(cls);
     RegisterUnknownControl([](String className, TKeptSet kept) -> TComponent* {
         return new TUnknownControl(std::move(className), std::move(kept));
@@ -86,7 +115,60 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                              &TForm::WidthStored),
                   Property(u"OnCreate", &TForm::OnCreate),
                   Property(u"OnDestroy", &TForm::OnDestroy),
-                  Property(u"OnShow", &TForm::OnShow)})
+                  Property(u"OnShow", &TForm::OnShow),
+                  Property(u"BorderIcons", TypeInfoTBorderIcons(), &TForm::BorderIcons, &TForm::SetBorderIcons),
+                  Property(u"FormStyle", &TForm::FFormStyle),
+                  Property(u"HorzScrollBar", &TForm::FHorzScrollBar),
+                  Property(u"Icon", &TForm::FIcon),
+                  Property(u"Menu", &TForm::Menu, &TForm::SetMenu),
+                  Property(u"VertScrollBar", &TForm::FVertScrollBar),
+                  Property(u"WindowState", &TForm::FWindowState),
+                  // What most forms never set.
+                  RareProperty(u"AllowDropFiles", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"AlphaBlend", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"AlphaBlendValue", TypeInfoInteger(), int64_t(255)),
+                  RareProperty(u"AutoScroll", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BorderWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"DefaultMonitor", TypeInfo<TDefaultMonitor>(), int64_t(TDefaultMonitor::dmActiveForm)),
+                  RareProperty(u"DesignLeft", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"DesignTimePPI", TypeInfoInteger(), int64_t(96)),
+                  RareProperty(u"DesignTop", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"DockSite", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"HelpFile", TypeInfoString(), String()),
+                  RareProperty(u"HorizontalOffset", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"LCLVersion", TypeInfoString(), String()),
+                  RareProperty(u"PopupMode", TypeInfo<TPopupMode>(), int64_t(TPopupMode::pmNone)),
+                  RareProperty(u"PopupParent", TCustomForm::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"PrintScale", TypeInfo<TPrintScale>(), int64_t(TPrintScale::poProportional)),
+                  RareProperty(u"Scaled", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ScreenSnap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"SessionProperties", TypeInfoString(), String()),
+                  RareProperty(u"ShowInTaskBar", TypeInfo<TShowInTaskbar>(), int64_t(TShowInTaskbar::stDefault)),
+                  RareProperty(u"SnapBuffer", TypeInfoInteger(), int64_t(10)),
+                  RareProperty(u"TransparentColor", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"TransparentColorValue", TypeInfoTColor(), int64_t(0)),
+                  RareProperty(u"UseDockManager", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"VerticalOffset", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnActivate", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnAfterMonitorDpiChanged", TypeInfo<TMonitorDpiChangedEvent>(), TMethodValue()),
+                  RareProperty(u"OnBeforeMonitorDpiChanged", TypeInfo<TMonitorDpiChangedEvent>(), TMethodValue()),
+                  RareProperty(u"OnClose", TypeInfo<TCloseEvent>(), TMethodValue()),
+                  RareProperty(u"OnCloseQuery", TypeInfo<TCloseQueryEvent>(), TMethodValue()),
+                  RareProperty(u"OnDeactivate", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDropFiles", TypeInfo<TDropFilesEvent>(), TMethodValue()),
+                  RareProperty(u"OnHelp", TypeInfo<THelpEvent>(), TMethodValue()),
+                  RareProperty(u"OnHide", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnPaint", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnShortCut", TypeInfo<TShortCutEvent>(), TMethodValue()),
+                  RareProperty(u"OnWindowStateChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+void TForm::SetMenu(TMainMenu* Value)
+{
+    if (Value == FMenu) return;
+    FMenu = Value;
+    FreeNotification(Value);
+    NotifyView(TControlChange::ccChanged);
+}
 
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TWinControl(AOwner), FFrameWidth(FormFrame(FBorderStyle).Width()), FFrameHeight(FormFrame(FBorderStyle).Height())

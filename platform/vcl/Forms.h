@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/GraphicControls.h"
 
 #include <algorithm>
 #include <string_view>
@@ -170,10 +171,49 @@ private:
 };
 
 // The form class that form resources name; it publishes the form's properties.
+QEV_ENUM(TBorderIcon, int, biSystemMenu, biMinimize, biMaximize, biHelp)
+PTypeInfo TypeInfoTBorderIcons();
+QEV_ENUM(TFormStyle, int, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop, fsSplash, fsSystemStayOnTop)
+QEV_ENUM(TWindowState, int, wsNormal, wsMinimized, wsMaximized, wsFullScreen)
+QEV_ENUM(TDefaultMonitor, int, dmDesktop, dmPrimary, dmMainForm, dmActiveForm)
+QEV_ENUM(TPopupMode, int, pmNone, pmAuto, pmExplicit)
+QEV_ENUM(TPrintScale, int, poNone, poProportional, poPrintToFit)
+QEV_ENUM(TShowInTaskbar, int, stDefault, stAlways, stNever)
+
+// Events of a form that a design names and the model never calls.
+QEV_EVENT_NAME(TCloseEvent)
+QEV_EVENT_NAME(TCloseQueryEvent)
+QEV_EVENT_NAME(THelpEvent)
+QEV_EVENT_NAME(TShortCutEvent)
+QEV_EVENT_NAME(TMonitorDpiChangedEvent)
+QEV_EVENT_NAME(TDropFilesEvent)
+
 class TForm : public TCustomForm {
     QEV_DECLARE_CLASS(TForm)
 public:
     using TCustomForm::TCustomForm;
+
+    // The menu bar; nullptr when none.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    // Which buttons the title bar has (the TBorderIcon bits).
+    uint8_t BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(uint8_t Value) { FBorderIcons = Value; }
+    TFormStyle FormStyle() const { return FFormStyle; }
+    TWindowState WindowState() const { return FWindowState; }
+
+    const TRareValues* RareValues() const override { return &FRare; }
+    TRareValues& MakeRareValues() override { return FRare; }
+
+private:
+    TMainMenu* FMenu = nullptr;
+    TControlScrollBar FHorzScrollBar, FVertScrollBar;
+    TIcon FIcon;
+    TRareValues FRare;
+    uint8_t FBorderIcons = 1 << int(TBorderIcon::biSystemMenu) | 1 << int(TBorderIcon::biMinimize) |
+                           1 << int(TBorderIcon::biMaximize);
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TWindowState FWindowState = TWindowState::wsNormal;
 };
 
 // Makes a form: constructs it (its constructor reads its resource), then fires OnCreate.

@@ -6,6 +6,9 @@
 
 QEV_ENUM(TBevelShape, int, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer)
 QEV_ENUM(TBevelStyle, int, bsLowered, bsRaised)
+QEV_ENUM(TAntialiasingMode, int, amDontCare, amOn, amOff)
+QEV_ENUM(TResizeStyle, int, rsNone, rsLine, rsUpdate, rsPattern)
+QEV_EVENT_NAME(TCanResizeSplitterEvent)
 QEV_ENUM(TShapeType, int, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)
 
 // A 3D line or frame.
@@ -48,6 +51,18 @@ private:
 // length byte, then the name), then that graphic's own data. The bytes are kept as read.
 class TPicture : public TPersistent {
     QEV_DECLARE_CLASS(TPicture)
+public:
+    const TBytes& Data() const { return FData; }
+    void SetData(const TBytes& Value) { FData = Value; }
+    void Assign(TPersistent* Source) override;
+
+private:
+    TBytes FData;
+};
+
+// A window's icon as a form file stores it (Icon.Data): an icon file, kept as read.
+class TIcon : public TPersistent {
+    QEV_DECLARE_CLASS(TIcon)
 public:
     const TBytes& Data() const { return FData; }
     void SetData(const TBytes& Value) { FData = Value; }

@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include "formfile/Streaming.h"
+#include "vcl/BitmapFile.h"
 #include "vcl/FontRenderer.h"
 
 #include <png.h>
@@ -183,7 +184,13 @@ QEV_DEFINE_CLASS(TFont, TPersistent,
                   NoDefault(Property(u"Height", TypeInfoInteger(), &TFont::Height, &TFont::SetHeight)),
                   Property(u"Name", &TFont::Name, &TFont::SetName),
                   NotStored(NoDefault(Property(u"Size", TypeInfoInteger(), &TFont::Size, &TFont::SetSize))),
-                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle)})
+                  Property(u"Style", TypeInfoTFontStyles(), &TFont::Style, &TFont::SetStyle),
+                  Property(u"Orientation", TypeInfoInteger(), &TFont::Orientation, &TFont::SetOrientation),
+                  Property(u"Pitch", &TFont::Pitch, &TFont::SetPitch),
+                  Property(u"Quality", &TFont::Quality, &TFont::SetQuality)})
+
+QEV_ENUM_TYPEINFO(TFontPitch)
+QEV_ENUM_TYPEINFO(TFontQuality)
 
 namespace {
 
@@ -459,7 +466,17 @@ void TCanvas::Draw(int X, int Y, const TBitmap& bitmap)
 
 // ---- Bitmap ---------------------------------------------------------------------------
 
-QEV_DEFINE_CLASS(TBitmap, TPersistent)
+namespace {
+
+PTypeInfo BitmapDataType()
+{
+    static const TTypeInfo info{TTypeKind::tkBinary, u"TBitmapData"};
+    return &info;
+}
+
+}  // namespace
+
+QEV_DEFINE_CLASS(TBitmap, TPersistent, {Property(u"Data", BitmapDataType(), &TBitmap::Data, &TBitmap::SetData)})
 
 TBitmap::TBitmap() : FCanvas(new TCanvas(this)) {}
 
@@ -540,12 +557,26 @@ void TBitmap::SaveToPNG(const std::string& fileName) const
     }
 }
 
+void TBitmap::SetData(const TBytes& Value)
+{
+    TBytesReader in(Value.data(), Value.size());
+    uint32_t size = 0;
+    TBitmapPixels read;
+    if (!in.Read(size) || size > Value.size() - 4 || !ReadBitmapFile(in, read))
+        throw EInvalidGraphic(u"The bitmap data can't be read");
+    FData = Value;
+    SetSize(read.Width, read.Height);
+    for (size_t i = 0; i < FPixels.size(); ++i) FPixels[i] = read.Pixels[i] & 0xFFFFFF;
+    Changed({0, 0, FWidth, FHeight});
+}
+
 void TBitmap::Assign(TPersistent* Source)
 {
     if (auto* bitmap = Is<TBitmap>(Source)) {
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FPixels = bitmap->FPixels;
+        FData = bitmap->FData;
         FChanges = {{0, 0, FWidth, FHeight}};
         return;
     }

@@ -63,6 +63,9 @@ QEV_ENUM(TFontStyle, int, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 // TFont::Style is the set of TFontStyle: bit n is the element of ordinal n.
 constexpr uint32_t FontStyleBit(TFontStyle style) { return 1u << int(style); }
 PTypeInfo TypeInfoTFontStyles();
+QEV_ENUM(TFontPitch, uint8_t, fpDefault, fpVariable, fpFixed)
+QEV_ENUM(TFontQuality, uint8_t, fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType,
+         fqClearTypeNatural)
 PTypeInfo TypeInfoTFontCharset();  // a byte; form files name it DEFAULT_CHARSET etc.
 // The character set identifiers of form files (ANSI_CHARSET, DEFAULT_CHARSET, …).
 bool IdentToCharset(StringView ident, int& charset);
@@ -115,6 +118,13 @@ public:
     void SetColor(TColor value) { Change(&TData::Color, value); }
     uint32_t Style() const { return FData->Style; }  // FontStyleBit of each
     void SetStyle(uint32_t value) { Change(&TData::Style, value); }
+    // Tenths of a degree counterclockwise, and what the font system is asked for.
+    int Orientation() const { return FData->Orientation; }
+    void SetOrientation(int value) { Change(&TData::Orientation, value); }
+    TFontPitch Pitch() const { return FData->Pitch; }
+    void SetPitch(TFontPitch value) { Change(&TData::Pitch, value); }
+    TFontQuality Quality() const { return FData->Quality; }
+    void SetQuality(TFontQuality value) { Change(&TData::Quality, value); }
     void Assign(TPersistent* Source) override;
 
 protected:
@@ -129,6 +139,9 @@ private:
         int Charset = 1;  // DEFAULT_CHARSET
         TColor Color = clWindowText;
         uint32_t Style = 0;
+        int Orientation = 0;
+        TFontPitch Pitch = TFontPitch::fpDefault;
+        TFontQuality Quality = TFontQuality::fqDefault;
     };
     // Fonts assigned from one another share their data until one of them changes: the
     // controls of a form take their parent's font, and most never change it.
@@ -214,6 +227,11 @@ public:
     // Writes the raster as an 8-bit RGB PNG; EFCreateError when the file can't be written.
     void SaveToPNG(const std::string& fileName) const;
     void Assign(TPersistent* Source) override;
+    // The bitmap as a form file stores it (a glyph, a menu item's bitmap): its size as 32
+    // bits, then a bitmap file. Setting it gives the raster the file's pixels, or raises
+    // EInvalidGraphic; the bytes are kept as read.
+    const TBytes& Data() const { return FData; }
+    void SetData(const TBytes& Value);
 
     // What changed since TakeChanges was last called, as a few rectangles on the raster, so
     // that a view shows just those. The canvas records everything it draws; code that
@@ -227,6 +245,7 @@ private:
     std::vector<uint32_t> FPixels;
     TCanvas* FCanvas;
     std::vector<TRect> FChanges;
+    TBytes FData;
 };
 
 QEV_EXCEPTION(EInvalidGraphic, Exception)

@@ -21,7 +21,26 @@ int TSizeLimits::Height(int Value) const
     return std::max(Value, MinHeight);
 }
 
+// The classes whose client areas the platforms lay out in a way of their own.
+enum class TContainer : uint8_t { Other, Form, Panel, GroupBox, ScrollBox, PageControl };
+
 namespace {
+
+
+// Which of them Control is (or is derived from): its class and those it derives from
+// compared with each, up to TWinControl.
+TContainer ContainerOf(const TControl& control)
+{
+    static const std::pair<TClass, TContainer> known[] = {
+        {TCustomForm::StaticClass(), TContainer::Form},        {TPanel::StaticClass(), TContainer::Panel},
+        {TGroupBox::StaticClass(), TContainer::GroupBox},      {TScrollBox::StaticClass(), TContainer::ScrollBox},
+        {TPageControl::StaticClass(), TContainer::PageControl}, {TWinControl::StaticClass(), TContainer::Other},
+    };
+    for (TClass cls = control.ClassType(); cls; cls = cls->ClassParent())
+        for (const auto& [c, kind] : known)
+            if (cls == c) return kind;
+    return TContainer::Other;
+}
 
 int CaptionHeight(const TControl& control)
 {
@@ -48,9 +67,12 @@ int PanelInset(const TPanel& panel)
            (panel.BevelInner() != TBevelCut::bvNone ? panel.BevelWidth() : 0);
 }
 
-TRect WholeClient(const TWinControl& control)
+TRect WholeClient(const TWinControl& control, TContainer kind)
 {
-    if (auto* form = dynamic_cast<const TCustomForm*>(&control)) return Rect(0, 0, form->ClientWidth(), form->ClientHeight());
+    if (kind == TContainer::Form) {
+        auto& form = static_cast<const TCustomForm&>(control);
+        return Rect(0, 0, form.ClientWidth(), form.ClientHeight());
+    }
     return Rect(0, 0, control.Width(), control.Height());
 }
 
@@ -58,33 +80,35 @@ TRect WholeClient(const TWinControl& control)
 
 class TVclLayout final : public TLayoutRules {
 public:
-    // A scroll box's border and a panel's single border are a sunken client edge, which the
-    // window's client area lies inside of; every other control's client area is all of it.
-    TRect ClientArea(const TWinControl& control) const override
-    {
-        TRect whole = WholeClient(control);
-        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 2);
-        if (auto* panel = dynamic_cast<const TPanel*>(&control); panel && panel->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 2);
-        return whole;
-    }
     bool FormSizeIsClientSize() const override { return false; }
     bool HasAnchorSides() const override { return false; }
     TRect PageArea(const TWinControl& pages) const override { return static_cast<const TPageControl&>(pages).DisplayRect(); }
 
 protected:
+    // A scroll box's border and a panel's single border are a sunken client edge, which the
+    // window's client area lies inside of; every other control's client area is all of it.
+    TRect ClientAreaOf(const TWinControl& control, TContainer kind) const override
+    {
+        TRect whole = WholeClient(control, kind);
+        if (kind == TContainer::ScrollBox && static_cast<const TScrollBox&>(control).BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        if (kind == TContainer::Panel && static_cast<const TPanel&>(control).BorderStyle() == TBorderStyle::bsSingle)
+            return Inset(whole, 2);
+        return whole;
+    }
     // A group box's children align below its caption's line and inside its etched frame; a
     // panel's inside its border and bevels; then inside the padding.
-    TRect AlignArea(const TWinControl& control) const override
+    TRect AlignAreaOf(const TWinControl& control, TContainer kind) const override
     {
-        TRect area = ClientArea(control);
+        TRect area = ClientAreaOf(control, kind);
         area = Rect(0, 0, area.Width(), area.Height());
-        if (auto* box = dynamic_cast<const TGroupBox*>(&control))
-            area = Rect(2, CaptionHeight(*box) + 2, std::max(2, area.Right - 2), std::max(CaptionHeight(*box) + 2, area.Bottom - 2));
-        else if (auto* panel = dynamic_cast<const TPanel*>(&control))
-            area = Inset(area, PanelInset(*panel));
-        return Inset(area, control.Padding());
+        if (kind == TContainer::GroupBox) {
+            const int top = CaptionHeight(control) + 2;
+            area = Rect(2, top, std::max(2, area.Right - 2), std::max(top, area.Bottom - 2));
+        } else if (kind == TContainer::Panel) {
+            area = Inset(area, PanelInset(static_cast<const TPanel&>(control)));
+        }
+        return control.PaddingPart() ? Inset(area, control.Padding()) : area;
     }
     TSpacing OwnSpace(const TControl& control) const override
     {
@@ -105,26 +129,6 @@ protected:
 // client area, the same on the left and right and at the bottom, the rest at the top.
 class TLclLayout final : public TLayoutRules {
 public:
-    TRect ClientArea(const TWinControl& control) const override
-    {
-        TRect whole = WholeClient(control);
-        if (control.HasFileFrame() && !dynamic_cast<const TCustomForm*>(&control)) {
-            const TPoint frame = control.FileFrame();
-            const int side = frame.X / 2, top = std::max(0, frame.Y - side), bottom = frame.Y - top;
-            return Rect(side, top, std::max(side, whole.Right - (frame.X - side)), std::max(top, whole.Bottom - bottom));
-        }
-        if (auto* box = dynamic_cast<const TGroupBox*>(&control)) {
-            int top = 6 + (box->Caption().empty() ? 0 : CaptionHeight(*box));
-            return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
-        }
-        if (auto* box = dynamic_cast<const TScrollBox*>(&control); box && box->BorderStyle() == TBorderStyle::bsSingle)
-            return Inset(whole, 1);
-        if (dynamic_cast<const TPageControl*>(&control)) {
-            int top = 12 + CaptionHeight(control);
-            return Rect(2, top, std::max(2, whole.Right - 2), std::max(top, whole.Bottom - 5));
-        }
-        return whole;
-    }
     bool FormSizeIsClientSize() const override { return true; }
     bool HasAnchorSides() const override { return true; }
     TRect PageArea(const TWinControl& pages) const override
@@ -134,11 +138,34 @@ public:
     }
 
 protected:
-    TRect AlignArea(const TWinControl& control) const override
+    TRect ClientAreaOf(const TWinControl& control, TContainer kind) const override
     {
-        TRect area = ClientArea(control);
+        TRect whole = WholeClient(control, kind);
+        if (kind == TContainer::Form) return whole;
+        if (control.HasFileFrame()) {
+            const TPoint frame = control.FileFrame();
+            const int side = frame.X / 2, top = std::max(0, frame.Y - side), bottom = frame.Y - top;
+            return Rect(side, top, std::max(side, whole.Right - (frame.X - side)), std::max(top, whole.Bottom - bottom));
+        }
+        switch (kind) {
+        case TContainer::GroupBox: {
+            int top = 6 + (control.Caption().empty() ? 0 : CaptionHeight(control));
+            return Rect(3, top, std::max(3, whole.Right - 3), std::max(top, whole.Bottom - 3));
+        }
+        case TContainer::ScrollBox:
+            return static_cast<const TScrollBox&>(control).BorderStyle() == TBorderStyle::bsSingle ? Inset(whole, 1) : whole;
+        case TContainer::PageControl: {
+            int top = 12 + CaptionHeight(control);
+            return Rect(2, top, std::max(2, whole.Right - 2), std::max(top, whole.Bottom - 5));
+        }
+        default: return whole;
+        }
+    }
+    TRect AlignAreaOf(const TWinControl& control, TContainer kind) const override
+    {
+        TRect area = ClientAreaOf(control, kind);
         area = Rect(0, 0, area.Width(), area.Height());
-        if (auto* panel = dynamic_cast<const TPanel*>(&control)) area = Inset(area, PanelInset(*panel));
+        if (kind == TContainer::Panel) area = Inset(area, PanelInset(static_cast<const TPanel&>(control)));
         return area;
     }
     TSpacing OwnSpace(const TControl& control) const override
@@ -148,11 +175,13 @@ protected:
     }
     TSpacing EdgeSpace(const TWinControl& parent) const override
     {
+        if (!parent.ChildSizingPart()) return {};
         TChildSizing c = parent.ChildSizing();
         return {c.LeftRightSpacing, c.TopBottomSpacing, c.LeftRightSpacing, c.TopBottomSpacing};
     }
     TPoint SiblingSpace(const TWinControl& parent) const override
     {
+        if (!parent.ChildSizingPart()) return {};
         TChildSizing c = parent.ChildSizing();
         return {c.HorizontalSpacing, c.VerticalSpacing};
     }
@@ -168,10 +197,11 @@ protected:
 class TLayoutEngine {
 public:
     TLayoutEngine(const TLayoutRules& rules, TWinControl& parent, const TControl* moved, const TRect& movedBounds)
-        : FRules(rules), FParent(parent), FMoved(moved), FMovedBounds(movedBounds), FOverlap(rules.SpacesOverlap()),
+        : FRules(rules), FParent(parent), FKind(ContainerOf(parent)), FMoved(moved), FMovedBounds(movedBounds),
+          FOverlap(rules.SpacesOverlap()),
           FSibling(rules.SiblingSpace(parent)), FEdge(rules.EdgeSpace(parent))
     {
-        TRect client = rules.ClientArea(parent);
+        TRect client = rules.ClientAreaOf(parent, FKind);
         FClientWidth = client.Width();
         FClientHeight = client.Height();
     }
@@ -224,19 +254,38 @@ private:
 
     // ---- Aligned children ----
 
+    // The edges in the platform's order, nearest each edge first: by the edge's side of each
+    // control's bounds, ties as the platform breaks them; a moved control goes first among
+    // those at its place near the top and left, last near the bottom and right. Then each
+    // alClient child takes what is left.
     void PlaceAligned(const std::vector<TControl*>& children)
     {
-        FArea = FRules.AlignArea(FParent);
+        FArea = FRules.AlignAreaOf(FParent, FKind);
         FPending = FEdge;
-        std::vector<TControl*> list;
-        for (TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight}) {
-            list.clear();
-            for (TControl* c : children)
-                if (c->FAlign == align && Shown(*c)) list.push_back(c);
-            if (list.empty()) continue;
-            Order(list, children, align);
-            for (TControl* c : list) PlaceAtEdge(*c, align);
+        struct TKeyed {
+            int Edge, Key;
+            long Rank;
+            TControl* Control;
+        };
+        std::vector<TKeyed> keyed;
+        keyed.reserve(children.size());
+        const bool laterFirst[] = {FRules.LaterFirstOnTies(true), FRules.LaterFirstOnTies(false)};
+        for (size_t i = 0; i < children.size(); ++i) {
+            TControl* c = children[i];
+            if (!c->IsAligned() || c->FAlign == TAlign::alClient || !Shown(*c)) continue;
+            const TAlign align = c->FAlign;
+            const bool near = align == TAlign::alTop || align == TAlign::alLeft;
+            const TRect r = Requested(*c);
+            const int key = align == TAlign::alTop ? r.Top : align == TAlign::alLeft ? r.Left : align == TAlign::alBottom ? -r.Bottom : -r.Right;
+            long rank = laterFirst[near ? 0 : 1] ? -long(i) : long(i);
+            if (c == FMoved) rank = near ? LONG_MIN : LONG_MAX;
+            keyed.push_back({int(align), key, rank, c});  // alTop, alBottom, alLeft, alRight: their order
         }
+        auto before = [](const TKeyed& a, const TKeyed& b) {
+            return a.Edge != b.Edge ? a.Edge < b.Edge : a.Key != b.Key ? a.Key < b.Key : a.Rank < b.Rank;
+        };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
+        for (const TKeyed& k : keyed) PlaceAtEdge(*k.Control, k.Control->FAlign);
         for (TControl* c : children)
             if (c->FAlign == TAlign::alClient && Shown(*c)) {
                 TSpacing own = FRules.OwnSpace(*c);
@@ -245,34 +294,6 @@ private:
                 int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
                 c->Place(left, top, right - left, bottom - top);
             }
-    }
-
-    // Nearest the edge first: by the edge's side of each control's bounds, ties as the
-    // platform breaks them; a moved control goes first among those at its place near the
-    // top and left, last near the bottom and right.
-    void Order(std::vector<TControl*>& list, const std::vector<TControl*>& children, TAlign align) const
-    {
-        const bool near = align == TAlign::alTop || align == TAlign::alLeft;
-        const bool laterFirst = FRules.LaterFirstOnTies(near);
-        struct TKeyed {
-            int Key;
-            long Rank;
-            TControl* Control;
-        };
-        std::vector<TKeyed> keyed;
-        keyed.reserve(list.size());
-        size_t index = 0;
-        for (TControl* c : list) {
-            while (children[index] != c) ++index;
-            TRect r = Requested(*c);
-            int key = align == TAlign::alTop ? r.Top : align == TAlign::alLeft ? r.Left : align == TAlign::alBottom ? -r.Bottom : -r.Right;
-            long rank = laterFirst ? -long(index) : long(index);
-            if (c == FMoved) rank = near ? LONG_MIN : LONG_MAX;
-            keyed.push_back({key, rank, c});
-        }
-        auto before = [](const TKeyed& a, const TKeyed& b) { return a.Key != b.Key ? a.Key < b.Key : a.Rank < b.Rank; };
-        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
-        for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].Control;
     }
 
     void PlaceAtEdge(TControl& c, TAlign align)
@@ -470,6 +491,7 @@ private:
 
     const TLayoutRules& FRules;
     TWinControl& FParent;
+    const TContainer FKind;
     const TControl* FMoved;
     TRect FMovedBounds;
     const bool FOverlap;
@@ -480,6 +502,11 @@ private:
     TSpacing FPending;
     std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 3 in a circle, 2 placed
 };
+
+TRect TLayoutRules::ClientArea(const TWinControl& Control) const
+{
+    return ClientAreaOf(Control, ContainerOf(Control));
+}
 
 void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const
 {

@@ -14,6 +14,7 @@
 
 class TControl;
 class TWinControl;
+enum class TContainer : uint8_t;
 
 // Space on each side: margins round a control, padding inside a container.
 struct TSpacing {
@@ -69,7 +70,7 @@ struct TChildSizing {
 class TLayoutRules {
 public:
     // Where Control's client area lies, in Control's coordinates.
-    virtual TRect ClientArea(const TWinControl& Control) const = 0;
+    TRect ClientArea(const TWinControl& Control) const;
     // Whether a form's Width and Height are its client size, the window's frame lying
     // outside them (the LCL), or its outer size (the VCL).
     virtual bool FormSizeIsClientSize() const = 0;
@@ -86,8 +87,10 @@ public:
 
 protected:
     ~TLayoutRules() = default;
-    // The part of the client area (in its coordinates) that aligned children share.
-    virtual TRect AlignArea(const TWinControl& Control) const = 0;
+    // ClientArea, and the part of it (in its coordinates) that aligned children share, of a
+    // control of Kind (the classes whose client areas are laid out in a way of their own).
+    virtual TRect ClientAreaOf(const TWinControl& Control, TContainer Kind) const = 0;
+    virtual TRect AlignAreaOf(const TWinControl& Control, TContainer Kind) const = 0;
     // The space a control keeps round itself when it is placed beside an edge or a sibling.
     virtual TSpacing OwnSpace(const TControl& Control) const = 0;
     // The least space between children and the edges of Parent's area, and between two

@@ -7,7 +7,10 @@
 #include <memory>
 
 QEV_ENUM(TComboBoxStyle, int, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
-QEV_ENUM(TScrollStyle, int, ssNone, ssHorizontal, ssVertical, ssBoth)
+QEV_ENUM(TListBoxStyle, int, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw)
+QEV_EVENT_NAME(TDrawItemEvent)
+QEV_EVENT_NAME(TMeasureItemEvent)
+QEV_EVENT_NAME(TGetColorsEvent)
 
 // A line of text with a drop-down list of Items. ItemIndex is −1 or an index of Items.
 class TComboBox : public TWinControl {
@@ -99,6 +102,10 @@ public:
     void SetScrollBars(TScrollStyle Value) { FScrollBars = Value; }
 
     TNotifyEvent OnChange;
+
+    // A memo's text is its lines: one that a designer names while they are its name (or,
+    // new, none) shows the new name as its one line.
+    void SetName(const String& Value) override;
 
 private:
     std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();

@@ -7,15 +7,23 @@
 // ---- TLabel ---------------------------------------------------------------------------
 
 QEV_ENUM_TYPEINFO(TTextLayout)
+QEV_ENUM_TYPEINFO(TEllipsisPosition)
+QEV_ENUM_TYPEINFO(TEchoMode)
+QEV_ENUM_TYPEINFO(TImageAlignment)
+QEV_ENUM_TYPEINFO(TCustomButtonStyle)
 
 QEV_DEFINE_CLASS(TLabel, TControl,
                  {Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment),
-                  Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption),
+                  StoredWhen(Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption), &TControl::CaptionStored),
                   Property(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), &TLabel::FocusControl,
                            &TLabel::SetFocusControl),
                   Property(u"Layout", &TLabel::Layout, &TLabel::SetLayout),
                   Property(u"Transparent", &TLabel::Transparent, &TLabel::SetTransparent),
-                  Property(u"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)})
+                  Property(u"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap),
+                  RareProperty(u"EllipsisPosition", TypeInfo<TEllipsisPosition>(), int64_t(TEllipsisPosition::epNone)),
+                  RareProperty(u"GlowSize", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OptimalFill", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowAccelChar", TypeInfoBoolean(), int64_t(1))})
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
@@ -37,7 +45,18 @@ QEV_DEFINE_CLASS(TEdit, TWinControl,
                   Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength),
                   Property(u"ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly),
                   Property(u"TextHint", &TEdit::TextHint, &TEdit::SetTextHint),
-                  Property(u"OnChange", &TEdit::OnChange)})
+                  Property(u"OnChange", &TEdit::OnChange),
+                  RareProperty(u"Alignment", TypeInfo<TAlignment>(), int64_t(TAlignment::taLeftJustify)),
+                  RareProperty(u"AutoSelect", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BorderStyle", TypeInfo<TBorderStyle>(), int64_t(TBorderStyle::bsSingle)),
+                  RareProperty(u"CanUndoSelText", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CharCase", TypeInfo<TEditCharCase>(), int64_t(TEditCharCase::ecNormal)),
+                  RareProperty(u"EchoMode", TypeInfo<TEchoMode>(), int64_t(TEchoMode::emNormal)),
+                  RareProperty(u"HideSelection", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"NumbersOnly", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OEMConvert", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"PasswordChar", TypeInfoChar(), int64_t(0)),
+                  RareProperty(u"OnSelect", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -132,16 +151,62 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 // ---- TButton --------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TButton, TWinControl,
-                 {Property(u"Caption", &TButton::Caption, &TButton::SetCaption),
+                 {StoredWhen(Property(u"Caption", &TButton::Caption, &TButton::SetCaption), &TControl::CaptionStored),
                   Property(u"Default", &TButton::Default, &TButton::SetDefault),
                   Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel),
-                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult)})
+                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult),
+                  RareProperty(u"CommandLinkHint", TypeInfoString(), String()),
+                  RareProperty(u"DisabledImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"DisabledImageName", TypeInfoString(), String()),
+                  RareProperty(u"DropDownMenu", TPopupMenu::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ElevationRequired", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"HotImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"HotImageName", TypeInfoString(), String()),
+                  RareProperty(u"ImageAlignment", TypeInfo<TImageAlignment>(), int64_t(TImageAlignment::iaLeft)),
+                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TButton::ImageIndex, &TButton::SetImageIndex),
+                             &TButton::ImageIndexStored),
+                  RareProperty(u"ImageName", TypeInfoString(), String()),
+                  Property(u"Images", &TButton::Images, &TButton::SetImages),
+                  RareProperty(u"PressedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"PressedImageName", TypeInfoString(), String()),
+                  RareProperty(u"SelectedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"SelectedImageName", TypeInfoString(), String()),
+                  RareProperty(u"Style", TypeInfo<TCustomButtonStyle>(), int64_t(TCustomButtonStyle::bsPushButton)),
+                  RareProperty(u"StylusHotImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnDropDownClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 75, 25);
     SetColor(clBtnFace);
     SetTabStop(true);
+}
+
+void TButton::SetImages(TCustomImageList* Value)
+{
+    if (Value == FImages) return;
+    FImages = Value;
+    FreeNotification(Value);
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TButton::SetImageIndex(int Value)
+{
+    if (Value == FImageIndex) return;
+    FImageIndex = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TButton::ImageIndexStored() const
+{
+    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
+}
+
+void TButton::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    TWinControl::ActionChange(Action, Reading);
+    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
 }
 
 void TButton::SetDefault(bool Value)

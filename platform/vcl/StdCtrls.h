@@ -4,6 +4,10 @@
 #include "vcl/Controls.h"
 
 QEV_ENUM(TTextLayout, int, tlTop, tlCenter, tlBottom)
+QEV_ENUM(TEllipsisPosition, int, epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis)
+QEV_ENUM(TEchoMode, int, emNormal, emNone, emPassword)
+QEV_ENUM(TImageAlignment, int, iaLeft, iaRight, iaTop, iaBottom, iaCenter)
+QEV_ENUM(TCustomButtonStyle, int, bsPushButton, bsCommandLink, bsSplitButton)
 
 // A text on its parent; it takes the parent's colour (a Transparent label shows what lies
 // beneath it instead). Alignment places the text across the label, Layout down it; with
@@ -97,12 +101,23 @@ public:
     void SetCancel(bool Value) { FCancel = Value; }
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    // The picture beside the caption: image ImageIndex of Images.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    bool ImageIndexStored() const;  // an action's is the action's to write
 
     void Click() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+protected:
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
 
 private:
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
+    int FImageIndex = -1;
+    TCustomImageList* FImages = nullptr;
 };

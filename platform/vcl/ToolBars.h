@@ -2,9 +2,17 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/ImgList.h"
 
 QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
          tbsWholeDropDown)
+
+QEV_ENUM(TEdgeBorder, int, ebLeft, ebTop, ebRight, ebBottom)
+PTypeInfo TypeInfoTEdgeBorders();
+QEV_ENUM(TEdgeStyle, int, esNone, esRaised, esLowered)
+QEV_ENUM(TTBDrawingStyle, int, dsNormal, dsGradient)
+QEV_EVENT_NAME(TTBCustomDrawEvent)
+QEV_EVENT_NAME(TTBCustomDrawBtnEvent)
 
 class TToolButton;
 
@@ -28,12 +36,16 @@ public:
     void SetList(bool Value) { FList = Value; }
     bool Wrapable() const { return FWrapable; }
     void SetWrapable(bool Value) { FWrapable = Value; }
+    // The pictures the buttons' ImageIndex picks from; nullptr when none.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value) { SetComponentReference(FImages, Value); }
 
 protected:
     void ControlInserted(TControl* Control) override;
 
 private:
     void SizeButton(TToolButton* Button) const;
+    TCustomImageList* FImages = nullptr;
     int FButtonWidth = 23, FButtonHeight = 22;
     bool FShowCaptions = false, FFlat = true, FList = false, FWrapable = true;
 };
@@ -53,7 +65,12 @@ public:
     bool Down() const { return FDown; }
     void SetDown(bool Value) { FDown = Value; }
 
+protected:
+    // An action gives its image too.
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
+
 private:
+    bool ImageIndexStored() const;
     TToolButtonStyle FStyle = TToolButtonStyle::tbsButton;
     int FImageIndex = -1;
     bool FDown = false;

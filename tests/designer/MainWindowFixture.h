@@ -4,6 +4,7 @@
 
 #include "DesignerTestApp.h"
 
+#include "designer/ComponentTree.h"
 #include "designer/DesignSurface.h"
 #include "designer/MainWindow.h"
 #include "designer/ObjectInspector.h"
@@ -11,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -107,13 +109,27 @@ protected:
     QString ValueText(const char* path) { return Inspector()->FindRow(QString::fromLatin1(path))->text(1); }
     // The colour of a pixel of the planner as the design surface shows it.
     QColor SurfacePixel(int x, int y) { return Window->Surface()->ComponentImage(Planner()).pixelColor(x, y); }
-    void SelectInList(const QString& text)
+    // The row of the component tree that begins with Text ("Planner1"), at whatever depth.
+    QTreeWidgetItem* TreeRow(const QString& text) const
     {
-        QList<QListWidgetItem*> found = Window->ComponentList()->findItems(text, Qt::MatchStartsWith);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        QListWidget* list = Window->ComponentList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+        QList<QTreeWidgetItem*> found = Window->ComponentTree()->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        EXPECT_EQ(found.size(), 1) << text.toStdString();
+        return found.value(0);
     }
+    // The names the tree shows, from the top down.
+    QStringList TreeNames() const
+    {
+        QStringList names;
+        for (QTreeWidgetItem* row : Window->ComponentTree()->Rows()) names << row->text(0).section(u':', 0, 0);
+        return names;
+    }
+    void ClickInTree(QTreeWidgetItem* row, Qt::KeyboardModifiers modifiers = {})
+    {
+        ASSERT_NE(row, nullptr);
+        TComponentTree* tree = Window->ComponentTree();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, tree->visualItemRect(row).center());
+    }
+    void SelectInList(const QString& text) { ClickInTree(TreeRow(text)); }
     // Answers the next message box with Button; returns its text through Text.
     std::unique_ptr<TNextModal> AnswerMessage(QMessageBox::StandardButton button, QString* text = nullptr)
     {

@@ -84,6 +84,16 @@ protected:
         Window = std::make_unique<TMainWindow>(QEV_BINARY_DIR "/bin/iw14qevplandedXE2.bpl");
         Window->OpenForm(FormFile.string());
         Window->show();
+        // These drags go by the pixel: snapping is off, as the View menu turns it off.
+        SetSnapping(false);
+    }
+    void SetSnapping(bool on)
+    {
+        for (const char* name : {"SnapToGridAction", "SnapToGuidesAction"}) {
+            auto* action = Window->findChild<QAction*>(name);
+            ASSERT_NE(action, nullptr) << name;
+            action->setChecked(on);
+        }
     }
     void TearDown() override
     {
@@ -92,6 +102,13 @@ protected:
     }
 
     TDesignSurface* Surface() const { return Window->Surface(); }
+    // The names of the steps the form can undo, the earliest first.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> steps;
+        for (const String& name : Window->Form().UndoNames()) steps.push_back(StringToUtf8(name));
+        return steps;
+    }
     TComponent* Component(const char16_t* name) const { return Window->Form().Root()->FindComponent(name); }
     TControl* Control(const char16_t* name) const { return As<TControl>(Component(name)); }
     QPoint Centre(const char16_t* name) const { return Surface()->ComponentRect(Component(name)).center(); }
@@ -112,7 +129,7 @@ protected:
     QStringList ListSelection() const
     {
         QStringList names;
-        for (QListWidgetItem* item : Window->ComponentList()->selectedItems()) names << item->text();
+        for (QTreeWidgetItem* item : Window->ComponentTree()->selectedItems()) names << item->text(0);
         names.sort();
         return names;
     }
@@ -173,10 +190,10 @@ TEST_F(DesignSurfaceTest, ClicksAndARubberBandSelectAsTheComponentListShows)
     EXPECT_EQ(ListSelection(), (QStringList{"Button1: TButton", "Button2: TButton"}));
 
     // Choosing in the list marks it on the surface; a click on the form selects the form.
-    QListWidget* list = Window->ComponentList();
-    QList<QListWidgetItem*> found = list->findItems("Panel1", Qt::MatchStartsWith);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    QTreeWidgetItem* panel = Window->ComponentTree()->ItemOf(Component(u"Panel1"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(Window->ComponentTree()->viewport(), Qt::LeftButton, {},
+                      Window->ComponentTree()->visualItemRect(panel).center());
     EXPECT_EQ(Surface()->Selection(), Selected({u"Panel1"}));
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, OnClient(150, 250));
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()});
@@ -188,12 +205,12 @@ TEST_F(DesignSurfaceTest, ClicksAndARubberBandSelectAsTheComponentListShows)
 
 TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
 {
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     Drag(Centre(u"Button1"), Centre(u"Button1") + QPoint(24, 8));
     EXPECT_EQ(Control(u"Button1")->Left(), 40);
     EXPECT_EQ(Control(u"Button1")->Top(), 24);
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Move Button1");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Move Button1");
     EXPECT_TRUE(Window->isWindowModified());
     EXPECT_EQ(Surface()->ComponentRect(Component(u"Button1")).topLeft(), OnClient(40, 24));
 
@@ -207,12 +224,12 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
     Drag(Centre(u"Button2"), Centre(u"Button2") + QPoint(-6, 10));
     EXPECT_EQ(Control(u"Button1")->BoundsRect().Left, 34);
     EXPECT_EQ(Control(u"Button2")->BoundsRect().Top, 66);
-    EXPECT_EQ(changes.back()[0].toString(), "Move 2 components");
+    EXPECT_EQ(Steps().back(), "Move 2 components");
 
     // A click that doesn't travel moves nothing and names no step.
-    qsizetype steps = changes.size();
+    size_t steps = Steps().size();
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button2"));
-    EXPECT_EQ(changes.size(), steps);
+    EXPECT_EQ(Steps().size(), steps);
     EXPECT_EQ(Control(u"Button2")->Left(), 10);
 
     // Undo puts them back where they were.
@@ -223,18 +240,18 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
 
 TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
 {
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     QPoint icon = Centre(u"Timer1");
     Drag(icon, icon + QPoint(8, -4));
     EXPECT_EQ(Surface()->ComponentRect(Component(u"Timer1")).translated(-Surface()->ClientOrigin()),
               QRect(48, 236, ComponentIconSize, ComponentIconSize));
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Move Timer1");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Move Timer1");
     Surface()->setFocus();
     QTest::keyClick(Surface(), Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(changes.size(), 1) << "an icon has no size to change";
+    EXPECT_EQ(Steps().size() - start, 1u) << "an icon has no size to change";
     QTest::keyClick(Surface(), Qt::Key_Down);
-    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(Steps().size() - start, 2u);
 
     std::string before = ReadFile(FormFile);
     ASSERT_TRUE(Window->Save());
@@ -243,14 +260,14 @@ TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsIts
 
 TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)
 {
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
     QRect r = Surface()->ComponentRect(Component(u"Button1"));
     QPoint bottomRight(r.left() + r.width(), r.top() + r.height());
     Drag(bottomRight, bottomRight + QPoint(10, 5));
     EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(16, 16, 101, 46));
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Size Button1");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Size Button1");
     // The top-left grip moves that corner and keeps the other.
     Drag(r.topLeft(), r.topLeft() + QPoint(-4, -6));
     EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(12, 10, 101, 46));
@@ -259,12 +276,15 @@ TEST_F(DesignSurfaceTest, AGripResizesAndTheArrowKeysMoveOrWithShiftResize)
     QTest::keyClick(Surface(), Qt::Key_Right);
     QTest::keyClick(Surface(), Qt::Key_Up);
     EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(13, 9, 102, 45));
-    EXPECT_EQ(changes.back()[0].toString(), "Move Button1");
+    EXPECT_EQ(Steps().back(), "Move Button1");
     QTest::keyClick(Surface(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(Surface(), Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(13, 9, 101, 46));
-    EXPECT_EQ(changes.back()[0].toString(), "Size Button1");
-    EXPECT_EQ(changes.size(), 6);
+    EXPECT_EQ(Steps().back(), "Size Button1");
+    // Keys pressed one after another make one step: two drags, the moves, the sizes.
+    EXPECT_EQ(Steps().size() - start, 4u);
+    Window->Undo();
+    EXPECT_EQ(Control(u"Button1")->BoundsRect(), Rect(13, 9, 102, 45));
 }
 
 TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
@@ -273,7 +293,7 @@ TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->Pick("TButton"));
     EXPECT_EQ(Surface()->PendingClass(), TButton::StaticClass());
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     QPoint panel = Surface()->ComponentRect(Component(u"Panel1")).topLeft();
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, panel + QPoint(10, 60));
 
@@ -281,12 +301,13 @@ TEST_F(DesignSurfaceTest, APickedClassIsAddedInsideTheContainerUnderTheClick)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Parent(), Control(u"Panel1"));
     EXPECT_EQ(added->BoundsRect(), Rect(10, 60, 85, 85));
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Add Button3");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Add Button3");
     EXPECT_EQ(Window->Selection(), Selected({u"Button3"}));
     EXPECT_EQ(Surface()->PendingClass(), nullptr);
     EXPECT_TRUE(palette->selectedItems().isEmpty());
-    EXPECT_EQ(Window->ComponentList()->findItems("Button3: TButton", Qt::MatchExactly).size(), 1);
+    ASSERT_NE(Window->ComponentTree()->ItemOf(Component(u"Button3")), nullptr);
+    EXPECT_EQ(Window->ComponentTree()->ItemOf(Component(u"Button3"))->parent(), Window->ComponentTree()->ItemOf(Component(u"Panel1")));
 
     // The next click selects again; the file gets the button inside the panel.
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Button1"));
@@ -365,11 +386,11 @@ TEST_F(DesignSurfaceTest, ACorpusFormShowsEachOfItsComponentsWhereTheFileSays)
     // Moving one with the mouse moves it in the file.
     TComponent* about = root->FindComponent(u"btnAbout");
     int left = As<TControl>(about)->Left();
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     Drag(Surface()->ComponentRect(about).center(), Surface()->ComponentRect(about).center() + QPoint(16, 0));
     EXPECT_EQ(As<TControl>(about)->Left(), left + 16);
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Move btnAbout");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Move btnAbout");
 }
 
 TEST_F(DesignSurfaceTest, PasteGoesIntoTheSelectedContainerAndBesideAnOriginalItWouldHide)
@@ -385,7 +406,7 @@ TEST_F(DesignSurfaceTest, PasteGoesIntoTheSelectedContainerAndBesideAnOriginalIt
         {u"Button1", u"Panel1", u"Button3", u"Panel1", {16, 16, 91, 41}},      // in another parent: where it was
         {u"Inner", u"Panel1", u"Inner1", u"Panel1", {158, 18, 233, 43}},      // on its original: moved aside
         {u"Button1", u"Button2", u"Button4", u"Form1", {24, 24, 99, 49}},      // no container selected: the form
-        {u"Button1", nullptr, u"Button5", u"Form1", {24, 24, 99, 49}},
+        {u"Button1", nullptr, u"Button5", u"Form1", {32, 32, 107, 57}},       // a free spot again
     };
     for (const Case& c : cases) {
         Window->Select(Selected({c.Copied}));
@@ -554,29 +575,32 @@ TEST_F(DesignSurfaceTest, AlignedControlsAreDrawnAndSizedWhereTheirParentPlacesT
     ASSERT_TRUE(Window->Save());
     EXPECT_EQ(ReadFile(file), AlignedForm);
 
-    // The form grows: the widths that the layout gives anew are written, what it left as
-    // it was after reading keeps the file's text; undone, the file is as it was.
+    // The form grows; undone, the file is as it was. Made again, the widths that the layout
+    // gives anew are written, what it left as it was after reading keeps the file's text.
     QRect frame = Surface()->ComponentRect(Window->Form().Root());
     QPoint edge(frame.right(), frame.center().y());
     Drag(edge, edge + QPoint(40, 0));
+    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 440, 239));
+    Window->Undo();
+    EXPECT_EQ(Window->Form().Document()->Text(), AlignedForm);
+    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));
+    Window->Redo();
     EXPECT_EQ(placed(u"Body"), QRect(0, 41, 440, 239));
     EXPECT_EQ(ChangedLines(AlignedForm, Window->Form().Document()->Text()),
               (std::vector<std::string>{"  ClientWidth = 440\r", "    Width = 440\r", "    Width = 440\r", "    Width = 440\r",
                                         "      Left = 379\r"}));
     Window->Undo();
-    EXPECT_EQ(Window->Form().Document()->Text(), AlignedForm);
-    EXPECT_EQ(placed(u"Body"), QRect(0, 41, 400, 239));
 
     // The bar sizes by its bottom edge alone; the rest follows it. Its corner and a drag
     // on the client panel change nothing.
-    QSignalSpy changes(Surface(), &TDesignSurface::ComponentsChanged);
+    const size_t start = Steps().size();
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, Centre(u"Bar"));
     QRect bar = Surface()->ComponentRect(Component(u"Bar"));
     Drag(QPoint(bar.center().x(), bar.bottom() + 1), QPoint(bar.center().x() + 30, bar.bottom() + 11));
     EXPECT_EQ(placed(u"Bar"), QRect(0, 0, 400, 51));
     EXPECT_EQ(placed(u"Body"), QRect(0, 51, 400, 229));
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0][0].toString(), "Size Bar");
+    ASSERT_EQ(Steps().size() - start, 1u);
+    EXPECT_EQ(Steps()[start], "Size Bar");
     bar = Surface()->ComponentRect(Component(u"Bar"));
     Drag(QPoint(bar.right() + 1, bar.bottom() + 1), QPoint(bar.right() - 50, bar.bottom() + 20));
     Drag(Centre(u"Bar"), Centre(u"Bar") + QPoint(20, 20));
@@ -587,7 +611,7 @@ TEST_F(DesignSurfaceTest, AlignedControlsAreDrawnAndSizedWhereTheirParentPlacesT
     Drag(OnClient(300, 200), OnClient(330, 230));
     EXPECT_EQ(placed(u"Bar"), QRect(0, 0, 400, 51));
     EXPECT_EQ(placed(u"Body"), QRect(0, 51, 400, 229));
-    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(Steps().size() - start, 1u);
 }
 
 }  // namespace

@@ -41,12 +41,6 @@ struct TKeyFieldEditorRegistered {
     static void* Module() { return FindHInstance(reinterpret_cast<const void*>(&TKeyFieldEditorRegistered::Module)); }
 };
 
-QStringList ListedNames(QListWidget* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text().section(u':', 0, 0);
-    return names;
-}
 
 TEST_F(EditingTest, TheEditMenuNamesEachStepItWouldUndoOrRedo)
 {
@@ -91,11 +85,11 @@ TEST_F(EditingTest, AMoveOnTheSurfaceIsAStepNamedAfterTheComponent)
 TEST_F(EditingTest, ACollectionEditorsAddIsAStepOfItsOwn)
 {
     // A double-click in the component list runs the component editor, as on the surface.
-    QListWidget* list = Window->ComponentList();
-    QListWidgetItem* planner = list->findItems("Planner1", Qt::MatchStartsWith).value(0);
+    TComponentTree* tree = Window->ComponentTree();
+    QTreeWidgetItem* planner = TreeRow("Planner1");
     ASSERT_NE(planner, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    QPoint at = list->viewport()->mapTo(Window.get(), list->visualItemRect(planner).center());
+    QPoint at = tree->viewport()->mapTo(Window.get(), tree->visualItemRect(planner).center());
     QTest::mouseDClick(Window->windowHandle(), Qt::LeftButton, {}, at);
     ASSERT_NE(Window->ItemsEditor(), nullptr);
     QTest::mouseClick(Window->ItemsEditor()->AddButton(), Qt::LeftButton);
@@ -107,15 +101,15 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
 {
     SelectInList("Planner1");
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    QListWidget* list = Window->ComponentList();
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    TComponentTree* tree = Window->ComponentTree();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith("object Planner1: TKAVWebPlanner\n")) << copied.toStdString();
     EXPECT_TRUE(copied.contains("Header.Caption = 'Rooms'")) << copied.toStdString();
     EXPECT_FALSE(Window->isWindowModified());
 
-    QTest::keyClick(Window->ComponentList(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
     TComponent* root = Window->Form().Root();
     auto* copy = Is<TKAVCustomWebPlanner>(root->FindComponent(u"Planner2"));
     ASSERT_NE(copy, nullptr);
@@ -123,8 +117,7 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
     EXPECT_EQ(copy->Items()->Count(), 3);
     EXPECT_EQ(Window->Selection(), TDesignerSelections{copy});
     EXPECT_EQ(Window->UndoAction()->text(), "&Undo Paste Planner2");
-    EXPECT_EQ(ListedNames(Window->ComponentList()),
-              (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
+    EXPECT_EQ(TreeNames(), (QStringList{"PlannerForm", "Planner1", "ItemSource1", "DataSource1", "Appointments", "Planner2"}));
 
     // Saved, the file keeps every line it had and gains the copy before the form's end, beside
     // its original rather than hiding it.
@@ -132,7 +125,7 @@ TEST_F(EditingTest, CopyPutsFormTextOnTheClipboardAndPasteAddsACopyUnderAFreeNam
     std::string saved = ReadFile(Folder / "pasted.dfm");
     size_t end = Original.rfind("end");
     EXPECT_EQ(saved.substr(0, end), Original.substr(0, end));
-    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 24\r\n    Top = 24\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n  object Planner2: TKAVWebPlanner\r\n    Left = 24\r\n    Top = 24\r\n"), std::string::npos) << saved.substr(end - 200);
 
     Window->Undo();
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"Planner2"), nullptr);
@@ -168,31 +161,31 @@ TEST_F(EditingTest, DeleteKeyOnTheListDeletesButInTheInspectorEditsText)
     EXPECT_NE(Window->Form().Root()->FindComponent(u"Planner1"), nullptr);
 
     SelectInList("DataSource1");
-    Window->ComponentList()->setFocus();
-    QTest::keyClick(Window->ComponentList(), Qt::Key_Delete);
+    Window->ComponentTree()->setFocus();
+    QTest::keyClick(Window->ComponentTree(), Qt::Key_Delete);
     EXPECT_EQ(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
-    EXPECT_FALSE(ListedNames(Window->ComponentList()).contains("DataSource1"));
+    EXPECT_FALSE(TreeNames().contains("DataSource1"));
     Window->Undo();
     EXPECT_NE(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
 }
 
 TEST_F(EditingTest, PastedNamesAreFreeAndReferencesAmongThemFollow)
 {
-    const std::string form =
-        "object F: TForm\r\n  object A1: TDataSource\r\n  end\r\n  object B: TSQLiteDataSet\r\n  end\r\nend\r\n";
-    const std::string clipboard =
-        "object A1: TDataSource\n  DataSet = B\nend\nobject B: TSQLiteDataSet\nend\nobject C7: TDataSource\n  DataSet = A1\nend\n";
-    std::vector<String> pasted;
-    TFormFile result = TFormFile::Parse(PasteComponentsText(form, clipboard, pasted));
-    EXPECT_EQ(pasted, (std::vector<String>{u"A2", u"B1", u"C7"}));
-    ASSERT_EQ(result.Root.Children.size(), 5u);
-    EXPECT_EQ(result.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"B1");
-    EXPECT_EQ(result.Root.Children[4]->FindProperty(u"DataSet")->Value.Str(), u"A2");
+    const std::string clipboard = "object DataSource1: TDataSource\n  DataSet = Appointments\nend\n"
+                                  "object Appointments: TSQLiteDataSet\nend\n"
+                                  "object Other7: TDataSource\n  DataSet = DataSource1\nend\n";
+    TComponent* root = Window->Form().Root();
+    TFormFile pasted = PastedObjects(clipboard, root, root, nullptr);
+    std::vector<String> names;
+    for (const auto& object : pasted.Root.Children) names.push_back(object->Name());
+    EXPECT_EQ(names, (std::vector<String>{u"DataSource2", u"Appointments1", u"Other7"}));
+    EXPECT_EQ(pasted.Root.Children[0]->FindProperty(u"DataSet")->Value.Str(), u"Appointments1");
+    EXPECT_EQ(pasted.Root.Children[2]->FindProperty(u"DataSet")->Value.Str(), u"DataSource2");
 
     const std::string notForms[] = {"", "hello", "object X: TForm\n"};
     for (const std::string& text : notForms) {
         try {
-            PasteComponentsText(form, text, pasted);
+            PastedObjects(text, root, root, nullptr);
             ADD_FAILURE() << text;
         } catch (const EReadError& e) {
             EXPECT_EQ(e.Message(), u"The clipboard holds no components");

@@ -307,3 +307,25 @@ TEST_F(FilesTest, ABinaryFormOpensTakesEditsAndPastesAndStaysBinary)
     ASSERT_TRUE(Window->Save());
     EXPECT_EQ(ReadFile(file), binary);
 }
+
+TEST_F(FilesTest, AnInheritedFormShowsItsAncestorsComponentsAndSavesOnlyItsChanges)
+{
+    // The form alone, its ancestor in a folder that only the unit paths name.
+    const fs::path data = fs::path(QEV_SOURCE_DIR) / "tests" / "data" / "host" / "inheritance";
+    const fs::path form = Folder / "project" / "forms" / "MainForm.dfm";
+    fs::create_directories(form.parent_path());
+    fs::copy_file(data / "app" / "MainForm.dfm", form);
+    fs::copy_file(data / "app" / "MainForm.pas", form.parent_path() / "MainForm.pas");
+    fs::copy(data / "base", Folder / "library", fs::copy_options::recursive);
+    Window->SetUnitPaths({QString::fromStdString((Folder / "library").string())});
+    Window->OpenForm(form.string());
+    for (const char* name : {"MainForm", "Button1", "Label1", "Edit1"}) EXPECT_TRUE(TreeNames().contains(name)) << name;
+    SelectInList("Label1");
+    Type("Caption", "Surname");
+    ASSERT_TRUE(Window->Save());
+    std::string expected = ReadFile(data / "app" / "MainForm.dfm");
+    expected.insert(expected.find("  object Edit1"), "  inherited Label1: TLabel\r\n    Caption = 'Surname'\r\n  end\r\n");
+    EXPECT_EQ(ReadFile(form), expected);
+    EXPECT_EQ(ReadFile(Folder / "library" / "BaseForm.dfm"), ReadFile(data / "base" / "BaseForm.dfm"));
+    Window->SetUnitPaths({});
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -197,6 +198,7 @@ TEST(FormPainter, ACorpusFormShowsItsMainMenu)
 {
     std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Source__UsesWizard__CnUsesInitTreeFrm.dfm";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();  // as the hosts do: the menu and its items are the platform's
     std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
     TFormPicture picture = PaintForm(document->Root(), document.get());
     EXPECT_EQ(picture.Client.Height(), 571);
@@ -208,6 +210,22 @@ TEST(FormPainter, ACorpusFormShowsItsMainMenu)
     for (const char16_t* caption : {u"File", u"Edit", u"Search", u"Help"}) width += FontTextWidth(menuFont, caption) + 2 * MenuItemPadding;
     EXPECT_GT(ink.back(), picture.Client.Left + width - 3 * MenuItemPadding);
     EXPECT_LE(ink.back(), picture.Client.Left + width - MenuItemPadding + 1);
+}
+
+// A real tool bar whose buttons follow actions shows the actions' images of its image list.
+TEST(FormPainter, ACorpusToolBarShowsItsImages)
+{
+    std::filesystem::path file = CorpusDir() / "cnpack__cnwizards__Tool__CnDebugViewer__CnViewMain.dfm";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << NoCorpusMessage();
+    RegisterVclClasses();
+    std::unique_ptr<TFormDocument> document = TFormDocument::Open(file.string());
+    TFormPicture picture = PaintForm(document->Root(), document.get());
+    const TFormPlace* bar = picture.PlaceOf(document->Root()->FindComponent(u"tlbMain"));
+    ASSERT_NE(bar, nullptr);
+    std::set<TColor> colours;
+    for (int y = bar->Shown.Top; y < bar->Shown.Bottom; ++y)
+        for (int x = bar->Shown.Left; x < bar->Shown.Right; ++x) colours.insert(PixelAt(picture, x, y));
+    EXPECT_GT(colours.size(), 20u) << "the images' colours, not only the bar's face and frames";
 }
 
 // A picture's data is its class name, then the graphic's file, with the 4-byte count of its
@@ -291,4 +309,26 @@ TEST(FormPainter, HugeAndDeeplyNestedPlacesAreDrawnAsFarAsTheyShow)
     EXPECT_EQ(far->Shown.Right, far->Shown.Left) << "nothing of it shows";
     // The outer panel covers the client area: its face is everywhere inside it.
     EXPECT_EQ(PixelAt(picture, picture.Client.Left + 150, picture.Client.Top + 100), ColorToRGB(clBtnFace));
+}
+
+TEST(FormPainter, ChildrenLieInTheirParentsClientAreaAsTheFilesPlatformPlacesIt)
+{
+    const std::string text = "object F: TForm\n  Width = 300\n  Height = 200\n"
+                             "  object Box: TGroupBox\n    Left = 10\n    Height = 120\n    Top = 10\n    Width = 200\n"
+                             "    Caption = 'Box'\n    ClientHeight = 102\n    ClientWidth = 196\n"
+                             "    object B: TButton\n      Left = 5\n      Height = 25\n      Top = 5\n      Width = 75\n"
+                             "    end\n  end\nend\n";
+    // An .lfm child counts from the client area inside the frame its designer drew round
+    // it; a .dfm child from the group box's corner.
+    const std::tuple<const char*, int, int> cases[] = {{"box.lfm", 2 + 5, 16 + 5}, {"box.dfm", 5, 5}};
+    for (const auto& [name, dx, dy] : cases) {
+        RegisterVclClasses();
+        std::unique_ptr<TFormDocument> document = TFormDocument::FromText(text, name);
+        TFormPicture picture = PaintForm(document->Root(), document.get());
+        const TFormPlace* box = picture.PlaceOf(document->Root()->FindComponent(u"Box"));
+        const TFormPlace* button = picture.PlaceOf(document->Root()->FindComponent(u"B"));
+        ASSERT_TRUE(box && button) << name;
+        EXPECT_EQ(button->Bounds.Left - box->Bounds.Left, dx) << name;
+        EXPECT_EQ(button->Bounds.Top - box->Bounds.Top, dy) << name;
+    }
 }

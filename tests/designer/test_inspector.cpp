@@ -158,11 +158,12 @@ TEST_F(InspectorTest, TheFilterShowsTheRowsAndSubPropertiesWhoseNameHasTheText)
     EXPECT_FALSE(header->isExpanded());
     EXPECT_EQ(ShownRows(inspector, header).size(), header->childCount());
 
-    // It stays for another selection: the form's Name, and its Font opened to Font.Name.
+    // It stays for another selection: the form's Name and ImeName, and its Font opened to
+    // Font.Name.
     Window->InspectorFilter()->clear();
     QTest::keyClicks(Window->InspectorFilter(), "name");
     SelectInList("PlannerForm");
-    EXPECT_EQ(ShownRows(inspector), (QStringList{"Font", "Name"}));
+    EXPECT_EQ(ShownRows(inspector), (QStringList{"Font", "ImeName", "Name"}));
     QTreeWidgetItem* font = RowNamed(inspector, "Font");
     EXPECT_TRUE(font->isExpanded());
     EXPECT_EQ(ShownRows(inspector, font), QStringList{"Name"});

@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "designer/ItemsEditorWindow.h"
-#include "designer/PlannerPainter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,10 +18,10 @@ using MainWindowTest = MainWindowFixture;
 
 TEST_F(MainWindowTest, OpensTheFormWithItsComponentsOnTheSurface)
 {
-    QStringList names;
-    for (int i = 0; i < Window->ComponentList()->count(); ++i) names << Window->ComponentList()->item(i)->text();
-    EXPECT_EQ(names, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
-                                  "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
+    QStringList rows;
+    for (QTreeWidgetItem* row : Window->ComponentTree()->Rows()) rows << row->text(0);
+    EXPECT_EQ(rows, (QStringList{"PlannerForm: TIWAppForm", "Planner1: TKAVWebPlanner", "ItemSource1: TKAVDBItemSource",
+                                 "DataSource1: TDataSource", "Appointments: TSQLiteDataSet"}));
     ASSERT_EQ(Window->Selection(), TDesignerSelections{Planner()});
     // Where the file puts it: Left and Top count from the form's client area.
     EXPECT_EQ(Window->Surface()->ComponentRect(Planner()).translated(-Window->Surface()->ClientOrigin()), QRect(16, 16, 760, 500));
@@ -153,11 +152,8 @@ TEST_F(MainWindowTest, SeveralSelectedShowWhatTheyShareAndEditTogether)
     std::ofstream(FormFile, std::ios::binary) << text;
     Window->OpenForm(FormFile.string());
 
-    QListWidget* list = Window->ComponentList();
     SelectInList("Planner1");
-    QListWidgetItem* other = list->findItems("Planner2", Qt::MatchStartsWith).value(0);
-    ASSERT_NE(other, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(other).center());
+    ClickInTree(TreeRow("Planner2"), Qt::ControlModifier);
     ASSERT_EQ(Window->Selection().size(), 2u);
     EXPECT_EQ(ValueText("Header.Color"), "");
     EXPECT_EQ(ValueText("Header.Height"), "28");
@@ -251,10 +247,11 @@ TEST_F(MainWindowTest, BackgroundFromTheFileDialogIsDrawnSavedAndReadBack)
     TIPicture expected;
     expected.LoadFromFile(Utf8ToString(picture.string()));
     EXPECT_EQ(Planner()->Background()->Data(), expected.Data());
-    // The planner shows it: the grid's first pixel is the picture's first (no band there).
-    TPlannerLayout layout = LayoutPlanner(Planner(), 760, 500);
+    // The planner shows it: the grid's first pixel, below the header and beside the side
+    // bar, is the picture's first (no band there).
     uint32_t first = expected.Pixels()[0];
-    EXPECT_EQ(SurfacePixel(layout.Grid.Left, layout.Grid.Top), QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF));
+    EXPECT_EQ(SurfacePixel(Planner()->SideBar()->Width(), Planner()->Header()->Height()),
+              QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF));
 
     ASSERT_TRUE(Window->Save());
     Window->OpenForm(FormFile.string());

@@ -151,6 +151,21 @@ protected:
 };
 QEV_DEFINE_CLASS(TStopEditor, TDefaultEditor)
 
+class TWidgetAdapter : public TDesignAdapter {
+    QEV_DECLARE_CLASS(TWidgetAdapter)
+};
+QEV_DEFINE_CLASS(TWidgetAdapter, TDesignAdapter)
+
+class TLaterWidgetAdapter : public TDesignAdapter {
+    QEV_DECLARE_CLASS(TLaterWidgetAdapter)
+};
+QEV_DEFINE_CLASS(TLaterWidgetAdapter, TDesignAdapter)
+
+class TBigWidgetAdapter : public TDesignAdapter {
+    QEV_DECLARE_CLASS(TBigWidgetAdapter)
+};
+QEV_DEFINE_CLASS(TBigWidgetAdapter, TDesignAdapter)
+
 void* ThisModule()
 {
     return FindHInstance(reinterpret_cast<const void*>(&ThisModule));
@@ -158,7 +173,11 @@ void* ThisModule()
 
 class Editors : public ::testing::Test {
 protected:
-    void TearDown() override { UnregisterModuleEditors(ThisModule()); }
+    void TearDown() override
+    {
+        UnregisterModuleEditors(ThisModule());
+        UnregisterModuleAdapters(ThisModule());
+    }
     TRegistrationScope scope{ThisModule()};  // what a test registers is this module's
 
     // The editor of Name on the widget, or nothing when the inspector shows no such property.
@@ -243,6 +262,38 @@ TEST_F(Editors, RegistrationsRememberTheirModuleAndGoWithIt)
     EXPECT_THROW(RegisterComponentEditor(TWidget::StaticClass(), TNamedEditor::StaticClass()), EPropertyError);
     EXPECT_THROW(RegisterPropertyEditor(nullptr, TWidget::StaticClass(), u"", TNamedEditor::StaticClass()),
                  EPropertyError);
+}
+
+TEST_F(Editors, ADesignAdapterServesTheNearestClassAndGoesWithItsModule)
+{
+    TBigWidget big;
+    TComponent plain;
+    EXPECT_EQ(FindDesignAdapter(w), nullptr);
+    RegisterDesignAdapter(TWidget::StaticClass(), TWidgetAdapter::StaticClass());
+    RegisterDesignAdapter(TBigWidget::StaticClass(), TBigWidgetAdapter::StaticClass());
+    RegisterDesignAdapter(TWidget::StaticClass(), TLaterWidgetAdapter::StaticClass());
+    struct Case {
+        const TComponent* Component;
+        TClass Expected;  // nullptr: none
+    } cases[] = {
+        {w, TLaterWidgetAdapter::StaticClass()},  // of one class, the later registration
+        {&big, TBigWidgetAdapter::StaticClass()},  // the nearer class
+        {&plain, nullptr},                         // an ancestor has none
+    };
+    for (const Case& c : cases) {
+        TDesignAdapter* adapter = FindDesignAdapter(c.Component);
+        EXPECT_EQ(adapter ? adapter->ClassType() : nullptr, c.Expected) << StringToUtf8(c.Component->ClassName());
+    }
+    // The defaults say the component has nothing for the designer.
+    TRect bounds;
+    EXPECT_FALSE(FindDesignAdapter(w)->GetBounds(w, bounds));
+    EXPECT_EQ(FindDesignAdapter(w)->Paint(w), nullptr);
+    EXPECT_FALSE(FindDesignAdapter(w)->SelectedFirst(w));
+    EXPECT_THROW(RegisterDesignAdapter(TWidget::StaticClass(), TNamedEditor::StaticClass()), EPropertyError);
+
+    UnregisterModuleAdapters(ThisModule());
+    EXPECT_EQ(FindDesignAdapter(w), nullptr);
+    EXPECT_EQ(FindDesignAdapter(&big), nullptr);
 }
 
 TEST_F(Editors, HostDefaultsByTypeAndWhatTheInspectorShows)

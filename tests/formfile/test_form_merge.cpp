@@ -1,14 +1,16 @@
 #include "CorpusFiles.h"
 #include "host/ShellRun.h"
-#include "rtl/SysUtils.h"
 #include "formfile/FormMatch.h"
 #include "formfile/FormMerge.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -84,6 +86,11 @@ TEST(FormMerge, ChangesToDifferentThingsMergeCleanly)
         {"a rename keeps the other side's edit",  //
          Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), Replace(Base, "      Left = 96\n", "      Left = 100\n"),
          Replace(Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), "      Left = 96\n", "      Left = 100\n")},
+        {"a reference by the old name follows a rename",  //
+         Replace(Base, "object Button2: TButton", "object btnCancel: TButton"),
+         Replace(Base, "  Left = 10\n", "  Left = 10\n  ActiveControl = Button2\n"),
+         Replace(Replace(Base, "object Button2: TButton", "object btnCancel: TButton"), "  Left = 10\n",
+                 "  Left = 10\n  ActiveControl = btnCancel\n")},
         {"a removal and an edit elsewhere",  //
          Replace(Base, "  object Panel2: TPanel\n    Top = 50\n    Anchors = [akLeft, akTop]\n  end\n", ""),
          Replace(Base, "  Left = 10\n", "  Left = 11\n"),
@@ -224,6 +231,52 @@ TEST(FormMerge, KeepsOursLineBreaksAndTakesTheirsBytes)
     const TFormMergeResult r = Merge(crlf(Base), ours, theirs);
     EXPECT_TRUE(r.Conflicts.empty());
     EXPECT_EQ(r.Text, crlf(Replace(Replace(Base, "  Left = 10\n", "  Left = 12\n"), "    Top = 50\n", "    Top = 50\n    Caption = #1055#1088'x'\n")));
+}
+
+TEST(FormMerge, RefusesSidesWhoseTextIsInTwoEncodings)
+{
+    // Ours' new caption in UTF-8, theirs' in a code page: one would read as something else.
+    const std::string ours = Replace(Base, "'Main'", "'Caf\xC3\xA9'"), theirs = Replace(Base, "'OK'", "'Caf\xE9'");
+    EXPECT_THROW(Merge(Base, ours, theirs), EReadError);
+    // Beyond ASCII on one side only, the result is in that side's encoding.
+    const TFormMergeResult r = Merge(Base, Replace(Base, "  Left = 10\n", "  Left = 11\n"), theirs);
+    EXPECT_TRUE(r.Conflicts.empty());
+    EXPECT_FALSE(TFormFile::Parse(r.Text).Utf8);
+}
+
+TEST(FormMerge, ABinaryFormsResultIsBinaryAndKeepsItsBytes)
+{
+    // A stream without the resource header, which a conversion from text would add.
+    std::string stream = TFormFile::Parse(Base).TextAs(TFormFormat::ffBinary);
+    stream.erase(0, stream.find("TPF0"));
+    auto edited = [&](const std::function<void(TFormFile&)>& edit) {
+        TFormFile tree = TFormFile::Parse(stream);
+        edit(tree);
+        return tree.Text();
+    };
+    auto caption = [](TFormFile& f) { f.Root.FindChild(u"Panel1")->FindChild(u"Button1")->FindProperty(u"Caption")->SetValue(TFormValue::FromString(u"Go")); };
+    auto top = [](TFormFile& f) { f.Root.FindChild(u"Panel2")->FindProperty(u"Top")->SetValue(TFormValue::FromInteger(60)); };
+    auto added = [](TFormFile& f) {
+        auto label = std::make_unique<TFormObject>();
+        label->SetName(u"Label1");
+        label->SetClassName(u"TLabel");
+        f.Root.Children.push_back(std::move(label));
+    };
+    const TFormFile base = TFormFile::Parse(stream);
+    const TFormFile ours = TFormFile::Parse(edited(caption));
+    const TFormFile theirs = TFormFile::Parse(edited([&](TFormFile& f) { top(f), added(f); }));
+    const TFormMergeResult r = MergeForms(&base, ours, theirs);
+    EXPECT_TRUE(r.Conflicts.empty());
+    EXPECT_EQ(r.Text, edited([&](TFormFile& f) { caption(f), top(f), added(f); }));
+
+    // A conflict is text, marked for a person to resolve.
+    const TFormFile other = TFormFile::Parse(edited([](TFormFile& f) {
+        f.Root.FindChild(u"Panel1")->FindChild(u"Button1")->FindProperty(u"Caption")->SetValue(TFormValue::FromString(u"Stop"));
+    }));
+    const TFormMergeResult conflicted = MergeForms(&base, ours, other);
+    ASSERT_EQ(conflicted.Conflicts.size(), 1u);
+    EXPECT_NE(conflicted.Text.find("<<<<<<< ours\r\n      Caption = 'Go'\r\n=======\r\n      Caption = 'Stop'\r\n>>>>>>> theirs"),
+              std::string::npos);
 }
 
 TEST(FormMerge, OneSideAloneOrBothAlikeGiveThatSideByteForByte)

@@ -28,7 +28,7 @@ TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
         SCOPED_TRACE(file);
         session.OpenForm(file);
         std::vector<TComponent*> components = session.Components();
-        ASSERT_EQ(components.size(), CountObjects(session.Form()->Tree().Root));
+        ASSERT_EQ(components.size(), CountObjects(session.Form().Document()->Tree().Root));
         objects += components.size();
         for (TComponent* c : components) {
             if (c->Name().empty()) continue;

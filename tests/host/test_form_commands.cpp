@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 const std::string formText =
     "object MainForm: TMainForm\r\n"
     "  Caption = 'Main'\r\n"
-    "  OnCloseQuery = FormCloseQuery\r\n"
+    "  OnSkinChanged = FormSkinChanged\r\n"
     "  object pnlLeft: TThirdPartyPanel\r\n"
     "    Left = 0\r\n"
     "    Width = 185\r\n"
@@ -79,7 +79,7 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
     Result all = Run({"inspect", form});
     EXPECT_EQ(all.status, 0) << all.err;
     for (const char* line : {"MainForm.Caption\tstring\tTStringProperty\t[paMultiSelect,paRevertable]\tMain\n",
-                             "MainForm.OnCloseQuery\tTKeptText\tTStringProperty\t",
+                             "MainForm.OnSkinChanged\tTKeptText\tTStringProperty\t",
                              "pnlLeft.Width\tInteger\t", "pnlLeft.BevelOuter\tTKeptText\tTStringProperty\t",
                              "Planner1.Height\tInteger\t", "tmrRefresh.Interval\tTKeptText\tTStringProperty\t",
                              "tmrRefresh.OnTimer\tTKeptText\tTStringProperty\t"})
@@ -91,7 +91,7 @@ TEST_F(FormCommands, InspectAndGetReachTheFormAndEveryObject)
                                             "properties or values); --verbose lists them\n");
     Result verbose = Run({"get", form, "pnlLeft.BevelOuter", "--verbose"});
     EXPECT_EQ(verbose.out, "bvNone\n");
-    EXPECT_EQ(verbose.err, "qevplan: " + form + ": Line 3: MainForm.OnCloseQuery: a form has no such property; "
+    EXPECT_EQ(verbose.err, "qevplan: " + form + ": Line 3: MainForm.OnSkinChanged: a form has no such property; "
                                                 "kept as text\n"
                            "qevplan: " + form + ": Line 4: Class TThirdPartyPanel not found: pnlLeft keeps its "
                                                 "properties as text\n"
@@ -123,9 +123,9 @@ TEST_F(FormCommands, SetChangesOnlyThatTextAndErrorsSayWhatIsMissing)
     EXPECT_EQ(r.status, 0) << r.err;
     expected.replace(expected.find("Width = 185"), 11, "Width = 200");
     EXPECT_EQ(ReadFile(form), expected);
-    r = Run({"set", form, "MainForm.OnCloseQuery", "MainFormCloseQuery"});  // the form's own class's
+    r = Run({"set", form, "MainForm.OnSkinChanged", "MainFormSkinChanged"});  // the form's own class's
     EXPECT_EQ(r.status, 0) << r.err;
-    expected.replace(expected.find("= FormCloseQuery"), 16, "= MainFormCloseQuery");
+    expected.replace(expected.find("= FormSkinChanged"), 17, "= MainFormSkinChanged");
     EXPECT_EQ(ReadFile(form), expected);
 
     struct Case {
@@ -153,24 +153,22 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
                              "  Touch.InteractiveGestures = [igPan]\r\n"
                              "  object Button1: TButton\r\n"
                              "    Width = 75\r\n"
-                             "    ElevationRequired = False\r\n"
-                             "    Font.Quality = fqClearType\r\n"
+                             "    ImageMargins.Left = 2\r\n"
                              "  end\r\n"
                              "end\r\n";
     std::ofstream(form, std::ios::binary | std::ios::trunc) << text;
     Result all = Run({"inspect", form});
     EXPECT_EQ(all.status, 0) << all.err;
     for (const char* line : {"Form1.Touch.InteractiveGestures\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t[igPan]\n",
-                             "Button1.ElevationRequired\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\tFalse\n",
-                             "Button1.Font.Quality\tTKeptText\t", "Button1.Width\tInteger\t", "Button1.Font.Name\t"})
+                             "Button1.ImageMargins.Left\tTKeptText\tTStringProperty\t[paMultiSelect,paRevertable]\t2\n",
+                             "Button1.Width\tInteger\t", "Button1.Font.Name\t"})
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
 
     struct Case {
         const char* path;
         std::string was, value;
         std::string from, to;  // the line that changes, and what it becomes
-    } cases[] = {{"Button1.ElevationRequired", "False", "True", "ElevationRequired = False", "ElevationRequired = True"},
-                 {"Button1.Font.Quality", "fqClearType", "fqAntialiased", "Quality = fqClearType", "Quality = fqAntialiased"},
+    } cases[] = {{"Button1.ImageMargins.Left", "2", "4", "Left = 2", "Left = 4"},
                  {"Form1.Touch.InteractiveGestures", "[igPan]", "[igPan, igZoom]", "= [igPan]", "= [igPan, igZoom]"}};
     std::string expected = text;
     for (const Case& c : cases) {
@@ -186,7 +184,7 @@ TEST_F(FormCommands, WhatAKnownClassDoesNotPublishIsKeptTextToSeeAndEdit)
 
     // Text that doesn't read as a form value is refused and the file stays as it is.
     for (const char* bad : {"'open", "80 end", ""}) {
-        Result r = Run({"set", form, "Button1.ElevationRequired", bad});
+        Result r = Run({"set", form, "Button1.ImageMargins.Left", bad});
         EXPECT_EQ(r.status, 1) << bad;
         EXPECT_NE(r.err.find("is not a value of a form file"), std::string::npos) << r.err;
         EXPECT_EQ(ReadFile(form), expected) << bad;

@@ -1,4 +1,5 @@
 #include "CorpusFiles.h"
+#include "formfile/FormFile.h"
 #include "host/ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -255,6 +258,34 @@ TEST(GitDriver, MergesAndDiffsFormsInARepository)
         }
         repo.Git("reset -q --hard base");
     }
+
+    // A binary form: merged by objects, the result binary; git diff shows its objects too.
+    auto binaryWith = [&](const std::vector<std::pair<const char16_t*, TFormValue>>& values) {
+        TFormFile tree = TFormFile::Parse(TFormFile::Parse(base).TextAs(TFormFormat::ffBinary));
+        for (const auto& [path, value] : values) {
+            const String p(path);
+            TFormObject* object = p.starts_with(u"lbl") ? tree.Root.FindChild(p.substr(0, p.find(u'.'))) : &tree.Root;
+            object->FindProperty(p.substr(p.find(u'.') + 1))->SetValue(value);
+        }
+        return tree.Text();
+    };
+    const std::pair<const char16_t*, TFormValue> caption{u"AboutBox.Caption", TFormValue::FromString(u"About it")},
+        top{u"lblAppVersion.Top", TFormValue::FromInteger(44)};
+    repo.Commit("binary.dfm", binaryWith({}), "binary base");
+    repo.Git("tag binary-base");
+    repo.Git("checkout -q -B theirs");
+    repo.Commit("binary.dfm", binaryWith({top}), "theirs");
+    repo.Git("checkout -q main");
+    repo.Commit("binary.dfm", binaryWith({caption}), "ours");
+    r = repo.Git("merge -q --no-edit theirs");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReadFile(repo.Dir() / "binary.dfm"), binaryWith({caption, top}));
+    WriteFile(repo.Dir() / "binary.dfm", binaryWith({caption}));
+    r = repo.Git("diff");
+    EXPECT_NE(r.out.find("~ lblAppVersion.Top: 44 -> 43"), std::string::npos) << r.out;
+    r = repo.Git("log -p -1 theirs");
+    EXPECT_NE(r.out.find("+    Top = 44"), std::string::npos) << r.out;
+    repo.Git("reset -q --hard base");
 
     // git diff shows the form's objects; git log -p its text, with the object in each hunk's head.
     WriteFile(repo.Dir() / "about.dfm", Replace(base, "Caption = 'About'", "Caption = 'About HeidiSQL'"));

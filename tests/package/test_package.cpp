@@ -1,3 +1,4 @@
+#include "db/SQLiteDataSet.h"
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
 #include "designide/ElfFile.h"
@@ -145,6 +146,40 @@ TEST_F(Package, RegisterMakesExactlyTheFifteenRegistrationsInOrder)
         EXPECT_EQ(made[i].PropertyName, expected[i].name);
         EXPECT_EQ(made[i].EditorClass->ClassName(), expected[i].editor);
     }
+}
+
+// Beside its editors the package tells the designer how to show its planners and where its
+// data sets find their databases; the planner's classes are there for the reader from its start.
+TEST_F(Package, ItsDesignAdaptersAndClassesComeAndGoWithIt)
+{
+    EXPECT_EQ(GetClass(u"TKAVWebPlanner"), TKAVWebPlanner::StaticClass());
+    TKAVWebPlanner planner;
+    planner.SetLeft(8);
+    planner.SetWidth(300);
+    planner.SetHeight(200);
+    TDesignAdapter* adapter = FindDesignAdapter(&planner);
+    ASSERT_NE(adapter, nullptr);
+    TRect bounds;
+    ASSERT_TRUE(adapter->GetBounds(&planner, bounds));
+    EXPECT_EQ(bounds.Left, 8);
+    EXPECT_EQ(bounds.Width(), 300);
+    std::unique_ptr<TBitmap> drawn = adapter->Paint(&planner);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->Width(), 300);
+    EXPECT_TRUE(adapter->SelectedFirst(&planner));
+
+    TSQLiteDataSet data;
+    data.SetDatabaseName(u"planner.db");
+    ASSERT_NE(FindDesignAdapter(&data), nullptr);
+    FindDesignAdapter(&data)->SetDataFolder(&data, u"/srv/forms");
+    EXPECT_EQ(data.DatabasePath(), u"/srv/forms/planner.db");
+    TComponent plain;
+    EXPECT_EQ(FindDesignAdapter(&plain), nullptr);
+
+    UnloadDesignPackage(package);
+    package = nullptr;
+    EXPECT_EQ(FindDesignAdapter(&planner), nullptr);
+    EXPECT_EQ(FindDesignAdapter(&data), nullptr);
 }
 
 TEST_F(Package, EveryWebColourPropertyOfTheSevenClassesGetsTheColourEditorAndNothingElse)

@@ -81,6 +81,29 @@ public:
 QEV_DEFINE_CLASS(TAbstractDefaults, TComponent,
                  {Property(u"Size", TypeInfoInteger(), &TAbstractDefaults::Size, &TAbstractDefaults::SetSize)})
 
+// Properties without fields of their own, and a reference over a field.
+class TRare : public TComponent {
+    QEV_DECLARE_CLASS(TRare)
+public:
+    using TComponent::TComponent;
+    TComponent* Buddy = nullptr;
+    const TRareValues* RareValues() const override { return FRare.get(); }
+    TRareValues& MakeRareValues() override
+    {
+        if (!FRare) FRare = std::make_unique<TRareValues>();
+        return *FRare;
+    }
+
+private:
+    std::unique_ptr<TRareValues> FRare;
+};
+
+QEV_DEFINE_CLASS(TRare, TComponent,
+                 {RareProperty(u"HelpContext", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Keyword", TypeInfoString(), String(u"none")),
+                  RareProperty(u"Target", TComponent::StaticClass()->ClassTypeInfo(), TValue()),
+                  Property(u"Buddy", &TRare::Buddy)})
+
 }  // namespace
 
 TEST(ObjectModel, ClassReferencesKnowNameParentAndInstances)
@@ -165,6 +188,53 @@ TEST(TypeInfo, AnOrdinalDefaultIsWhatANewObjectOfThePublishingClassHas)
     TDefaults changed;
     changed.SetSize(9);
     EXPECT_EQ(defaultOf(cls, u"Size"), 7);
+}
+
+TEST(TypeInfo, ARarelySetValueIsItsDefaultUntilSetAndTakesRoomOnlyThen)
+{
+    TRare rare;
+    const TPropInfo* flag = GetPropInfo(TRare::StaticClass(), u"HelpContext");
+    const TPropInfo* keyword = GetPropInfo(TRare::StaticClass(), u"Keyword");
+    EXPECT_EQ(GetOrdProp(&rare, flag), 1);
+    EXPECT_EQ(GetStrProp(&rare, keyword), u"none");
+    EXPECT_EQ(PropDefault(flag), 1);
+    SetOrdProp(&rare, flag, 1);  // the default: no block
+    EXPECT_EQ(rare.RareValues(), nullptr);
+    SetStrProp(&rare, keyword, u"help");
+    SetOrdProp(&rare, flag, 0);
+    EXPECT_EQ(GetStrProp(&rare, keyword), u"help");
+    EXPECT_EQ(GetOrdProp(&rare, flag), 0);
+    SetStrProp(&rare, keyword, u"none");
+    EXPECT_EQ(GetStrProp(&rare, keyword), u"none");
+    // A value the type doesn't hold is refused, and the old one stays.
+    EXPECT_THROW(SetOrdProp(&rare, flag, 2), EPropertyError);
+    EXPECT_THROW(SetStrProp(&rare, flag, u"x"), EPropertyError);
+    EXPECT_EQ(GetOrdProp(&rare, flag), 0);
+    // A class that keeps no such block says so.
+    TStringList list;
+    EXPECT_THROW(list.MakeRareValues(), EPropertyError);
+}
+
+TEST(Components, APublishedReferenceClearsWhenItsComponentGoes)
+{
+    TComponent owner;
+    auto* rare = new TRare(&owner);
+    TComponent elsewhere;
+    auto* target = new TComponent(&elsewhere);
+    auto* buddy = new TComponent(&elsewhere);
+    const TPropInfo* targetProp = GetPropInfo(TRare::StaticClass(), u"Target");
+    const TPropInfo* buddyProp = GetPropInfo(TRare::StaticClass(), u"Buddy");
+    SetObjectProp(rare, targetProp, target);
+    SetObjectProp(rare, buddyProp, buddy);
+    EXPECT_EQ(GetObjectProp(rare, targetProp), target);
+    EXPECT_EQ(rare->Buddy, buddy);
+    TStringList notAComponent;
+    EXPECT_THROW(SetObjectProp(rare, targetProp, &notAComponent), EPropertyError);
+    delete target;
+    EXPECT_EQ(GetObjectProp(rare, targetProp), nullptr);
+    EXPECT_EQ(rare->Buddy, buddy);
+    delete buddy;
+    EXPECT_EQ(rare->Buddy, nullptr);
 }
 
 TEST(Components, OwnerFreesOwnedAndNamesAreUnique)

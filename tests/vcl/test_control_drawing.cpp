@@ -1,4 +1,5 @@
 #include "vcl/UnknownControls.h"
+#include "vcl/ActnList.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
@@ -8,6 +9,7 @@
 #include "vcl/GraphicControls.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
+#include "vcl/ImgList.h"
 #include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +367,59 @@ TEST(ControlDrawing, ABitButtonOfAKindShowsItsGlyphBesideItsCaption)
         EXPECT_EQ(std::count(seen.begin(), seen.end(), pixels), 0) << "kind " << kind;
         seen.push_back(pixels);
     }
+}
+
+// A tool button shows its bar's image of its ImageIndex: centred, or above its caption when
+// the bar shows captions; none for an index the list lacks; greyed when disabled; its
+// action's when it follows one.
+TEST(ControlDrawing, AToolButtonShowsItsBarsImage)
+{
+    TForm form;
+    auto* images = new TImageList(&form);
+    images->SetWidth(4);
+    images->SetHeight(4);
+    TBytes stream{'L', 'i', 2, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0};  // two images of 4 × 4
+    for (uint32_t bgra : {0xFFFF0000u, 0xFF00FF00u})  // red, then green: bytes blue, green, red, alpha
+        for (int i = 0; i < 16; ++i)
+            for (int shift : {0, 8, 16, 24}) stream.push_back(uint8_t(bgra >> shift));
+    images->SetBitmap(stream);
+    auto* bar = Make<TToolBar>(form, 100, 40);
+    bar->SetImages(images);
+    const struct {
+        int Index;
+        TColor Centre;
+    } cases[] = {{0, clRed}, {1, clLime}, {-1, Face}, {2, Face}};
+    for (const auto& c : cases) {
+        auto* button = new TToolButton(&form);
+        button->SetParent(bar);
+        button->SetImageIndex(c.Index);
+        TDrawn drawn = Draw(*button);
+        EXPECT_EQ(drawn.At(button->Width() / 2, button->Height() / 2), ColorToRGB(c.Centre)) << c.Index;
+        if (c.Index == 0) {
+            button->SetEnabled(false);
+            EXPECT_NE(Draw(*button).At(button->Width() / 2, button->Height() / 2), ColorToRGB(clRed)) << "disabled";
+        }
+    }
+    // A button that follows an action shows the action's image.
+    auto* action = new TAction(&form);
+    action->SetImageIndex(1);
+    auto* acting = new TToolButton(&form);
+    acting->SetParent(bar);
+    acting->SetAction(action);
+    EXPECT_EQ(Draw(*acting).At(acting->Width() / 2, acting->Height() / 2), ColorToRGB(clLime));
+
+    bar->SetShowCaptions(true);
+    bar->SetButtonHeight(36);
+    auto* captioned = new TToolButton(&form);
+    captioned->SetParent(bar);
+    captioned->SetImageIndex(0);
+    captioned->SetCaption(u"Open");
+    TDrawn drawn = Draw(*captioned);
+    int glyphBottom = 0, textTop = 36;
+    for (int y = 0; y < 36; ++y) {
+        if (drawn.Count(ColorToRGB(clRed), Rect(0, y, captioned->Width(), y + 1)) > 0) glyphBottom = y;
+        if (textTop == 36 && drawn.CountNear(Black, Rect(3, y, captioned->Width() - 3, y + 1), 40) > 0) textTop = y;
+    }
+    EXPECT_GT(glyphBottom, 0);
+    EXPECT_GT(textTop, glyphBottom) << "the caption below the image";
 }

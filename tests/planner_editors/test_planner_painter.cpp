@@ -1,5 +1,5 @@
 // The planner on the design surface: each part where its properties put it, in its colours.
-#include "designer/PlannerPainter.h"
+#include "planner_editors/PlannerPainter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "designer/PlannerPainter.h"
+#include "planner_editors/PlannerPainter.h"
 
 #include <algorithm>
 

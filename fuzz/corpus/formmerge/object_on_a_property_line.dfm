@@ -1,0 +1,147 @@
+object frmQuickSearch: TfrmQuickSearch
+  Left = 0
+  Height = 43
+  Top = 0
+  Width = 436
+  AutoSize = True
+  ClientHeight = 43
+  ClientWidth = 436
+  TabOrder = 0
+  OnExit = FrameExit
+  DesignLeft = 134
+  DesignTop = 120
+  object edtSearch: TEdit
+    AnchorSideLeft.Control = Owner
+    AnchorSideTop.Control = Owner
+    AnchorSideRight.Control = tglFilter
+    Left = 2
+    Height = 28
+    Hint = 'Enter text to search for or filter by'
+    Top = 2
+    Width = 176
+    Anchors = [akTop, akLeft, akRight]
+    AutoSelect = False
+    BorderSpacing.Around = 2
+    ParentShowHint = False
+    ShowHint = True
+    TabOrder = 0
+    OnChange = edtSearchChange
+    OnKeyDown = edtSearchKeyDown
+  end
+  object tglFilter: TToggleBox
+    AnchorSideTop.Control = edtSearch
+    AnchorSideRight.Control = pnlOptions
+    AnchorSideBottom.Control = edtSearch
+    AnchorSideBottom.Side = asrBottom
+    Left = 180
+    Height = 28
+    Hint = 'Toggle between search or filter'
+    Top = 2
+    Width = 51
+    Anchors = [akTop, akRight, akBottom]
+    AutoSize = True
+    BorderSpacing.Right = 2
+    Caption = 'Filter'
+    ParentShowHint = False
+    ShowHint = True
+    TabOrder = 1
+    TabStop = False
+    OnChange = tglFilterChange
+    OnMouseUp = btnMouseUp
+  end
+  object btnCancel: TButton
+    AnchorSideTop.Control = edtSearch
+    AnchorSideRight.Control = Owner
+    AnchorSideRight.Side = asrBottom
+    AnchorSideBottom.Control = edtSearch
+    AnchorSideBottom.Side = asrBottom
+    Left = 794
+    Height = 28
+    Hint = 'Close filter panel'
+    Top = 2
+    Width = 35
+    Anchors = [akTop, akRight, akBottom]
+    AutoSize = True
+    BorderSpacing.Right = 5
+    Caption = 'X'
+    ParentShowHint = False
+    ShowHint = Tr object tglFilter: TToggleBox
+    AnchorSideTop.Control = edtSearch
+    AnchorSideRight.Control = pnlOptions
+    AnchorSideBottom.Control = edtSearch
+    AnchorSideBottom.Side = asrBottom
+    Left = 180
+    Height = 28
+    Hint = 'Toggle between search or filter'
+    Top = 2
+    Width = 51
+    Anchors = [akTop, akRight, akBottom]
+    AutoSize = True
+    BorderSpacing.Right = 2
+    Caption = 'Filter'
+    ParentShowHint = False
+    ShowHnit = True
+    TabOrder = 1
+    TabStop = False
+    OnChange = tglFilterChange
+    OnMouseUp = btnMouseUp
+  end
+  object btnCancel: TButton
+    AnchorSideTop.Control = edtSearch
+    AnchorSideRight.Control = Owner
+    AnchorSideRight.Side = asrBottom
+    AnchorSideBottom.Control = edtSearch
+    AnchorSideBottom.Side = asrBottom
+    Left = 794
+    Height = 28
+    Hint = 'Close filter panel'
+    Top = 2
+    Width = 35
+    Anchors = [akTop, akRight, akBottom]
+    AutoSize = True
+    BorderSpacing.Right = 5
+    Caption = 'X'
+    ParentShowHint = False
+    ShowHint = True
+    Tarol = sbMatchBeginning
+      AnchorSide = sbDiacritics
+      AnchorSideLeft.Side = asrBottom
+      AnchorSideTop.Control = sbMatchBeginning
+      AnchorSideButtom.Control = sbMatchBeginning
+      AnchorSideB‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡‡ottom.Side = asrBottom
+      Left = 110
+      Height = 24
+      Hint = 'Files'
+      Top = 2
+      Width = 24
+      AllowAllUp = True
+      Anchors = [akTop, akLeft, akBottom]
+      BorderSpacing.Left = 3
+      Caption = 'F'
+      GroupIndex = 5
+      ShowHint = True
+      ParentShowHint = False
+      OnClick = sbFilesAndDirectorieÇsClick
+    end
+    object sbDirectories: TSpeedButton
+      AnchorSideLeft.Control = sbFiles
+      AnchorSideLeft.Side = asrBottom
+      AnchorSideTop.Control = sbMatchBeginning
+      AnchorSideBottom.Control = sbMatchBeginning
+      AnchorSideBottom.Side = asrBottom
+      Left = 136
+      Height = 24
+      Hint = 'Directories'
+      Top = 2
+      Width = 24
+      AllowAllUp = True
+      Anchors = [akTop, akLeft, akBottom]
+      BorderSpacing.Left = 2
+      Caption = 'D'
+      GroupIndex = 6
+      ShowHint = True
+      ParentShowHint = False
+      OnClick = sbFilesAndDirectoriesClick
+    end
+  end
+end

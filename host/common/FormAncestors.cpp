@@ -1,0 +1,511 @@
+#include "FormAncestors.h"
+
+#include "rtl/SafeFile.h"
+#include "rtl/SysUtils.h"
+#include "vcl/UnknownControls.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bounds on the search of a project's tree: deeper or larger trees are searched this far.
+constexpr size_t MaxFolders = 4000;
+constexpr size_t MaxUnits = 20000;
+constexpr int MaxTreeDepth = 8;
+constexpr int MaxLevelsUp = 8;      // how far above the form a project file is looked for
+constexpr uintmax_t MaxUnitSize = 8 << 20;
+
+std::vector<std::string>& UnitPathList()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::string Upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::error_code error;
+    if (fs::file_size(path, error) > MaxUnitSize || error) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- Pascal ---------------------------------------------------------------------------
+
+// The words of Pascal source that declarations are made of: identifiers (dotted ones
+// joined), string literals (with their quotes) and single symbols; comments, compiler
+// directives and white space are left out.
+std::vector<std::string> PascalTokens(std::string_view text)
+{
+    std::vector<std::string> tokens;
+    auto identChar = [](unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '{') {
+            size_t end = text.find('}', i);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (c == '(' && i + 1 < text.size() && text[i + 1] == '*') {
+            size_t end = text.find("*)", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 2;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        } else if (c == '\'') {
+            size_t end = i + 1;
+            std::string literal = "'";
+            while (end < text.size() && text[end] != '\n') {
+                if (text[end] == '\'') {
+                    if (end + 1 < text.size() && text[end + 1] == '\'') {
+                        literal += '\'';
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                literal += text[end++];
+            }
+            tokens.push_back(literal + "'");
+            i = end + 1;
+        } else if (identChar(c) && !std::isdigit(c)) {
+            size_t end = i;
+            while (end < text.size() && (identChar(static_cast<unsigned char>(text[end])) ||
+                                         (text[end] == '.' && end + 1 < text.size() &&
+                                          identChar(static_cast<unsigned char>(text[end + 1])))))
+                ++end;
+            tokens.emplace_back(text.substr(i, end - i));
+            i = end;
+        } else {
+            tokens.emplace_back(1, char(c));
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+std::string LastPart(const std::string& dotted)
+{
+    size_t dot = dotted.rfind('.');
+    return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+}
+
+// What a unit declares and uses, in upper case: "TFORM2 = class(TFORM1)", "uses FORMS, UNIT1".
+struct TUnitInfo {
+    std::unordered_map<std::string, std::string> Parents;  // class: its parent class, as spelt
+    std::set<std::string> Uses;
+    // Of a program or library: the files named for its units ("Unit1 in 'src\Unit1.pas'").
+    std::vector<std::string> UnitFiles;
+};
+
+TUnitInfo ReadUnit(std::string_view text)
+{
+    TUnitInfo info;
+    const std::vector<std::string> t = PascalTokens(text);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const std::string word = Upper(t[i]);
+        if (word == "USES") {
+            for (++i; i < t.size() && t[i] != ";"; ++i) {
+                if (t[i] == ",") continue;
+                if (Upper(t[i]) == "IN" && i + 1 < t.size() && t[i + 1].size() >= 2 && t[i + 1][0] == '\'') {
+                    info.UnitFiles.push_back(t[i + 1].substr(1, t[i + 1].size() - 2));
+                    ++i;
+                    continue;
+                }
+                info.Uses.insert(Upper(t[i]));
+            }
+            continue;
+        }
+        // Name = class [sealed|abstract] (Parent …
+        if (i + 3 < t.size() && t[i + 1] == "=" && Upper(t[i + 2]) == "CLASS") {
+            size_t open = i + 3;
+            if (t[open] != "(" && open + 1 < t.size() && (Upper(t[open]) == "SEALED" || Upper(t[open]) == "ABSTRACT")) ++open;
+            if (open + 1 < t.size() && t[open] == "(") info.Parents.emplace(word, LastPart(t[open + 1]));
+        }
+    }
+    return info;
+}
+
+// Folder and file names are matched as the platform's file systems match them: without case.
+std::string Stem(const fs::path& path)
+{
+    return Upper(path.stem().string());
+}
+
+bool IsUnitFile(const fs::path& path)
+{
+    std::string extension = Upper(path.extension().string());
+    return extension == ".PAS" || extension == ".PP";
+}
+
+bool IsFormFile(const fs::path& path)
+{
+    std::string extension = Upper(path.extension().string());
+    return extension == ".DFM" || extension == ".LFM";
+}
+
+bool IsProjectFile(const fs::path& path)
+{
+    std::string extension = Upper(path.extension().string());
+    return extension == ".DPR" || extension == ".DPROJ" || extension == ".LPR" || extension == ".LPI" || extension == ".LPK";
+}
+
+// A path a project file gives, in the platform's spelling ("..\src\Unit1.pas"), from Folder.
+fs::path ProjectPath(const fs::path& folder, std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return (folder / path).lexically_normal();
+}
+
+// The folders that the project file names for its units: its units' folders and its search
+// paths (those with build macros, $(…), are left out).
+std::vector<fs::path> ProjectUnitFolders(const fs::path& project)
+{
+    const std::string text = ReadText(project);
+    const fs::path folder = project.parent_path();
+    std::vector<fs::path> folders;
+    const std::string extension = Upper(project.extension().string());
+    if (extension == ".DPR" || extension == ".LPR") {
+        for (const std::string& file : ReadUnit(text).UnitFiles) folders.push_back(ProjectPath(folder, file).parent_path());
+        return folders;
+    }
+    // The XML of .dproj, .lpi and .lpk: search paths and units' file names.
+    auto values = [&](std::string_view open, std::string_view close, bool files) {
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+            size_t start = at + open.size(), end = text.find(close, start);
+            if (end == std::string::npos) break;
+            std::string list = text.substr(start, end - start);
+            for (size_t from = 0; from <= list.size();) {
+                size_t semicolon = list.find(';', from);
+                std::string entry = list.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
+                from = semicolon == std::string::npos ? list.size() + 1 : semicolon + 1;
+                if (entry.empty() || entry.find("$(") != std::string::npos) continue;
+                fs::path path = ProjectPath(folder, entry);
+                folders.push_back(files ? path.parent_path() : path);
+            }
+        }
+    };
+    values("<DCC_UnitSearchPath>", "</DCC_UnitSearchPath>", false);
+    values("<OtherUnitFiles Value=\"", "\"", false);
+    values("<DCCReference Include=\"", "\"", true);
+    values("<Filename Value=\"", "\"", true);
+    return folders;
+}
+
+}  // namespace
+
+void SetUnitPaths(std::vector<std::string> folders)
+{
+    UnitPathList() = std::move(folders);
+}
+
+const std::vector<std::string>& UnitPaths()
+{
+    return UnitPathList();
+}
+
+// ---- The units that declare form classes ------------------------------------------------
+
+// The units with a form file beside them, in the folders that are looked in, in order.
+struct TFormAncestors::TUnitIndex {
+    struct TUnit {
+        fs::path Unit;
+        std::vector<fs::path> Forms;  // beside it, of its name
+        std::string Name;             // upper case
+    };
+    std::vector<std::string> Looked;                               // for messages: where it looked
+    std::unordered_map<std::string, std::vector<size_t>> ByClass;  // upper-case class: its units
+    std::vector<TUnit> Units;
+
+    // Around: the form's unit is beside it, so its projects are looked in too.
+    TUnitIndex(const fs::path& formFile, bool around)
+    {
+        std::vector<fs::path> folders;
+        std::set<fs::path> seen;
+        auto add = [&](const fs::path& folder) {
+            std::error_code error;
+            fs::path canonical = fs::weakly_canonical(folder, error);
+            if (error || !fs::is_directory(canonical, error) || !seen.insert(canonical).second) return;
+            if (folders.size() < MaxFolders) folders.push_back(canonical);
+        };
+        auto tree = [&](const fs::path& top) {
+            std::vector<std::pair<fs::path, int>> stack{{top, 0}};
+            while (!stack.empty() && folders.size() < MaxFolders) {
+                auto [folder, depth] = stack.back();
+                stack.pop_back();
+                add(folder);
+                if (depth == MaxTreeDepth) continue;
+                std::error_code error;
+                std::vector<fs::path> inside;
+                for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+                    std::error_code ignored;
+                    if (it->is_directory(ignored) && !it->is_symlink(ignored) && !it->path().filename().string().starts_with("."))
+                        inside.push_back(it->path());
+                }
+                std::sort(inside.rbegin(), inside.rend());
+                for (const fs::path& p : inside) stack.emplace_back(p, depth + 1);
+            }
+        };
+        std::error_code unresolved;
+        const fs::path formFolder = fs::weakly_canonical(formFile, unresolved).parent_path();
+        add(formFolder);
+        Looked.push_back("the form's folder " + formFolder.string());
+        for (const std::string& folder : UnitPaths()) {
+            add(folder);
+            Looked.push_back(folder);
+        }
+        const size_t indexed = folders.size();
+        for (const fs::path& folder : folders) IndexFolder(folder);
+        if (!around) return;
+        // Project files in the form's folder and above: the folders they name, then their trees.
+        std::vector<fs::path> projects;
+        fs::path up = formFolder;
+        for (int level = 0; level <= MaxLevelsUp && !up.empty(); ++level) {
+            std::error_code error;
+            std::vector<fs::path> here;
+            for (fs::directory_iterator it(up, error), end; !error && it != end; it.increment(error))
+                if (IsProjectFile(it->path())) here.push_back(it->path());
+            std::sort(here.begin(), here.end());
+            projects.insert(projects.end(), here.begin(), here.end());
+            if (up == up.parent_path()) break;
+            up = up.parent_path();
+        }
+        for (const fs::path& project : projects) {
+            for (const fs::path& folder : ProjectUnitFolders(project)) add(folder);
+            Looked.push_back("the tree of " + project.string() + " and the folders it names");
+        }
+        for (const fs::path& project : projects) tree(project.parent_path());
+        // Without a project, the folders around the form's (never the whole file system).
+        if (const fs::path above = formFolder.parent_path(); projects.empty() && above != above.root_path()) {
+            tree(above);
+            Looked.push_back("the tree of " + above.string());
+        }
+        for (size_t i = indexed; i < folders.size(); ++i) IndexFolder(folders[i]);
+    }
+
+    void IndexFolder(const fs::path& folder)
+    {
+        std::error_code error;
+        std::unordered_map<std::string, std::vector<fs::path>> forms;  // by upper-case stem
+        std::vector<fs::path> units;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            if (IsFormFile(it->path())) forms[Stem(it->path())].push_back(it->path());
+            else if (IsUnitFile(it->path())) units.push_back(it->path());
+        }
+        std::sort(units.begin(), units.end());
+        for (const fs::path& unit : units) {
+            auto found = forms.find(Stem(unit));
+            if (found == forms.end() || Units.size() >= MaxUnits) continue;
+            const size_t index = Units.size();
+            std::sort(found->second.begin(), found->second.end());
+            Units.push_back({unit, found->second, Stem(unit)});
+            for (const auto& [cls, parent] : ReadUnit(ReadText(unit)).Parents) ByClass[cls].push_back(index);
+        }
+    }
+};
+
+// ---- The ancestors' files ---------------------------------------------------------------
+
+struct TFormAncestors::TAncestorFile {
+    TFormFile Tree;
+    std::unique_ptr<TLenientReadPolicy> Policy;  // its problems are its own, and not said
+};
+
+TFormAncestors::TFormAncestors(std::string fileName) : FFileName(std::move(fileName)) {}
+
+TFormAncestors::~TFormAncestors() = default;
+
+void TFormAncestors::Say(int line, const std::string& fileName, const String& what)
+{
+    String where = PlaceText(line);
+    if (fileName != FFileName) where = Utf8ToString(fs::path(fileName).filename().string()) + u", " + where;
+    FProblems.push_back(where + what);
+}
+
+// The form file of the class, declared by a unit beside it, the one the using unit uses
+// where there are several; empty when there is none.
+std::string TFormAncestors::FindForm(const String& className, const std::string& usingUnit, const std::string& fileName)
+{
+    if (!FUnits) FUnits = std::make_unique<TUnitIndex>(fs::path(FFileName), !usingUnit.empty());
+    auto found = FUnits->ByClass.find(Upper(StringToUtf8(className)));
+    if (found == FUnits->ByClass.end()) return {};
+    const std::vector<size_t>& units = found->second;
+    size_t chosen = units.front();
+    if (units.size() > 1 && !usingUnit.empty()) {
+        const TUnitInfo using_ = ReadUnit(ReadText(usingUnit));
+        for (size_t u : units)
+            if (using_.Uses.count(FUnits->Units[u].Name)) {
+                chosen = u;
+                break;
+            }
+    }
+    const std::vector<fs::path>& forms = FUnits->Units[chosen].Forms;
+    const std::string extension = Upper(fs::path(fileName).extension().string());
+    for (const fs::path& form : forms)
+        if (Upper(form.extension().string()) == extension) return form.string();
+    return forms.front().string();
+}
+
+TFormAncestors::TAncestorFile* TFormAncestors::Load(const std::string& formFile, int line, const std::string& fileName)
+{
+    if (auto it = FFiles.find(formFile); it != FFiles.end()) return it->second.get();
+    auto file = std::make_unique<TAncestorFile>();
+    try {
+        file->Tree = TFormFile::Parse(ReadFileStamped(formFile, MaxFormFileSize));
+    } catch (const Exception& e) {
+        Say(line, fileName, u"its ancestor " + Utf8ToString(formFile) + u" can't be read: " + e.Message());
+        return nullptr;
+    }
+    file->Policy = std::make_unique<TLenientReadPolicy>(file->Tree);
+    file->Policy->Ancestors = [this, formFile](const TFormObject& node) { return LevelsOf(node, formFile); };
+    return FFiles.emplace(formFile, std::move(file)).first->second.get();
+}
+
+std::vector<TAncestorLevel> TFormAncestors::LevelsOf(const TFormObject& node, const std::string& fileName)
+{
+    if (node.Kind == TFormObjectKind::okObject) return {};
+    // Asked again (the frame read into the form and into an ancestor's instance), the same.
+    auto known = FLevels.find(&node);
+    if (known != FLevels.end()) return known->second;
+    std::vector<TAncestorLevel> levels = FindLevels(node, fileName);
+    FLevels.emplace(&node, levels);
+    return levels;
+}
+
+std::vector<TAncestorLevel> TFormAncestors::FindLevels(const TFormObject& node, const std::string& fileName)
+{
+    const bool frame = node.Kind == TFormObjectKind::okInline;
+    // The form's unit: beside it, of its name.
+    std::string unit;
+    const fs::path form(fileName);
+    for (const char* extension : {".pas", ".pp", ".PAS", ".PP"}) {
+        fs::path candidate = form;
+        candidate.replace_extension(extension);
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) {
+            unit = candidate.string();
+            break;
+        }
+    }
+    String ancestorClass = node.ClassName();
+    if (!frame) {
+        // An inherited root: its class's ancestor, as its unit declares it.
+        const std::string key = Upper(StringToUtf8(node.ClassName()));
+        if (unit.empty()) {
+            Say(node.Line, fileName, u"the ancestor of " + node.ClassName() + u" is declared in the form's unit, but no " +
+                                         Utf8ToString(form.stem().string()) + u".pas or .pp is beside the form");
+            return {};
+        }
+        const TUnitInfo info = ReadUnit(ReadText(unit));
+        auto parent = info.Parents.find(key);
+        if (parent == info.Parents.end()) {
+            Say(node.Line, fileName, Utf8ToString(fs::path(unit).filename().string()) + u" does not declare " +
+                                         node.ClassName() + u" = class(…), which names its ancestor");
+            return {};
+        }
+        ancestorClass = Utf8ToString(parent->second);
+    }
+    const std::string formFile = FindForm(ancestorClass, unit, fileName);
+    if (formFile.empty()) {
+        // Said once for each class. A .lfm's inline object of a class without a form is taken
+        // for a part of a component, which Lazarus writes so.
+        const String key = UpperCase(ancestorClass);
+        if ((frame && Upper(form.extension().string()) == ".LFM") || std::find(FSaid.begin(), FSaid.end(), key) != FSaid.end())
+            return {};
+        FSaid.push_back(key);
+        String looked;
+        for (const std::string& place : FUnits->Looked) looked += (looked.empty() ? u"" : u", ") + Utf8ToString(place);
+        Say(node.Line, fileName, (frame ? u"the frame " + node.Name() + u" is a " : node.ClassName() + u" inherits from ") +
+                                     ancestorClass + u", whose form file was not found: no unit with a form file beside it "
+                                                     u"declares that class (looked in " + looked + u")");
+        return {};
+    }
+    if (std::find(FLoading.begin(), FLoading.end(), formFile) != FLoading.end() || int(FLoading.size()) >= MaxAncestorDepth) {
+        Say(node.Line, fileName, u"the ancestors of " + node.ClassName() + u" inherit from each other in a circle or more than " +
+                                     IntToStr(MaxAncestorDepth) + u" deep; " + Utf8ToString(formFile) + u" is left out");
+        return {};
+    }
+    TAncestorFile* ancestor = Load(formFile, node.Line, fileName);
+    if (!ancestor) return {};
+    FLoading.push_back(formFile);
+    std::vector<TAncestorLevel> levels = LevelsOf(ancestor->Tree.Root, formFile);
+    FLoading.pop_back();
+    levels.push_back({&ancestor->Tree.Root, ancestor->Policy.get()});
+    return levels;
+}
+
+// ---- The instances ----------------------------------------------------------------------
+
+// A component read from the ancestor's file alone, as the form's root or a frame.
+TComponent* TFormAncestors::MakeInstance(const TAncestorLevel& level, bool frame)
+{
+    const TFormObject& node = *level.Node;
+    std::shared_ptr<const std::string> text;
+    for (const auto& [path, file] : FFiles)
+        if (&file->Tree.Root == &node) text = file->Tree.Source();
+    TComponent* instance = nullptr;
+    TClass cls = GetClass(node.ClassName());
+    try {
+        if (IsComponentClass(cls) && !cls->IsAbstract()) instance = CreateComponent(cls, nullptr);
+    } catch (const Exception&) {
+    }
+    if (!instance) instance = frame ? CreateUnknownComponent(node, text) : CreateGenericRoot(node, text);
+    instance->SetDesigning(true);
+    try {
+        instance->SetName(node.Name());
+    } catch (const Exception&) {
+    }
+    ReadComponents(instance, *level.Node, *level.Policy);
+    return instance;
+}
+
+void TFormAncestors::MakeInstances(TComponent* root, const std::vector<TReadComponent>& read)
+{
+    FRoot = root;
+    for (const TReadComponent& r : read) {
+        if (r.Inherited) continue;
+        auto levels = FLevels.find(r.Node);
+        if (levels == FLevels.end() || levels->second.empty()) continue;
+        std::unique_ptr<TComponent> instance(MakeInstance(levels->second.back(), r.Component != root));
+        if (r.Component == root) FRootInstance = std::move(instance);
+        else FFrameInstances[r.Component] = std::move(instance);
+    }
+}
+
+const TComponent* TFormAncestors::AncestorOf(const TComponent* component) const
+{
+    if (!component) return nullptr;
+    if (component == FRoot) return FRootInstance.get();
+    // Within what its owner is as the ancestors make it: the form's ancestor, or the file of
+    // a frame that the form itself adds.
+    const TComponent* owner = AncestorOf(component->Owner());
+    if (!owner) {
+        auto frame = FFrameInstances.find(component->Owner());
+        owner = frame == FFrameInstances.end() ? nullptr : frame->second.get();
+    }
+    if (const TComponent* found = owner ? owner->FindComponent(component->Name()) : nullptr) return found;
+    auto frame = FFrameInstances.find(component);
+    return frame == FFrameInstances.end() ? nullptr : frame->second.get();
+}
+
+const TComponent* TFormAncestors::InstanceRootOf(const TComponent* ancestor)
+{
+    while (ancestor && ancestor->Owner()) ancestor = ancestor->Owner();
+    return ancestor;
+}
