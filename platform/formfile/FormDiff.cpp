@@ -5,6 +5,7 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -230,4 +231,16 @@ private:
 
 }  // namespace
 
-std::vector<String> DiffForms(const TFormFile* old, const TFormFile* now) { return TDiff(old, now).Run(); }
+std::vector<String> DiffForms(const TFormFile* old, const TFormFile* now)
+{
+    // Compared as text, whose layout is told from what it holds: a binary form as the text it
+    // converts to.
+    std::optional<TFormFile> converted[2];
+    const TFormFile* files[2] = {old, now};
+    for (int i = 0; i < 2; ++i) {
+        if (!files[i] || files[i]->Format == TFormFormat::ffText) continue;
+        converted[i] = TFormFile::Parse(files[i]->TextAs(TFormFormat::ffText));
+        files[i] = &*converted[i];
+    }
+    return TDiff(files[0], files[1]).Run();
+}

@@ -2,7 +2,8 @@
 // unique among the names of the form (or of the frame an object belongs to), a renamed one
 // by its class and properties; collection items by their place among the items alike.
 // Diff and merge stand on this; everything here works on trees read from text, whose
-// nodes are spans of their file's text.
+// nodes are spans of their file's text (a binary form is compared as its text, whose white
+// space is layout, where a stream's bytes that look like it are not).
 #pragma once
 
 #include "formfile/FormFile.h"

@@ -8,7 +8,10 @@
 // The result is OURS with THEIRS' changes: every byte that neither changed stays as in
 // OURS, what comes from THEIRS keeps THEIRS' bytes (in OURS' line breaks, at the indentation
 // of where it lands). Where a merge of the lines alone is clean and gives the same objects
-// and values, the result is that merge's text, byte for byte.
+// and values, the result is that merge's text, byte for byte. Binary forms merge as their
+// text does; a clean result is in OURS' format, a binary one keeping the stream's own bytes
+// of every property, item and value taken from a binary version; a result with conflicts is
+// text, for a person to resolve.
 #pragma once
 
 #include "formfile/FormFile.h"

@@ -91,3 +91,13 @@ TEST(FormDiff, SummarisesValuesOnOneLine)
     for (const TFormProperty& prop : file.Root.Properties()) summaries.push_back(FormValueSummary(prop.Value));
     EXPECT_EQ(summaries, (std::vector<String>{u"'it''s'#9'more'", u"('a', 1)", u"{2 bytes #ED74208A}", u"<1 item>", u"[x, y]"}));
 }
+
+TEST(FormDiff, ComparesBinaryFormsByWhatTheyHold)
+{
+    // 2592 and 2573 are stored as the bytes 20 0A and 0D 0A: white space in a text, but not here.
+    auto binary = [](int left) {
+        return TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Left = " + std::to_string(left) + "\nend\n").TextAs(TFormFormat::ffBinary));
+    };
+    const TFormFile a = binary(2592), b = binary(2573);
+    EXPECT_EQ(DiffForms(&a, &b), (std::vector<String>{u"~ Form1.Left: 2592 -> 2573"}));
+}
