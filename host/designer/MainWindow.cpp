@@ -772,7 +772,6 @@ void TMainWindow::PreviewForm()
         form->SetName(root->Name());
         TLenientReadPolicy policy(objects);
         ReadComponents(form.get(), objects.Root, policy);
-        for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
         form->SetVisible(false);
         form->ShowModal();
     } catch (const std::exception& e) {
