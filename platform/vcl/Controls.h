@@ -201,6 +201,8 @@ public:
     // changes; the sizes a file gives are those its designer worked out, and stay.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // Written when it isn't the class's own.
+    bool AutoSizeStored() const { return FAutoSize != DefaultAutoSize(); }
     // The bounds the VCL's designer keeps beside those a layout gave (ExplicitLeft, -Top,
     // -Width, -Height: Index 0 to 3): stored where the file gives them, as it gives them.
     int ExplicitBound(int Index) const { return Layout().Explicit[Index & 3]; }
@@ -313,6 +315,8 @@ protected:
     // The alignment that a control of the class has when it is made: tool bars lie at the
     // top of their parent, status bars at its bottom.
     virtual TAlign DefaultAlign() const { return TAlign::alNone; }
+    // Whether a control of the class sizes itself when it is made: labels and edits do.
+    virtual bool DefaultAutoSize() const { return false; }
     // Takes the shared properties of the action the control follows; Reading: while the
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);

@@ -31,6 +31,7 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
     SizesItself();
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TLabel::Notification(TComponent* Component, TOperation Operation)
@@ -65,6 +66,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
     SizesItself();
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TEdit::SetSelStart(int Value)
