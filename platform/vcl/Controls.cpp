@@ -273,6 +273,7 @@ void TControl::SetParent(TWinControl* Value)
         }
         if (FParentFont) FFont.Assign(Value->Font());
         if (IsAligned()) Value->AlignControls();
+        AdjustSize();  // in the parent's font, now
         Value->AdjustSize();
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
@@ -492,7 +493,7 @@ void TControl::SetAutoSize(bool Value)
 
 bool TControl::AdjustSize()
 {
-    if (!FAutoSize || IsLoading() || (ComponentState() & csDestroying)) return false;
+    if (!FAutoSize || !FParent || IsLoading() || (ComponentState() & csDestroying)) return false;
     const TRect was = BoundsRect(), r = LayoutRules().AutoSizeBounds(*this);
     SetBounds(r.Left, r.Top, r.Width(), r.Height());
     return BoundsRect() != was;

@@ -322,11 +322,10 @@ protected:
     virtual void ActionChange(const TCustomAction* Action, bool Reading);
     const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
     // Takes the bounds its content needs (TLayoutRules::AutoSizeBounds), when AutoSize is on
-    // and the control isn't loading: when its text, its font or what lays it out changes.
+    // and the control is on a parent and isn't loading: when its text, its font or what lays
+    // it out changes.
     // Whether its bounds changed.
     bool AdjustSize();
-    // A class whose controls size themselves unless told not to.
-    void SizesItself() { FAutoSize = true; }
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Whether the control shows its name as its text when a designer names it: by default

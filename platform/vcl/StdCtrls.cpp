@@ -14,7 +14,6 @@ QEV_ENUM_TYPEINFO(TCustomButtonStyle)
 
 QEV_DEFINE_CLASS(TLabel, TControl,
                  {Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment),
-                  Property(u"AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize),
                   StoredWhen(Property(u"Caption", &TLabel::Caption, &TLabel::SetCaption), &TControl::CaptionStored),
                   Property(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), &TLabel::FocusControl,
                            &TLabel::SetFocusControl),
@@ -28,7 +27,6 @@ QEV_DEFINE_CLASS(TLabel, TControl,
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
-    SizesItself();
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
     SetAutoSize(DefaultAutoSize());
@@ -43,8 +41,7 @@ void TLabel::Notification(TComponent* Component, TOperation Operation)
 // ---- TEdit ----------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TEdit, TWinControl,
-                 {Property(u"AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize),
-                  Property(u"Text", &TEdit::Text, &TEdit::SetText),
+                 {Property(u"Text", &TEdit::Text, &TEdit::SetText),
                   Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength),
                   Property(u"ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly),
                   Property(u"TextHint", &TEdit::TextHint, &TEdit::SetTextHint),
@@ -63,7 +60,6 @@ QEV_DEFINE_CLASS(TEdit, TWinControl,
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
-    SizesItself();
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
     SetAutoSize(DefaultAutoSize());
