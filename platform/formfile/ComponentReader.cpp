@@ -107,6 +107,7 @@ public:
             }
         }
         FFixups.clear();
+        FMainPolicy->AllRead();
         std::unordered_set<const TComponent*> loaded;
         for (const TReadComponent& r : Read) {
             if (!loaded.insert(r.Component).second) continue;
@@ -473,9 +474,9 @@ TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
 TKeeping TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormProperty& prop)
 {
     // A component's properties after a collection's items come after those of the items.
-    auto [at, added] = FUnpublishedAt.try_emplace(object, Unpublished.size());
-    if (added) Unpublished.push_back({object, TKeptList(FText)});
-    return Unpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
+    auto [at, added] = FUnpublishedAt.try_emplace(object, FUnpublished.size());
+    if (added) FUnpublished.push_back({object, TKeptList(FText)});
+    return FUnpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
 }
 
 namespace {
@@ -492,9 +493,16 @@ bool HeldBy(const TPersistent* object, const TCollection* collection)
 
 void TLenientReadPolicy::ItemsGone(const TCollection* collection)
 {
-    if (!std::erase_if(Unpublished, [&](const auto& u) { return HeldBy(u.first, collection); })) return;
+    if (!std::erase_if(FUnpublished, [&](const auto& u) { return HeldBy(u.first, collection); })) return;
     FUnpublishedAt.clear();
-    for (size_t i = 0; i < Unpublished.size(); ++i) FUnpublishedAt[Unpublished[i].first] = i;
+    for (size_t i = 0; i < FUnpublished.size(); ++i) FUnpublishedAt[FUnpublished[i].first] = i;
+}
+
+void TLenientReadPolicy::AllRead()
+{
+    for (auto& [object, kept] : FUnpublished) ::KeepUnpublished(object, kept.Take());
+    FUnpublished.clear();
+    FUnpublishedAt.clear();
 }
 
 std::vector<TAncestorLevel> TLenientReadPolicy::AncestorsOf(const TFormObject& node)

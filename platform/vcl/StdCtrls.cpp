@@ -29,6 +29,7 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TLabel::Notification(TComponent* Component, TOperation Operation)
@@ -61,6 +62,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TEdit::SetSelStart(int Value)

@@ -31,6 +31,7 @@ public:
 
 protected:
     void Notification(TComponent* Component, TOperation Operation) override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The flags first, into the room that TControl leaves at its end.
@@ -74,6 +75,7 @@ public:
 
 protected:
     void TextChanged() override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The user's edit: the new text with the caret where the edit left it.
