@@ -121,3 +121,20 @@ TEST_F(StandardClasses, AStandardActionsDialogIsWrittenWithTheAction)
     EXPECT_EQ(Doc->Text(), Replaced(FormText, "      Dialog.Filter = 'Text|*.txt'\r\n",
                                     "      Dialog.Filter = 'Text|*.txt'\r\n      Dialog.Title = 'Pick'\r\n"));
 }
+
+// What an object of another library keeps as text shows its strings decoded; its bytes stay
+// as they are until the value is edited.
+TEST(KeptValues, ShowTheirStringsDecodedAndKeepTheirBytesUntilEdited)
+{
+    RegisterVclClasses();
+    const std::string text = "object Form1: TForm\r\n  object Thing1: TThirdPartyThing\r\n    Title = #37197#32622 + 'x'\r\n"
+                             "  end\r\nend\r\n";
+    auto doc = TFormDocument::FromText(text, "form.dfm");
+    TComponent* thing = doc->Root()->FindComponent(u"Thing1");
+    const TPropInfo* title = GetPropInfo(thing->ClassType(), u"Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(GetStrProp(thing, title), u"'配置x'");
+    EXPECT_EQ(doc->Text(), text);
+    SetStrProp(thing, title, u"'配置y'");
+    EXPECT_EQ(doc->Text(), Replaced(text, "#37197#32622 + 'x'", "#37197#32622'y'"));
+}
