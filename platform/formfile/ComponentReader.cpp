@@ -5,6 +5,7 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -100,6 +101,8 @@ public:
         for (const TFixup& fixup : FFixups) {
             try {
                 TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
+                if (!target && SplitDots(fixup.Target).size() == 2)
+                    target = fixup.Policy->ElsewhereComponent(fixup.Target, fixup.Prop->PropType->ClassType);
                 if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
                 SetObjectProp(fixup.Instance, fixup.Prop, target);
             } catch (const Exception& e) {
@@ -302,7 +305,8 @@ private:
             if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
             TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
             if (!sub && p->Make) sub = p->Make(object);
-            if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
+            if (!sub || (Is<TComponent>(sub) && !IsSubComponent(sub, object)))
+                throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
         }
         if (auto* list = Is<TStringList>(object); list && parts.size() > 1 && SameText(parts.back(), u"Strings")) {
@@ -464,6 +468,27 @@ TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
     Problem(node.Line, u"Class " + node.ClassName() + u" not found: " + (node.Name().empty() ? node.ClassName() : node.Name()) +
                            u" keeps its properties as text");
     return CreateUnknownComponent(node, FText);
+}
+
+TComponent* TLenientReadPolicy::ElsewhereComponent(const String& name, TClass cls)
+{
+    // Made once and never destroyed: the components of every document may refer to them.
+    static std::mutex lock;
+    static auto* forms = new std::unordered_map<String, TComponent*>();
+    std::vector<StringView> parts = SplitDots(name);
+    if (parts.size() != 2 || !IsValidIdent(parts[0]) || !IsValidIdent(parts[1]) || !IsComponentClass(cls)) return nullptr;
+    std::lock_guard guard(lock);
+    TComponent*& form = (*forms)[UpperCase(parts[0])];
+    if (!form) {
+        form = new TComponent();
+        form->SetName(String(parts[0]));
+    }
+    if (TComponent* known = form->FindComponent(parts[1])) return known->InheritsFrom(cls) ? known : nullptr;
+    if (cls->IsAbstract()) return nullptr;
+    auto* made = static_cast<TComponent*>(cls->NewInstance());
+    made->SetName(String(parts[1]));
+    form->InsertComponent(made);
+    return made;
 }
 
 TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)

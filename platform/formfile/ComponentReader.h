@@ -70,6 +70,10 @@ public:
     // The ancestors of Node, an "inherited" root or an "inline" object, the furthest first;
     // none by default.
     virtual std::vector<TAncestorLevel> AncestorsOf(const TFormObject&) { return {}; }
+    // "MainForm.ImageList1": a component of another form of the project, which the file names
+    // and this form doesn't hold, to refer to in its stead, of class Cls; nullptr (a problem)
+    // by default.
+    virtual TComponent* ElsewhereComponent(const String& /*name*/, TClass /*cls*/) { return nullptr; }
 };
 
 // For form resources, which are part of the program: every problem raises EReadError
@@ -100,6 +104,10 @@ public:
     // before it is told it is loaded, so that it can read that then (the VCL's DesignSize).
     void AllRead() override;
     std::vector<TAncestorLevel> AncestorsOf(const TFormObject& node) override;
+    // A stand-in of the other form's component: one for each form and component name in the
+    // program, of the class the first reference to it asks for, that writes back as the
+    // name it was read as. It stays for the program's life, as the other form would.
+    TComponent* ElsewhereComponent(const String& name, TClass cls) override;
 
     // Where AncestorsOf finds the ancestors, when set.
     std::function<std::vector<TAncestorLevel>(const TFormObject& node)> Ancestors;

@@ -3,17 +3,18 @@
 #include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
-#include "vcl/Dialogs.h"
-#include "vcl/ExtDlgs.h"
-#include "vcl/ImageCollections.h"
 #include "vcl/Containers.h"
+#include "vcl/Dialogs.h"
 #include "vcl/EditControls.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ExtDlgs.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
+#include "vcl/ImageCollections.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
+#include "vcl/StdActns.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
 #include "vcl/UnknownControls.h"
@@ -64,8 +65,21 @@ void RegisterVclClasses()
                        TOpenPictureDialog::StaticClass(), TSavePictureDialog::StaticClass(), TFontDialog::StaticClass(),
                        TColorDialog::StaticClass(), TFindDialog::StaticClass(), TReplaceDialog::StaticClass(),
                        TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TPageSetupDialog::StaticClass(),
-                       TImageCollection::StaticClass(), TVirtualImageList::StaticClass()})
+                       TImageCollection::StaticClass(), TVirtualImageList::StaticClass(), TStaticText::StaticClass(),
+                       TScrollBar::StaticClass(), TToggleBox::StaticClass(), TMaskEdit::StaticClass(),
+                       TLabeledEdit::StaticClass(), TFloatSpinEdit::StaticClass(), TFileNameEdit::StaticClass(),
+                       TDirectoryEdit::StaticClass(), TDateEdit::StaticClass(), TTimeEdit::StaticClass(),
+                       TCalcEdit::StaticClass(), TLinkLabel::StaticClass(), TFlowPanel::StaticClass(),
+                       TGridPanel::StaticClass(), TStackPanel::StaticClass(), TControlBar::StaticClass(),
+                       TDividerBevel::StaticClass(), TButtonPanel::StaticClass(), TCheckGroup::StaticClass(),
+                       TTrayIcon::StaticClass(), TApplicationEvents::StaticClass(), TBalloonHint::StaticClass(),
+                       THotKey::StaticClass(), TTabControl::StaticClass(), TComboBoxEx::StaticClass(),
+                       THeaderControl::StaticClass(), TMonthCalendar::StaticClass(), TCoolBar::StaticClass(),
+                       TTabSet::StaticClass(), TActivityIndicator::StaticClass(), TFileListBox::StaticClass(),
+                       TDirectoryListBox::StaticClass(), TDriveComboBox::StaticClass(), TFilterComboBox::StaticClass(),
+                       TValueListEditor::StaticClass()})
         RegisterClass(cls);
+    RegisterStandardActions();
     RegisterUnknownControl([](String className, TKeptSet kept) -> TComponent* {
         return new TUnknownControl(std::move(className), std::move(kept));
     });

@@ -121,3 +121,21 @@ private:
     int FImageIndex = -1;
     TCustomImageList* FImages = nullptr;
 };
+
+QEV_ENUM(TStaticBorderStyle, int, sbsNone, sbsSingle, sbsSunken)
+QEV_ENUM(TScrollBarKind, int, sbHorizontal, sbVertical)
+QEV_EVENT_NAME(TScrollEvent)
+
+// A text with a border of its own, whose accelerator focuses its FocusControl.
+class TStaticText : public TWinControl {
+    QEV_DECLARE_CLASS(TStaticText)
+public:
+    explicit TStaticText(TComponent* AOwner = nullptr);
+};
+
+// A scroll bar of its own, between Min and Max.
+class TScrollBar : public TWinControl {
+    QEV_DECLARE_CLASS(TScrollBar)
+public:
+    explicit TScrollBar(TComponent* AOwner = nullptr);
+};
