@@ -17,7 +17,7 @@ TMenuEditorWindow::TMenuEditorWindow(TMenu& menu, QWidget* parent) : QDialog(par
     FTree = new QTreeWidget;
     FTree->setObjectName(QStringLiteral("MenuItems"));
     FTree->setHeaderHidden(true);
-    auto button = [this](const char* text, const char* name) {
+    auto button = [](const char* text, const char* name) {
         auto* b = new QPushButton(QString::fromUtf8(text));
         b->setObjectName(QString::fromLatin1(name));
         return b;
