@@ -233,6 +233,10 @@ void TFormDocument::Load(std::string_view text)
             if (!r.Inherited) own.insert(r.Component);
     FState->Mapped.reserve(FAncestors ? own.size() : read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
+        // What an ancestor makes: read from an ancestor's object (but for the form and the
+        // frames this file adds, which are its own), or said to be inherited by this file.
+        if (r.Component != FRoot && (r.Inherited ? !own.count(r.Component) : r.Node->Kind == TFormObjectKind::okInherited))
+            r.Component->SetAncestor(true);
         TFormObject* node = r.Node;
         if (r.Inherited) {
             if (own.count(r.Component)) continue;
@@ -259,9 +263,18 @@ TEntries TFormDocument::EntriesOf(const TComponent* component) const
     return entries;
 }
 
-// A component that only ancestors have, changed now (or holding a component added since), is
-// written as an "inherited" object inside its parent's object, which goes in first if it is
-// such an object too.
+bool TFormDocument::MovedFromAncestor(const TComponent* component) const
+{
+    const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr;
+    if (!ancestor) return false;
+    const TComponent* parent = component->GetParentComponent();
+    const TComponent* was = ancestor->GetParentComponent();
+    return parent && was ? FAncestors->AncestorOf(parent) != was : (parent == nullptr) != (was == nullptr);
+}
+
+// A component that only ancestors have, changed now (or holding a component added since, or
+// in another parent than the ancestors give it), is written as an "inherited" object inside its
+// parent's object, which goes in first if it is such an object too.
 void TFormDocument::AttachInherited()
 {
     TState& state = *FState;
@@ -279,7 +292,8 @@ void TFormDocument::AttachInherited()
     };
     std::vector<const TComponent*> changed;
     for (const auto& m : state.Mapped)
-        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() && (!it->second->Properties().empty() || !it->second->Children.empty()))
+        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() &&
+            (!it->second->Properties().empty() || !it->second->Children.empty() || MovedFromAncestor(m.Component)))
             changed.push_back(m.Component);
     for (const TComponent* component : changed) attach(attach, component);
 }

@@ -382,6 +382,12 @@ void TComponent::SetDesigning(bool value)
         for (TComponent* c : FOwned->List) c->SetDesigning(value);
 }
 
+void TComponent::SetAncestor(bool value)
+{
+    if (value) FState |= csAncestor;
+    else FState &= ~uint32_t(csAncestor);
+}
+
 void TComponent::SetLoadingState(bool loading)
 {
     if (loading) FState |= csLoading | csReading;

@@ -57,7 +57,17 @@ TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback);
 
 enum class TOperation { opInsert, opRemove };
 
-enum TComponentStateFlag : uint32_t { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
+// csAncestor: a component of a form being designed that an ancestor's form file makes (visual
+// form inheritance, a frame's own components): the form's own file can only say what it
+// changes of it, never that it is gone or named anew.
+enum TComponentStateFlag : uint32_t {
+    csLoading = 1,
+    csReading = 2,
+    csWriting = 4,
+    csDestroying = 8,
+    csDesigning = 16,
+    csAncestor = 32
+};
 
 // A component owns the components it was created with; destroying it destroys them.
 // Names are unique among the components of one owner, compared without regard to case.
@@ -84,6 +94,7 @@ public:
     void SetDesigning(bool value);
     void SetLoadingState(bool loading);
     bool IsDesigning() const { return (FState & csDesigning) != 0; }
+    void SetAncestor(bool value);
     // Called once the form reader has set every property of the component.
     virtual void Loaded();
     // The component that holds this one in a form file (a control's parent control): the
