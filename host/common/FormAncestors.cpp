@@ -324,17 +324,28 @@ struct TFormAncestors::TUnitIndex {
 
 struct TFormAncestors::TAncestorFile {
     TFormFile Tree;
-    std::unique_ptr<TLenientReadPolicy> Policy;  // its problems are its own, and not said
+    std::unique_ptr<TLenientReadPolicy> Policy;  // its problems are its own, said after its path
 };
 
 TFormAncestors::TFormAncestors(std::string fileName) : FFileName(std::move(fileName)) {}
 
 TFormAncestors::~TFormAncestors() = default;
 
+// "Line 3: …" of the form's own file; of an ancestor's, after its path from the form's folder
+// ("../base/BaseForm.dfm, Line 3: …").
+String TFormAncestors::FileText(const std::string& fileName) const
+{
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::path(FFileName), error).parent_path();
+    fs::path path = fs::weakly_canonical(fs::path(fileName), error).lexically_relative(folder);
+    if (path.empty()) path = fs::path(fileName);
+    return Utf8ToString(path.string()) + u", ";
+}
+
 void TFormAncestors::Say(int line, const std::string& fileName, const String& what)
 {
     String where = PlaceText(line);
-    if (fileName != FFileName) where = Utf8ToString(fs::path(fileName).filename().string()) + u", " + where;
+    if (fileName != FFileName) where = FileText(fileName) + where;
     FProblems.push_back(where + what);
 }
 
@@ -374,6 +385,7 @@ TFormAncestors::TAncestorFile* TFormAncestors::Load(const std::string& formFile,
     }
     file->Policy = std::make_unique<TLenientReadPolicy>(file->Tree);
     file->Policy->Ancestors = [this, formFile](const TFormObject& node) { return LevelsOf(node, formFile); };
+    FLoaded.push_back(formFile);
     return FFiles.emplace(formFile, std::move(file)).first->second.get();
 }
 
@@ -477,6 +489,14 @@ TComponent* TFormAncestors::MakeInstance(const TAncestorLevel& level, bool frame
 
 void TFormAncestors::MakeInstances(TComponent* root, const std::vector<TReadComponent>& read)
 {
+    // What the ancestors' files gave the form's components, said once for each file: a frame's
+    // file read into two frames says the same twice. What reading the instances finds again
+    // isn't the form's.
+    for (const std::string& path : FLoaded) {
+        std::set<String> said;
+        for (const String& problem : FFiles.at(path)->Policy->Problems)
+            if (said.insert(problem).second) FProblems.push_back(FileText(path) + problem);
+    }
     FRoot = root;
     for (const TReadComponent& r : read) {
         if (r.Inherited) continue;

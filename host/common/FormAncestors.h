@@ -48,7 +48,8 @@ public:
     // For reading the form: what the policy's AncestorsOf gives for the form's own objects.
     std::vector<TAncestorLevel> LevelsOf(const TFormObject& node) { return LevelsOf(node, FFileName); }
 
-    // What could not be found, one "Line N: …" text each.
+    // What could not be found, and (once MakeInstances ran) what the ancestors' files keep
+    // unapplied, one "Line N: …" text each, after the ancestor's file ("BaseForm.dfm, Line N: …").
     const std::vector<String>& Problems() const { return FProblems; }
 
     // Once the form is read into Root (Read: what ReadComponents gave): its components as
@@ -67,10 +68,12 @@ private:
     std::vector<TAncestorLevel> FindLevels(const TFormObject& node, const std::string& fileName);
     TComponent* MakeInstance(const TAncestorLevel& level, bool frame);
     void Say(int line, const std::string& fileName, const String& what);
+    String FileText(const std::string& fileName) const;
 
     std::string FFileName;
     std::unique_ptr<TUnitIndex> FUnits;
     std::map<std::string, std::unique_ptr<TAncestorFile>> FFiles;  // by path
+    std::vector<std::string> FLoaded;                              // their paths in the order read
     std::map<const TFormObject*, std::vector<TAncestorLevel>> FLevels;
     std::vector<std::string> FLoading;  // the chain being read, against cycles
     std::vector<String> FProblems;
