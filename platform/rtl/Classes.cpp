@@ -388,6 +388,12 @@ void TComponent::SetAncestor(bool value)
     else FState &= ~uint32_t(csAncestor);
 }
 
+void TComponent::SetSubComponent(bool value)
+{
+    if (value) FState |= csSubComponent;
+    else FState &= ~uint32_t(csSubComponent);
+}
+
 void TComponent::SetLoadingState(bool loading)
 {
     if (loading) FState |= csLoading | csReading;
@@ -465,6 +471,12 @@ void TNonVisualComponent::Notification(TComponent* component, TOperation operati
 {
     TComponent::Notification(component, operation);
     if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
+}
+
+bool IsSubComponent(const TObject* Object, const TObject* Holder)
+{
+    auto* component = dynamic_cast<const TComponent*>(Object);
+    return component && Holder && component->Owner() == Holder && (component->ComponentState() & csSubComponent);
 }
 
 bool IsComponentClass(TClass cls)

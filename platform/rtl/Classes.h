@@ -66,7 +66,8 @@ enum TComponentStateFlag : uint32_t {
     csWriting = 4,
     csDestroying = 8,
     csDesigning = 16,
-    csAncestor = 32
+    csSubComponent = 32,
+    csAncestor = 64
 };
 
 // A component owns the components it was created with; destroying it destroys them.
@@ -95,6 +96,9 @@ public:
     void SetLoadingState(bool loading);
     bool IsDesigning() const { return (FState & csDesigning) != 0; }
     void SetAncestor(bool value);
+    // A part of its owner (a standard action's dialog): published as the owner's property,
+    // and stored with the owner's properties.
+    void SetSubComponent(bool value);
     // Called once the form reader has set every property of the component.
     virtual void Loaded();
     // The component that holds this one in a form file (a control's parent control): the
@@ -211,6 +215,10 @@ TPropInfo Property(String name, T C::*field)
 
 // Whether Cls is TComponent or derives from it (false for nullptr).
 bool IsComponentClass(TClass cls);
+
+// Whether Object is a sub-component (SetSubComponent) of Holder: a form file gives its
+// properties as Holder's (Dialog.Filter), not a reference to it.
+bool IsSubComponent(const TObject* Object, const TObject* Holder);
 
 // Makes an instance of a component class with an owner, as the platform's virtual
 // constructor does.
