@@ -10,6 +10,8 @@
 // form's folder or above it, and the folders it names for its units (without a project, the
 // tree of the folder above the form's). Where two units declare the class, the one that the
 // form's unit uses is taken. An ancestor may inherit in turn, up to MaxAncestorDepth files.
+// The folders are looked in, in that order, only as far as the answer needs; what each holds
+// is listed once for all the forms a process opens, and listed again when it changed.
 //
 // What can't be found is said once per class, with where it was looked for; the form then
 // opens with what its own file holds. Lazarus writes "inline" for parts of components that

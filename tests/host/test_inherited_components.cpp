@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -184,6 +186,68 @@ TEST_F(InheritedComponents, AnInheritedControlMovedIntoAnotherParentIsWrittenThe
     Session.OpenForm((Dir / "MainForm.dfm").string());
     EXPECT_EQ(As<TControl>(Find(u"Label1"))->Parent(), Find(u"Panel1"));
     EXPECT_EQ(As<TControl>(Find(u"Label1"))->Top(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets every file and folder of Top an hour back, as a project is that nobody is changing.
+void Age(const fs::path& top)
+{
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) fs::last_write_time(entry.path(), past);
+    fs::last_write_time(top, past);
+}
+
+std::string UnitText(const std::string& name, const std::string& cls, const std::string& parent, const std::string& uses)
+{
+    return "unit " + name + ";\ninterface\nuses " + uses + ";\ntype\n  " + cls + " = class(" + parent + ")\n  end;\n"
+           "implementation\nend.\n";
+}
+
+TEST(InheritedProject, WhatChangedInTheProjectIsSeenByTheNextFormOpened)
+{
+    TDesignSession session;
+    const fs::path top = fs::temp_directory_path() / ("qevplan-project-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    WriteFile(top / "Project1.dpr", "program Project1;\nuses Forms;\nbegin\nend.\n");
+    WriteFile(top / "lib" / "Base.pas", UnitText("Base", "TBase", "TForm", "Forms"));
+    WriteFile(top / "lib" / "Base.dfm", "object Base: TBase\n  object Label1: TLabel\n    Caption = 'one'\n  end\nend\n");
+    WriteFile(top / "app" / "Main.pas", UnitText("Main", "TMain", "TBase", "Forms, Base"));
+    WriteFile(top / "app" / "Main.dfm", "inherited Main: TMain\nend\n");
+    const String missing = u"Line 1: TMain inherits from TBase, whose form";
+    // What the form shows of its ancestor, or how what it says when it finds none begins.
+    auto shown = [&] {
+        std::unique_ptr<TFormDocument> document = TFormDocument::Open((top / "app" / "Main.dfm").string());
+        const TComponent* label = document->Root()->FindComponent(u"Label1");
+        if (label) return GetStrProp(label, GetPropInfo(label->ClassType(), u"Caption"));
+        return document->Problems().empty() ? String() : document->Problems().front().substr(0, missing.size());
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        String shown;
+    } steps[] = {
+        {"none", [] {}, u"one"},
+        {"the unit edited in place, its folder unchanged",
+         [&] { std::ofstream(top / "lib" / "Base.pas") << UnitText("Base", "TOther", "TForm", "Forms"); }, missing},
+        {"a unit that declares it in a new folder",
+         [&] {
+             WriteFile(top / "more" / "deep" / "Base2.pas", UnitText("Base2", "TBase", "TForm", "Forms"));
+             WriteFile(top / "more" / "deep" / "Base2.dfm", "object Base2: TBase\n  object Label1: TLabel\n    Caption = 'two'\n"
+                                                            "  end\nend\n");
+         },
+         u"two"},
+        {"its form file gone", [&] { fs::remove(top / "more" / "deep" / "Base2.dfm"); }, missing},
+    };
+    for (const auto& step : steps) {
+        Age(top);
+        shown();  // what a run before the change found
+        step.make();
+        EXPECT_EQ(shown(), step.shown) << step.change;
+    }
+    fs::remove_all(top);
 }
 
 }  // namespace
