@@ -230,12 +230,13 @@ void TFormDocument::Load(std::string_view text)
     if (FAncestors)
         for (const TReadComponent& r : read)
             if (!r.Inherited) own.insert(r.Component);
+    // What an ancestor brings keeps its name and stays: the form's file only adjusts it.
+    for (const TReadComponent& r : read)
+        if (r.Component != FRoot &&
+            (r.Inherited ? !own.count(r.Component) : r.Node->Kind == TFormObjectKind::okInherited))
+            r.Component->SetAncestor(true);
     FState->Mapped.reserve(FAncestors ? own.size() : read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
-        // What an ancestor makes: read from an ancestor's object (but for the form and the
-        // frames this file adds, which are its own), or said to be inherited by this file.
-        if (r.Component != FRoot && (r.Inherited ? !own.count(r.Component) : r.Node->Kind == TFormObjectKind::okInherited))
-            r.Component->SetAncestor(true);
         TFormObject* node = r.Node;
         if (r.Inherited) {
             if (own.count(r.Component)) continue;

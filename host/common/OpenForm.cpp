@@ -424,16 +424,16 @@ std::vector<TComponent*> TOpenForm::Going(const std::vector<TComponent*>& compon
     }
     std::stable_sort(held.begin(), held.end(), [](TComponent* a, TComponent* b) { return HolderDepth(a) < HolderDepth(b); });
     gone.insert(gone.end(), held.begin(), held.end());
-    // What an ancestor makes would be back when the form is opened again.
+    // What an ancestor brings would be back when the form is opened again.
     for (size_t i = 0; i < gone.size(); ++i) {
         if (!(gone[i]->ComponentState() & csAncestor)) continue;
-        const String why = u" from an ancestor of the form, and the form's file can't record that it is gone (delete it "
-                           u"in the ancestor, or hide it)";
-        String what = gone[i]->Name() + u": it comes" + why;
+        const String why = u" introduced in an ancestor form, and the form's file can't record that it is gone (delete "
+                           u"it there, or hide it)";
+        String what = gone[i]->Name() + u": it was" + why;
         if (i >= tops)
             for (size_t t = 0; t < tops; ++t)
-                if (Inside(gone[i], gone[t])) what = gone[t]->Name() + u": it holds " + gone[i]->Name() + u", which comes" + why;
-        throw EInvalidOperation(u"Cannot delete " + what);
+                if (Inside(gone[i], gone[t])) what = gone[t]->Name() + u": it holds " + gone[i]->Name() + u", which was" + why;
+        throw EComponentError(u"Cannot delete " + what);
     }
     return gone;
 }

@@ -83,9 +83,9 @@ public:
     // Parent itself.
     std::vector<TComponent*> AddObjects(const String& name, TFormFile& objects, TComponent* parent);
     // Takes Components off the form, with what they hold, as the step Name (an undo puts
-    // them back, with the references to them). A component that an ancestor makes
+    // them back, with the references to them). A component that an ancestor brings
     // (csAncestor), which the form's file can't record the removal of, refuses the whole
-    // deletion with EInvalidOperation saying why; CheckDelete raises what Delete would.
+    // deletion with EComponentError saying why; CheckDelete raises what Delete would.
     void Delete(const String& name, const std::vector<TComponent*>& components);
     void CheckDelete(const std::vector<TComponent*>& components) const;
 

@@ -397,10 +397,6 @@ QEV_DEFINE_CLASS(TComponentNameProperty, TStringProperty)
 void TComponentNameProperty::SetValue(const String& Value)
 {
     if (Value.empty()) throw EPropertyError(u"A component on a form needs a name");
-    const auto* component = Is<TComponent>(GetComponent(0));
-    if (component && (component->ComponentState() & csAncestor) && Value != component->Name())
-        throw EPropertyError(component->Name() + u" comes from an ancestor of the form, whose file names it: the form's "
-                                                 u"file can't record another name (rename it in the ancestor)");
     TStringProperty::SetValue(Value);
 }
 

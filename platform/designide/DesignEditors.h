@@ -111,8 +111,7 @@ public:
 };
 
 // A component's Name: no multi-select, as names are unique within a form. A blank name is
-// refused: references to the component could no longer be written, and would be lost; so is
-// a new name for a component that an ancestor makes (csAncestor), which its file can't record.
+// refused: references to the component could no longer be written, and would be lost.
 class TComponentNameProperty : public TStringProperty {
     QEV_DECLARE_CLASS(TComponentNameProperty)
 public:

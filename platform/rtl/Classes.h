@@ -57,9 +57,8 @@ TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback);
 
 enum class TOperation { opInsert, opRemove };
 
-// csAncestor: a component of a form being designed that an ancestor's form file makes (visual
-// form inheritance, a frame's own components): the form's own file can only say what it
-// changes of it, never that it is gone or named anew.
+// csAncestor: introduced in an ancestor form (an inherited one, or inside a frame), which
+// its own file only adjusts; a designer neither renames nor deletes it.
 enum TComponentStateFlag : uint32_t {
     csLoading = 1,
     csReading = 2,
@@ -79,8 +78,8 @@ public:
     ~TComponent() override;
 
     const String& Name() const { return FName; }
-    // Raises EComponentError for a text that is not an identifier or a name that the owner
-    // already has.
+    // Raises EComponentError for a text that is not an identifier, a name that the owner
+    // already has, or a new name for a component of an ancestor form once it is read.
     virtual void SetName(const String& value);
     int32_t Tag() const { return FTag; }
     void SetTag(int32_t value) { FTag = value; }

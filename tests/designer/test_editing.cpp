@@ -177,8 +177,8 @@ TEST_F(EditingTest, WhatAnAncestorMakesIsNeitherDeletedNorCutNorRenamed)
     for (const char* name : {"MainForm.dfm", "MainForm.pas"}) fs::copy_file(data / "app" / name, folder / name);
     Window->OpenForm((folder / "MainForm.dfm").string());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    const QString refused = "Cannot delete Label1: it comes from an ancestor of the form, and the form's file can't "
-                            "record that it is gone (delete it in the ancestor, or hide it)";
+    const QString refused = "Cannot delete Label1: it was introduced in an ancestor form, and the form's file can't "
+                            "record that it is gone (delete it there, or hide it)";
 
     // What the window says when Act is done on the tree's selection.
     auto said = [&](const std::function<void()>& act) {
@@ -197,8 +197,8 @@ TEST_F(EditingTest, WhatAnAncestorMakesIsNeitherDeletedNorCutNorRenamed)
     EXPECT_EQ(said([&] { QTest::keySequence(Window->ComponentTree(), QKeySequence::Cut); }), refused);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
     EXPECT_EQ(said([&] { Type("Name", "Label9"); }),
-              "Label1 comes from an ancestor of the form, whose file names it: the form's file can't record another "
-              "name (rename it in the ancestor)");
+              "Cannot rename Label1: it was introduced in an ancestor form, and the form's file can't give it another "
+              "name (rename it there)");
     EXPECT_TRUE(TreeNames().contains("Label1"));
     EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()->FindComponent(u"Label1")});
     EXPECT_FALSE(Window->isWindowModified());

@@ -99,7 +99,7 @@ protected:
         try {
             if (check) Form().CheckDelete(components);
             else Form().Delete(u"Delete", components);
-        } catch (const EInvalidOperation& e) {
+        } catch (const EComponentError& e) {
             return e.Message();
         }
         return {};
@@ -111,17 +111,17 @@ protected:
 
 TEST_F(InheritedComponents, WhatAnAncestorMakesIsNotDeletedAndTheMessageSaysWhy)
 {
-    const String why = u"comes from an ancestor of the form, and the form's file can't record that it is gone (delete it "
-                       u"in the ancestor, or hide it)";
+    const String why = u"introduced in an ancestor form, and the form's file can't record that it is gone (delete it "
+                       u"there, or hide it)";
     struct Case {
         std::vector<StringView> names;
         String message;
     };
     const Case cases[] = {
-        {{u"Label1"}, u"Cannot delete Label1: it " + why},
-        {{u"Button1"}, u"Cannot delete Button1: it " + why},  // one the form's file changes
-        {{u"Edit1", u"Label1"}, u"Cannot delete Label1: it " + why},  // none of a selection goes
-        {{u"Home.StreetEdit"}, u"Cannot delete StreetEdit: it " + why},  // a frame's own component
+        {{u"Label1"}, u"Cannot delete Label1: it was " + why},
+        {{u"Button1"}, u"Cannot delete Button1: it was " + why},  // one the form's file changes
+        {{u"Edit1", u"Label1"}, u"Cannot delete Label1: it was " + why},  // none of a selection goes
+        {{u"Home.StreetEdit"}, u"Cannot delete StreetEdit: it was " + why},  // a frame's own component
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeleteMessage(c.names, true), c.message);
@@ -134,7 +134,7 @@ TEST_F(InheritedComponents, WhatAnAncestorMakesIsNotDeletedAndTheMessageSaysWhy)
     // it could: the panel is refused too.
     auto* label = As<TControl>(Find(u"Label1"));
     Form().Change(u"Move", {label}, [&] { label->SetParent(As<TWinControl>(Find(u"Panel1"))); });
-    EXPECT_EQ(DeleteMessage({u"Panel1"}), u"Cannot delete Panel1: it holds Label1, which " + why);
+    EXPECT_EQ(DeleteMessage({u"Panel1"}), u"Cannot delete Panel1: it holds Label1, which was " + why);
     Form().Undo();
 
     // The form's own components go, the frame it adds with what the frame makes.
@@ -156,9 +156,10 @@ TEST_F(InheritedComponents, WhatAnAncestorMakesKeepsItsName)
         try {
             name->SetValue(u"Renamed");
             ADD_FAILURE() << path;
-        } catch (const EPropertyError& e) {
-            EXPECT_EQ(e.Message(), before + u" comes from an ancestor of the form, whose file names it: the form's file "
-                                            u"can't record another name (rename it in the ancestor)");
+        } catch (const EComponentError& e) {
+            EXPECT_EQ(e.Message(), u"Cannot rename " + before +
+                                       u": it was introduced in an ancestor form, and the form's file can't give it another "
+                                       u"name (rename it there)");
         }
         EXPECT_EQ(name->GetValue(), before);
         name->SetValue(before);  // the same name is no change
