@@ -1,5 +1,7 @@
 #include "vcl/ControlDrawing.h"
 
+#include "formfile/FormEncoding.h"
+
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
@@ -823,6 +825,93 @@ void DrawListView(const TListView& view, TCanvas& canvas)
     }
 }
 
+// A root node of a tree view: its text and image, and whether it has children.
+struct TTreeLine {
+    String Text;
+    int ImageIndex = -1;
+    bool HasChildren = false;
+};
+
+// The root nodes that the VCL's Items.Data holds: their count, then each node as the size
+// of its record, its image, selected, state and overlay indexes, a pointer's room, the
+// count of its children and its text (a length byte and the bytes of the file's code page),
+// its children after it. What doesn't follow that layout ends the list.
+std::vector<TTreeLine> TreeRoots(const TBytes& data)
+{
+    std::vector<TTreeLine> roots;
+    size_t at = 0;
+    auto int32 = [&](int32_t& value) {
+        if (data.size() - at < 4) return false;
+        value = int32_t(uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24);
+        at += 4;
+        return true;
+    };
+    constexpr size_t Fixed = 4 * 6 + 1;  // the record after its size: six fields and the text's length
+    // One node and its children; depth bounds what a file can make this do.
+    auto node = [&](auto& self, int depth, TTreeLine* line) -> bool {
+        size_t start = at;
+        int32_t size = 0, image = 0, ignored = 0, children = 0;
+        if (depth > 64 || !int32(size) || !int32(image) || !int32(ignored) || !int32(ignored) || !int32(ignored) ||
+            !int32(ignored) || !int32(children) || at >= data.size())
+            return false;
+        size_t length = data[at++];
+        if (size_t(size) != Fixed + length || data.size() - at < length || children < 0) return false;
+        if (line) {
+            line->Text = DecodeFormBytes(std::string_view(reinterpret_cast<const char*>(data.data() + at), length), TFormEncoding::Cp1252);
+            line->ImageIndex = image;
+            line->HasChildren = children > 0;
+        }
+        at = start + 4 + size_t(size);
+        for (int32_t i = 0; i < children; ++i)
+            if (!self(self, depth + 1, nullptr)) return false;
+        return true;
+    };
+    int32_t count = 0;
+    if (!int32(count)) return roots;
+    for (int32_t i = 0; i < count && at < data.size(); ++i) {
+        TTreeLine line;
+        if (!node(node, 0, &line)) break;
+        roots.push_back(std::move(line));
+    }
+    return roots;
+}
+
+// A tree view's root nodes, collapsed as a form designer shows them: each with its button
+// (when it has children and the view shows buttons), its image of Images and its text.
+void DrawTreeView(const TTreeView& tree, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, tree);
+    if (!tree.Items()) return;
+    const TPropInfo* prop = GetPropInfo(tree.ClassType(), u"Images");
+    auto* images = prop ? dynamic_cast<const TCustomImageList*>(GetObjectProp(&tree, prop)) : nullptr;
+    int textHeight = canvas.TextHeight(u"Ag");
+    int step = std::max(textHeight + 3, images ? images->Height() + 1 : 0);
+    int y = inside.Top + 1;
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    for (const TTreeLine& line : TreeRoots(tree.Items()->Data())) {
+        if (y >= inside.Bottom) break;
+        int x = inside.Left + 2;
+        if (tree.ShowRoot()) {
+            int cx = inside.Left + tree.Indent() / 2, cy = y + step / 2;
+            if (line.HasChildren && tree.ShowButtons()) {
+                TRect box = Rect(cx - 4, cy - 4, cx + 5, cy + 5);
+                canvas.Brush()->SetColor(clBtnShadow);
+                canvas.FrameRect(box);
+                Line(canvas, cx - 2, cy, cx + 3, cy, clWindowText);
+                Line(canvas, cx, cy - 2, cx, cy + 3, clWindowText);
+                canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+            }
+            x = inside.Left + tree.Indent();
+        }
+        if (images && line.ImageIndex >= 0 && line.ImageIndex < images->Count()) {
+            images->Draw(&canvas, x, y + (step - images->Height()) / 2, line.ImageIndex, tree.Enabled());
+            x += images->Width() + 2;
+        }
+        canvas.TextRect(inside, x + 1, y + (step - textHeight) / 2, line.Text);
+        y += step;
+    }
+}
+
 // The lines of a caption: its own line breaks, and with WordWrap breaks at the last space
 // that lets a line fit the width (a word longer than the width stays whole).
 std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
@@ -1253,7 +1342,7 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     } else if (auto* view = dynamic_cast<const TListView*>(&Control)) {
         DrawListView(*view, Canvas);
     } else if (auto* tree = dynamic_cast<const TTreeView*>(&Control)) {
-        DrawField(Canvas, *tree);
+        DrawTreeView(*tree, Canvas);
     } else if (auto* bar = dynamic_cast<const TToolBar*>(&Control)) {
         Fill(Canvas, r, bar->Color());
     } else if (auto* tool = dynamic_cast<const TToolButton*>(&Control)) {

@@ -604,3 +604,36 @@ TEST(ControlDrawing, TheRemainingControlsShowWhatTheyHold)
     EXPECT_EQ(Draw(*file).At(110, 10), Face) << "the dialog button";
     EXPECT_NE(Draw(*plain).At(110, 10), Face);
 }
+
+// A tree view shows its root nodes as the file stores them (Items.Data), collapsed: each
+// with its image of Images and its text, a button where it has children.
+TEST(ControlDrawing, ATreeViewShowsItsRootNodesWithTheirImages)
+{
+    RegisterVclClasses();
+    TForm form;
+    // Two roots: "Parent" (image 0, one child "Child" of image 1) and "Leaf" (image 1).
+    form.ReadFormResource(
+        "object F: TForm\n  object T: TTreeView\n    Width = 150\n    Height = 80\n    Items.Data = {\n"
+        "      020000001F0000000000000000000000FFFFFFFFFFFFFFFF000000000100000006506172656E74\n"
+        "      1E0000000100000001000000FFFFFFFFFFFFFFFF0000000000000000054368696C64\n"
+        "      1D0000000100000001000000FFFFFFFFFFFFFFFF0000000000000000044C656166}\n  end\nend\n");
+    auto* tree = As<TTreeView>(form.FindComponent(u"T"));
+    ASSERT_NE(tree, nullptr);
+    SetObjectProp(tree, GetPropInfo(tree->ClassType(), u"Images"), RedGreenImages(form));
+    TDrawn drawn = Draw(*tree);
+    auto rowsOf = [&](TColor colour) {
+        std::vector<int> rows;
+        for (int y = 0; y < 80; ++y)
+            if (drawn.Count(ColorToRGB(colour), Rect(0, y, 150, y + 1)) > 0) rows.push_back(y);
+        return rows;
+    };
+    std::vector<int> red = rowsOf(clRed), green = rowsOf(clLime);
+    ASSERT_EQ(red.size(), 4u) << "Parent's image";
+    ASSERT_EQ(green.size(), 4u) << "Leaf's image, and none for the hidden child";
+    EXPECT_GT(green.front(), red.back());
+    int lineHeight = green.front() - red.front();
+    EXPECT_GT(drawn.CountNear(Black, Rect(0, red.front() - 2, 150, red.front() + lineHeight - 2), 60), 10) << "the text";
+    EXPECT_EQ(drawn.CountNear(Black, Rect(0, green.front() + lineHeight, 150, 78), 60), 0) << "nothing below the roots";
+    EXPECT_GT(drawn.Count(Shadow, Rect(2, red.front() - 4, 18, red.front() + 6)), 8) << "the button of the node with children";
+    EXPECT_EQ(drawn.Count(Shadow, Rect(2, green.front() - 4, 18, green.front() + 6)), 0);
+}
