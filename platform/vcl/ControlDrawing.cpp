@@ -224,6 +224,13 @@ const TStringList* StringsOf(const TControl& control, StringView name)
     return prop ? dynamic_cast<const TStringList*>(GetObjectProp(&control, prop)) : nullptr;
 }
 
+// The image list a control's published Images names (kept among its rare values).
+const TCustomImageList* ImagesOf(const TControl& control)
+{
+    const TPropInfo* prop = GetPropInfo(control.ClassType(), u"Images");
+    return prop ? dynamic_cast<const TCustomImageList*>(GetObjectProp(&control, prop)) : nullptr;
+}
+
 // The picture a button shows beside its caption: image Index of an image list, or a piece
 // of a glyph, a strip of NumGlyphs pictures for the states up, disabled, down and held
 // down, whose bottom-left pixel's colour is see-through.
@@ -665,18 +672,23 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     Fill(canvas, page, clBtnFace);
     DrawRaisedBorder(canvas, page);
     UseFont(canvas, pages);
+    // Each tab shows its sheet's image of the control's Images left of its caption.
+    const TCustomImageList* images = ImagesOf(pages);
     int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
         String caption = ShownCaption(sheet->Caption());
-        int width = canvas.TextWidth(caption) + 12;
+        bool image = images && sheet->ImageIndex() >= 0 && sheet->ImageIndex() < images->Count();
+        int pictureWidth = image ? images->Width() + 3 : 0;
+        int width = canvas.TextWidth(caption) + 12 + pictureWidth;
         bool active = sheet == pages.ActivePage();
         TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
         Fill(canvas, tab, clBtnFace);
         Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
         Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
         Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
-        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
+        if (image) images->Draw(&canvas, tab.Left + 6, tab.Top + (tab.Height() - images->Height()) / 2, sheet->ImageIndex(), sheet->Enabled());
+        DrawTextIn(canvas, Rect(tab.Left + pictureWidth, tab.Top, tab.Right, tab.Bottom), caption, TAlignment::taCenter);
         x += width;
     }
 }
@@ -882,8 +894,7 @@ void DrawTreeView(const TTreeView& tree, TCanvas& canvas)
 {
     TRect inside = DrawField(canvas, tree);
     if (!tree.Items()) return;
-    const TPropInfo* prop = GetPropInfo(tree.ClassType(), u"Images");
-    auto* images = prop ? dynamic_cast<const TCustomImageList*>(GetObjectProp(&tree, prop)) : nullptr;
+    const TCustomImageList* images = ImagesOf(tree);
     int textHeight = canvas.TextHeight(u"Ag");
     int step = std::max(textHeight + 3, images ? images->Height() + 1 : 0);
     int y = inside.Top + 1;

@@ -637,3 +637,28 @@ TEST(ControlDrawing, ATreeViewShowsItsRootNodesWithTheirImages)
     EXPECT_GT(drawn.Count(Shadow, Rect(2, red.front() - 4, 18, red.front() + 6)), 8) << "the button of the node with children";
     EXPECT_EQ(drawn.Count(Shadow, Rect(2, green.front() - 4, 18, green.front() + 6)), 0);
 }
+
+// A page control's tabs show their sheets' images of its Images, left of their captions.
+TEST(ControlDrawing, APageControlsTabsShowTheirSheetsImages)
+{
+    TForm form;
+    auto* pages = Make<TPageControl>(form, 200, 80);
+    for (int index : {1, 0, 7}) {
+        auto* sheet = new TTabSheet(&form);
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(u"Tab");
+        sheet->SetImageIndex(index);
+    }
+    const TRect tabs = Rect(0, 0, 200, TPageControl::TabHeight);
+    EXPECT_EQ(Draw(*pages).Count(ColorToRGB(clLime), tabs), 0) << "no images without Images";
+    SetObjectProp(pages, GetPropInfo(pages->ClassType(), u"Images"), RedGreenImages(form));
+    TDrawn drawn = Draw(*pages);
+    auto firstColumn = [&](TColor colour) {
+        for (int x = 0; x < 200; ++x)
+            if (drawn.Count(ColorToRGB(colour), Rect(x, 0, x + 1, tabs.Bottom)) > 0) return x;
+        return -1;
+    };
+    EXPECT_EQ(drawn.Count(ColorToRGB(clLime), tabs), 16);
+    EXPECT_EQ(drawn.Count(ColorToRGB(clRed), tabs), 16);
+    EXPECT_LT(firstColumn(clLime), firstColumn(clRed)) << "the first tab's image is the first sheet's";
+}
