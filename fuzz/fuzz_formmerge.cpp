@@ -220,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             binary[0] = TFormFile::Parse(base->TextAs(TFormFormat::ffBinary));
             binary[1] = TFormFile::Parse(ours->TextAs(TFormFormat::ffBinary));
             binary[2] = TFormFile::Parse(theirs->TextAs(TFormFormat::ffBinary));
-        } catch (const EFilerError&) {
-            return 0;  // a name too long for a stream, or a stream the form file target would find at fault
+        } catch (const EWriteError&) {
+            return 0;  // what a stream can't hold (a name longer than 255 bytes), which the writer refuses
         }
         // Compared with the merge of their text (a conversion to binary may itself lose what a
         // value held, which is the form file target's concern).
@@ -229,8 +229,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<TFormMergeResult> merged = CheckedMerge(*binary[0], *binary[1], *binary[2]);
         const std::optional<TFormMergeResult> asText = CheckedMerge(text(0), text(1), text(2));
         if (merged && asText && merged->Conflicts.empty() && asText->Conflicts.empty()) {
-            // Both as text: a stream and a text tell the encoding of names beyond ASCII each by
-            // their own bytes (the form file target's concern).
             const TFormFile a = TFormFile::Parse(merged->Text), b = TFormFile::Parse(asText->Text);
             FUZZ_CHECK(a.Format == TFormFormat::ffBinary);
             FUZZ_CHECK(SameFormObjects(TFormFile::Parse(a.TextAs(TFormFormat::ffText)).Root, b.Root));

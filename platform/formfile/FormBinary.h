@@ -17,10 +17,18 @@
 // writes the stream back byte for byte, and a changed value's bytes are the only ones written
 // anew (with the size in the resource header). Values read from either format are written in
 // the other's canonical form when a file is converted.
+//
+// Names (of objects, classes and properties, identifiers and set elements) and 8-bit strings
+// are bytes in a code page the stream doesn't give. Names decode as UTF-8 when all of them are
+// valid UTF-8, as a text of the stream, which holds them byte for byte, then reads (its
+// strings are written by their character codes); 8-bit strings the same way, on their own.
+// A currency is a 64-bit count of ten-thousandths; in text it is its value with the suffix
+// "c" ("12.5000c"), as Free Pascal's conversions read it.
 #pragma once
 
 #include "formfile/FormFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,17 +46,22 @@ String DecodeFormBytes(std::string_view bytes, bool utf8);
 bool IsBinaryForm(std::string_view bytes);
 
 // The suffix that a real of a binary value type has in text, as the platform writes it: "s"
-// single, "c" currency (in ten-thousandths), "d" date; none for extended and double.
+// single, "c" currency, "d" date; none for extended and double.
 std::string_view BinaryRealSuffix(uint8_t type);
+
+// The text of a binary value (type byte first) that is a currency, exactly, without its
+// suffix ("12.5000"); none for any other value.
+std::optional<std::string> BinaryCurrencyText(std::string_view value);
 
 // Reads a stream, checking every part of it; the decoders then read a checked value's own
 // bytes. Failures raise EReadError "Byte 1234: …", the byte's offset in the file.
 class TBinaryFormParser {
 public:
-    // Bytes from Offset on (Offset in the file, for messages and Line); names go into Names
-    // when given, else among the names made in code.
-    TBinaryFormParser(std::string_view bytes, size_t offset, bool utf8, TFormNames* names = nullptr)
-        : FBytes(bytes), FOffset(offset), FUtf8(utf8), FNames(names)
+    // Bytes from Offset on (Offset in the file, for messages and Line), whose names and 8-bit
+    // strings decode as UTF-8 or not as those flags say; names go into Names when given, else
+    // among the names made in code.
+    TBinaryFormParser(std::string_view bytes, size_t offset, bool namesUtf8, bool stringsUtf8, TFormNames* names = nullptr)
+        : FBytes(bytes), FOffset(offset), FNamesUtf8(namesUtf8), FStringsUtf8(stringsUtf8), FNames(names)
     {
     }
 
@@ -59,10 +72,10 @@ public:
 
     // A value's decoded contents, from its bytes (type byte first).
     static int64_t Integer(std::string_view value);
-    static long double Float(std::string_view value);  // currency: in ten-thousandths, as text gives it
-    static String Str(std::string_view value, bool utf8);
+    static long double Float(std::string_view value);
+    static String Str(std::string_view value, bool utf8);  // an identifier's in the names' encoding
     static std::vector<String> Elements(std::string_view value, bool utf8);
-    static std::vector<TFormValue> List(std::string_view value, bool utf8);
+    static std::vector<TFormValue> List(std::string_view value, bool namesUtf8, bool stringsUtf8);
     static TBytes Bytes(std::string_view value);
 
 private:
@@ -73,7 +86,8 @@ private:
     std::string_view Take(size_t size, const char16_t* what);
     std::string_view ShortString(const char16_t* what);
     std::string_view Identifier(const char16_t* what, bool dotted, bool mayBeEmpty = false);
-    void Ansi(std::string_view bytes);
+    void NameBytes(std::string_view bytes);
+    void StringBytes(std::string_view bytes);
     void Enter();
     void Leave() { --FDepth; }
     void Header(size_t& dataEnd);
@@ -87,19 +101,24 @@ private:
 
     std::string_view FBytes;
     size_t FOffset;
-    bool FUtf8;
+    bool FNamesUtf8, FStringsUtf8;
     TFormNames* FNames;
     size_t FPos = 0;
     int FDepth = 0;
-    bool FAllUtf8 = true;        // every 8-bit string and name read is valid UTF-8
+    bool FAllNamesUtf8 = true;    // every name read is valid UTF-8
+    bool FAllStringsUtf8 = true;  // every 8-bit string read is
     std::string_view FProperty;  // the name of the property whose value is being read
 };
 
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
+// What it writes reads back as the tree: what a stream can't hold as it is (a name longer than
+// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, a
+// currency with more than four decimals) raises EWriteError, before anything is written.
 class TBinaryFormWriter {
 public:
-    // Utf8: how names and 8-bit strings written anew are encoded (the file's).
-    explicit TBinaryFormWriter(bool utf8) : FUtf8(utf8) {}
+    // How names and 8-bit strings written anew are encoded (the file's): UTF-8, or one byte a
+    // character.
+    TBinaryFormWriter(bool namesUtf8, bool stringsUtf8) : FNamesUtf8(namesUtf8), FStringsUtf8(stringsUtf8) {}
 
     std::string File(const TFormFile& file);
     void Object(std::string& out, const TFormObject& object);
@@ -107,10 +126,12 @@ public:
     void Value(std::string& out, const TFormValue& value);
 
 private:
-    void ShortString(std::string& out, const String& text, const char16_t* what);
+    enum class TNameKind : uint8_t { nkIdentifier, nkComponentName, nkSetElement };
+    std::string Name(const String& text, const char16_t* what, TNameKind kind) const;
+    void ShortString(std::string& out, const String& text, const char16_t* what, TNameKind kind);
     void Integer(std::string& out, int64_t value);
     void Float(std::string& out, const TFormValue& value);
     void Str(std::string& out, const String& text, uint8_t kept);
 
-    bool FUtf8;
+    bool FNamesUtf8, FStringsUtf8;
 };

@@ -158,7 +158,7 @@ public:
     void Parse(TFormFile& file)
     {
         FKeep = false;
-        file.Utf8 = FUtf8;
+        file.Utf8 = file.StringsUtf8 = FUtf8;
         size_t eol = FText.find('\n');
         if (eol != std::string_view::npos) file.LineBreak = eol > 0 && FText[eol - 1] == '\r' ? "\r\n" : "\n";
         else if (FText.find('\r') != std::string_view::npos) file.LineBreak = "\r";
@@ -302,7 +302,7 @@ private:
             object.FClassNameText = first.data();
             object.FClassNameSize = uint32_t(first.size());
         }
-        object.FUtf8 = FUtf8;
+        object.FUtf8 = object.FStringsUtf8 = FUtf8;
         size_t headEnd = FPos;
         int lineAfterHead = FLine;
         SkipSpace();
@@ -525,10 +525,13 @@ private:
         }
         std::string_view text = FText.substr(start, FPos - start);
         if (text.front() == '+') text.remove_prefix(1);
+        // A suffix says which real type wrote it (single, currency, date); "12c" is a real too.
+        const char suffix = char(Peek() | 0x20);
+        if ((suffix == 's' || suffix == 'c' || suffix == 'd') && !IsIdentChar(Peek(1))) {
+            number.Real = true;
+            ++FPos;
+        }
         if (number.Real) {
-            // A suffix says which real type wrote it (single, currency, date).
-            if (Peek() == 's' || Peek() == 'S' || Peek() == 'c' || Peek() == 'C' || Peek() == 'd' || Peek() == 'D')
-                if (!IsIdentChar(Peek(1))) ++FPos;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
@@ -686,7 +689,8 @@ struct TFormValue::TExtra {
 TFormValue::TFormValue() = default;
 TFormValue::TFormValue(const TFormValue& other)
     : FText(other.FText), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
-      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8), FBinary(other.FBinary)
+      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8),
+      FNamesUtf8(other.FNamesUtf8), FBinary(other.FBinary)
 {
 }
 TFormValue::TFormValue(TFormValue&& other) noexcept = default;
@@ -739,7 +743,7 @@ String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
     if (Kind != TFormValueKind::vaString && Kind != TFormValueKind::vaIdent) return {};
-    if (FBinary) return TBinaryFormParser::Str(Text(), FUtf8);
+    if (FBinary) return TBinaryFormParser::Str(Text(), Kind == TFormValueKind::vaIdent ? FNamesUtf8 : FUtf8);
     if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
     return TFormParser(Text(), FUtf8).Decode(Text());
 }
@@ -748,14 +752,14 @@ std::vector<String> TFormValue::Elements() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<String>>();
     if (Kind != TFormValueKind::vaSet) return {};
-    return FBinary ? TBinaryFormParser::Elements(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeSet();
+    return FBinary ? TBinaryFormParser::Elements(Text(), FNamesUtf8) : TFormParser(Text(), FUtf8).DecodeSet();
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
     if (Kind != TFormValueKind::vaList) return {};
-    return FBinary ? TBinaryFormParser::List(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeList();
+    return FBinary ? TBinaryFormParser::List(Text(), FNamesUtf8, FUtf8) : TFormParser(Text(), FUtf8).DecodeList();
 }
 
 TBytes TFormValue::Bytes() const
@@ -869,7 +873,11 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            Float(out, value.Float());
+            // A currency of a stream by its ten-thousandths, which a long double may not hold exactly.
+            if (std::optional<std::string> currency = BinaryCurrencyText(value.Format() == TFormFormat::ffBinary ? value.Text() : ""))
+                out += *currency;
+            else
+                Float(out, value.Float());
             out += RealSuffix(value);
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
@@ -1113,7 +1121,7 @@ const std::vector<TFormProperty>& TFormObject::Properties() const
 {
     if (FFolded) {
         const std::string_view text(FPropertyText, FPropertyTextSize);
-        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FUtf8, FNames).ParseProperties(FPropertyCount)
+        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FUtf8, FStringsUtf8, FNames).ParseProperties(FPropertyCount)
                               : TFormParser(text, FUtf8, FNames).ParseProperties(FPropertyLine, FPropertyCount);
         FFolded = false;
     }
@@ -1129,7 +1137,7 @@ bool TFormObject::Fold()
     std::string written;
     const std::string_view text(FPropertyText, FPropertyTextSize);
     written.reserve(text.size());
-    if (FBinary) TBinaryFormWriter(FUtf8).Properties(written, FProperties);
+    if (FBinary) TBinaryFormWriter(FUtf8, FStringsUtf8).Properties(written, FProperties);
     else TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
     if (written != text) return false;
     FPropertyCount = uint32_t(FProperties.size());
@@ -1399,7 +1407,7 @@ TFormFile TFormFile::Parse(std::string_view text)
     const std::string& source = read->Source;
     TFormFile file;
     if (format == TFormFormat::ffBinary) {
-        TBinaryFormParser(source, 0, true, &read->Names).Parse(file);
+        TBinaryFormParser(source, 0, true, true, &read->Names).Parse(file);
     } else {
         // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
         std::string_view rest(source);
@@ -1429,7 +1437,7 @@ std::string TFormFile::Text() const
 
 std::string TFormFile::TextAs(TFormFormat format) const
 {
-    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Utf8).File(*this);
+    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Utf8, StringsUtf8).File(*this);
     const bool asRead = Format == TFormFormat::ffText;
     std::string out;
     out.reserve(FText ? FText->Source.size() : 0);

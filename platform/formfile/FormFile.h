@@ -160,8 +160,9 @@ private:
     static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
-    bool FDecoded = false;  // FExtra holds the value, not Text
-    bool FUtf8 = true;      // how the quoted bytes of Text decode
+    bool FDecoded : 1 = false;  // FExtra holds the value, not Text
+    bool FUtf8 : 1 = true;      // how the quoted bytes of Text decode (in a binary stream: its 8-bit strings)
+    bool FNamesUtf8 : 1 = true;  // in a binary stream: how its names (identifiers, set elements) decode
     // Of a value read from a binary stream, BinaryRead | its type byte there: Text is that
     // stream's bytes. Kept when the value is detached or replaced by one of its kind, so that
     // a binary writer keeps the file's choice (a single, a wide string) for the new value.
@@ -271,12 +272,12 @@ private:
     struct TNames {
         String Name, ClassName;
     };
-    // First, beside Kind: how the file reads, whether FProperties is still to be made from
-    // FPropertyText, and the line that text starts on (in a binary stream: its offset).
+    // First, beside Kind: how the file's names and (apart, in a binary stream) its 8-bit strings
+    // read, and whether FProperties is still to be made from FPropertyText.
     bool FUtf8 = true;
+    bool FStringsUtf8 = true;
     mutable bool FFolded = false;
     bool FBinary = false;
-    int FPropertyLine = 0;
     // The head and "end" follow their leading texts in the file: kept as where they start
     // and the leadings' sizes.
     const char* FHead = nullptr;
@@ -289,6 +290,7 @@ private:
     const char* FNameText = nullptr;
     const char* FClassNameText = nullptr;
     uint32_t FClassNameSize = 0;
+    int FPropertyLine = 0;  // the line FPropertyText starts on (in a binary stream: its offset)
     std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
     // before the first child or "end" (none for an object made in code), and how many
@@ -306,8 +308,10 @@ struct TFormFile {
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
     // throughout; otherwise one byte is one character (the code page isn't in the file). In a
-    // binary file the same holds of its 8-bit strings and names.
+    // binary file the same holds of its names (formfile/FormBinary.h), and of its 8-bit
+    // strings apart (StringsUtf8).
     bool Utf8 = true;
+    bool StringsUtf8 = true;
     // The format read, which Text writes. A binary file's root has the resource header (if
     // any) and the signature before it, as its leading bytes.
     TFormFormat Format = TFormFormat::ffText;

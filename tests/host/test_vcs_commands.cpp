@@ -138,6 +138,19 @@ TEST(MergeCommand, WritesTheResultOverOursOrOutAndNothingWhenItCannot)
     ::stat((dir / "ours.dfm").c_str(), &after);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
     EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // A binary form's result is binary: what theirs' text adds that a stream can't hold is
+    // refused, and ours stays.
+    const std::string binaryForm = TFormFile::Parse(Replace(Form, "'Main'", "'Start'")).TextAs(TFormFormat::ffBinary);
+    WriteFile(dir / "base.dfm", TFormFile::Parse(Form).TextAs(TFormFormat::ffBinary));
+    WriteFile(dir / "ours.dfm", binaryForm);
+    const std::string longClass = "T" + std::string(255, 'x');
+    WriteFile(dir / "theirs.dfm", Replace(Form, "end\r\nend\r\n", "end\r\n  object Timer1: " + longClass + "\r\n  end\r\nend\r\n"));
+    r = Qev("merge base.dfm ours.dfm theirs.dfm", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "qevplan: Cannot write the form as a binary stream: the class name '" + longClass +
+                         "' is longer than the 255 bytes a stream holds; nothing was written\n");
+    EXPECT_EQ(ReadFile(dir / "ours.dfm"), binaryForm);
 }
 
 namespace {
