@@ -4,7 +4,8 @@
 
   fpcobjecttext text-to-binary|resource-to-text FILE...   reads every file into memory, then
   for each line read from standard input converts all of them once and writes one line back:
-  "<nanoseconds> <files converted> <files refused>". }
+  "<nanoseconds> <files converted> <files refused>". A line that names a folder has each
+  file's result written there too, as 0, 1, 2… in the order of the files. }
 program FpcObjectText;
 
 {$mode objfpc}{$H+}
@@ -49,6 +50,7 @@ begin
       try
         if toText then ObjectResourceToText(texts[i], binary)
         else ObjectTextToBinary(texts[i], binary);
+        if line <> '' then binary.SaveToFile(line + '/' + IntToStr(i));
         Inc(converted);
       except
         Inc(refused);

@@ -2,7 +2,8 @@
 // on it, one typed key, creating the dialog and showing it, and SetSelectedIdentifier.
 // Peers: the same field filled by plain long double code (for the baseline target and with
 // SSE3) and by Qt's QColor::fromHsvF, a memcpy of the finished field (the floor), and
-// QColorDialog under the offscreen platform.
+// QColorDialog under the offscreen platform: constructed only, the peer of our dialog made
+// and freed; constructed and rendered hidden, the peer of our dialog made and painted.
 #include "PlainField.h"
 
 #include "color/IWQEVPLANDsnColorDialog.h"
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QImage>
+#include <QPixmap>
 
 #include <cstring>
 #include <memory>
@@ -195,6 +197,21 @@ void BM_Peer_QColorDialogConstruct(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Peer_QColorDialogConstruct)->Unit(benchmark::kMicrosecond);
+
+// The peer of a first paint: a QColorDialog made, laid out and rendered into a picture
+// without being shown (QWidget::grab paints every child), then destroyed.
+void BM_Peer_QColorDialogRenderHidden(benchmark::State& state)
+{
+    QSize size;
+    for (auto _ : state) {
+        QColorDialog dialog(QColor(191, 191, 191));
+        QPixmap picture = dialog.grab();
+        size = picture.size();
+        benchmark::DoNotOptimize(picture.cacheKey());
+    }
+    if (size.isEmpty()) state.SkipWithError("the dialog was not rendered");
+}
+BENCHMARK(BM_Peer_QColorDialogRenderHidden)->Unit(benchmark::kMicrosecond);
 
 void BM_SetSelectedIdentifierWebName(benchmark::State& state)
 {

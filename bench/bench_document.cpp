@@ -5,6 +5,13 @@
 // and saving should cost in proportion to the file; MemoryPerFileByte is what the open
 // document holds (bytes allocated and not freed) for each byte of the file, TreePerFileByte
 // what of it the tree alone takes.
+//
+// Memory as the system counts it: the same shapes saved to a file, changed in one place by
+// `qevplan set` in a process of its own; rss_per_byte is that process's peak resident memory
+// (shared libraries, allocator and all) over the file's size.
+//
+// Tab order against the children's order: 100,000 buttons whose TabOrder runs backwards,
+// opened, changed, saved and freed, beside as many in order.
 #include "planner/Iwwebplanner.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -14,6 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -101,15 +114,19 @@ BENCHMARK(BM_DocumentItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 
 // N objects of a class the program doesn't know (a third-party control), each with three
 // properties kept as text.
-void BM_DocumentUnknownComponents(benchmark::State& state)
+std::string UnknownComponentForm(int n)
 {
-    const int n = int(state.range(0));
     std::string text = "object Form1: TForm1\r\n  Caption = 'Unknown'\r\n";
     for (int i = 1; i <= n; ++i)
         text += "  object Column" + std::to_string(i) + ": TThirdPartyColumn\r\n    Caption = 'Column " +
                 std::to_string(i) + "'\r\n    Width = 64\r\n    Tag = " + std::to_string(i) + "\r\n  end\r\n";
-    text += "end\r\n";
-    OpenChangeSave(state, text, [&](TComponent* root) {
+    return text + "end\r\n";
+}
+
+void BM_DocumentUnknownComponents(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    OpenChangeSave(state, UnknownComponentForm(n), [&](TComponent* root) {
         KeptPropertiesOf(root->FindComponent(u"Column" + IntToStr(n / 2 + 1)))->SetText(1, u"80");
     });
 }
@@ -156,5 +173,141 @@ void BM_DocumentItemsOpen(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DocumentItemsOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- Memory as the system counts it ---------------------------------------------------
+
+// Saves Text to a file and has the command line set Path to Value in it, in a process of
+// its own, once an iteration (the file written afresh before each); the peak resident
+// memory of that process over the file's size.
+void PeakRss(benchmark::State& state, const std::string& text, const std::string& path, const std::string& value)
+{
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("qev-bench-" + std::to_string(getpid()) + ".dfm")).string();
+    const std::string command = QEV_BINARY_DIR "/bench/qev_peak_rss " QEV_BINARY_DIR "/bin/qevplan set --quiet '" +
+                                file + "' '" + path + "' \"" + value + "\"";
+    long peakKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        state.ResumeTiming();
+        FILE* run = popen(command.c_str(), "r");
+        int status = -1;
+        if (!run || std::fscanf(run, "%ld %d", &peakKiB, &status) != 2 || pclose(run) != 0 || status != 0) {
+            state.SkipWithError("qevplan set did not run to its end");
+            break;
+        }
+    }
+    std::ifstream saved(file, std::ios::binary);
+    const bool changed = std::string(std::istreambuf_iterator<char>(saved), {}) != text;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!changed) state.SkipWithError("qevplan set did not save the change");
+    state.counters["rss_per_byte"] = double(peakKiB) * 1024 / double(text.size());
+    state.counters["peak_rss_MB"] = double(peakKiB) * 1024 / 1e6;
+    state.counters["file_MB"] = double(text.size()) / 1e6;
+}
+
+// 100,000 labels and buttons.
+void BM_DocumentPeakRss(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PeakRss(state, ComponentForm(n), "Label" + std::to_string(n / 2 + 1) + ".Caption", "'Changed label'");
+}
+BENCHMARK(BM_DocumentPeakRss)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Labels that the file gives nothing but a name and a class.
+void BM_DocumentPeakRssBareLabels(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::string text = "object Form1: TForm1\r\n";
+    for (int i = 1; i <= n; ++i) text += "  object Label" + std::to_string(i) + ": TLabel\r\n  end\r\n";
+    PeakRss(state, text + "end\r\n", "Label" + std::to_string(n / 2 + 1) + ".Caption", "'Changed label'");
+}
+BENCHMARK(BM_DocumentPeakRssBareLabels)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DocumentPeakRssItems(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PeakRss(state, ItemForm(n), "Planner1.Items[" + std::to_string(n / 2) + "].EndTime", "12345");
+}
+BENCHMARK(BM_DocumentPeakRssItems)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DocumentPeakRssKeptItems(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PeakRss(state, ItemForm(n, "        Category = 'Work'\r\n"), "Planner1.Items[" + std::to_string(n / 2) + "].Category",
+            "'At home'");
+}
+BENCHMARK(BM_DocumentPeakRssKeptItems)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DocumentPeakRssUnknownComponents(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PeakRss(state, UnknownComponentForm(n), "Column" + std::to_string(n / 2 + 1) + ".Width", "80");
+}
+BENCHMARK(BM_DocumentPeakRssUnknownComponents)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One object of an unknown class with as many properties, each of another name.
+void BM_DocumentPeakRssDistinctProperties(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::string text = "object Form1: TThirdPartyForm\r\n";
+    for (int i = 0; i < n; ++i) text += "  Value" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+    PeakRss(state, text + "end\r\n", "Form1.Value" + std::to_string(n / 2), "0");
+}
+BENCHMARK(BM_DocumentPeakRssDistinctProperties)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DocumentPeakRssTinyProperties(benchmark::State& state)
+{
+    PeakRss(state, TinyPropertiesForm(int(state.range(0))), "F.A", "2");
+}
+BENCHMARK(BM_DocumentPeakRssTinyProperties)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DocumentPeakRssLongValues(benchmark::State& state)
+{
+    PeakRss(state, LongValuesForm(int(state.range(0))), "F.Hint0", "'short'");
+}
+BENCHMARK(BM_DocumentPeakRssLongValues)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---- Tab order --------------------------------------------------------------------------
+
+// N buttons on a form, their TabOrder in the order of the file or against it.
+std::string TabOrderForm(int n, bool reversed)
+{
+    std::string text = "object Form1: TForm1\r\n  Caption = 'Tabs'\r\n";
+    for (int i = 0; i < n; ++i)
+        text += "  object Button" + std::to_string(i) + ": TButton\r\n    Left = 8\r\n    Top = 8\r\n    TabOrder = " +
+                std::to_string(reversed ? n - 1 - i : i) + "\r\n  end\r\n";
+    return text + "end\r\n";
+}
+
+// Opened, one caption changed, saved and freed: the teardown is where a parent loses its
+// children one by one.
+void TabOrderDocument(benchmark::State& state, bool reversed)
+{
+    RegisterVclClasses();
+    const int n = int(state.range(0));
+    const std::string text = TabOrderForm(n, reversed);
+    size_t saved = 0;
+    for (auto _ : state) {
+        auto document = TFormDocument::FromText(text, "tabs.dfm");
+        As<TButton>(document->Root()->FindComponent(u"Button" + IntToStr(n / 2)))->SetCaption(u"Changed");
+        saved = document->Text().size();
+    }
+    if (saved <= text.size()) state.SkipWithError("saving did not write the new caption");
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+
+void BM_DocumentTabOrder(benchmark::State& state)
+{
+    TabOrderDocument(state, false);
+}
+BENCHMARK(BM_DocumentTabOrder)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentReversedTabOrder(benchmark::State& state)
+{
+    TabOrderDocument(state, true);
+}
+BENCHMARK(BM_DocumentReversedTabOrder)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,14 +15,13 @@
 #include "FormDocument.h"
 #include "formfile/FormFile.h"
 #include "formfile/Streaming.h"
+#include "PeerProgram.h"
 #include "PlainTokenizer.h"
 #include "planner/Iwwebplanner.h"
 #include "vcl/Forms.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -207,57 +206,66 @@ BENCHMARK(BM_Peer_PlainTokenizerCorpus)->Unit(benchmark::kMillisecond);
 
 // Free Pascal's conversion (Mode: text-to-binary or resource-to-text) of every file of Paths,
 // in a program of its own that times one pass over the files (read into memory beforehand)
-// for each line it is sent.
-void FpcPeer(benchmark::State& state, const char* mode, const std::vector<std::string>& paths, size_t bytes)
+// for each line it is sent. The first pass, untimed, writes the results into the folder
+// Outputs (when given) as 0, 1, 2….
+void FpcPeer(benchmark::State& state, const char* mode, const std::vector<std::string>& paths, size_t bytes,
+             const std::string& outputs = {})
 {
 #ifndef QEV_FPC_PEER
-    (void)mode, (void)paths, (void)bytes;
+    (void)mode, (void)paths, (void)bytes, (void)outputs;
     return state.SkipWithError("fpc was not found when the benchmarks were configured");
 #else
-    int toPeer[2], fromPeer[2];
-    if (pipe(toPeer) != 0 || pipe(fromPeer) != 0) return state.SkipWithError("no pipe for the Free Pascal peer");
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(toPeer[0], 0);
-        dup2(fromPeer[1], 1);
-        close(toPeer[1]);
-        close(fromPeer[0]);
-        std::vector<char*> argv{const_cast<char*>(QEV_FPC_PEER), const_cast<char*>(mode)};
-        for (const std::string& path : paths) argv.push_back(const_cast<char*>(path.c_str()));
-        argv.push_back(nullptr);
-        execv(QEV_FPC_PEER, argv.data());
-        _exit(127);
-    }
-    close(toPeer[0]);
-    close(fromPeer[1]);
-    FILE* out = fdopen(toPeer[1], "w");
-    FILE* in = fdopen(fromPeer[0], "r");
-    auto pass = [&](long long& converted, long long& refused) {
-        long long ns = -1;
-        std::fputc('\n', out);
-        std::fflush(out);
-        if (std::fscanf(in, "%lld %lld %lld", &ns, &converted, &refused) != 3) return -1.0;
-        return double(ns) / 1e9;
-    };
-    long long converted = 0, refused = 0;
-    if (pass(converted, refused) < 0 || refused != 0 || converted != (long long)paths.size()) {
+    std::vector<std::string> arguments{mode};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    TPeerProgram peer(QEV_FPC_PEER, arguments);
+    long long ns = -1, converted = 0, refused = 0;
+    if (!peer.Pass(outputs, ns, converted, refused) || refused != 0 || converted != (long long)paths.size()) {
         state.SkipWithError("the Free Pascal peer did not convert every corpus file");
-    } else {
-        for (auto _ : state) state.SetIterationTime(pass(converted, refused));
-        state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+        return;
     }
-    std::fclose(out);
-    std::fclose(in);
-    waitpid(pid, nullptr, 0);
+    for (auto _ : state) {
+        if (!peer.Pass({}, ns, converted, refused)) {
+            state.SkipWithError("the Free Pascal peer stopped");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 #endif
 }
 
-// Free Pascal's ObjectTextToBinary on every corpus file.
+// Every corpus file read and converted to a binary form stream, which decodes every value
+// of every object and encodes it again, as Free Pascal's ObjectTextToBinary does.
+void BM_FormFileCorpusDecodeAll(benchmark::State& state)
+{
+    const TCorpus& corpus = Corpus();
+    if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
+    for (auto _ : state)
+        for (const std::string& text : corpus.Texts) {
+            std::string binary = TFormFile::Parse(text).TextAs(TFormFormat::ffBinary);
+            benchmark::DoNotOptimize(binary.data());
+        }
+    state.SetBytesProcessed(int64_t(state.iterations() * corpus.Bytes));
+}
+BENCHMARK(BM_FormFileCorpusDecodeAll)->Unit(benchmark::kMillisecond);
+
+// Free Pascal's ObjectTextToBinary on every corpus file; same_output counts the files whose
+// stream is ours byte for byte after our resource header, which it doesn't write (in the
+// others, text beyond ASCII: ours is written as UTF-16, its as the file's UTF-8 bytes).
 void BM_Peer_FpcObjectTextToBinary(benchmark::State& state)
 {
     const TCorpus& corpus = Corpus();
     if (corpus.Texts.empty()) return state.SkipWithError(corpus.Missing.c_str());
-    FpcPeer(state, "text-to-binary", corpus.Paths, corpus.Bytes);
+    const std::filesystem::path outputs = std::filesystem::path(QEV_BINARY_DIR) / "bench" / "fpc-binary";
+    std::filesystem::create_directories(outputs);
+    FpcPeer(state, "text-to-binary", corpus.Paths, corpus.Bytes, outputs.string());
+    int same = 0;
+    for (size_t i = 0; i < corpus.Texts.size(); ++i) {
+        const std::string ours = TFormFile::Parse(corpus.Texts[i]).TextAs(TFormFormat::ffBinary);
+        same += ReadFile(outputs / std::to_string(i)) == ours.substr(std::min(ours.find("TPF0"), ours.size()));
+    }
+    state.counters["same_output"] = same;
+    state.counters["files"] = double(corpus.Texts.size());
 }
 BENCHMARK(BM_Peer_FpcObjectTextToBinary)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -16,17 +16,22 @@ SECTIONS = [
     ("One drag step on the field (hue, saturation, marker, picked colour, three edits)",
      "BM_DragStep", [], "under 20 microseconds", lambda t: t["BM_DragStep"] < 20e3),
     ("One typed key in the red edit", "BM_TypeKeyInRedEdit", [], None, None),
-    ("Dialog created and first painted, headless (form resource read included)",
-     "BM_DialogCreateFirstPaint", ["BM_Peer_QColorDialogConstruct"], "no slower than constructing a QColorDialog",
-     lambda t: t["BM_DialogCreateFirstPaint"] <= t["BM_Peer_QColorDialogConstruct"]),
-    ("Dialog created and destroyed (form resource read included)",
-     "BM_DialogCreateDestroy", ["BM_Peer_QColorDialogConstruct"], None, None),
-    ("Our dialog's Qt window shown and grabbed, warm",
-     "BM_DialogQtShowGrab", ["BM_Peer_QColorDialogShowGrab"], "no slower than a QColorDialog",
-     lambda t: t["BM_DialogQtShowGrab"] <= t["BM_Peer_QColorDialogShowGrab"]),
-    ("One drag step on the field of our dialog's Qt window, repainted and flushed",
-     "BM_DialogQtDragStep", ["BM_Peer_QColorDialogDragStep"], "no slower than a drag step on a QColorDialog",
-     lambda t: t["BM_DialogQtDragStep"] <= t["BM_Peer_QColorDialogDragStep"]),
+    ("Dialog created, every control painted once, freed, headless (form resource read included); "
+     "peer: a QColorDialog made, rendered hidden (grab) and destroyed",
+     "BM_DialogCreateFirstPaint", ["BM_Peer_QColorDialogRenderHidden"],
+     "no slower than a QColorDialog rendered hidden",
+     lambda t: t["BM_DialogCreateFirstPaint"] <= t["BM_Peer_QColorDialogRenderHidden"]),
+    ("Dialog created and freed, nothing painted (form resource read included); peer: a QColorDialog made and destroyed",
+     "BM_DialogCreateDestroy", ["BM_Peer_QColorDialogConstruct"], "no slower than a QColorDialog made and destroyed",
+     lambda t: t["BM_DialogCreateDestroy"] <= t["BM_Peer_QColorDialogConstruct"]),
+    ("Our dialog's Qt window shown and grabbed, warm (processor time of all threads)",
+     "BM_DialogQtShowGrab/process_time", ["BM_Peer_QColorDialogShowGrab/process_time"], "no slower than a QColorDialog",
+     lambda t: t["BM_DialogQtShowGrab/process_time"] <= t["BM_Peer_QColorDialogShowGrab/process_time"]),
+    ("One drag step on the field of our dialog's Qt window, repainted and flushed; peers: a minimal Qt picker "
+     "repainting the same (paints_per_step, pixels_per_step in results.json), and a QColorDialog's own drag step",
+     "BM_DialogQtDragStep", ["BM_Peer_QtPickerDragStep", "BM_Peer_QColorDialogDragStep"],
+     "no slower than the minimal Qt picker",
+     lambda t: t["BM_DialogQtDragStep"] <= t["BM_Peer_QtPickerDragStep"]),
     ("SetSelectedIdentifier with a web name", "BM_SetSelectedIdentifierWebName", [], None, None),
     ("SetSelectedIdentifier with a number", "BM_SetSelectedIdentifierNumber", [], None, None),
     ("Colour editor GetValues", "BM_ColorEditorGetValues", [], None, None),
@@ -41,11 +46,14 @@ SECTIONS = [
     ("Design surface: a form of 60 standard controls drawn (one drag step)",
      "BM_SurfacePaintForm", ["BM_Peer_QtWidgetsGrab"], "under 16 ms (a frame at 60 Hz)",
      lambda t: t["BM_SurfacePaintForm"] < 16e6),
-    ("Form files of the corpus (194 files) read into trees and written back",
-     "BM_FormFileCorpusReadWrite", ["BM_Peer_FpcObjectTextToBinary/manual_time", "BM_Peer_PlainTokenizerCorpus"],
-     "at least 2 times ahead of Free Pascal's ObjectTextToBinary, within 4 times of a plain tokenizer",
-     lambda t: t["BM_Peer_FpcObjectTextToBinary/manual_time"] / t["BM_FormFileCorpusReadWrite"] >= 2
-     and t["BM_FormFileCorpusReadWrite"] / t["BM_Peer_PlainTokenizerCorpus"] <= 4),
+    ("Form files of the corpus (194 files) read into trees and written back unchanged (values checked, none decoded)",
+     "BM_FormFileCorpusReadWrite", ["BM_Peer_PlainTokenizerCorpus"], "within 4 times of a plain tokenizer",
+     lambda t: t["BM_FormFileCorpusReadWrite"] / t["BM_Peer_PlainTokenizerCorpus"] <= 4),
+    ("Form files of the corpus converted to binary form streams, every value decoded "
+     "(same_output in results.json: files whose stream is Free Pascal's byte for byte)",
+     "BM_FormFileCorpusDecodeAll", ["BM_Peer_FpcObjectTextToBinary/manual_time"],
+     "at least 2 times ahead of Free Pascal's ObjectTextToBinary",
+     lambda t: t["BM_Peer_FpcObjectTextToBinary/manual_time"] / t["BM_FormFileCorpusDecodeAll"] >= 2),
     ("Binary form files of the corpus (its 194 text forms converted) read into trees, every object's properties made",
      "BM_FormFileCorpusReadBinary", ["BM_Peer_FormFileCorpusReadText"],
      "no more per object than reading the same forms as text",
@@ -76,8 +84,13 @@ SECTIONS = [
     ("The same with 10,000 items", "BM_DocumentItems/10000", [], None, None),
     ("The same with 100,000 items", "BM_DocumentItems/100000", [], "at most 12 × the cost of 10,000",
      lambda t: t["BM_DocumentItems/100000"] <= 12 * t["BM_DocumentItems/10000"]),
-    ("The corpus's 194 form files opened as documents (memory: what they hold, all together)",
-     "BM_DocumentCorpusOpen", [], None, None),
+    ("The corpus's 194 form files opened as documents, every component made (memory: what they hold, all together)",
+     "BM_DocumentCorpusOpen", ["BM_Peer_FpcObjectTextToBinary/manual_time"],
+     "at least 2 times ahead of Free Pascal's ObjectTextToBinary (which makes no component)",
+     lambda t: t["BM_Peer_FpcObjectTextToBinary/manual_time"] / t["BM_DocumentCorpusOpen"] >= 2),
+    ("100,000 buttons whose TabOrder runs against their order: opened, one caption changed, saved, freed",
+     "BM_DocumentReversedTabOrder/100000", ["BM_DocumentTabOrder/100000"], "at most 2 × as many in tab order",
+     lambda t: t["BM_DocumentReversedTabOrder/100000"] <= 2 * t["BM_DocumentTabOrder/100000"]),
     ("Form document of 1,000 objects of an unknown class, three properties kept as text each: opened, one changed, saved",
      "BM_DocumentUnknownComponents/1000", [], None, None),
     ("The same with 10,000 objects", "BM_DocumentUnknownComponents/10000", [], None, None),
@@ -98,6 +111,13 @@ SECTIONS = [
     ("The same form merged from three versions (both sides edit every 50th object, often on neighbouring lines; "
      "each adds a component, theirs removes one)", "BM_MergeLargestCorpusForm", [], "at most 3 × one check-forms of it",
      lambda t: t["BM_MergeLargestCorpusForm"] <= 3 * t["BM_CheckFormsLargestCorpusForm"]),
+    ("A form of 1,000 labels and buttons loaded into live controls and freed: ours opened as a document; "
+     "Qt's QUiLoader on the same form as a .ui file; the LCL reading it into a form (memory: bytes_per_control below)",
+     "BM_LoadForm/1000", ["BM_Peer_QUiLoader/1000", "BM_Peer_LclReadForm/1000/manual_time"], None, None),
+    ("The same with 10,000 controls", "BM_LoadForm/10000",
+     ["BM_Peer_QUiLoader/10000", "BM_Peer_LclReadForm/10000/manual_time"], None, None),
+    ("The same with 100,000 controls (the LCL loads them once)", "BM_LoadForm/100000",
+     ["BM_Peer_QUiLoader/100000", "BM_Peer_LclReadForm/100000/iterations:1/repeats:1/manual_time"], None, None),
     ("Form file of 32 KiB saved with a change: owner, mode, attributes kept, flushed, renamed by a child",
      "BM_SaveFileSafely", ["BM_Peer_QSaveFile", "BM_Peer_WriteFsyncRename"], None, None),
     ("Form file of 32 KiB saved unchanged: read and compared, nothing written", "BM_SaveFileSafelyUnchanged", [], None, None),
@@ -137,6 +157,10 @@ MEMORY_COUNTERS = {
 }
 MEMORY_TARGET = 4
 
+# The command line's peak resident memory per file byte (rss_per_byte), for each shape, with
+# the targets set for some.
+RSS_TARGETS = {"BM_DocumentPeakRss/100000/real_time": 6}
+
 
 def fmt(ns):
     for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
@@ -150,17 +174,23 @@ def main():
     with open(path) as f:
         data = json.load(f)
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
-    times, spread, memory = {}, {}, {}
+    times, spread, memory, counters = {}, {}, {}, {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
+        # Measured in the processor time of all the process's threads, not wall time.
+        figure = "cpu_time" if name.endswith("/process_time") else "real_time"
+        median = b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in times)
         if b.get("aggregate_name") == "median":
             for counter in MEMORY_COUNTERS:
                 if counter in b:
                     memory.setdefault(name, {})[counter] = b[counter]
-        if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in times):
-            times[name] = b["real_time"] * scale[b["time_unit"]]
+        if median:
+            times[name] = b[figure] * scale[b["time_unit"]]
+            for counter in ("rss_per_byte", "peak_rss_MB", "file_MB", "bytes_per_control"):
+                if counter in b:
+                    counters.setdefault(name, {})[counter] = b[counter]
         if b.get("aggregate_name") == "cv":
-            spread[name] = b["real_time"]
+            spread[name] = b[figure]
     ctx = data["context"]
     cpu = "?"
     if os.path.exists("/proc/cpuinfo"):
@@ -174,7 +204,8 @@ def main():
     w("")
     w("Written by `bench/run.sh` (do not edit; the notes at the end come from `bench/analysis.md`).")
     w("Each figure is the median wall time of 5 repetitions of one Google Benchmark run in which")
-    w("every peer ran beside ours in the same program; `results.json` holds the raw figures.")
+    w("every peer ran beside ours in the same program (rows that say so: the processor time of all")
+    w("the process's threads); `results.json` holds the raw figures.")
     w("")
     w(f"- Machine: {cpu}, {ctx.get('num_cpus')} logical CPUs (`nproc` {os.cpu_count()}), "
       f"load average at start {load}")
@@ -219,6 +250,28 @@ def main():
             cells = [f"{counters[c]:.2f}" if c in counters else "" for c in MEMORY_COUNTERS]
             met = "yes" if held <= MEMORY_TARGET else "**no**"
             w(f"| `{name}` | " + " | ".join(cells) + f" | {met} |")
+        w("")
+    rss = {n: c for n, c in counters.items() if "rss_per_byte" in c}
+    if rss:
+        w("Memory as the system counts it: the peak resident memory of `qevplan set` (a process of its own that")
+        w("opens the form, changes one value and saves), over the size of the file:")
+        w("")
+        w("| Benchmark | File | Peak RSS | Per file byte | Target | Met |")
+        w("|---|---|---|---|---|---|")
+        for name, c in rss.items():
+            target = RSS_TARGETS.get(name)
+            met = "" if target is None else ("yes" if c["rss_per_byte"] <= target else "**no**")
+            w(f"| `{name}` | {c['file_MB']:.2f} MB | {c['peak_rss_MB']:.1f} MB | {c['rss_per_byte']:.2f} | "
+              f"{'' if target is None else f'at most {target}'} | {met} |")
+        w("")
+    held = {n: c for n, c in counters.items() if "bytes_per_control" in c}
+    if held:
+        w("Heap held per control once a form is loaded (malloc's count for ours and Qt's, the LCL's own heap for it):")
+        w("")
+        w("| Benchmark | Bytes per control |")
+        w("|---|---|")
+        for name, c in held.items():
+            w(f"| `{name}` | {c['bytes_per_control']:.0f} |")
         w("")
     w("Every benchmark of the run:")
     w("")

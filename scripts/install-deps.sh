@@ -22,6 +22,8 @@ packages=(
   git                        # the tests of the diff and merge drivers run it
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
+  lcl-qt5 lcl-utils          # the LCL peer of the component-loading benchmark (forms read into an LCL form)
+  qt6-tools-dev libqt6opengl6-dev  # QUiLoader, the Qt peer of the component-loading benchmark (its CMake package needs OpenGL's)
 )
 
 missing=()

@@ -19,9 +19,11 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +66,8 @@ void DispatchMouse(TFormWindow* window, TControl* control, QMouseEvent* event)
         window->UserAction([&] { control->MouseUp(*button, shift, p.x(), p.y()); });
 }
 
+using TFourPixels = uint32_t __attribute__((vector_size(16)));
+
 // A paint box or grid: shows the control's raster and passes mouse and keyboard to it.
 class TRasterWidget : public QWidget {
 public:
@@ -91,25 +95,33 @@ protected:
     {
         QPainter painter(this);
         const TBitmap* raster = FControl->Raster();
-        const QImage image = raster ? ToQImageView(*raster) : QImage();
+        const QRect rasterRect = raster ? QRect(0, 0, raster->Width(), raster->Height()) : QRect();
         // Where the widget is larger than its raster, the window shows through.
-        for (const QRect& beyond : event->region() - QRegion(image.rect())) painter.fillRect(beyond, palette().window());
-        // Qt spreads the conversion of a larger area over its thread pool, whose hand-offs
-        // cost more than converting a raster of this size here: bands of at most this many
-        // pixels stay on this thread.
-        constexpr int BandPixels = 16384;
-        for (const QRect& area : event->region() & QRegion(image.rect())) {
-            const int rows = std::max(1, BandPixels / area.width());
-            for (int top = area.top(); top <= area.bottom(); top += rows) {
-                QRect band(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
-                // The raster's unused byte is 0 where Qt's layout has 255: copied as it is,
-                // a window buffer with alpha (Wayland's) would take the pixels as
-                // transparent. Added onto opaque black they are their colour, opaque.
-                painter.fillRect(band, Qt::black);
-                painter.setCompositionMode(QPainter::CompositionMode_Plus);
-                painter.drawImage(band.topLeft(), image, band);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const bool within = rasterRect.contains(event->rect());
+        if (!within)
+            for (const QRect& beyond : event->region() - QRegion(rasterRect)) painter.fillRect(beyond, palette().window());
+        if (rasterRect.isEmpty()) return;
+        // The raster's $00BBGGRR is not a layout Qt copies as it is: it would convert each
+        // pixel (through its thread pool for a large area), and its unused zero byte would
+        // be transparency on a surface with alpha (a Wayland window buffer). The area is
+        // made opaque $FFRRGGBB here, which Qt copies onto any window.
+        for (const QRect& area : within ? event->region() : event->region() & QRegion(rasterRect)) {
+            FArea.resize(size_t(area.width()) * size_t(area.height()));
+            const uint32_t* from = raster->Pixels().data();
+            for (int y = 0; y < area.height(); ++y) {
+                const uint32_t* row = from + size_t(area.top() + y) * size_t(raster->Width()) + size_t(area.left());
+                uint32_t* out = FArea.data() + size_t(y) * size_t(area.width());
+                int x = 0;
+                for (; x + 4 <= area.width(); x += 4) {  // four at a time, in the vector registers
+                    TFourPixels p;
+                    std::memcpy(&p, row + x, sizeof p);
+                    p = 0xFF000000u | (p & 0xFF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+                    std::memcpy(out + x, &p, sizeof p);
+                }
+                for (; x < area.width(); ++x) out[x] = 0xFF000000u | __builtin_bswap32(row[x]) >> 8;
             }
+            painter.drawImage(area.topLeft(), QImage(reinterpret_cast<const uchar*>(FArea.data()), area.width(),
+                                                     area.height(), qsizetype(area.width()) * 4, QImage::Format_RGB32));
         }
     }
     void mousePressEvent(QMouseEvent* event) override { DispatchMouse(FWindow, FControl, event); }
@@ -137,6 +149,7 @@ private:
 
     TFormWindow* FWindow;
     TControl* FControl;
+    std::vector<uint32_t> FArea;  // the area being painted, in the window's layout
 };
 
 QFont ToQFont(const TFont* font)
@@ -236,6 +249,7 @@ QWidget* TFormWindow::Mirror(TControl* control, QWidget* parent)
     QWidget* widget = nullptr;
     if (control->Raster()) {
         widget = new TRasterWidget(this, control, parent);
+        FRasters.push_back(widget);
     } else if (Is<TLabel>(control)) {
         auto* qlabel = new QLabel(parent);
         qlabel->setTextFormat(Qt::PlainText);
@@ -326,8 +340,11 @@ void TFormWindow::Sync(TControl* control)
             setFixedSize(FForm->ClientWidth(), FForm->ClientHeight());
     } else if (!Is<TTabSheet>(control)) {
         // Tab sheets are placed by their page control; everything else where the model says.
-        widget->setGeometry(control->Left(), control->Top(), control->Width(), control->Height());
-        widget->setVisible(control->Visible());
+        // Only a change is passed on: Qt works out again what a widget's opaque children
+        // cover after every setGeometry, moved or not.
+        const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
+        if (widget->geometry() != bounds) widget->setGeometry(bounds);
+        if (widget->isHidden() == control->Visible()) widget->setVisible(control->Visible());
     }
     widget->setEnabled(control->Enabled());
 
@@ -347,7 +364,9 @@ void TFormWindow::Sync(TControl* control)
             line->setCursorPosition(edit->SelStart());
         }
         line->setReadOnly(edit->ReadOnly());
-        line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
+        // Setting the length lays the text out again, even when it is the same.
+        const int maxLength = edit->MaxLength() > 0 ? edit->MaxLength() : 32767;
+        if (line->maxLength() != maxLength) line->setMaxLength(maxLength);
     } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
         auto* track = static_cast<TTrackBar*>(control);
         bool vertical = track->Orientation() == TTrackBarOrientation::trVertical;
@@ -394,8 +413,7 @@ void TFormWindow::SyncAll()
 
 void TFormWindow::ShowChanges()
 {
-    for (auto& [control, widget] : FWidgets)
-        if (auto* raster = dynamic_cast<TRasterWidget*>(widget)) raster->ShowChanges();
+    for (QWidget* raster : FRasters) static_cast<TRasterWidget*>(raster)->ShowChanges();
     SyncFocus();
 }
 
@@ -463,7 +481,10 @@ void TFormWindow::ControlChanged(TControl* control, TControlChange change)
         }
         break;
     case TControlChange::ccDestroying:
-        if (QWidget* widget = WidgetOf(control)) FControls.erase(widget);
+        if (QWidget* widget = WidgetOf(control)) {
+            FControls.erase(widget);
+            std::erase(FRasters, widget);
+        }
         FWidgets.erase(control);
         break;
     }
@@ -511,6 +532,18 @@ void TFormWindow::reject()
 
 TModalResult TQtModalDriver::RunModal(TCustomForm* form)
 {
+    // Qt's raster engine hands a fill taller than 96 lines (a tab widget's frame, a track
+    // bar's groove) to its global thread pool in pieces and waits for them: for a form's
+    // window the hand-offs cost more than the fills (the colour dialog shown and grabbed:
+    // 3.1 ms and 4.5 ms of processor time with the pool, 1.9 and 1.9 with one thread of it).
+    // While a form is up, the pool keeps one thread.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    struct TOneThread {
+        QThreadPool* Pool;
+        int Was = Pool->maxThreadCount();
+        ~TOneThread() { Pool->setMaxThreadCount(Was); }
+    } oneThread{pool};
+    pool->setMaxThreadCount(1);
     TFormWindow window(form, QApplication::activeWindow());
     Application()->ProcessMessages();
     window.ShowChanges();

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <map>
+#include <vector>
 
 class QWidget;
 
@@ -52,6 +53,7 @@ private:
     TCustomForm* FForm;
     std::map<const TControl*, QWidget*> FWidgets;
     std::map<const QWidget*, TControl*> FControls;
+    std::vector<QWidget*> FRasters;  // the widgets of the controls that paint themselves
     bool FSyncing = false;
     bool FPaintQueued = false;
     bool FActing = false;  // a user's action is running: its end paints what it invalidated

@@ -1,7 +1,14 @@
 #include "vcl/Buttons.h"
+
+#include <algorithm>
 #include "vcl/Forms.h"
 
 QEV_ENUM_TYPEINFO(TCheckBoxState)
+QEV_ENUM_TYPEINFO(TButtonLayout)
+QEV_ENUM_TYPEINFO(TButtonStyle)
+QEV_ENUM_TYPEINFO(TUDAlignButton)
+QEV_EVENT_TYPEINFO(TUDChangingEvent)
+QEV_EVENT_TYPEINFO(TUDClickEvent)
 
 // ---- TCheckBox ------------------------------------------------------------------------
 
@@ -11,7 +18,9 @@ QEV_DEFINE_CLASS(TCheckBox, TWinControl,
                   StoredWhen(Property(u"Caption", &TCheckBox::Caption, &TCheckBox::SetCaption),
                                       &TControl::CaptionStored),
                   Property(u"Checked", &TCheckBox::Checked, &TCheckBox::SetChecked),
-                  NotStored(Property(u"State", &TCheckBox::State, &TCheckBox::SetState))})
+                  NotStored(Property(u"State", &TCheckBox::State, &TCheckBox::SetState)),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -40,7 +49,9 @@ QEV_DEFINE_CLASS(TRadioButton, TWinControl,
                  {Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment),
                   StoredWhen(Property(u"Caption", &TRadioButton::Caption, &TRadioButton::SetCaption),
                                       &TControl::CaptionStored),
-                  Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked)})
+                  Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -73,7 +84,29 @@ QEV_DEFINE_CLASS(TSpeedButton, TControl,
                                       &TControl::CaptionStored),
                   Property(u"Down", &TSpeedButton::Down, &TSpeedButton::SetDown),
                   Property(u"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat),
-                  Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex)})
+                  Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex),
+                  MadeWhenSet(u"Glyph", &TSpeedButton::Glyph, &TSpeedButton::MakeGlyph),
+                  Property(u"NumGlyphs", TypeInfoInteger(), &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs),
+                  RareProperty(u"Layout", TypeInfo<TButtonLayout>(), int64_t(TButtonLayout::blGlyphLeft)),
+                  RareProperty(u"Margin", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"AllowAllUp", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"DisabledImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"DisabledImageName", TypeInfoString(), String()),
+                  RareProperty(u"HotImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"HotImageName", TypeInfoString(), String()),
+                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TSpeedButton::ImageIndex, &TSpeedButton::SetImageIndex),
+                             &TSpeedButton::ImageIndexStored),
+                  RareProperty(u"ImageName", TypeInfoString(), String()),
+                  RareProperty(u"ImageWidth", TypeInfoInteger(), int64_t(0)),
+                  Property(u"Images", &TSpeedButton::Images, &TSpeedButton::SetImages),
+                  RareProperty(u"PressedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"PressedImageName", TypeInfoString(), String()),
+                  RareProperty(u"SelectedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"SelectedImageName", TypeInfoString(), String()),
+                  RareProperty(u"ShowCaption", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Transparent", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnPaint", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner)
 {
@@ -95,6 +128,45 @@ void TSpeedButton::SetDown(bool Value)
     NotifyView(TControlChange::ccChanged);
 }
 
+void TSpeedButton::SetImages(TCustomImageList* Value)
+{
+    if (Value == FImages) return;
+    FImages = Value;
+    FreeNotification(Value);
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TSpeedButton::SetImageIndex(int Value)
+{
+    if (Value == FImageIndex) return;
+    FImageIndex = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TSpeedButton::ImageIndexStored() const
+{
+    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
+}
+
+void TSpeedButton::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    TControl::ActionChange(Action, Reading);
+    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+    if (!Reading || !FDown) SetDown(Action->Checked());
+}
+
+TBitmap* TSpeedButton::MakeGlyph()
+{
+    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
+    return FGlyph.get();
+}
+
+void TSpeedButton::SetNumGlyphs(int Value)
+{
+    FNumGlyphs = std::clamp(Value, 1, 4);
+    NotifyView(TControlChange::ccChanged);
+}
+
 // ---- TUpDown -------------------------------------------------------------------------
 
 QEV_ENUM_TYPEINFO(TUDOrientation)
@@ -107,7 +179,13 @@ QEV_DEFINE_CLASS(TUpDown, TWinControl,
                   Property(u"Orientation", &TUpDown::Orientation, &TUpDown::SetOrientation),
                   Property(u"Position", TypeInfoInteger(), &TUpDown::Position, &TUpDown::SetPosition),
                   Property(u"Thousands", &TUpDown::Thousands, &TUpDown::SetThousands),
-                  Property(u"Wrap", &TUpDown::Wrap, &TUpDown::SetWrap)})
+                  Property(u"Wrap", &TUpDown::Wrap, &TUpDown::SetWrap),
+                  RareProperty(u"AlignButton", TypeInfo<TUDAlignButton>(), int64_t(TUDAlignButton::udRight)),
+                  RareProperty(u"ArrowKeys", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Increment", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"OnChanging", TypeInfo<TUDChangingEvent>(), TMethodValue()),
+                  RareProperty(u"OnChangingEx", TypeInfo<TUDChangingEvent>(), TMethodValue()),
+                  RareProperty(u"OnClick", TypeInfo<TUDClickEvent>(), TMethodValue())})
 
 TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -125,6 +203,18 @@ void TUpDown::Notification(TComponent* Component, TOperation Operation)
 
 QEV_ENUM_TYPEINFO(TBitBtnKind)
 
+TBitmap* TBitBtn::MakeGlyph()
+{
+    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
+    return FGlyph.get();
+}
+
+void TBitBtn::SetNumGlyphs(int Value)
+{
+    FNumGlyphs = std::clamp(Value, 1, 4);
+    NotifyView(TControlChange::ccChanged);
+}
+
 QEV_DEFINE_CLASS(TBitBtn, TButton,
                  {StoredWhen(Property(u"Caption", &TBitBtn::Caption, &TBitBtn::SetCaption), &TBitBtn::OwnCaptionStored),
                   StoredWhen(Property(u"Default", &TBitBtn::Default, &TBitBtn::SetDefault), &TBitBtn::IsCustom),
@@ -132,7 +222,14 @@ QEV_DEFINE_CLASS(TBitBtn, TButton,
                   StoredWhen(Property(u"ModalResult", TypeInfoTModalResult(), &TBitBtn::ModalResult, &TBitBtn::SetModalResult),
                              &TBitBtn::IsCustom),
                   Property(u"DefaultCaption", &TBitBtn::DefaultCaption, &TBitBtn::SetDefaultCaption),
-                  Property(u"Kind", &TBitBtn::Kind, &TBitBtn::SetKind)})
+                  Property(u"Kind", &TBitBtn::Kind, &TBitBtn::SetKind),
+                  MadeWhenSet(u"Glyph", &TBitBtn::Glyph, &TBitBtn::MakeGlyph),
+                  Property(u"NumGlyphs", TypeInfoInteger(), &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs),
+                  RareProperty(u"Layout", TypeInfo<TButtonLayout>(), int64_t(TButtonLayout::blGlyphLeft)),
+                  RareProperty(u"Margin", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"GlyphShowMode", TypeInfo<TGlyphShowMode>(), int64_t(TGlyphShowMode::gsmApplication)),
+                  RareProperty(u"Style", TypeInfo<TButtonStyle>(), int64_t(TButtonStyle::bsAutoDetect))})
 
 String TBitBtn::KindCaption(TBitBtnKind Kind)
 {
@@ -167,3 +264,5 @@ void TBitBtn::Click()
     if (FKind == TBitBtnKind::bkClose)
         if (auto* form = GetParentForm(this)) form->Close();
 }
+
+QEV_DEFINE_CLASS(TToggleBox, TCheckBox)

@@ -3,7 +3,14 @@
 
 #include "vcl/StdCtrls.h"
 
+#include <memory>
+
 QEV_ENUM(TCheckBoxState, int, cbUnchecked, cbChecked, cbGrayed)
+QEV_ENUM(TButtonLayout, int, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
+QEV_ENUM(TButtonStyle, int, bsAutoDetect, bsWin31, bsNew)
+QEV_ENUM(TUDAlignButton, int, udLeft, udRight)
+QEV_EVENT_NAME(TUDChangingEvent)
+QEV_EVENT_NAME(TUDClickEvent)
 
 // A box with a check mark and its caption. Checked and State are one state: Checked is
 // State == cbChecked; setting Checked False gives cbUnchecked. Alignment says on which side
@@ -57,6 +64,20 @@ public:
     void SetDown(bool Value);
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    // The picture: image ImageIndex of Images, else the Glyph (nullptr when none), a strip of
+    // NumGlyphs pictures for the states up, disabled, down and held down.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    bool ImageIndexStored() const;  // an action's is the action's to write
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    TBitmap* MakeGlyph();
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+
+protected:
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
 
 protected:
     // A new speed button shows no text: it is made for a glyph.
@@ -66,6 +87,10 @@ private:
     bool FFlat = false;
     bool FDown = false;
     int FGroupIndex = 0;
+    int FImageIndex = -1;
+    int FNumGlyphs = 1;
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TBitmap> FGlyph;
 };
 
 QEV_ENUM(TUDOrientation, int, udHorizontal, udVertical)
@@ -121,6 +146,13 @@ public:
     // The caption a kind gives ("OK", "&Yes"…; empty for bkCustom).
     static String KindCaption(TBitBtnKind Kind);
 
+    // The picture beside the caption when the kind gives none: a strip of NumGlyphs pictures
+    // for the states up, disabled, down and held down; nullptr when none.
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    TBitmap* MakeGlyph();
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+
     void Click() override;
 
 private:
@@ -128,6 +160,15 @@ private:
     // Neither the kind's caption nor its action's.
     bool OwnCaptionStored() const { return CaptionStored() && !FDefaultCaption && Caption() != KindCaption(FKind); }
 
+    std::unique_ptr<TBitmap> FGlyph;
+    int FNumGlyphs = 1;
     TBitBtnKind FKind = TBitBtnKind::bkCustom;
     bool FDefaultCaption = false;
+};
+
+// Lazarus's check box drawn as a button that stays down while checked.
+class TToggleBox : public TCheckBox {
+    QEV_DECLARE_CLASS(TToggleBox)
+public:
+    using TCheckBox::TCheckBox;
 };

@@ -7,6 +7,36 @@
 #include <cmath>
 
 QEV_ENUM_TYPEINFO(TTrackBarOrientation)
+QEV_ENUM_TYPEINFO(TTickMark)
+QEV_ENUM_TYPEINFO(TTickStyle)
+QEV_ENUM_TYPEINFO(TTrackBarScalePos)
+QEV_ENUM_TYPEINFO(TPositionToolTip)
+QEV_ENUM_TYPEINFO(TTabStyle)
+QEV_ENUM_TYPEINFO(TTabPosition)
+QEV_ENUM_TYPEINFO(TCTabControlOption)
+QEV_ENUM_TYPEINFO(TDTCalAlignment)
+QEV_ENUM_TYPEINFO(TDTDateMode)
+QEV_ENUM_TYPEINFO(TDateDisplayOrder)
+QEV_ENUM_TYPEINFO(TDateTimePart)
+QEV_ENUM_TYPEINFO(TTimeDisplay)
+QEV_ENUM_TYPEINFO(TTimeFormat)
+QEV_ENUM_TYPEINFO(TProgressBarState)
+QEV_ENUM_TYPEINFO(TProgressBarStyle)
+QEV_EVENT_TYPEINFO(TDrawTabEvent)
+QEV_EVENT_TYPEINFO(TTabGetImageEvent)
+QEV_EVENT_TYPEINFO(TDrawPanelEvent)
+
+PTypeInfo TypeInfoTCTabControlOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TCTabControlOptions", TypeInfo<TCTabControlOption>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTDateTimeParts()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TDateTimeParts", TypeInfo<TDateTimePart>());
+    return &info;
+}
 
 QEV_EVENT_TYPEINFO(TTabChangingEvent)
 
@@ -20,7 +50,18 @@ QEV_DEFINE_CLASS(TTrackBar, TWinControl,
                   Property(u"Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation),
                   Property(u"PageSize", TypeInfoInteger(), &TTrackBar::PageSize, &TTrackBar::SetPageSize),
                   Property(u"Position", TypeInfoInteger(), &TTrackBar::Position, &TTrackBar::SetPosition),
-                  Property(u"OnChange", &TTrackBar::OnChange)})
+                  Property(u"OnChange", &TTrackBar::OnChange),
+                  RareProperty(u"PositionToolTip", TypeInfo<TPositionToolTip>(), int64_t(TPositionToolTip::ptNone)),
+                  RareProperty(u"Reversed", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScalePos", TypeInfo<TTrackBarScalePos>(), int64_t(TTrackBarScalePos::trTop)),
+                  RareProperty(u"SelEnd", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"SelStart", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"ShowSelRange", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"SliderVisible", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ThumbLength", TypeInfoInteger(), int64_t(20)),
+                  RareProperty(u"TickMarks", TypeInfo<TTickMark>(), int64_t(TTickMark::tmBottomRight)),
+                  RareProperty(u"TickStyle", TypeInfo<TTickStyle>(), int64_t(TTickStyle::tsAuto)),
+                  RareProperty(u"OnTracking", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -113,7 +154,13 @@ QEV_DEFINE_CLASS(TTabSheet, TWinControl,
                   NotStored(Property(u"Width", TypeInfoInteger(), &TTabSheet::Width, &TTabSheet::SetWidth)),
                   NotStored(Property(u"Height", TypeInfoInteger(), &TTabSheet::Height, &TTabSheet::SetHeight)),
                   StoredWhen(Property(u"Caption", &TTabSheet::Caption, &TTabSheet::SetCaption), &TControl::CaptionStored),
-                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex)})
+                  Property(u"ImageIndex", TypeInfoInteger(), &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex),
+                  RareProperty(u"BorderWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"Highlighted", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ImageName", TypeInfoString(), String()),
+                  RareProperty(u"TabVisible", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnHide", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnShow", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -159,7 +206,24 @@ QEV_DEFINE_CLASS(TPageControl, TWinControl,
                  {Property(u"ActivePage", TTabSheet::StaticClass()->ClassTypeInfo(), &TPageControl::ActivePage,
                            &TPageControl::SetActivePage),
                   Property(u"OnChange", &TPageControl::OnChange),
-                  Property(u"OnChanging", &TPageControl::OnChanging)})
+                  Property(u"OnChanging", &TPageControl::OnChanging),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ImagesWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"MultiLine", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Options", TypeInfoTCTabControlOptions(), int64_t(0)),
+                  RareProperty(u"OwnerDraw", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"RaggedRight", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScrollOpposite", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowTabs", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Style", TypeInfo<TTabStyle>(), int64_t(TTabStyle::tsTabs)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpTop)),
+                  RareProperty(u"TabWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnCloseTabClicked", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue())})
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -296,7 +360,12 @@ QEV_DEFINE_CLASS(TStatusBar, TWinControl,
                  {Property(u"Panels", TStatusPanels::StaticClass()->ClassTypeInfo(), &TStatusBar::Panels,
                            &TStatusBar::SetPanels),
                   Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel),
-                  Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)})
+                  Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
+                  RareProperty(u"AutoHint", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"SizeGrip", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"UseSystemFont", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnDrawPanel", TypeInfo<TDrawPanelEvent>(), TMethodValue()),
+                  RareProperty(u"OnHint", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this))
 {
@@ -338,7 +407,35 @@ QEV_DEFINE_CLASS(TDateTimePicker, TWinControl,
                   Property(u"DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat),
                   Property(u"Format", &TDateTimePicker::Format, &TDateTimePicker::SetFormat),
                   Property(u"Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind),
-                  Property(u"OnChange", &TDateTimePicker::OnChange)})
+                  Property(u"OnChange", &TDateTimePicker::OnChange),
+                  RareProperty(u"AutoAdvance", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"AutoButtonSize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CalAlignment", TypeInfo<TDTCalAlignment>(), int64_t(TDTCalAlignment::dtaLeft)),
+                  RareProperty(u"Cascade", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CenturyFrom", TypeInfoInteger(), int64_t(1941)),
+                  RareProperty(u"Checked", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"DateDisplayOrder", TypeInfo<TDateDisplayOrder>(), int64_t(TDateDisplayOrder::ddoTryDefault)),
+                  RareProperty(u"DateMode", TypeInfo<TDTDateMode>(), int64_t(TDTDateMode::dmComboBox)),
+                  RareProperty(u"DateSeparator", TypeInfoString(), String()),
+                  RareProperty(u"HideDateTimeParts", TypeInfoTDateTimeParts(), int64_t(0)),
+                  RareProperty(u"LeadingZeros", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"MaxDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MinDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MonthNames", TypeInfoString(), String()),
+                  RareProperty(u"NullInputAllowed", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ParseInput", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowCheckBox", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowMonthNames", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"TextForNullDate", TypeInfoString(), String(u"NULL")),
+                  RareProperty(u"TimeDisplay", TypeInfo<TTimeDisplay>(), int64_t(TTimeDisplay::tdHMS)),
+                  RareProperty(u"TimeFormat", TypeInfo<TTimeFormat>(), int64_t(TTimeFormat::tf24)),
+                  RareProperty(u"TimeSeparator", TypeInfoString(), String()),
+                  RareProperty(u"TrailingSeparator", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"UseDefaultSeparators", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnCheckBoxChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnCloseUp", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDropDown", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnUserInput", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -469,7 +566,14 @@ QEV_DEFINE_CLASS(TProgressBar, TWinControl,
                   Property(u"Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation),
                   Property(u"Position", TypeInfoInteger(), &TProgressBar::Position, &TProgressBar::SetPosition),
                   Property(u"Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth),
-                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep)})
+                  Property(u"Step", TypeInfoInteger(), &TProgressBar::Step, &TProgressBar::SetStep),
+                  RareProperty(u"BackgroundColor", TypeInfoTColor(), int64_t(clDefault)),
+                  RareProperty(u"BarColor", TypeInfoTColor(), int64_t(clDefault)),
+                  RareProperty(u"MarqueeInterval", TypeInfoInteger(), int64_t(10)),
+                  RareProperty(u"SmoothReverse", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"State", TypeInfo<TProgressBarState>(), int64_t(TProgressBarState::pbsNormal)),
+                  RareProperty(u"Style", TypeInfo<TProgressBarStyle>(), int64_t(TProgressBarStyle::pbstNormal)),
+                  RareProperty(u"BarShowText", TypeInfoBoolean(), int64_t(0))})
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -504,4 +608,187 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
 {
     FOrientation = Value;
     NotifyView(TControlChange::ccChanged);
+}
+
+QEV_ENUM_TYPEINFO(THKModifier)
+QEV_ENUM_TYPEINFO(THKInvalidKey)
+QEV_ENUM_TYPEINFO(TComboBoxExStyle)
+QEV_ENUM_TYPEINFO(THeaderStyle)
+QEV_ENUM_TYPEINFO(TTabSetTabStyle)
+QEV_ENUM_TYPEINFO(TActivityIndicatorColor)
+QEV_ENUM_TYPEINFO(TActivityIndicatorSize)
+QEV_ENUM_TYPEINFO(TActivityIndicatorType)
+QEV_EVENT_TYPEINFO(TSectionNotifyEvent)
+QEV_EVENT_TYPEINFO(TTabChangeEvent)
+QEV_EVENT_TYPEINFO(TDrawTabSetEvent)
+
+PTypeInfo TypeInfoTHKModifiers()
+{
+    static const TTypeInfo info = SetTypeInfo(u"THKModifiers", TypeInfo<THKModifier>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTHKInvalidKeys()
+{
+    static const TTypeInfo info = SetTypeInfo(u"THKInvalidKeys", TypeInfo<THKInvalidKey>());
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TListedItem, TCollectionItem,
+                 {Property(u"Alignment", &TListedItem::FAlignment),
+                  Property(u"AllowClick", &TListedItem::FAllowClick),
+                  Property(u"AutoSize", &TListedItem::FAutoSize),
+                  Property(u"Break", &TListedItem::FBreak),
+                  Property(u"Caption", &TListedItem::FCaption),
+                  Property(u"Control", TControl::StaticClass()->ClassTypeInfo(), &TListedItem::FControl),
+                  Property(u"FixedSize", &TListedItem::FFixedSize),
+                  Property(u"Hint", &TListedItem::FHint),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TListedItem::FImageIndex),
+                  Property(u"Indent", TypeInfoInteger(), &TListedItem::FIndent),
+                  Property(u"MaxWidth", TypeInfoInteger(), &TListedItem::FMaxWidth),
+                  Property(u"MinHeight", TypeInfoInteger(), &TListedItem::FMinHeight),
+                  Property(u"MinWidth", TypeInfoInteger(), &TListedItem::FMinWidth),
+                  Property(u"OverlayImageIndex", TypeInfoInteger(), &TListedItem::FOverlayImageIndex),
+                  Property(u"SelectedImageIndex", TypeInfoInteger(), &TListedItem::FSelectedImageIndex),
+                  Property(u"Text", &TListedItem::FText),
+                  Property(u"Visible", &TListedItem::FVisible),
+                  Property(u"Width", TypeInfoInteger(), &TListedItem::FWidth)})
+
+QEV_DEFINE_CLASS(THotKey, TWinControl,
+                 {Property(u"HotKey", TypeInfoTShortCut(), &THotKey::FHotKey),
+                  RareProperty(u"InvalidKeys", TypeInfoTHKInvalidKeys(), int64_t(3)),
+                  RareProperty(u"Modifiers", TypeInfoTHKModifiers(), int64_t(4)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+THotKey::THotKey(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 121, 19);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TTabControl, TWinControl,
+                 {Property(u"Tabs", &TTabControl::FTabs),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"MultiLine", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OwnerDraw", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"RaggedRight", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScrollOpposite", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Style", TypeInfo<TTabStyle>(), int64_t(TTabStyle::tsTabs)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpTop)),
+                  RareProperty(u"TabWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnChanging", TypeInfo<TTabChangingEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue())})
+
+TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 289, 193);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TComboBoxEx, TComboBox,
+                 {Property(u"ItemsEx", &TComboBoxEx::FItemsEx),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"Style", TypeInfo<TComboBoxExStyle>(), int64_t(TComboBoxExStyle::csExDropDown)),
+                  RareProperty(u"StyleEx", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnBeginEdit", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndEdit", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TComboBoxEx::TComboBoxEx(TComponent* AOwner) : TComboBox(AOwner)
+{
+    SetBounds(0, 0, 145, 22);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(THeaderControl, TWinControl,
+                 {Property(u"Sections", &THeaderControl::FSections),
+                  RareProperty(u"DragReorder", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FullDrag", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"Style", TypeInfo<THeaderStyle>(), int64_t(THeaderStyle::hsButtons)),
+                  RareProperty(u"OnSectionClick", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnSectionResize", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnSectionTrack", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawSection", TypeInfo<TSectionNotifyEvent>(), TMethodValue())})
+
+THeaderControl::THeaderControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 17);
+}
+
+QEV_DEFINE_CLASS(TMonthCalendar, TWinControl,
+                 {RareProperty(u"Date", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"EndDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MaxDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MinDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MaxSelectRange", TypeInfoInteger(), int64_t(31)),
+                  RareProperty(u"MultiSelect", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowToday", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ShowTodayCircle", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"WeekNumbers", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnGetMonthInfo", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 191, 154);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TCoolBar, TWinControl,
+                 {Property(u"Bands", &TCoolBar::FBands),
+                  RareProperty(u"BandBorderStyle", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BandMaximize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FixedOrder", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FixedSize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ShowText", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Vertical", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TCoolBar::TCoolBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 150, 75);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
+}
+
+QEV_DEFINE_CLASS(TTabSet, TWinControl,
+                 {Property(u"Tabs", &TTabSet::FTabs),
+                  RareProperty(u"AutoScroll", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BackgroundColor", TypeInfoTColor(), int64_t(clBtnFace)),
+                  RareProperty(u"DitherBackground", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"EndMargin", TypeInfoInteger(), int64_t(5)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"SelectedColor", TypeInfoTColor(), int64_t(clBtnFace)),
+                  RareProperty(u"SoftTop", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"StartMargin", TypeInfoInteger(), int64_t(5)),
+                  RareProperty(u"Style", TypeInfo<TTabSetTabStyle>(), int64_t(TTabSetTabStyle::tsStandard)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(20)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpBottom)),
+                  RareProperty(u"UnselectedColor", TypeInfoTColor(), int64_t(clWindow)),
+                  RareProperty(u"OnChange", TypeInfo<TTabChangeEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabSetEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue()),
+                  RareProperty(u"OnMeasureTab", TypeInfo<TDrawTabSetEvent>(), TMethodValue())})
+
+TTabSet::TTabSet(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 21);
+}
+
+QEV_DEFINE_CLASS(TActivityIndicator, TWinControl,
+                 {RareProperty(u"Animate", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FrameDelay", TypeInfoInteger(), int64_t(50)),
+                  RareProperty(u"IndicatorColor", TypeInfo<TActivityIndicatorColor>(), int64_t(TActivityIndicatorColor::aicBlack)),
+                  RareProperty(u"IndicatorSize", TypeInfo<TActivityIndicatorSize>(), int64_t(TActivityIndicatorSize::aisMedium)),
+                  RareProperty(u"IndicatorType", TypeInfo<TActivityIndicatorType>(), int64_t(TActivityIndicatorType::aitMomentumDots))})
+
+TActivityIndicator::TActivityIndicator(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 32, 32);
 }

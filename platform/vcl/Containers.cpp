@@ -1,7 +1,8 @@
 #include "vcl/Containers.h"
 
+QEV_ENUM_TYPEINFO(TColumnLayout)
 
-QEV_ENUM_TYPEINFO(TBorderStyle)
+
 
 // ---- TPanel ---------------------------------------------------------------------------
 
@@ -12,7 +13,13 @@ QEV_DEFINE_CLASS(TPanel, TWinControl,
                   Property(u"BevelWidth", TypeInfoInteger(), &TPanel::BevelWidth, &TPanel::SetBevelWidth),
                   Property(u"BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle),
                   Property(u"BorderWidth", TypeInfoInteger(), &TPanel::BorderWidth, &TPanel::SetBorderWidth),
-                  StoredWhen(Property(u"Caption", &TPanel::Caption, &TPanel::SetCaption), &TControl::CaptionStored)})
+                  StoredWhen(Property(u"Caption", &TPanel::Caption, &TPanel::SetCaption), &TControl::CaptionStored),
+                  RareProperty(u"BevelColor", TypeInfoTColor(), int64_t(clDefault)),
+                  RareProperty(u"FullRepaint", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Locked", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowCaption", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"VerticalAlignment", TypeInfo<TVerticalAlignment>(), int64_t(TVerticalAlignment::taVerticalCenter)),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0))})
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -37,14 +44,22 @@ QEV_DEFINE_CLASS(TRadioGroup, TGroupBox,
                  {Property(u"Columns", TypeInfoInteger(), &TRadioGroup::Columns, &TRadioGroup::SetColumns),
                   Property(u"ItemIndex", TypeInfoInteger(), &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex),
                   Property(u"Items", TStringList::StaticClass()->ClassTypeInfo(), &TRadioGroup::Items,
-                           &TRadioGroup::SetItems)})
+                           &TRadioGroup::SetItems),
+                  RareProperty(u"AutoFill", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ColumnLayout", TypeInfo<TColumnLayout>(), int64_t(TColumnLayout::clHorizontalThenVertical)),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnItemClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnSelectionChanged", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TGroupBox(AOwner) {}
 
 // ---- TScrollBox -----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TScrollBox, TWinControl,
-                 {Property(u"BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)})
+                 {Property(u"BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle),
+                  Property(u"HorzScrollBar", &TScrollBox::FHorzScrollBar),
+                  Property(u"VertScrollBar", &TScrollBox::FVertScrollBar),
+                  RareProperty(u"AutoScroll", TypeInfoBoolean(), int64_t(1))})
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner)
 {

@@ -7,10 +7,11 @@
 #include <memory>
 
 // A control's own border: none or a single sunken line.
-QEV_ENUM(TBorderStyle, int, bsNone, bsSingle)
 
 // A raised (or lowered) area with a caption in its middle. The bevels are drawn outer
 // first, each BevelWidth wide, with BorderWidth of the panel's colour between them.
+QEV_ENUM(TColumnLayout, int, clHorizontalThenVertical, clVerticalThenHorizontal)
+
 class TPanel : public TWinControl {
     QEV_DECLARE_CLASS(TPanel)
 public:
@@ -77,4 +78,5 @@ public:
 
 private:
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+    TControlScrollBar FHorzScrollBar, FVertScrollBar;
 };

@@ -15,6 +15,9 @@ QEV_ENUM_TYPEINFO(TBevelShape)
 QEV_ENUM_TYPEINFO(TBevelStyle)
 
 QEV_ENUM_TYPEINFO(TShapeType)
+QEV_ENUM_TYPEINFO(TAntialiasingMode)
+QEV_ENUM_TYPEINFO(TResizeStyle)
+QEV_EVENT_TYPEINFO(TCanResizeSplitterEvent)
 
 // ---- TBevel ---------------------------------------------------------------------------
 
@@ -87,7 +90,16 @@ QEV_DEFINE_CLASS(TImage, TControl,
                   Property(u"Picture", TPicture::StaticClass()->ClassTypeInfo(), &TImage::Picture, &TImage::SetPicture),
                   Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional),
                   Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch),
-                  Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent)})
+                  Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent),
+                  RareProperty(u"AntialiasingMode", TypeInfo<TAntialiasingMode>(), int64_t(TAntialiasingMode::amDontCare)),
+                  RareProperty(u"IncrementalDisplay", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"KeepOriginXWhenClipped", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"KeepOriginYWhenClipped", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"StretchInEnabled", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"StretchOutEnabled", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnPaint", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnPictureChanged", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnProgress", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 {
@@ -98,7 +110,14 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner)
 // ---- TSplitter ------------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TSplitter, TControl,
-                 {Property(u"MinSize", TypeInfoInteger(), &TSplitter::MinSize, &TSplitter::SetMinSize)})
+                 {Property(u"MinSize", TypeInfoInteger(), &TSplitter::MinSize, &TSplitter::SetMinSize),
+                  RareProperty(u"AutoSnap", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Beveled", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ResizeAnchor", TypeInfo<TAnchorKind>(), int64_t(akLeft)),
+                  RareProperty(u"ResizeStyle", TypeInfo<TResizeStyle>(), int64_t(TResizeStyle::rsPattern)),
+                  RareProperty(u"OnCanOffset", TypeInfo<TCanResizeSplitterEvent>(), TMethodValue()),
+                  RareProperty(u"OnMoved", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnPaint", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TSplitter::TSplitter(TComponent* AOwner) : TControl(AOwner)
 {

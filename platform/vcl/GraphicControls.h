@@ -6,6 +6,9 @@
 
 QEV_ENUM(TBevelShape, int, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer)
 QEV_ENUM(TBevelStyle, int, bsLowered, bsRaised)
+QEV_ENUM(TAntialiasingMode, int, amDontCare, amOn, amOff)
+QEV_ENUM(TResizeStyle, int, rsNone, rsLine, rsUpdate, rsPattern)
+QEV_EVENT_NAME(TCanResizeSplitterEvent)
 QEV_ENUM(TShapeType, int, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)
 
 // A 3D line or frame.

@@ -10,6 +10,18 @@ PTypeInfo TypeInfoTGridOptions()
     return &info;
 }
 
+QEV_ENUM_TYPEINFO(TAutoAdvance)
+QEV_ENUM_TYPEINFO(TMouseWheelOption)
+QEV_ENUM_TYPEINFO(TTitleStyle)
+QEV_ENUM_TYPEINFO(TRangeSelectMode)
+QEV_ENUM_TYPEINFO(TGridDrawingStyle)
+QEV_EVENT_TYPEINFO(THdrEvent)
+QEV_EVENT_TYPEINFO(TOnPrepareCanvasEvent)
+QEV_EVENT_TYPEINFO(TOnSelectEvent)
+QEV_EVENT_TYPEINFO(TOnCompareCells)
+QEV_EVENT_TYPEINFO(TGetEditEvent)
+QEV_EVENT_TYPEINFO(TSetEditEvent)
+QEV_EVENT_TYPEINFO(TMovedEvent)
 QEV_EVENT_TYPEINFO(TDrawCellEvent)
 QEV_EVENT_TYPEINFO(TSelectCellEvent)
 
@@ -28,7 +40,37 @@ QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                            &TDrawGrid::SetGridLineWidth),
                   Property(u"Options", TypeInfoTGridOptions(), &TDrawGrid::Options, &TDrawGrid::SetOptions),
                   Property(u"OnDrawCell", &TDrawGrid::OnDrawCell),
-                  Property(u"OnSelectCell", &TDrawGrid::OnSelectCell)})
+                  Property(u"OnSelectCell", &TDrawGrid::OnSelectCell),
+                  RareProperty(u"AutoAdvance", TypeInfo<TAutoAdvance>(), int64_t(TAutoAdvance::aaRight)),
+                  RareProperty(u"AutoEdit", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"AutoFillColumns", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"BorderStyle", TypeInfo<TBorderStyle>(), int64_t(TBorderStyle::bsSingle)),
+                  RareProperty(u"DrawingStyle", TypeInfo<TGridDrawingStyle>(), int64_t(TGridDrawingStyle::gdsThemed)),
+                  RareProperty(u"ExtendedSelect", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FixedHotColor", TypeInfoTColor(), int64_t(cl3DLight)),
+                  RareProperty(u"GradientEndColor", TypeInfoTColor(), int64_t(clWhite)),
+                  RareProperty(u"GradientStartColor", TypeInfoTColor(), int64_t(clWhite)),
+                  RareProperty(u"MouseWheelOption", TypeInfo<TMouseWheelOption>(), int64_t(TMouseWheelOption::mwCursor)),
+                  RareProperty(u"RangeSelectMode", TypeInfo<TRangeSelectMode>(), int64_t(TRangeSelectMode::rsmSingle)),
+                  RareProperty(u"ScrollBars", TypeInfo<TScrollStyle>(), int64_t(TScrollStyle::ssBoth)),
+                  RareProperty(u"SelectedColor", TypeInfoTColor(), int64_t(clHighlight)),
+                  RareProperty(u"TitleStyle", TypeInfo<TTitleStyle>(), int64_t(TTitleStyle::tsLazarus)),
+                  RareProperty(u"OnColumnMoved", TypeInfo<TMovedEvent>(), TMethodValue()),
+                  RareProperty(u"OnCompareCells", TypeInfo<TOnCompareCells>(), TMethodValue()),
+                  RareProperty(u"OnFixedCellClick", TypeInfo<THdrEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetEditMask", TypeInfo<TGetEditEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetEditText", TypeInfo<TGetEditEvent>(), TMethodValue()),
+                  RareProperty(u"OnHeaderClick", TypeInfo<THdrEvent>(), TMethodValue()),
+                  RareProperty(u"OnHeaderSized", TypeInfo<THdrEvent>(), TMethodValue()),
+                  RareProperty(u"OnHeaderSizing", TypeInfo<THdrEvent>(), TMethodValue()),
+                  RareProperty(u"OnPrepareCanvas", TypeInfo<TOnPrepareCanvasEvent>(), TMethodValue()),
+                  RareProperty(u"OnRowMoved", TypeInfo<TMovedEvent>(), TMethodValue()),
+                  RareProperty(u"OnSelectEditor", TypeInfo<TOnSelectEvent>(), TMethodValue()),
+                  RareProperty(u"OnSelection", TypeInfo<TOnSelectEvent>(), TMethodValue()),
+                  RareProperty(u"OnSetEditText", TypeInfo<TSetEditEvent>(), TMethodValue()),
+                  RareProperty(u"OnTopLeftChanged", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnValidateEntry", TypeInfo<TSetEditEvent>(), TMethodValue())})
 
 TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -282,3 +324,36 @@ void TDrawGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 }
 
 QEV_DEFINE_CLASS(TStringGrid, TDrawGrid)
+
+QEV_ENUM_TYPEINFO(TKeyOption)
+QEV_ENUM_TYPEINFO(TDisplayOption)
+
+PTypeInfo TypeInfoTKeyOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TKeyOptions", TypeInfo<TKeyOption>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTDisplayOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TDisplayOptions", TypeInfo<TDisplayOption>());
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TValueListEditor, TStringGrid,
+                 {Property(u"Strings", &TValueListEditor::FStrings),
+                  Property(u"TitleCaptions", &TValueListEditor::FTitleCaptions),
+                  RareProperty(u"DisplayOptions", TypeInfoTDisplayOptions(), int64_t(7)),
+                  RareProperty(u"KeyOptions", TypeInfoTKeyOptions(), int64_t(0)),
+                  RareProperty(u"OnEditButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetEditMask", TypeInfo<TGetEditEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetPickList", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStringsChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStringsChanging", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnValidate", TypeInfo<TSetEditEvent>(), TMethodValue())})
+
+TValueListEditor::TValueListEditor(TComponent* AOwner) : TStringGrid(AOwner)
+{
+    SetBounds(0, 0, 306, 300);
+    SetTabStop(true);
+}

@@ -5,12 +5,16 @@
 
 QEV_EXCEPTION(EInvalidGridOperation, Exception)
 
-// Bit n is the option of ordinal n.
-QEV_PLAIN_ENUM(TGridOption, uint16_t, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+// Bit n is the option of ordinal n: both platforms' options, the IDE's first.
+QEV_PLAIN_ENUM(TGridOption, uint8_t, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
                goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
-               goAlwaysShowEditor, goThumbTracking)
-using TGridOptions = uint16_t;
-constexpr TGridOptions GridOptionBit(TGridOption option) { return TGridOptions(1u << option); }
+               goAlwaysShowEditor, goThumbTracking, goFixedColClick, goFixedRowClick, goFixedHotTrack, goAutoAddRows,
+               goColSpanning, goRelaxedRowSelect, goDblClickAutoSize, goSmoothScroll, goFixedRowNumbering,
+               goScrollKeepVisible, goHeaderHotTracking, goHeaderPushedLook, goSelectionActive, goFixedColSizing,
+               goDontScrollPartCell, goCellHints, goTruncCellHints, goCellEllipsis, goAutoAddRowsSkipContentCheck,
+               goRowHighlight)
+using TGridOptions = uint64_t;
+constexpr TGridOptions GridOptionBit(TGridOption option) { return TGridOptions(1) << option; }
 PTypeInfo TypeInfoTGridOptions();
 
 enum TGridDrawStateFlag : uint8_t { gdSelected = 1 << 0, gdFocused = 1 << 1, gdFixed = 1 << 2 };
@@ -21,6 +25,18 @@ struct TGridRect {
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
 };
 
+QEV_ENUM(TAutoAdvance, int, aaNone, aaDown, aaRight, aaLeft, aaRightDown, aaLeftDown, aaRightUp, aaLeftUp)
+QEV_ENUM(TMouseWheelOption, int, mwCursor, mwGrid)
+QEV_ENUM(TTitleStyle, int, tsLazarus, tsStandard, tsNative)
+QEV_ENUM(TRangeSelectMode, int, rsmSingle, rsmMulti)
+QEV_ENUM(TGridDrawingStyle, int, gdsClassic, gdsThemed, gdsGradient)
+QEV_EVENT_NAME(THdrEvent)
+QEV_EVENT_NAME(TOnPrepareCanvasEvent)
+QEV_EVENT_NAME(TOnSelectEvent)
+QEV_EVENT_NAME(TOnCompareCells)
+QEV_EVENT_NAME(TGetEditEvent)
+QEV_EVENT_NAME(TSetEditEvent)
+QEV_EVENT_NAME(TMovedEvent)
 QEV_EVENT(TDrawCellEvent, void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State))
 QEV_EVENT(TSelectCellEvent, void(TObject* Sender, int ACol, int ARow, bool& CanSelect))
 
@@ -116,4 +132,19 @@ class TStringGrid : public TDrawGrid {
     QEV_DECLARE_CLASS(TStringGrid)
 public:
     using TDrawGrid::TDrawGrid;
+};
+
+QEV_ENUM(TKeyOption, int, keyEdit, keyAdd, keyDelete, keyUnique)
+PTypeInfo TypeInfoTKeyOptions();
+QEV_ENUM(TDisplayOption, int, doColumnTitles, doAutoColResize, doKeyColFixed)
+PTypeInfo TypeInfoTDisplayOptions();
+
+// A grid of names and their values, its Strings as name=value lines.
+class TValueListEditor : public TStringGrid {
+    QEV_DECLARE_CLASS(TValueListEditor)
+public:
+    explicit TValueListEditor(TComponent* AOwner = nullptr);
+
+private:
+    TStringList FStrings, FTitleCaptions;
 };

@@ -32,6 +32,63 @@ public:
     TListColumn* Items(int Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
 };
 
+QEV_ENUM(TSortType, int, stNone, stData, stText, stBoth)
+QEV_ENUM(TSortDirection, int, sdAscending, sdDescending)
+QEV_ENUM(TIconArrangement, int, iaTop, iaLeft)
+QEV_ENUM(TMultiSelectStyle, int, msControlSelect, msShiftSelect, msVisibleOnly, msSiblingOnly)
+PTypeInfo TypeInfoTMultiSelectStyles();
+QEV_ENUM(TTreeViewOption, int, tvoAllowMultiselect, tvoAutoExpand, tvoAutoInsertMark, tvoAutoItemHeight,
+         tvoHideSelection, tvoHotTrack, tvoKeepCollapsedNodes, tvoReadOnly, tvoRightClickSelect, tvoRowSelect,
+         tvoShowButtons, tvoShowLines, tvoShowRoot, tvoShowSeparators, tvoToolTips, tvoNoDoubleClickExpand,
+         tvoThemedDraw, tvoEmptySpaceUnselect)
+PTypeInfo TypeInfoTTreeViewOptions();
+QEV_EVENT_NAME(TLVCompareEvent)
+QEV_EVENT_NAME(TLVCustomDrawEvent)
+QEV_EVENT_NAME(TLVCustomDrawItemEvent)
+QEV_EVENT_NAME(TLVDataEvent)
+QEV_EVENT_NAME(TLVDeletedEvent)
+QEV_EVENT_NAME(TLVEditedEvent)
+QEV_EVENT_NAME(TLVEditingEvent)
+QEV_EVENT_NAME(TLVSelectItemEvent)
+QEV_EVENT_NAME(TLVChangeEvent)
+QEV_EVENT_NAME(TLVChangingEvent)
+QEV_EVENT_NAME(TLVColumnClickEvent)
+QEV_EVENT_NAME(TTVChangedEvent)
+QEV_EVENT_NAME(TTVChangingEvent)
+QEV_EVENT_NAME(TTVExpandedEvent)
+QEV_EVENT_NAME(TTVExpandingEvent)
+QEV_EVENT_NAME(TTVCollapsingEvent)
+QEV_EVENT_NAME(TTVCompareEvent)
+QEV_EVENT_NAME(TTVCustomDrawEvent)
+QEV_EVENT_NAME(TTVCustomDrawItemEvent)
+QEV_EVENT_NAME(TTVAdvancedCustomDrawItemEvent)
+QEV_EVENT_NAME(TTVEditedEvent)
+QEV_EVENT_NAME(TTVEditingEvent)
+
+// The items of a list view or the nodes of a tree view as a form file stores them (in the
+// platform's binary layout under Items.ItemData, Items.Data …), kept as read.
+class TItemsData : public TPersistent {
+    QEV_DECLARE_CLASS(TItemsData)
+public:
+    TItemsData() = default;
+    void Assign(TPersistent* Source) override;
+
+private:
+    TBytes FItemData, FLazData, FData, FNodeData, FNodesData;
+};
+
+// How a list view lays out its icons (IconOptions.Arrangement …).
+class TIconOptions : public TPersistent {
+    QEV_DECLARE_CLASS(TIconOptions)
+public:
+    TIconOptions() = default;
+    void Assign(TPersistent* Source) override;
+
+private:
+    TIconArrangement FArrangement = TIconArrangement::iaTop;
+    bool FAutoArrange = false, FWrapText = true;
+};
+
 class TListView : public TWinControl {
     QEV_DECLARE_CLASS(TListView)
 public:
@@ -49,9 +106,16 @@ public:
     void SetHideSelection(bool Value) { FHideSelection = Value; }
     bool ColumnClick() const { return FColumnClick; }
     void SetColumnClick(bool Value) { FColumnClick = Value; }
+    // What the file gives of the items and the icon layout, made when first set.
+    TItemsData* Items() const { return FItems.get(); }
+    TItemsData* MakeItems();
+    TIconOptions* IconOptions() const { return FIconOptions.get(); }
+    TIconOptions* MakeIconOptions();
 
 private:
     std::unique_ptr<TListColumns> FColumns;
+    std::unique_ptr<TItemsData> FItems;
+    std::unique_ptr<TIconOptions> FIconOptions;
     TViewStyle FViewStyle = TViewStyle::vsIcon;
     bool FReadOnly = false, FRowSelect = false, FHideSelection = true, FColumnClick = true;
 };
@@ -74,7 +138,12 @@ public:
 
     TNotifyEvent OnChange;
 
+    // What the file gives of the nodes, made when first set.
+    TItemsData* Items() const { return FItems.get(); }
+    TItemsData* MakeItems();
+
 private:
+    std::unique_ptr<TItemsData> FItems;
     int FIndent = 19;
     bool FReadOnly = false, FShowRoot = true, FShowLines = true, FShowButtons = true;
 };

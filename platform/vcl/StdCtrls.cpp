@@ -7,6 +7,10 @@
 // ---- TLabel ---------------------------------------------------------------------------
 
 QEV_ENUM_TYPEINFO(TTextLayout)
+QEV_ENUM_TYPEINFO(TEllipsisPosition)
+QEV_ENUM_TYPEINFO(TEchoMode)
+QEV_ENUM_TYPEINFO(TImageAlignment)
+QEV_ENUM_TYPEINFO(TCustomButtonStyle)
 
 QEV_DEFINE_CLASS(TLabel, TControl,
                  {Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment),
@@ -15,12 +19,17 @@ QEV_DEFINE_CLASS(TLabel, TControl,
                            &TLabel::SetFocusControl),
                   Property(u"Layout", &TLabel::Layout, &TLabel::SetLayout),
                   Property(u"Transparent", &TLabel::Transparent, &TLabel::SetTransparent),
-                  Property(u"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)})
+                  Property(u"WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap),
+                  RareProperty(u"EllipsisPosition", TypeInfo<TEllipsisPosition>(), int64_t(TEllipsisPosition::epNone)),
+                  RareProperty(u"GlowSize", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OptimalFill", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowAccelChar", TypeInfoBoolean(), int64_t(1))})
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TLabel::Notification(TComponent* Component, TOperation Operation)
@@ -36,12 +45,24 @@ QEV_DEFINE_CLASS(TEdit, TWinControl,
                   Property(u"MaxLength", TypeInfoInteger(), &TEdit::MaxLength, &TEdit::SetMaxLength),
                   Property(u"ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly),
                   Property(u"TextHint", &TEdit::TextHint, &TEdit::SetTextHint),
-                  Property(u"OnChange", &TEdit::OnChange)})
+                  Property(u"OnChange", &TEdit::OnChange),
+                  RareProperty(u"Alignment", TypeInfo<TAlignment>(), int64_t(TAlignment::taLeftJustify)),
+                  RareProperty(u"AutoSelect", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BorderStyle", TypeInfo<TBorderStyle>(), int64_t(TBorderStyle::bsSingle)),
+                  RareProperty(u"CanUndoSelText", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"CharCase", TypeInfo<TEditCharCase>(), int64_t(TEditCharCase::ecNormal)),
+                  RareProperty(u"EchoMode", TypeInfo<TEchoMode>(), int64_t(TEchoMode::emNormal)),
+                  RareProperty(u"HideSelection", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"NumbersOnly", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OEMConvert", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"PasswordChar", TypeInfoChar(), int64_t(0)),
+                  RareProperty(u"OnSelect", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TEdit::SetSelStart(int Value)
@@ -133,13 +154,59 @@ QEV_DEFINE_CLASS(TButton, TWinControl,
                  {StoredWhen(Property(u"Caption", &TButton::Caption, &TButton::SetCaption), &TControl::CaptionStored),
                   Property(u"Default", &TButton::Default, &TButton::SetDefault),
                   Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel),
-                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult)})
+                  Property(u"ModalResult", TypeInfoTModalResult(), &TButton::ModalResult, &TButton::SetModalResult),
+                  RareProperty(u"CommandLinkHint", TypeInfoString(), String()),
+                  RareProperty(u"DisabledImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"DisabledImageName", TypeInfoString(), String()),
+                  RareProperty(u"DropDownMenu", TPopupMenu::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ElevationRequired", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"HotImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"HotImageName", TypeInfoString(), String()),
+                  RareProperty(u"ImageAlignment", TypeInfo<TImageAlignment>(), int64_t(TImageAlignment::iaLeft)),
+                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TButton::ImageIndex, &TButton::SetImageIndex),
+                             &TButton::ImageIndexStored),
+                  RareProperty(u"ImageName", TypeInfoString(), String()),
+                  Property(u"Images", &TButton::Images, &TButton::SetImages),
+                  RareProperty(u"PressedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"PressedImageName", TypeInfoString(), String()),
+                  RareProperty(u"SelectedImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"SelectedImageName", TypeInfoString(), String()),
+                  RareProperty(u"Style", TypeInfo<TCustomButtonStyle>(), int64_t(TCustomButtonStyle::bsPushButton)),
+                  RareProperty(u"StylusHotImageIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"WordWrap", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnDropDownClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 75, 25);
     SetColor(clBtnFace);
     SetTabStop(true);
+}
+
+void TButton::SetImages(TCustomImageList* Value)
+{
+    if (Value == FImages) return;
+    FImages = Value;
+    FreeNotification(Value);
+    NotifyView(TControlChange::ccChanged);
+}
+
+void TButton::SetImageIndex(int Value)
+{
+    if (Value == FImageIndex) return;
+    FImageIndex = Value;
+    NotifyView(TControlChange::ccChanged);
+}
+
+bool TButton::ImageIndexStored() const
+{
+    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
+}
+
+void TButton::ActionChange(const TCustomAction* Action, bool Reading)
+{
+    TWinControl::ActionChange(Action, Reading);
+    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
 }
 
 void TButton::SetDefault(bool Value)
@@ -164,4 +231,39 @@ void TButton::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         Click();
     }
+}
+
+QEV_ENUM_TYPEINFO(TStaticBorderStyle)
+QEV_ENUM_TYPEINFO(TScrollBarKind)
+QEV_EVENT_TYPEINFO(TScrollEvent)
+
+QEV_DEFINE_CLASS(TStaticText, TWinControl,
+                 {StoredWhen(Property(u"Caption", &TStaticText::Caption, &TStaticText::SetCaption), &TControl::CaptionStored),
+                  RareProperty(u"Alignment", TypeInfo<TAlignment>(), int64_t(TAlignment::taLeftJustify)),
+                  RareProperty(u"BorderStyle", TypeInfo<TStaticBorderStyle>(), int64_t(TStaticBorderStyle::sbsNone)),
+                  RareProperty(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ShowAccelChar", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Transparent", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Layout", TypeInfo<TTextLayout>(), int64_t(TTextLayout::tlTop))})
+
+TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 65, 17);
+}
+
+QEV_DEFINE_CLASS(TScrollBar, TWinControl,
+                 {RareProperty(u"Kind", TypeInfo<TScrollBarKind>(), int64_t(TScrollBarKind::sbHorizontal)),
+                  RareProperty(u"LargeChange", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Max", TypeInfoInteger(), int64_t(100)),
+                  RareProperty(u"Min", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"PageSize", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"Position", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"SmallChange", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnScroll", TypeInfo<TScrollEvent>(), TMethodValue())})
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 121, 17);
+    SetTabStop(true);
 }

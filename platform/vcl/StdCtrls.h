@@ -4,6 +4,10 @@
 #include "vcl/Controls.h"
 
 QEV_ENUM(TTextLayout, int, tlTop, tlCenter, tlBottom)
+QEV_ENUM(TEllipsisPosition, int, epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis)
+QEV_ENUM(TEchoMode, int, emNormal, emNone, emPassword)
+QEV_ENUM(TImageAlignment, int, iaLeft, iaRight, iaTop, iaBottom, iaCenter)
+QEV_ENUM(TCustomButtonStyle, int, bsPushButton, bsCommandLink, bsSplitButton)
 
 // A text on its parent; it takes the parent's colour (a Transparent label shows what lies
 // beneath it instead). Alignment places the text across the label, Layout down it; with
@@ -27,6 +31,7 @@ public:
 
 protected:
     void Notification(TComponent* Component, TOperation Operation) override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The flags first, into the room that TControl leaves at its end.
@@ -70,6 +75,7 @@ public:
 
 protected:
     void TextChanged() override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The user's edit: the new text with the caret where the edit left it.
@@ -95,12 +101,41 @@ public:
     void SetCancel(bool Value) { FCancel = Value; }
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    // The picture beside the caption: image ImageIndex of Images.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
+    bool ImageIndexStored() const;  // an action's is the action's to write
 
     void Click() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
+
+protected:
+    void ActionChange(const TCustomAction* Action, bool Reading) override;
 
 private:
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
+    int FImageIndex = -1;
+    TCustomImageList* FImages = nullptr;
+};
+
+QEV_ENUM(TStaticBorderStyle, int, sbsNone, sbsSingle, sbsSunken)
+QEV_ENUM(TScrollBarKind, int, sbHorizontal, sbVertical)
+QEV_EVENT_NAME(TScrollEvent)
+
+// A text with a border of its own, whose accelerator focuses its FocusControl.
+class TStaticText : public TWinControl {
+    QEV_DECLARE_CLASS(TStaticText)
+public:
+    explicit TStaticText(TComponent* AOwner = nullptr);
+};
+
+// A scroll bar of its own, between Min and Max.
+class TScrollBar : public TWinControl {
+    QEV_DECLARE_CLASS(TScrollBar)
+public:
+    explicit TScrollBar(TComponent* AOwner = nullptr);
 };

@@ -7,6 +7,13 @@
 QEV_ENUM(TToolButtonStyle, int, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton, tbsButtonDrop,
          tbsWholeDropDown)
 
+QEV_ENUM(TEdgeBorder, int, ebLeft, ebTop, ebRight, ebBottom)
+PTypeInfo TypeInfoTEdgeBorders();
+QEV_ENUM(TEdgeStyle, int, esNone, esRaised, esLowered)
+QEV_ENUM(TTBDrawingStyle, int, dsNormal, dsGradient)
+QEV_EVENT_NAME(TTBCustomDrawEvent)
+QEV_EVENT_NAME(TTBCustomDrawBtnEvent)
+
 class TToolButton;
 
 // A bar of tool buttons. Buttons put on it take its ButtonWidth and ButtonHeight (as do
