@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Converted to text and back, the same objects and values: the text holds the names as
     // their bytes, whose encoding it tells as the stream does.
     TFormFile text = ReadBack(file.TextAs(TFormFormat::ffText), "the text of a stream");
-    FUZZ_CHECK(text.Utf8 == file.Utf8);
+    FUZZ_CHECK(text.Encoding == file.Encoding);
     FUZZ_CHECK(SameObject(text.Root, file.Root));
     TFormFile again = ReadBack(text.TextAs(TFormFormat::ffBinary), "the stream of its text");
     FUZZ_CHECK(SameObject(again.Root, file.Root));
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TFormFile edited = TFormFile::Parse(stream);
         EditObjects(edited.Root, edit);
         TFormFile read = ReadBack(edited.Text(), "an edited stream");
-        FUZZ_CHECK(read.Utf8 != edited.Utf8 || SameObject(read.Root, edited.Root));
+        FUZZ_CHECK(read.Encoding != edited.Encoding || SameObject(read.Root, edited.Root));
     }
     return 0;
 }

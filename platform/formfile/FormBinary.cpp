@@ -168,7 +168,7 @@ void TBinaryFormParser::Fail(size_t at, const String& what) const
 
 String TBinaryFormParser::Where() const
 {
-    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FNamesUtf8)) + u": ";
+    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FNamesEncoding)) + u": ";
 }
 
 void TBinaryFormParser::Need(size_t count, const char16_t* what) const
@@ -209,7 +209,7 @@ std::string_view TBinaryFormParser::Identifier(const char16_t* what, bool dotted
     std::string_view name = ShortString(what);
     if (name.empty() && mayBeEmpty) return name;
     if (!IsIdentifier(name, dotted))
-        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FNamesUtf8)) + u"' is not an identifier");
+        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FNamesEncoding)) + u"' is not an identifier");
     NameBytes(name);
     return name;
 }
@@ -233,7 +233,7 @@ void TBinaryFormParser::Enter()
 const String* TBinaryFormParser::Name(std::string_view bytes)
 {
     auto [at, added] = FNames->ByBytes.try_emplace(bytes);
-    if (added) at->second = DecodeFormBytes(bytes, FNamesUtf8);
+    if (added) at->second = DecodeFormBytes(bytes, FNamesEncoding);
     return &at->second;
 }
 
@@ -271,12 +271,14 @@ void TBinaryFormParser::Parse(TFormFile& file)
         Fail(dataEnd, u"the form data runs on past the " + IntToStr(int64_t(dataEnd)) + u" bytes that the resource header gives");
     file.Trailing = FBytes.substr(FPos);
     file.Format = TFormFormat::ffBinary;
-    file.Utf8 = FAllNamesUtf8;
-    file.StringsUtf8 = FAllStringsUtf8;
-    // The encodings are known only now that every name and string was seen.
+    // The encodings are known only now that every name and string was seen; where either is no
+    // UTF-8, it is the file's code page.
+    const TFormEncoding codePage = FAllNamesUtf8 && FAllStringsUtf8 ? TFormEncoding::Utf8 : FormEncodingOf(FBytes, true);
+    file.Encoding = FAllNamesUtf8 ? TFormEncoding::Utf8 : codePage;
+    file.StringsEncoding = FAllStringsUtf8 ? TFormEncoding::Utf8 : codePage;
     auto encode = [&](auto& self, TFormObject& object) -> void {
-        object.FUtf8 = FAllNamesUtf8;
-        object.FStringsUtf8 = FAllStringsUtf8;
+        object.FEncoding = file.Encoding;
+        object.FStringsEncoding = file.StringsEncoding;
         for (auto& child : object.Children) self(self, *child);
     };
     encode(encode, file.Root);
@@ -346,7 +348,7 @@ void TBinaryFormParser::Property(std::vector<TFormProperty>* into)
     TFormProperty& prop = into->emplace_back();
     prop.Line = int(FOffset + start);
     if (FNames) prop.FName = Name(name);
-    else prop.SetName(DecodeFormBytes(name, FNamesUtf8));  // a decoded list's items: among the names made in code
+    else prop.SetName(DecodeFormBytes(name, FNamesEncoding));  // a decoded list's items: among the names made in code
     Value(&prop.Value);
 }
 
@@ -416,7 +418,7 @@ void TBinaryFormParser::Value(TFormValue* into)
             std::string_view element = ShortString(u"a set element");
             if (element.empty()) break;
             if (!IsIdentifier(element, false) && !IsDigits(element))
-                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FNamesUtf8)) + u"' is not an identifier");
+                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FNamesEncoding)) + u"' is not an identifier");
             NameBytes(element);
         }
         break;
@@ -429,8 +431,8 @@ void TBinaryFormParser::Value(TFormValue* into)
     }
     if (into) {
         into->Kind = KindOf(type);
-        into->FUtf8 = FStringsUtf8;
-        into->FNamesUtf8 = FNamesUtf8;
+        into->FEncoding = type == vtIdent || type == vtSet ? FNamesEncoding : FStringsEncoding;
+        if (type == vtList) into->SetNamesEncoding(FNamesEncoding);
         into->FBinary = TFormValue::BinaryRead | type;
         into->SetText(FBytes.substr(start, FPos - start));
     }
@@ -491,13 +493,13 @@ long double TBinaryFormParser::Float(std::string_view value)
     }
 }
 
-String TBinaryFormParser::Str(std::string_view value, bool utf8)
+String TBinaryFormParser::Str(std::string_view value, TFormEncoding encoding)
 {
     std::string_view payload = value.substr(1);
     switch (uint8_t(value[0])) {
     case vtString:
-    case vtIdent: return DecodeFormBytes(payload.substr(1), utf8);
-    case vtLString: return DecodeFormBytes(payload.substr(4), utf8);
+    case vtIdent: return DecodeFormBytes(payload.substr(1), encoding);
+    case vtLString: return DecodeFormBytes(payload.substr(4), encoding);
     case vtUTF8String: return Utf8ToString(payload.substr(4));
     case vtWString: return Utf16LittleEndian(payload.substr(4));
     case vtFalse: return u"False";
@@ -508,20 +510,20 @@ String TBinaryFormParser::Str(std::string_view value, bool utf8)
     }
 }
 
-std::vector<String> TBinaryFormParser::Elements(std::string_view value, bool utf8)
+std::vector<String> TBinaryFormParser::Elements(std::string_view value, TFormEncoding encoding)
 {
     std::vector<String> elements;
     if (uint8_t(value[0]) != vtSet) return elements;
     for (size_t at = 1; at < value.size() && value[at] != 0; at += 1 + uint8_t(value[at]))
-        elements.push_back(DecodeFormBytes(value.substr(at + 1, uint8_t(value[at])), utf8));
+        elements.push_back(DecodeFormBytes(value.substr(at + 1, uint8_t(value[at])), encoding));
     return elements;
 }
 
-std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, bool namesUtf8, bool stringsUtf8)
+std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
 {
     std::vector<TFormValue> values;
     if (uint8_t(value[0]) != vtList) return values;
-    TBinaryFormParser parser(value, 0, namesUtf8, stringsUtf8);
+    TBinaryFormParser parser(value, 0, namesEncoding, stringsEncoding);
     parser.FPos = 1;
     while (parser.Peek() != vtNull) parser.Value(&values.emplace_back());
     return values;
@@ -541,22 +543,6 @@ namespace {
 [[noreturn]] void CannotWrite(const String& what)
 {
     throw EWriteError(u"Cannot write the form as a binary stream: " + what);
-}
-
-// Names and 8-bit strings in the file's encoding: UTF-8, or one byte a character (false
-// when a character doesn't fit one).
-bool EncodeAnsi(const String& text, bool utf8, std::string& out)
-{
-    if (utf8) {
-        out = StringToUtf8(text);
-        return true;
-    }
-    out.clear();
-    for (char16_t c : text) {
-        if (c > 0xFF) return false;
-        out += char(c);
-    }
-    return true;
 }
 
 bool IsAscii(const String& text)
@@ -616,7 +602,7 @@ std::string TBinaryFormWriter::Name(const String& text, const char16_t* what, TN
 {
     std::string bytes;
     auto refuse = [&](const char16_t* why) { CannotWrite(String(what) + u" '" + ReadableText(text) + u"' " + why); };
-    if (!EncodeAnsi(text, FNamesUtf8, bytes))
+    if (!EncodeFormBytes(text, FNamesEncoding, bytes))
         refuse(u"has characters beyond the code page that the stream's other names are in");
     if (bytes.size() > 255) refuse(u"is longer than the 255 bytes a stream holds");
     const bool valid = kind == TNameKind::nkSetElement ? IsIdentifier(bytes, false) || IsDigits(bytes)
@@ -718,7 +704,7 @@ void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
     } else if (kept == vtUTF8String) {
         bytes = StringToUtf8(text);
         type = vtUTF8String;
-    } else if (!FStringsUtf8 && EncodeAnsi(text, FStringsUtf8, bytes)) {
+    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes)) {
         type = vtString;
     }
     if (type == vtString && bytes.size() > 255) type = vtLString;

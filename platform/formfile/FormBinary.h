@@ -19,9 +19,10 @@
 // the other's canonical form when a file is converted.
 //
 // Names (of objects, classes and properties, identifiers and set elements) and 8-bit strings
-// are bytes in a code page the stream doesn't give. Names decode as UTF-8 when all of them are
-// valid UTF-8, as a text of the stream, which holds them byte for byte, then reads (its
-// strings are written by their character codes); 8-bit strings the same way, on their own.
+// are bytes in an encoding the stream doesn't give. Names decode as UTF-8 when all of them are
+// valid UTF-8, else in the code page of the file (formfile/FormEncoding.h), as a text of the
+// stream, which holds them byte for byte, then reads (its strings are written by their
+// character codes); 8-bit strings the same way, on their own.
 // A currency is a 64-bit count of ten-thousandths; in text it is its value with the suffix
 // "c" ("12.5000c"), as Free Pascal's conversions read it.
 #pragma once
@@ -39,9 +40,6 @@ struct TFormNames {
     std::unordered_map<std::string_view, String> ByBytes;
 };
 
-// Bytes of a file's strings and names as characters: UTF-8, or one byte a character.
-String DecodeFormBytes(std::string_view bytes, bool utf8);
-
 // Whether Bytes start as a binary form stream: with the signature or the resource header.
 bool IsBinaryForm(std::string_view bytes);
 
@@ -58,10 +56,11 @@ std::optional<std::string> BinaryCurrencyText(std::string_view value);
 class TBinaryFormParser {
 public:
     // Bytes from Offset on (Offset in the file, for messages and Line), whose names and 8-bit
-    // strings decode as UTF-8 or not as those flags say; names go into Names when given, else
-    // among the names made in code.
-    TBinaryFormParser(std::string_view bytes, size_t offset, bool namesUtf8, bool stringsUtf8, TFormNames* names = nullptr)
-        : FBytes(bytes), FOffset(offset), FNamesUtf8(namesUtf8), FStringsUtf8(stringsUtf8), FNames(names)
+    // strings decode in those encodings; names go into Names when given, else among the names
+    // made in code.
+    TBinaryFormParser(std::string_view bytes, size_t offset, TFormEncoding namesEncoding, TFormEncoding stringsEncoding,
+                      TFormNames* names = nullptr)
+        : FBytes(bytes), FOffset(offset), FNamesEncoding(namesEncoding), FStringsEncoding(stringsEncoding), FNames(names)
     {
     }
 
@@ -73,9 +72,9 @@ public:
     // A value's decoded contents, from its bytes (type byte first).
     static int64_t Integer(std::string_view value);
     static long double Float(std::string_view value);
-    static String Str(std::string_view value, bool utf8);  // an identifier's in the names' encoding
-    static std::vector<String> Elements(std::string_view value, bool utf8);
-    static std::vector<TFormValue> List(std::string_view value, bool namesUtf8, bool stringsUtf8);
+    static String Str(std::string_view value, TFormEncoding encoding);  // an identifier's in the names' encoding
+    static std::vector<String> Elements(std::string_view value, TFormEncoding encoding);
+    static std::vector<TFormValue> List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding);
     static TBytes Bytes(std::string_view value);
 
 private:
@@ -101,7 +100,7 @@ private:
 
     std::string_view FBytes;
     size_t FOffset;
-    bool FNamesUtf8, FStringsUtf8;
+    TFormEncoding FNamesEncoding, FStringsEncoding;
     TFormNames* FNames;
     size_t FPos = 0;
     int FDepth = 0;
@@ -116,9 +115,11 @@ private:
 // currency with more than four decimals) raises EWriteError, before anything is written.
 class TBinaryFormWriter {
 public:
-    // How names and 8-bit strings written anew are encoded (the file's): UTF-8, or one byte a
-    // character.
-    TBinaryFormWriter(bool namesUtf8, bool stringsUtf8) : FNamesUtf8(namesUtf8), FStringsUtf8(stringsUtf8) {}
+    // How names and 8-bit strings written anew are encoded (the file's).
+    TBinaryFormWriter(TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
+        : FNamesEncoding(namesEncoding), FStringsEncoding(stringsEncoding)
+    {
+    }
 
     std::string File(const TFormFile& file);
     void Object(std::string& out, const TFormObject& object);
@@ -133,5 +134,5 @@ private:
     void Float(std::string& out, const TFormValue& value);
     void Str(std::string& out, const String& text, uint8_t kept);
 
-    bool FNamesUtf8, FStringsUtf8;
+    TFormEncoding FNamesEncoding, FStringsEncoding;
 };

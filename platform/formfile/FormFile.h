@@ -17,6 +17,7 @@
 // bytes are in, and a writer keeps only those of its own format, writing the others anew.
 #pragma once
 
+#include "formfile/FormEncoding.h"
 #include "rtl/System.h"
 #include "rtl/TypInfo.h"
 
@@ -160,9 +161,14 @@ private:
     static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
-    bool FDecoded : 1 = false;  // FExtra holds the value, not Text
-    bool FUtf8 : 1 = true;      // how the quoted bytes of Text decode (in a binary stream: its 8-bit strings)
-    bool FNamesUtf8 : 1 = true;  // in a binary stream: how its names (identifiers, set elements) decode
+    // How the names in a list of a binary stream decode: FEncoding, unless set apart (where
+    // the stream's names and 8-bit strings differ in encoding).
+    TFormEncoding NamesEncoding() const;
+    void SetNamesEncoding(TFormEncoding encoding);
+    bool FDecoded = false;  // FExtra holds the value, not Text
+    // How the quoted bytes of Text decode; in a binary stream, an identifier's or a set's
+    // names, other values' 8-bit strings.
+    TFormEncoding FEncoding = TFormEncoding::Utf8;
     // Of a value read from a binary stream, BinaryRead | its type byte there: Text is that
     // stream's bytes. Kept when the value is detached or replaced by one of its kind, so that
     // a binary writer keeps the file's choice (a single, a wide string) for the new value.
@@ -274,8 +280,8 @@ private:
     };
     // First, beside Kind: how the file's names and (apart, in a binary stream) its 8-bit strings
     // read, and whether FProperties is still to be made from FPropertyText.
-    bool FUtf8 = true;
-    bool FStringsUtf8 = true;
+    TFormEncoding FEncoding = TFormEncoding::Utf8;
+    TFormEncoding FStringsEncoding = TFormEncoding::Utf8;
     mutable bool FFolded = false;
     bool FBinary = false;
     // The head and "end" follow their leading texts in the file: kept as where they start
@@ -307,11 +313,11 @@ struct TFormFile {
     std::string_view Trailing;       // the bytes after the root's "end"
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
-    // throughout; otherwise one byte is one character (the code page isn't in the file). In a
-    // binary file the same holds of its names (formfile/FormBinary.h), and of its 8-bit
-    // strings apart (StringsUtf8).
-    bool Utf8 = true;
-    bool StringsUtf8 = true;
+    // throughout; otherwise in the code page that its fonts' character set names
+    // (FormEncodingOf). In a binary file the same holds of its names (formfile/FormBinary.h),
+    // and of its 8-bit strings apart (StringsEncoding).
+    TFormEncoding Encoding = TFormEncoding::Utf8;
+    TFormEncoding StringsEncoding = TFormEncoding::Utf8;
     // The format read, which Text writes. A binary file's root has the resource header (if
     // any) and the signature before it, as its leading bytes.
     TFormFormat Format = TFormFormat::ffText;

@@ -589,9 +589,8 @@ private:
     // A name in the encoding of ours' file, as its reader decodes it.
     std::string EncodeName(const String& name) const
     {
-        if (FV[Ours].File->Utf8) return StringToUtf8(name);
         std::string out;
-        for (char16_t c : name) out += char(c);
+        if (!EncodeFormBytes(name, FV[Ours].File->Encoding, out)) out = StringToUtf8(name);
         return out;
     }
 
@@ -1342,12 +1341,12 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
     // file: one of them would read as something else.
     // The base's too, where its versions are written.
-    auto encoding = [](const TFormFile* file) { return file->Utf8 ? u"UTF-8" : u"a code page"; };
     for (int v : {Theirs, Base}) {
         if (!text[v] || (v == Base && options.Style == TConflictStyle::csMerge)) continue;
-        if (text[Ours]->Utf8 != text[v]->Utf8 && HasNonAscii(*text[Ours]->Source()) && HasNonAscii(*text[v]->Source()))
-            throw EReadError(String(u"Ours holds text in ") + encoding(text[Ours]) + (v == Base ? u" and the base in " : u" and theirs in ") +
-                             encoding(text[v]) + u": they can't be merged into one file");
+        if (text[Ours]->Encoding != text[v]->Encoding && HasNonAscii(*text[Ours]->Source()) && HasNonAscii(*text[v]->Source()))
+            throw EReadError(u"Ours holds text in " + FormEncodingName(text[Ours]->Encoding) +
+                             (v == Base ? u" and the base in " : u" and theirs in ") + FormEncodingName(text[v]->Encoding) +
+                             u": they can't be merged into one file");
     }
     TMerger merger(text[Base], *text[Ours], *text[Theirs], options);
     TFormMergeResult result = merger.Run();
@@ -1372,7 +1371,7 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
         if (lines && *lines != result.Text) {
             try {
                 const TFormFile byLines = TFormFile::Parse(*lines);
-                if (byLines.Utf8 == merged.Utf8 && SameFormObjects(byLines.Root, merged.Root)) result.Text = std::move(*lines);
+                if (byLines.Encoding == merged.Encoding && SameFormObjects(byLines.Root, merged.Root)) result.Text = std::move(*lines);
             } catch (const EReadError&) {
             }
         }

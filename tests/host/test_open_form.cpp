@@ -292,6 +292,33 @@ TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
     EXPECT_EQ(Component(u"OK"), nullptr);
 }
 
+// A component that an ancestor brings (here a frame's, whose file isn't found) would come back
+// from the ancestor when the form is read again: deleting it is refused, the frame may go.
+TEST_F(OpenFormTest, AComponentOfAnAncestorCannotBeDeleted)
+{
+    const fs::path file = Folder / "framed.dfm";
+    std::ofstream(file, std::ios::binary) << "object Form1: TForm\r\n"
+                                             "  inline Frame1: TMissingFrame\r\n"
+                                             "    Left = 8\r\n"
+                                             "    Top = 8\r\n"
+                                             "    inherited Label1: TLabel\r\n"
+                                             "      Caption = 'Own'\r\n"
+                                             "    end\r\n"
+                                             "  end\r\n"
+                                             "end\r\n";
+    Session.OpenForm(file.string());
+    TComponent* frame = Component(u"Frame1");
+    ASSERT_NE(frame, nullptr);
+    TComponent* label = frame->FindComponent(u"Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_THROW(Form().Delete(u"Delete Label1", {label}), EComponentError);
+    EXPECT_EQ(frame->FindComponent(u"Label1"), label);
+    EXPECT_FALSE(Form().CanUndo());
+    EXPECT_THROW(label->SetName(u"Renamed"), EComponentError);
+    Form().Delete(u"Delete Frame1", {frame});
+    EXPECT_EQ(Component(u"Frame1"), nullptr);
+}
+
 TEST_F(OpenFormTest, TypingIntoOneValueAgainJoinsTheStepBeforeItUntilASave)
 {
     TComponent* ok = Component(u"OK");
@@ -347,6 +374,15 @@ TEST_F(OpenFormTest, EachChangeSaysWhatItTouched)
     Form().OnChanged = nullptr;
 }
 
+// The width and height of "Label1" in a label's font.
+std::pair<std::string, std::string> LabelSize()
+{
+    TLabel label;
+    TCanvas canvas;
+    canvas.Font()->Assign(label.Font());
+    return {std::to_string(canvas.TextWidth(u"Label1")), std::to_string(canvas.TextHeight(u"Ag"))};
+}
+
 // A component from the palette has the platform's name and text, and its file gives what
 // was set on it and its place, not what its class gives every new one.
 TEST_F(OpenFormTest, ANewComponentIsNamedAsThePlatformNamesItAndWritesWhatWasSetOnIt)
@@ -357,8 +393,9 @@ TEST_F(OpenFormTest, ANewComponentIsNamedAsThePlatformNamesItAndWritesWhatWasSet
     } cases[] = {
         {u"TButton", "  object Button1: TButton\r\n    Left = 200\r\n    Top = 120\r\n    Width = 75\r\n    Height = 25\r\n"
                      "    TabOrder = 6\r\n    Caption = 'Button1'\r\n  end\r\n"},
-        {u"TLabel", "  object Label1: TLabel\r\n    Left = 200\r\n    Top = 120\r\n    Width = 65\r\n    Height = 17\r\n"
-                    "    Caption = 'Label1'\r\n  end\r\n"},
+        // A label sizes itself to its text.
+        {u"TLabel", "  object Label1: TLabel\r\n    Left = 200\r\n    Top = 120\r\n    Width = " + LabelSize().first +
+                        "\r\n    Height = " + LabelSize().second + "\r\n    Caption = 'Label1'\r\n  end\r\n"},
         {u"TMemo", "    Lines.Strings = (\r\n      'Memo1')\r\n"},
         {u"TSpeedButton", "    Height = 22\r\n  end\r\n"},  // no text: it is made for a glyph
     };
