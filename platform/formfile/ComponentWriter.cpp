@@ -20,7 +20,20 @@ String ComponentReference(const TComponent* component, const TComponent* root)
     return component->Owner()->Name() + u"." + component->Name();
 }
 
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
+// A path's hash without regard to ASCII case (as UpperCase folds it), from its parts: no
+// path is made to find it.
+uint64_t PathTextHash(StringView prefix, StringView name = {})
+{
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (StringView part : {prefix, name})
+        for (char16_t c : part) h = (h ^ uint64_t(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c)) * 0x100000001B3ULL;
+    return h;
+}
+
+class TWanted;
+
+void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out,
+             const TWanted* wanted = nullptr);
 
 void AddEntry(TEntries& out, String path, const TPropInfo* prop, TValue now, bool stored)
 {
@@ -75,9 +88,28 @@ TFormValue OrdinalFormValue(PTypeInfo type, int64_t v)
     return TFormValue::FromInteger(v);
 }
 
-void CollectProperty(const TObject* object, const TPropInfo* p, const String& path, const TComponent* root, int depth,
-                     TEntries& out)
+// Which entries at their default reflecting an object needs (Reflect passes over the others
+// without a look): those its file's object gives, and, brought up to date, those the
+// object had a value of its own at when it was read (Deviations knows them).
+class TWanted {
+public:
+    TWanted(const std::vector<TFormProperty>& props, const TObject* object, const TDeviations& deviations,
+            TReflectMode mode);
+    bool operator()(StringView prefix, StringView name) const;
+
+private:
+    std::vector<uint64_t> FGiven;  // the hashes of the names the file gives, sorted
+    const TObject* FObject;
+    const TDeviations& FDeviations;
+    TReflectMode FMode;
+};
+
+void CollectProperty(const TObject* object, const TPropInfo* p, const String& prefix, const TComponent* root, int depth,
+                     TEntries& out, const TWanted* wanted)
 {
+    // An entry at its default that reflecting doesn't need is not made, nor its path.
+    auto unwanted = [&](bool stored) { return !stored && wanted && !(*wanted)(prefix, p->Name); };
+    auto path = [&] { return prefix + p->Name; };
     TValue v;
     try {
         v = p->Get(object);
@@ -94,10 +126,11 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             // A form's published field holds its own child; the child's object says so.
             if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
             bool none = !target || target->Name().empty();
-            AddEntry(out, path, p, String(none ? u"nil" : ComponentReference(target, root)), !none);
+            if (unwanted(!none)) return;
+            AddEntry(out, path(), p, String(none ? u"nil" : ComponentReference(target, root)), !none);
         } else if (auto* collection = Is<TCollection>(sub)) {
             TEntry e;
-            e.Path = path;
+            e.Path = path();
             e.Prop = p;
             e.IsCollection = true;
             e.Root = root;
@@ -109,9 +142,9 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             std::vector<TFormValue> lines;
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
             bool stored = !lines.empty();
-            AddEntry(out, path + u".Strings", TFormValue::FromList(std::move(lines)), stored);
+            AddEntry(out, path() + u".Strings", TFormValue::FromList(std::move(lines)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
-            Collect(sub, path + u".", root, depth + 1, out);
+            Collect(sub, path() + u".", root, depth + 1, out, wanted);
         }
         return;
     }
@@ -119,7 +152,8 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
         if (!p->Set) return;
         const auto* m = std::get_if<TMethodValue>(&v);
         bool none = !m || m->Name.empty();
-        AddEntry(out, path, p, String(none ? u"nil" : m->Name), !none);
+        if (unwanted(!none)) return;
+        AddEntry(out, path(), p, String(none ? u"nil" : m->Name), !none);
         return;
     }
     default: break;
@@ -127,15 +161,16 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (n) AddEntry(out, path, p, *n, PropDefault(p) != *n);
+        if (n && !unwanted(PropDefault(p) != *n)) AddEntry(out, path(), p, *n, PropDefault(p) != *n);
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
-        if (r) AddEntry(out, path, p, *r, *r != 0);
+        if (r && !unwanted(*r != 0)) AddEntry(out, path(), p, *r, *r != 0);
     } else if (type->Kind == TTypeKind::tkUString || type->Kind == TTypeKind::tkBinary) {
         const auto* s = std::get_if<String>(&v);
         const auto* b = std::get_if<TBytes>(&v);
         bool stored = s ? !s->empty() : b && !b->empty();
-        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr)) AddEntry(out, path, p, std::move(v), stored);
+        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr) && !unwanted(stored))
+            AddEntry(out, path(), p, std::move(v), stored);
     }
 }
 
@@ -160,11 +195,12 @@ const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
     return known.emplace(cls, std::move(stored)).first->second;
 }
 
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
+void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out,
+             const TWanted* wanted)
 {
     for (const TPropInfo* p : StoredPropInfos(object->ClassType())) {
         const size_t first = out.size();
-        CollectProperty(object, p, prefix + p->Name, root, depth, out);
+        CollectProperty(object, p, prefix, root, depth, out, wanted);
         if (p->IsStored && !p->IsStored(object))  // this object leaves it to another property
             for (size_t i = first; i < out.size(); ++i) out[i].Stored = false;
     }
@@ -237,7 +273,7 @@ uint64_t ObjectHash(const TObject* object, uint64_t rest)
 uint64_t DeviationHash(const TObject* object, const TEntry& e)
 {
     uint64_t h = std::hash<const void*>()(object);
-    h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
+    h = h * 0x9E3779B97F4A7C15ULL ^ PathTextHash(e.Path);
     return ObjectHash(object, h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n")));
 }
 
@@ -268,14 +304,47 @@ std::vector<int> ItemIDs(const TEntry& e)
 
 // Known for a value the file leaves out that the component has of its own: set back to
 // the writer's default, it differs from the class's and must be written.
-uint64_t PathHash(const TObject* object, const TEntry& e)
+uint64_t PathHash(const TObject* object, uint64_t pathTextHash)
 {
     uint64_t h = std::hash<const void*>()(object);
-    return ObjectHash(object, (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1);
+    return ObjectHash(object, (h * 0x9E3779B97F4A7C15ULL ^ pathTextHash) + 1);
+}
+
+uint64_t PathHash(const TObject* object, const TEntry& e)
+{
+    return PathHash(object, PathTextHash(e.Path));
+}
+
+TWanted::TWanted(const std::vector<TFormProperty>& props, const TObject* object, const TDeviations& deviations,
+                 TReflectMode mode)
+    : FObject(object), FDeviations(deviations), FMode(mode)
+{
+    FGiven.reserve(props.size());
+    for (const TFormProperty& prop : props) FGiven.push_back(PathTextHash(prop.Name()));
+    std::sort(FGiven.begin(), FGiven.end());
+}
+
+bool TWanted::operator()(StringView prefix, StringView name) const
+{
+    const uint64_t path = PathTextHash(prefix, name);
+    // A hash that two names share only makes an entry more.
+    if (std::binary_search(FGiven.begin(), FGiven.end(), path)) return true;
+    return FMode == TReflectMode::Apply && FDeviations.Contains(PathHash(FObject, path));
 }
 
 struct TReflect {
     TDeviations& Deviations;
+
+    // The entries of a collection's item that reflecting it against Props needs.
+    TEntries WantedItemEntries(const std::vector<TFormProperty>& props, const TEntry& collection, size_t item,
+                               TReflectMode mode) const
+    {
+        const TObject* object = collection.ItemObjects.at(item);
+        TWanted wanted(props, object, Deviations, mode);
+        TEntries entries;
+        Collect(object, String(), collection.Root, collection.Depth + 1, entries, &wanted);
+        return entries;
+    }
 
     static bool Names(const TFormProperty& prop, StringView path)
     {
@@ -404,7 +473,7 @@ struct TReflect {
         uint64_t collection = PathHash(object, e);
         if (mode == TReflectMode::Learn) {
             for (size_t i = 0; i < count && i < items.size(); ++i)
-                Properties(items[i].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, false);
+                Properties(items[i].Properties, WantedItemEntries(items[i].Properties, e, i, mode), e.ItemObjects[i], mode, false);
             Deviations.SetItemIDs(collection, ItemIDs(e));
             return false;
         }
@@ -428,7 +497,8 @@ struct TReflect {
                 continue;
             }
             changed |= j != i;
-            if (Properties(items[j].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, apply)) changed = true;
+            if (Properties(items[j].Properties, WantedItemEntries(items[j].Properties, e, i, mode), e.ItemObjects[i], mode, apply))
+                changed = true;
             if (changed && !apply) return true;
             if (apply) result.push_back(std::move(items[j]));
         }
@@ -493,6 +563,15 @@ TEntries CollectComponent(const TComponent* component, const TComponent* root)
 {
     TEntries entries;
     Collect(component, String(), root, 0, entries);
+    return entries;
+}
+
+TEntries ReflectedEntries(const std::vector<TFormProperty>& props, const TComponent* component, const TComponent* root,
+                          const TDeviations& deviations, TReflectMode mode)
+{
+    TWanted wanted(props, component, deviations, mode);
+    TEntries entries;
+    Collect(component, String(), root, 0, entries, &wanted);
     return entries;
 }
 

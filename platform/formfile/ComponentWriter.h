@@ -107,3 +107,10 @@ enum class TReflectMode { Learn, Apply };
 // the component the entries are of.
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
              TReflectMode mode);
+
+// What Reflect needs of Component against Props, its object's properties: CollectComponent's
+// entries less those at their default that the file leaves out and Deviations knows nothing
+// of (in Learn mode: that the file leaves out), which Reflect passes over; a component has
+// dozens of properties and its file names a few.
+TEntries ReflectedEntries(const std::vector<TFormProperty>& props, const TComponent* component, const TComponent* root,
+                          const TDeviations& deviations, TReflectMode mode);

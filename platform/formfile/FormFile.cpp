@@ -1388,14 +1388,29 @@ TFormFormat FormFormatOf(std::string_view bytes)
     throw EReadError(u"Not a form file: " + WhatBytesAre(bytes));
 }
 
-TFormFile TFormFile::Parse(std::string_view text)
+namespace {
+
+void RefuseLargerThanLimit(std::string_view text)
 {
     if (text.size() > MaxFormFileSize)
         throw EReadError(u"Form file of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
+}
+
+}  // namespace
+
+TFormFile TFormFile::Parse(std::string_view text)
+{
+    RefuseLargerThanLimit(text);
+    return ParseOwned(std::string(text));
+}
+
+TFormFile TFormFile::ParseOwned(std::string text)
+{
+    RefuseLargerThanLimit(text);
     const TFormFormat format = FormFormatOf(text);
     auto read = std::make_shared<TText>();
-    read->Source = text;
+    read->Source = std::move(text);
     const std::string& source = read->Source;
     TFormFile file;
     if (format == TFormFormat::ffBinary) {
