@@ -20,13 +20,14 @@ String ComponentReference(const TComponent* component, const TComponent* root)
     return component->Owner()->Name() + u"." + component->Name();
 }
 
-// A path's hash without regard to ASCII case (as UpperCase folds it), from its parts: no
-// path is made to find it.
-uint64_t PathTextHash(StringView prefix, StringView name = {})
+// A path's hash without regard to ASCII case (as UpperCase folds it), made part by part: the
+// hash of "Font." goes on with "Name" to that of "Font.Name", and no path is made to find it.
+constexpr uint64_t EmptyPathHash = 0xCBF29CE484222325ULL;
+
+uint64_t PathTextHash(StringView part, uint64_t before = EmptyPathHash)
 {
-    uint64_t h = 0xCBF29CE484222325ULL;
-    for (StringView part : {prefix, name})
-        for (char16_t c : part) h = (h ^ uint64_t(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c)) * 0x100000001B3ULL;
+    uint64_t h = before;
+    for (char16_t c : part) h = (h ^ uint64_t(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c)) * 0x100000001B3ULL;
     return h;
 }
 
@@ -95,7 +96,8 @@ class TWanted {
 public:
     TWanted(const std::vector<TFormProperty>& props, const TObject* object, const TDeviations& deviations,
             TReflectMode mode);
-    bool operator()(StringView prefix, StringView name) const;
+    // Prefix: the hash of the path before the name (PathTextHash).
+    bool operator()(uint64_t prefix, StringView name) const;
 
 private:
     std::vector<uint64_t> FGiven;  // the hashes of the names the file gives, sorted
@@ -104,11 +106,11 @@ private:
     TReflectMode FMode;
 };
 
-void CollectProperty(const TObject* object, const TPropInfo* p, const String& prefix, const TComponent* root, int depth,
-                     TEntries& out, const TWanted* wanted)
+void CollectProperty(const TObject* object, const TPropInfo* p, const String& prefix, uint64_t prefixHash,
+                     const TComponent* root, int depth, TEntries& out, const TWanted* wanted)
 {
     // An entry at its default that reflecting doesn't need is not made, nor its path.
-    auto unwanted = [&](bool stored) { return !stored && wanted && !(*wanted)(prefix, p->Name); };
+    auto unwanted = [&](bool stored) { return !stored && wanted && !(*wanted)(prefixHash, p->Name); };
     auto path = [&] { return prefix + p->Name; };
     TValue v;
     try {
@@ -198,9 +200,12 @@ const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
 void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out,
              const TWanted* wanted)
 {
-    for (const TPropInfo* p : StoredPropInfos(object->ClassType())) {
+    const uint64_t prefixHash = wanted ? PathTextHash(prefix) : 0;
+    const auto& infos = StoredPropInfos(object->ClassType());
+    if (!wanted) out.reserve(out.size() + infos.size());
+    for (const TPropInfo* p : infos) {
         const size_t first = out.size();
-        CollectProperty(object, p, prefix, root, depth, out, wanted);
+        CollectProperty(object, p, prefix, prefixHash, root, depth, out, wanted);
         if (p->IsStored && !p->IsStored(object))  // this object leaves it to another property
             for (size_t i = first; i < out.size(); ++i) out[i].Stored = false;
     }
@@ -260,21 +265,17 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
     }
 }
 
-// The hashes of one object share their top bits, so that they sit together in the sorted
-// list of TDeviations: the dozens of look-ups for one object's entries read the same few
-// cache lines. Rest is a hash of the object and what else identifies the entry.
-uint64_t ObjectHash(const TObject* object, uint64_t rest)
+// What an object differs in, as TDeviations keeps it: the entry's path and value (one
+// another object may have too), or its path alone (ValueOwnAt).
+uint64_t DeviationHash(const TEntry& e)
 {
-    constexpr int ObjectBits = 24;
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ULL;
-    return h >> (64 - ObjectBits) << (64 - ObjectBits) | rest >> ObjectBits;
+    return PathTextHash(e.Path) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
-uint64_t DeviationHash(const TObject* object, const TEntry& e)
+// That the object has a value of its own at a path whose text hashes to PathText.
+uint64_t ValueOwnAt(uint64_t pathText)
 {
-    uint64_t h = std::hash<const void*>()(object);
-    h = h * 0x9E3779B97F4A7C15ULL ^ PathTextHash(e.Path);
-    return ObjectHash(object, h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n")));
+    return (pathText * 0x9E3779B97F4A7C15ULL ^ 0x5851F42D4C957F2DULL) + 1;
 }
 
 // Whether a new object of Object's class has a value of its own at the entry's path, which
@@ -302,12 +303,12 @@ std::vector<int> ItemIDs(const TEntry& e)
     return ids;
 }
 
-// Known for a value the file leaves out that the component has of its own: set back to
-// the writer's default, it differs from the class's and must be written.
+// An object's entry, as what a save wrote anew (TDeviations::Former) or a collection's
+// items (ItemIDs) are known by.
 uint64_t PathHash(const TObject* object, uint64_t pathTextHash)
 {
     uint64_t h = std::hash<const void*>()(object);
-    return ObjectHash(object, (h * 0x9E3779B97F4A7C15ULL ^ pathTextHash) + 1);
+    return (h * 0x9E3779B97F4A7C15ULL ^ pathTextHash) + 1;
 }
 
 uint64_t PathHash(const TObject* object, const TEntry& e)
@@ -324,12 +325,12 @@ TWanted::TWanted(const std::vector<TFormProperty>& props, const TObject* object,
     std::sort(FGiven.begin(), FGiven.end());
 }
 
-bool TWanted::operator()(StringView prefix, StringView name) const
+bool TWanted::operator()(uint64_t prefix, StringView name) const
 {
-    const uint64_t path = PathTextHash(prefix, name);
+    const uint64_t path = PathTextHash(name, prefix);
     // A hash that two names share only makes an entry more.
     if (std::binary_search(FGiven.begin(), FGiven.end(), path)) return true;
-    return FMode == TReflectMode::Apply && FDeviations.Contains(PathHash(FObject, path));
+    return FMode == TReflectMode::Apply && FDeviations.Contains(FObject, ValueOwnAt(path));
 }
 
 struct TReflect {
@@ -391,13 +392,13 @@ struct TReflect {
         return former && ReadsAsNow(e, *former) ? former : nullptr;
     }
 
-    // A difference from the file: learnt, known (and kept as known), or a change.
-    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
+    // A difference from the file: learnt, known (and kept as known, in Found), or a change.
+    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode, std::vector<uint64_t>& found)
     {
         if (e.Kept) return e.Edited;
-        uint64_t hash = DeviationHash(object, e);
-        if (mode == TReflectMode::Learn || Deviations.Contains(hash)) {
-            Deviations.Add(hash);
+        uint64_t hash = DeviationHash(e);
+        if (mode == TReflectMode::Learn || Deviations.Contains(object, hash)) {
+            found.push_back(hash);
             return false;
         }
         return true;
@@ -407,6 +408,13 @@ struct TReflect {
     bool Properties(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TReflectMode mode,
                     bool apply)
     {
+        // What the object differs in, told to Deviations however this ends.
+        struct TFound {
+            TDeviations& Deviations;
+            const TObject* Object;
+            std::vector<uint64_t> Hashes;
+            ~TFound() { Deviations.Found(Object, std::move(Hashes)); }
+        } found{Deviations, object, {}};
         bool changed = false;
         ptrdiff_t last = -1;
         TLastAssignment assignment(props);
@@ -422,7 +430,7 @@ struct TReflect {
                     continue;
                 }
                 if (!e.Kept && !e.IsCollection && ReadsAsNow(e, prop.Value)) continue;
-                if (!Changed(object, e, mode)) continue;
+                if (!Changed(object, e, mode, found.Hashes)) continue;
                 if (!apply) return true;
                 changed = true;
                 if (e.Stored || ClassMakesAnother(object, e)) {
@@ -441,11 +449,11 @@ struct TReflect {
                 continue;
             }
             if (e.Stored) {
-                if (!Changed(object, e, mode)) {
-                    Deviations.Add(PathHash(object, e));
+                if (!Changed(object, e, mode, found.Hashes)) {
+                    found.Hashes.push_back(ValueOwnAt(PathTextHash(e.Path)));
                     continue;
                 }
-            } else if (mode == TReflectMode::Learn || !Deviations.Contains(PathHash(object, e))) {
+            } else if (mode == TReflectMode::Learn || !Deviations.Contains(object, ValueOwnAt(PathTextHash(e.Path)))) {
                 continue;  // at the writer's default, as the file leaves it
             }
             // else: the component had a value of its own here and was set to the writer's
@@ -626,12 +634,67 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
     return objects;
 }
 
-bool TDeviations::Contains(uint64_t hash) const
+bool TDeviations::Contains(const TObject* object, uint64_t hash) const
 {
-    if (FKnown.empty()) return false;
-    const size_t bucket = FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0;
-    const auto first = FKnown.begin() + (bucket ? FBucketEnds[bucket - 1] : 0);
-    return std::binary_search(first, FKnown.begin() + FBucketEnds[bucket], hash);
+    auto it = std::lower_bound(FObjects.begin(), FObjects.end(), object,
+                               [](const std::pair<const TObject*, uint32_t>& o, const TObject* key) { return o.first < key; });
+    if (it == FObjects.end() || it->first != object) return false;
+    const auto first = FHashes.begin() + FSetStarts[it->second], last = FHashes.begin() + FSetStarts[it->second + 1];
+    return std::binary_search(first, last, hash);
+}
+
+void TDeviations::Found(const TObject* object, std::vector<uint64_t> hashes)
+{
+    if (hashes.empty()) return;
+    if (FFoundObjects.empty()) {  // a save finds again about what the last one knew
+        FFoundObjects.reserve(FObjects.size());
+        FFoundHashes.reserve(FHashes.size());
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    FFoundObjects.emplace_back(object, FoundSet(hashes));
+}
+
+uint32_t TDeviations::FoundSet(const std::vector<uint64_t>& hashes)
+{
+    uint64_t key = hashes.size();
+    for (uint64_t h : hashes) key = key * 0x9E3779B97F4A7C15ULL ^ h;
+    auto [at, added] = FFoundSets.try_emplace(key, uint32_t(FFoundStarts.size() - 1));
+    const uint32_t set = at->second;
+    const bool same = !added && std::equal(hashes.begin(), hashes.end(), FFoundHashes.begin() + FFoundStarts[set],
+                                           FFoundHashes.begin() + FFoundStarts[set + 1]);
+    if (same) return set;
+    FFoundHashes.insert(FFoundHashes.end(), hashes.begin(), hashes.end());
+    FFoundStarts.push_back(uint32_t(FFoundHashes.size()));
+    return uint32_t(FFoundStarts.size() - 2);  // a set whose key another set has is not looked up again: it is kept twice
+}
+
+void TDeviations::Commit()
+{
+    std::sort(FFoundObjects.begin(), FFoundObjects.end());
+    // An object told of twice has both of what it was told.
+    for (size_t i = 1; i < FFoundObjects.size(); ++i) {
+        if (FFoundObjects[i].first != FFoundObjects[i - 1].first) continue;
+        std::vector<uint64_t> both;
+        for (uint32_t set : {FFoundObjects[i - 1].second, FFoundObjects[i].second})
+            both.insert(both.end(), FFoundHashes.begin() + FFoundStarts[set], FFoundHashes.begin() + FFoundStarts[set + 1]);
+        FFoundObjects[i - 1].second = uint32_t(-1);
+        std::sort(both.begin(), both.end());
+        both.erase(std::unique(both.begin(), both.end()), both.end());
+        FFoundObjects[i].second = FoundSet(both);
+    }
+    std::erase_if(FFoundObjects, [](const std::pair<const TObject*, uint32_t>& o) { return o.second == uint32_t(-1); });
+    FFoundSets = {};
+    // Kept as long as the document: without room to spare.
+    FObjects = std::move(FFoundObjects);
+    FHashes = std::move(FFoundHashes);
+    FSetStarts = std::move(FFoundStarts);
+    FObjects.shrink_to_fit();
+    FHashes.shrink_to_fit();
+    FSetStarts.shrink_to_fit();
+    FFoundObjects = {};
+    FFoundHashes = {};
+    FFoundStarts = {0};
 }
 
 const TFormValue* TDeviations::Former(uint64_t path) const
@@ -644,22 +707,6 @@ const std::vector<int>* TDeviations::ItemIDs(uint64_t collection) const
 {
     auto it = FItemIDs.find(collection);
     return it == FItemIDs.end() ? nullptr : &it->second;
-}
-
-void TDeviations::Commit()
-{
-    FKnown = std::move(FFound);
-    FFound.clear();
-    std::sort(FKnown.begin(), FKnown.end());
-    FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
-    FKnown.shrink_to_fit();  // kept as long as the document: as many as a form's components several times
-    // Four to eight hashes a bucket: at most a byte more for each.
-    FBucketBits = 0;
-    while ((size_t(4) << FBucketBits) <= FKnown.size() && FBucketBits < 32) ++FBucketBits;
-    FBucketEnds.assign(size_t(1) << FBucketBits, 0);
-    FBucketEnds.shrink_to_fit();
-    for (uint64_t hash : FKnown) ++FBucketEnds[FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0];
-    for (size_t i = 1; i < FBucketEnds.size(); ++i) FBucketEnds[i] += FBucketEnds[i - 1];
 }
 
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
