@@ -231,7 +231,6 @@ void TFormDocument::Load(std::string text)
         FProblems.push_back(StringToUtf8(problem));
         FProblems.back().shrink_to_fit();
     }
-    for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
     std::unordered_set<const TComponent*> own;  // read from this file, where ancestors were read too
     if (FAncestors)
         for (const TReadComponent& r : read)

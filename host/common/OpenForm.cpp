@@ -389,8 +389,7 @@ std::vector<TComponent*> TOpenForm::AddObjects(const String& name, TFormFile& ob
     try {
         TLenientReadPolicy policy(objects);
         std::vector<TReadComponent> read = ReadChildComponents(Root(), parent, objects.Root, policy);
-        for (auto& [object, kept] : policy.Unpublished) KeepUnpublished(object, kept.Take());
-        for (const TReadComponent& r : read) {
+            for (const TReadComponent& r : read) {
             FStep->Added.push_back(r.Component);
             for (const auto& top : objects.Root.Children)
                 if (r.Node == top.get()) added.push_back(r.Component);

@@ -5,6 +5,7 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <unordered_set>
 
@@ -100,6 +101,8 @@ public:
         for (const TFixup& fixup : FFixups) {
             try {
                 TComponent* target = Resolve(fixup.Target, fixup.LookupRoot);
+                if (!target && SplitDots(fixup.Target).size() == 2)
+                    target = fixup.Policy->ElsewhereComponent(fixup.Target, fixup.Prop->PropType->ClassType);
                 if (!target) throw EReadError(u"Component " + fixup.Target + u" not found");
                 SetObjectProp(fixup.Instance, fixup.Prop, target);
             } catch (const Exception& e) {
@@ -107,6 +110,7 @@ public:
             }
         }
         FFixups.clear();
+        FMainPolicy->AllRead();
         std::unordered_set<const TComponent*> loaded;
         for (const TReadComponent& r : Read) {
             if (!loaded.insert(r.Component).second) continue;
@@ -301,7 +305,8 @@ private:
             if (!p) return NotPublished(instance, prop, where, NoProperty(parts[i]));
             TObject* sub = p->PropType->Kind == TTypeKind::tkClass ? GetObjectProp(object, p) : nullptr;
             if (!sub && p->Make) sub = p->Make(object);
-            if (!sub || Is<TComponent>(sub)) throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
+            if (!sub || (Is<TComponent>(sub) && !IsSubComponent(sub, object)))
+                throw EPropertyError(u"Property " + p->Name + u" has no properties of its own");
             object = sub;
         }
         if (auto* list = Is<TStringList>(object); list && parts.size() > 1 && SameText(parts.back(), u"Strings")) {
@@ -465,6 +470,27 @@ TComponent* TLenientReadPolicy::ClassNotFound(const TFormObject& node)
     return CreateUnknownComponent(node, FText);
 }
 
+TComponent* TLenientReadPolicy::ElsewhereComponent(const String& name, TClass cls)
+{
+    // Made once and never destroyed: the components of every document may refer to them.
+    static std::mutex lock;
+    static auto* forms = new std::unordered_map<String, TComponent*>();
+    std::vector<StringView> parts = SplitDots(name);
+    if (parts.size() != 2 || !IsValidIdent(parts[0]) || !IsValidIdent(parts[1]) || !IsComponentClass(cls)) return nullptr;
+    std::lock_guard guard(lock);
+    TComponent*& form = (*forms)[UpperCase(parts[0])];
+    if (!form) {
+        form = new TComponent();
+        form->SetName(String(parts[0]));
+    }
+    if (TComponent* known = form->FindComponent(parts[1])) return known->InheritsFrom(cls) ? known : nullptr;
+    if (cls->IsAbstract()) return nullptr;
+    auto* made = static_cast<TComponent*>(cls->NewInstance());
+    made->SetName(String(parts[1]));
+    form->InsertComponent(made);
+    return made;
+}
+
 TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
 {
     return TKeeping::Refused;
@@ -473,9 +499,9 @@ TKeeping TStrictReadPolicy::KeepUnpublished(TPersistent*, const TFormProperty&)
 TKeeping TLenientReadPolicy::KeepUnpublished(TPersistent* object, const TFormProperty& prop)
 {
     // A component's properties after a collection's items come after those of the items.
-    auto [at, added] = FUnpublishedAt.try_emplace(object, Unpublished.size());
-    if (added) Unpublished.push_back({object, TKeptList(FText)});
-    return Unpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
+    auto [at, added] = FUnpublishedAt.try_emplace(object, FUnpublished.size());
+    if (added) FUnpublished.push_back({object, TKeptList(FText)});
+    return FUnpublished[at->second].second.Add(prop.Name(), prop.Value) ? TKeeping::First : TKeeping::Again;
 }
 
 namespace {
@@ -492,9 +518,16 @@ bool HeldBy(const TPersistent* object, const TCollection* collection)
 
 void TLenientReadPolicy::ItemsGone(const TCollection* collection)
 {
-    if (!std::erase_if(Unpublished, [&](const auto& u) { return HeldBy(u.first, collection); })) return;
+    if (!std::erase_if(FUnpublished, [&](const auto& u) { return HeldBy(u.first, collection); })) return;
     FUnpublishedAt.clear();
-    for (size_t i = 0; i < Unpublished.size(); ++i) FUnpublishedAt[Unpublished[i].first] = i;
+    for (size_t i = 0; i < FUnpublished.size(); ++i) FUnpublishedAt[FUnpublished[i].first] = i;
+}
+
+void TLenientReadPolicy::AllRead()
+{
+    for (auto& [object, kept] : FUnpublished) ::KeepUnpublished(object, kept.Take());
+    FUnpublished.clear();
+    FUnpublishedAt.clear();
 }
 
 std::vector<TAncestorLevel> TLenientReadPolicy::AncestorsOf(const TFormObject& node)

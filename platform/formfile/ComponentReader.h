@@ -64,9 +64,16 @@ public:
     virtual void ItemsGone(const TCollection* collection) = 0;
     // "OnClick = Button1Click": what the event property is given.
     virtual void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) = 0;
+    // Everything is read and the references are resolved; the components are told next
+    // that they are loaded.
+    virtual void AllRead() {}
     // The ancestors of Node, an "inherited" root or an "inline" object, the furthest first;
     // none by default.
     virtual std::vector<TAncestorLevel> AncestorsOf(const TFormObject&) { return {}; }
+    // "MainForm.ImageList1": a component of another form of the project, which the file names
+    // and this form doesn't hold, to refer to in its stead, of class Cls; nullptr (a problem)
+    // by default.
+    virtual TComponent* ElsewhereComponent(const String& /*name*/, TClass /*cls*/) { return nullptr; }
 };
 
 // For form resources, which are part of the program: every problem raises EReadError
@@ -82,7 +89,7 @@ public:
 
 // For a person's form files: problems are listed, an object of an unknown class becomes an
 // unknown control or a TUnknownComponent (formfile/UnknownClasses.h), a property that a known class
-// doesn't publish is gathered in Unpublished for the component or collection item to keep as
+// doesn't publish is gathered for the component or collection item to keep as
 // text, and events keep the method's name unbound (design time runs no handlers).
 class TLenientReadPolicy : public TReadPolicy {
 public:
@@ -93,16 +100,23 @@ public:
     TKeeping KeepUnpublished(TPersistent* object, const TFormProperty& prop) override;
     void ItemsGone(const TCollection* collection) override;
     void SetEvent(TObject* object, const TPropInfo* prop, TComponent* root, const String& method) override;
+    // Each component and collection item keeps as text what its class doesn't publish
+    // before it is told it is loaded, so that it can read that then (the VCL's DesignSize).
+    void AllRead() override;
     std::vector<TAncestorLevel> AncestorsOf(const TFormObject& node) override;
+    // A stand-in of the other form's component: one for each form and component name in the
+    // program, of the class the first reference to it asks for, that writes back as the
+    // name it was read as. It stays for the program's life, as the other form would.
+    TComponent* ElsewhereComponent(const String& name, TClass cls) override;
 
     // Where AncestorsOf finds the ancestors, when set.
     std::function<std::vector<TAncestorLevel>(const TFormObject& node)> Ancestors;
     // One "Line N: …" (in a binary file "Byte N: …") text each, in reading order.
     std::vector<String> Problems;
-    // What the class of each component or collection item doesn't publish, once per name.
-    std::vector<std::pair<TPersistent*, TKeptList>> Unpublished;
 
 private:
+    // What the class of each component or collection item doesn't publish, once per name.
+    std::vector<std::pair<TPersistent*, TKeptList>> FUnpublished;
     std::shared_ptr<const std::string> FText;
     TFormFormat FFormat;  // which says whether a node's Line is a line or a byte offset
     std::unordered_map<const TPersistent*, size_t> FUnpublishedAt;  // where each object's list is

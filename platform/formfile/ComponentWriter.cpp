@@ -122,7 +122,9 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pr
     switch (type->Kind) {
     case TTypeKind::tkClass: {
         TObject* sub = std::holds_alternative<TObject*>(v) ? std::get<TObject*>(v) : nullptr;
-        if (IsComponentClass(type->ClassType) || Is<TComponent>(sub)) {
+        if (IsSubComponent(sub, object)) {
+            if (depth < MaxSubObjectDepth) Collect(sub, path + u".", root, depth + 1, out);
+        } else if (IsComponentClass(type->ClassType) || Is<TComponent>(sub)) {
             if (!p->Set) return;
             auto* target = static_cast<TComponent*>(sub);
             // A form's published field holds its own child; the child's object says so.

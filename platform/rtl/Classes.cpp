@@ -382,6 +382,12 @@ void TComponent::SetDesigning(bool value)
         for (TComponent* c : FOwned->List) c->SetDesigning(value);
 }
 
+void TComponent::SetSubComponent(bool value)
+{
+    if (value) FState |= csSubComponent;
+    else FState &= ~uint32_t(csSubComponent);
+}
+
 void TComponent::SetLoadingState(bool loading)
 {
     if (loading) FState |= csLoading | csReading;
@@ -459,6 +465,12 @@ void TNonVisualComponent::Notification(TComponent* component, TOperation operati
 {
     TComponent::Notification(component, operation);
     if (operation == TOperation::opRemove && component == FHolder) FHolder = nullptr;
+}
+
+bool IsSubComponent(const TObject* Object, const TObject* Holder)
+{
+    auto* component = dynamic_cast<const TComponent*>(Object);
+    return component && Holder && component->Owner() == Holder && (component->ComponentState() & csSubComponent);
 }
 
 bool IsComponentClass(TClass cls)

@@ -57,7 +57,9 @@ TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback);
 
 enum class TOperation { opInsert, opRemove };
 
-enum TComponentStateFlag : uint32_t { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
+enum TComponentStateFlag : uint32_t {
+    csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16, csSubComponent = 32
+};
 
 // A component owns the components it was created with; destroying it destroys them.
 // Names are unique among the components of one owner, compared without regard to case.
@@ -84,6 +86,9 @@ public:
     void SetDesigning(bool value);
     void SetLoadingState(bool loading);
     bool IsDesigning() const { return (FState & csDesigning) != 0; }
+    // A part of its owner (a standard action's dialog): published as the owner's property,
+    // and stored with the owner's properties.
+    void SetSubComponent(bool value);
     // Called once the form reader has set every property of the component.
     virtual void Loaded();
     // The component that holds this one in a form file (a control's parent control): the
@@ -200,6 +205,10 @@ TPropInfo Property(String name, T C::*field)
 
 // Whether Cls is TComponent or derives from it (false for nullptr).
 bool IsComponentClass(TClass cls);
+
+// Whether Object is a sub-component (SetSubComponent) of Holder: a form file gives its
+// properties as Holder's (Dialog.Filter), not a reference to it.
+bool IsSubComponent(const TObject* Object, const TObject* Holder);
 
 // Makes an instance of a component class with an owner, as the platform's virtual
 // constructor does.

@@ -264,3 +264,5 @@ void TBitBtn::Click()
     if (FKind == TBitBtnKind::bkClose)
         if (auto* form = GetParentForm(this)) form->Close();
 }
+
+QEV_DEFINE_CLASS(TToggleBox, TCheckBox)

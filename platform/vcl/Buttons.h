@@ -165,3 +165,10 @@ private:
     TBitBtnKind FKind = TBitBtnKind::bkCustom;
     bool FDefaultCaption = false;
 };
+
+// Lazarus's check box drawn as a button that stays down while checked.
+class TToggleBox : public TCheckBox {
+    QEV_DECLARE_CLASS(TToggleBox)
+public:
+    using TCheckBox::TCheckBox;
+};

@@ -609,3 +609,186 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
     FOrientation = Value;
     NotifyView(TControlChange::ccChanged);
 }
+
+QEV_ENUM_TYPEINFO(THKModifier)
+QEV_ENUM_TYPEINFO(THKInvalidKey)
+QEV_ENUM_TYPEINFO(TComboBoxExStyle)
+QEV_ENUM_TYPEINFO(THeaderStyle)
+QEV_ENUM_TYPEINFO(TTabSetTabStyle)
+QEV_ENUM_TYPEINFO(TActivityIndicatorColor)
+QEV_ENUM_TYPEINFO(TActivityIndicatorSize)
+QEV_ENUM_TYPEINFO(TActivityIndicatorType)
+QEV_EVENT_TYPEINFO(TSectionNotifyEvent)
+QEV_EVENT_TYPEINFO(TTabChangeEvent)
+QEV_EVENT_TYPEINFO(TDrawTabSetEvent)
+
+PTypeInfo TypeInfoTHKModifiers()
+{
+    static const TTypeInfo info = SetTypeInfo(u"THKModifiers", TypeInfo<THKModifier>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTHKInvalidKeys()
+{
+    static const TTypeInfo info = SetTypeInfo(u"THKInvalidKeys", TypeInfo<THKInvalidKey>());
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TListedItem, TCollectionItem,
+                 {Property(u"Alignment", &TListedItem::FAlignment),
+                  Property(u"AllowClick", &TListedItem::FAllowClick),
+                  Property(u"AutoSize", &TListedItem::FAutoSize),
+                  Property(u"Break", &TListedItem::FBreak),
+                  Property(u"Caption", &TListedItem::FCaption),
+                  Property(u"Control", TControl::StaticClass()->ClassTypeInfo(), &TListedItem::FControl),
+                  Property(u"FixedSize", &TListedItem::FFixedSize),
+                  Property(u"Hint", &TListedItem::FHint),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TListedItem::FImageIndex),
+                  Property(u"Indent", TypeInfoInteger(), &TListedItem::FIndent),
+                  Property(u"MaxWidth", TypeInfoInteger(), &TListedItem::FMaxWidth),
+                  Property(u"MinHeight", TypeInfoInteger(), &TListedItem::FMinHeight),
+                  Property(u"MinWidth", TypeInfoInteger(), &TListedItem::FMinWidth),
+                  Property(u"OverlayImageIndex", TypeInfoInteger(), &TListedItem::FOverlayImageIndex),
+                  Property(u"SelectedImageIndex", TypeInfoInteger(), &TListedItem::FSelectedImageIndex),
+                  Property(u"Text", &TListedItem::FText),
+                  Property(u"Visible", &TListedItem::FVisible),
+                  Property(u"Width", TypeInfoInteger(), &TListedItem::FWidth)})
+
+QEV_DEFINE_CLASS(THotKey, TWinControl,
+                 {Property(u"HotKey", TypeInfoTShortCut(), &THotKey::FHotKey),
+                  RareProperty(u"InvalidKeys", TypeInfoTHKInvalidKeys(), int64_t(3)),
+                  RareProperty(u"Modifiers", TypeInfoTHKModifiers(), int64_t(4)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+THotKey::THotKey(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 121, 19);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TTabControl, TWinControl,
+                 {Property(u"Tabs", &TTabControl::FTabs),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"MultiLine", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OwnerDraw", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"RaggedRight", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ScrollOpposite", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Style", TypeInfo<TTabStyle>(), int64_t(TTabStyle::tsTabs)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpTop)),
+                  RareProperty(u"TabWidth", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnChanging", TypeInfo<TTabChangingEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue())})
+
+TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 289, 193);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TComboBoxEx, TComboBox,
+                 {Property(u"ItemsEx", &TComboBoxEx::FItemsEx),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"Style", TypeInfo<TComboBoxExStyle>(), int64_t(TComboBoxExStyle::csExDropDown)),
+                  RareProperty(u"StyleEx", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"OnBeginEdit", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnEndEdit", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TComboBoxEx::TComboBoxEx(TComponent* AOwner) : TComboBox(AOwner)
+{
+    SetBounds(0, 0, 145, 22);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(THeaderControl, TWinControl,
+                 {Property(u"Sections", &THeaderControl::FSections),
+                  RareProperty(u"DragReorder", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FullDrag", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"HotTrack", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"Style", TypeInfo<THeaderStyle>(), int64_t(THeaderStyle::hsButtons)),
+                  RareProperty(u"OnSectionClick", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnSectionResize", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnSectionTrack", TypeInfo<TSectionNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawSection", TypeInfo<TSectionNotifyEvent>(), TMethodValue())})
+
+THeaderControl::THeaderControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 17);
+}
+
+QEV_DEFINE_CLASS(TMonthCalendar, TWinControl,
+                 {RareProperty(u"Date", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"EndDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MaxDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MinDate", TypeInfoTDateTime(), (long double)0),
+                  RareProperty(u"MaxSelectRange", TypeInfoInteger(), int64_t(31)),
+                  RareProperty(u"MultiSelect", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowToday", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"ShowTodayCircle", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"WeekNumbers", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnGetMonthInfo", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 191, 154);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TCoolBar, TWinControl,
+                 {Property(u"Bands", &TCoolBar::FBands),
+                  RareProperty(u"BandBorderStyle", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BandMaximize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FixedOrder", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FixedSize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ShowText", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Vertical", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TCoolBar::TCoolBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 150, 75);
+    SetPlacesOwnChildren(true);  // its own way, not by the children's Align
+}
+
+QEV_DEFINE_CLASS(TTabSet, TWinControl,
+                 {Property(u"Tabs", &TTabSet::FTabs),
+                  RareProperty(u"AutoScroll", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"BackgroundColor", TypeInfoTColor(), int64_t(clBtnFace)),
+                  RareProperty(u"DitherBackground", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"EndMargin", TypeInfoInteger(), int64_t(5)),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"SelectedColor", TypeInfoTColor(), int64_t(clBtnFace)),
+                  RareProperty(u"SoftTop", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"StartMargin", TypeInfoInteger(), int64_t(5)),
+                  RareProperty(u"Style", TypeInfo<TTabSetTabStyle>(), int64_t(TTabSetTabStyle::tsStandard)),
+                  RareProperty(u"TabHeight", TypeInfoInteger(), int64_t(20)),
+                  RareProperty(u"TabIndex", TypeInfoInteger(), int64_t(-1)),
+                  RareProperty(u"TabPosition", TypeInfo<TTabPosition>(), int64_t(TTabPosition::tpBottom)),
+                  RareProperty(u"UnselectedColor", TypeInfoTColor(), int64_t(clWindow)),
+                  RareProperty(u"OnChange", TypeInfo<TTabChangeEvent>(), TMethodValue()),
+                  RareProperty(u"OnDrawTab", TypeInfo<TDrawTabSetEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetImageIndex", TypeInfo<TTabGetImageEvent>(), TMethodValue()),
+                  RareProperty(u"OnMeasureTab", TypeInfo<TDrawTabSetEvent>(), TMethodValue())})
+
+TTabSet::TTabSet(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 21);
+}
+
+QEV_DEFINE_CLASS(TActivityIndicator, TWinControl,
+                 {RareProperty(u"Animate", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FrameDelay", TypeInfoInteger(), int64_t(50)),
+                  RareProperty(u"IndicatorColor", TypeInfo<TActivityIndicatorColor>(), int64_t(TActivityIndicatorColor::aicBlack)),
+                  RareProperty(u"IndicatorSize", TypeInfo<TActivityIndicatorSize>(), int64_t(TActivityIndicatorSize::aisMedium)),
+                  RareProperty(u"IndicatorType", TypeInfo<TActivityIndicatorType>(), int64_t(TActivityIndicatorType::aitMomentumDots))})
+
+TActivityIndicator::TActivityIndicator(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 32, 32);
+}

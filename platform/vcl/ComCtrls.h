@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/ListControls.h"
 
 QEV_ENUM(TTrackBarOrientation, int, trHorizontal, trVertical)
 QEV_ENUM(TTickMark, int, tmBottomRight, tmTopLeft, tmBoth)
@@ -246,4 +247,109 @@ private:
     int FMin = 0, FMax = 100, FPosition = 0, FStep = 10;
     bool FSmooth = false;
     TProgressBarOrientation FOrientation = TProgressBarOrientation::pbHorizontal;
+};
+
+QEV_ENUM(THKModifier, int, hkShift, hkCtrl, hkAlt, hkExt)
+PTypeInfo TypeInfoTHKModifiers();
+QEV_ENUM(THKInvalidKey, int, hcNone, hcShift, hcCtrl, hcAlt, hcShiftCtrl, hcShiftAlt, hcCtrlAlt, hcShiftCtrlAlt)
+PTypeInfo TypeInfoTHKInvalidKeys();
+QEV_ENUM(TComboBoxExStyle, int, csExDropDown, csExSimple, csExDropDownList)
+QEV_ENUM(THeaderStyle, int, hsButtons, hsFlat)
+QEV_ENUM(TTabSetTabStyle, int, tsStandard, tsOwnerDraw, tsSoftTabs, tsModernTabs, tsModernPopout)
+QEV_ENUM(TActivityIndicatorColor, int, aicBlack, aicWhite)
+QEV_ENUM(TActivityIndicatorSize, int, aisSmall, aisMedium, aisLarge, aisXLarge)
+QEV_ENUM(TActivityIndicatorType, int, aitMomentumDots, aitRotatingSector, aitSectorRing)
+QEV_EVENT_NAME(TSectionNotifyEvent)
+QEV_EVENT_NAME(TTabChangeEvent)
+QEV_EVENT_NAME(TDrawTabSetEvent)
+
+// An item of a collection that a control lists (the extended combo box's ItemsEx, the
+// header control's Sections, the cool bar's Bands), kept as the file gives it.
+class TListedItem : public TCollectionItem {
+    QEV_DECLARE_CLASS(TListedItem)
+public:
+    TListedItem() = default;
+
+private:
+    String FCaption, FText, FHint;
+    TControl* FControl = nullptr;
+    int FImageIndex = -1, FSelectedImageIndex = -1, FOverlayImageIndex = -1, FIndent = 0, FWidth = 0, FMinWidth = 0,
+        FMaxWidth = 10000, FMinHeight = 25;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    bool FAllowClick = true, FAutoSize = false, FBreak = true, FVisible = true, FFixedSize = false;
+};
+
+// An edit of a short cut, as the user presses it.
+class THotKey : public TWinControl {
+    QEV_DECLARE_CLASS(THotKey)
+public:
+    explicit THotKey(TComponent* AOwner = nullptr);
+    TShortCut HotKey() const { return FHotKey; }
+
+private:
+    TShortCut FHotKey = scAlt | 'A';
+};
+
+// A row of tabs without pages of their own.
+class TTabControl : public TWinControl {
+    QEV_DECLARE_CLASS(TTabControl)
+public:
+    explicit TTabControl(TComponent* AOwner = nullptr);
+
+private:
+    TStringList FTabs;
+};
+
+// A combo box whose items have images.
+class TComboBoxEx : public TComboBox {
+    QEV_DECLARE_CLASS(TComboBoxEx)
+public:
+    explicit TComboBoxEx(TComponent* AOwner = nullptr);
+
+private:
+    TCollection FItemsEx{TListedItem::StaticClass(), this};
+};
+
+// A row of column headers, its Sections.
+class THeaderControl : public TWinControl {
+    QEV_DECLARE_CLASS(THeaderControl)
+public:
+    explicit THeaderControl(TComponent* AOwner = nullptr);
+
+private:
+    TCollection FSections{TListedItem::StaticClass(), this};
+};
+
+// A month's calendar to pick a date in.
+class TMonthCalendar : public TWinControl {
+    QEV_DECLARE_CLASS(TMonthCalendar)
+public:
+    explicit TMonthCalendar(TComponent* AOwner = nullptr);
+};
+
+// A bar of bands that hold controls.
+class TCoolBar : public TWinControl {
+    QEV_DECLARE_CLASS(TCoolBar)
+public:
+    explicit TCoolBar(TComponent* AOwner = nullptr);
+
+private:
+    TCollection FBands{TListedItem::StaticClass(), this};
+};
+
+// A row of tabs along the bottom of a form, its Tabs.
+class TTabSet : public TWinControl {
+    QEV_DECLARE_CLASS(TTabSet)
+public:
+    explicit TTabSet(TComponent* AOwner = nullptr);
+
+private:
+    TStringList FTabs;
+};
+
+// A spinning sign that something is under way.
+class TActivityIndicator : public TWinControl {
+    QEV_DECLARE_CLASS(TActivityIndicator)
+public:
+    explicit TActivityIndicator(TComponent* AOwner = nullptr);
 };

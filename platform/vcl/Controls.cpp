@@ -1,6 +1,7 @@
 #include "vcl/Controls.h"
 
 #include "formfile/Streaming.h"
+#include "formfile/UnknownClasses.h"
 #include "vcl/Forms.h"
 
 #include <algorithm>
@@ -141,7 +142,8 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   AnchorSideProperty(u"AnchorSideTop", akTop),
                   AnchorSideProperty(u"AnchorSideRight", akRight),
                   AnchorSideProperty(u"AnchorSideBottom", akBottom),
-                  Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize),
+                  StoredWhen(NoDefault(Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize)),
+                             &TControl::AutoSizeStored),
                   MadeWhenSet(u"BorderSpacing", &TControl::BorderSpacingPart, &TControl::MakeBorderSpacing),
                   MadeWhenSet(u"Constraints", &TControl::ConstraintsPart, &TControl::MakeConstraints),
                   ExplicitBoundProperty(u"ExplicitLeft", 0),
@@ -307,7 +309,7 @@ void TControl::Place(int ALeft, int ATop, int AWidth, int AHeight)
 
 bool TControl::ParentPlaces(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    if (!FParent || !IsAligned() || FParent->FAligning || FParent->IsLoading()) return false;
+    if (!FParent || !IsAligned() || FParent->FAligning || FParent->FPlacesOwnChildren || FParent->IsLoading()) return false;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return true;
     FParent->PlaceChildren(this, Rect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
     return true;
@@ -1023,7 +1025,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (ParentPlaces(ALeft, ATop, AWidth, AHeight)) return;
     int oldWidth = Width(), oldHeight = Height();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) AlignControls();
+    if (!IsLoading() && (Width() != oldWidth || Height() != oldHeight)) {
+        AlignControls();
+        if (DesignClientGiven() & 16) DesignSizeInStep();
+    }
 }
 
 TRect TWinControl::ClientArea() const
@@ -1126,9 +1131,52 @@ void TWinControl::SetFileFrame(bool Horizontal, int Frame)
     layout.DesignClientGiven |= Horizontal ? 4 : 8;
 }
 
+namespace {
+
+// Where a control keeps the VCL's DesignSize = (W H) as its file gives it, and the size.
+bool KeptDesignSize(const TObject* control, size_t& index, TPoint& size)
+{
+    const TKeptProperties* kept = KeptPropertiesOf(control);
+    if (!kept) return false;
+    for (index = 0; index < kept->Properties().size(); ++index) {
+        const TKeptProperty& p = kept->Properties()[index];
+        if (!SameText(p.Name, u"DesignSize") || p.Value.Kind != TFormValueKind::vaList) continue;
+        std::vector<TFormValue> list = p.Value.List();
+        if (list.size() != 2 || list[0].Kind != TFormValueKind::vaInteger || list[1].Kind != TFormValueKind::vaInteger)
+            return false;
+        size = {int(std::clamp<int64_t>(list[0].Integer(), 0, MaxInt)), int(std::clamp<int64_t>(list[1].Integer(), 0, MaxInt))};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TWinControl::ReadDesignSize()
+{
+    size_t index;
+    TPoint size;
+    if (!KeptDesignSize(this, index, size)) return false;
+    TLayoutProps& layout = OwnLayout();
+    layout.DesignClientSize = size;
+    layout.DesignClientGiven |= 1 | 2 | 16;
+    return true;
+}
+
+void TWinControl::DesignSizeInStep()
+{
+    size_t index;
+    TPoint size;
+    if (!KeptDesignSize(this, index, size)) return;
+    const TRect area = ClientArea();
+    if (size == TPoint{area.Width(), area.Height()}) return;
+    KeptPropertiesOf(this)->SetText(index, u"(" + IntToStr(area.Width()) + u" " + IntToStr(area.Height()) + u")");
+}
+
 void TWinControl::Loaded()
 {
     TControl::Loaded();
+    ReadDesignSize();
     AlignControls();
 }
 
@@ -1139,7 +1187,7 @@ void TWinControl::AlignControls()
 
 void TWinControl::PlaceChildren(const TControl* Moved, const TRect& MovedBounds)
 {
-    if (FAligning || IsLoading() || !FChildren || FChildren->Controls.empty()) return;
+    if (FAligning || FPlacesOwnChildren || IsLoading() || !FChildren || FChildren->Controls.empty()) return;
     FAligning = true;
     struct TGuard {
         bool& Flag;

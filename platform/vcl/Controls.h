@@ -201,6 +201,8 @@ public:
     // changes; the sizes a file gives are those its designer worked out, and stay.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // Written when it isn't the class's own.
+    bool AutoSizeStored() const { return FAutoSize != DefaultAutoSize(); }
     // The bounds the VCL's designer keeps beside those a layout gave (ExplicitLeft, -Top,
     // -Width, -Height: Index 0 to 3): stored where the file gives them, as it gives them.
     int ExplicitBound(int Index) const { return Layout().Explicit[Index & 3]; }
@@ -313,6 +315,8 @@ protected:
     // The alignment that a control of the class has when it is made: tool bars lie at the
     // top of their parent, status bars at its bottom.
     virtual TAlign DefaultAlign() const { return TAlign::alNone; }
+    // Whether a control of the class sizes itself when it is made: labels and edits do.
+    virtual bool DefaultAutoSize() const { return false; }
     // Takes the shared properties of the action the control follows; Reading: while the
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);
@@ -366,7 +370,7 @@ private:
         std::unique_ptr<TPadding> Padding;
         std::unique_ptr<TControlChildSizing> ChildSizing;
         TPoint DesignClientSize;
-        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height; 4, 8: FileFrame's
+        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height; 4, 8: FileFrame's; 16: DesignSize
         // What the file's own designer drew round the client area: the difference between
         // the outer and the client size the file gives (of a page control: its pages').
         TPoint FileFrame;
@@ -519,6 +523,7 @@ public:
     // ClientHeight), a bit for each side given: the size the children's places belong to
     // when the form is read. Once it is read, setting it sets the client size.
     uint8_t DesignClientGiven() const { return Layout().DesignClientGiven; }
+    TPoint DesignClientSize() const { return Layout().DesignClientSize; }
     void SetDesignClientWidth(int Value);
     void SetDesignClientHeight(int Value);
     // The client size now; written where the file gave it.
@@ -554,11 +559,19 @@ public:
     void SetOnKeyUp(const TKeyEvent& Value) { OwnExtras().OnKeyUp = Value; }
 
 protected:
+    // The VCL's DesignSize, which the file gives as a list (kept as its text): the client
+    // size the children's places belong to when the form is read, and written as the client
+    // size is once that changes. Whether the file gave it.
+    bool ReadDesignSize();
+    void DesignSizeInStep();
     // While the form is read, the file gave a client size of Value on one side: the frame
     // round the client area is what the outer size it gave exceeds it by. A page's is its
     // page control's.
     virtual void FileClientSize(bool Horizontal, int Value);
     void SetFileFrame(bool Horizontal, int Frame);
+    // A control that lays out its children in a way of its own (that the platform's rules
+    // don't know) is left to do so: AlignControls leaves them where they are.
+    void SetPlacesOwnChildren(bool Value) { FPlacesOwnChildren = Value; }
     // A child was added or removed (its Parent is already set or cleared).
     virtual void ControlInserted(TControl*) {}
     virtual void ControlRemoved(TControl*) {}
@@ -599,6 +612,7 @@ private:
     std::unique_ptr<TChildren> FChildren;
     bool FTabStop = false;
     bool FAligning = false;  // AlignControls is placing the children: their bounds change no more
+    bool FPlacesOwnChildren = false;  // SetPlacesOwnChildren
 };
 
 // The form that holds the control, or nullptr when it is on none.

@@ -57,3 +57,162 @@ QEV_DEFINE_CLASS(TSpinEdit, TEdit,
                   Property(u"MaxValue", TypeInfoInteger(), &TSpinEdit::MaxValue, &TSpinEdit::SetMaxValue),
                   Property(u"MinValue", TypeInfoInteger(), &TSpinEdit::MinValue, &TSpinEdit::SetMinValue),
                   Property(u"Value", TypeInfoInteger(), &TSpinEdit::Value, &TSpinEdit::SetValue)})
+
+QEV_ENUM_TYPEINFO(TLabelPosition)
+QEV_ENUM_TYPEINFO(TFileDialogKind)
+QEV_ENUM_TYPEINFO(TDefaultDateEditIcons)
+QEV_EVENT_TYPEINFO(TAcceptFileNameEvent)
+QEV_EVENT_TYPEINFO(TAcceptDateEvent)
+
+QEV_DEFINE_CLASS(TBoundLabel, TPersistent,
+                 {Property(u"Caption", &TBoundLabel::FCaption),
+                  Property(u"Color", TypeInfoTColor(), &TBoundLabel::FColor),
+                  NotStored(Property(u"ExplicitHeight", TypeInfoInteger(), &TBoundLabel::FExplicitHeight)),
+                  NotStored(Property(u"ExplicitLeft", TypeInfoInteger(), &TBoundLabel::FExplicitLeft)),
+                  NotStored(Property(u"ExplicitTop", TypeInfoInteger(), &TBoundLabel::FExplicitTop)),
+                  NotStored(Property(u"ExplicitWidth", TypeInfoInteger(), &TBoundLabel::FExplicitWidth)),
+                  Property(u"Font", &TBoundLabel::FFont),
+                  NoDefault(Property(u"Height", TypeInfoInteger(), &TBoundLabel::FHeight)),
+                  Property(u"Layout", &TBoundLabel::FLayout),
+                  Property(u"ParentColor", &TBoundLabel::FParentColor),
+                  Property(u"ParentFont", &TBoundLabel::FParentFont),
+                  Property(u"ShowAccelChar", &TBoundLabel::FShowAccelChar),
+                  Property(u"Transparent", &TBoundLabel::FTransparent),
+                  NoDefault(Property(u"Width", TypeInfoInteger(), &TBoundLabel::FWidth)),
+                  Property(u"WordWrap", &TBoundLabel::FWordWrap)})
+
+void TBoundLabel::Assign(TPersistent* Source)
+{
+    auto* other = Is<TBoundLabel>(Source);
+    if (!other) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
+}
+
+QEV_DEFINE_CLASS(TMaskEdit, TEdit,
+                 {RareProperty(u"EditMask", TypeInfoString(), String())})
+
+TMaskEdit::TMaskEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 21);
+}
+
+QEV_DEFINE_CLASS(TLabeledEdit, TEdit,
+                 {Property(u"EditLabel", &TLabeledEdit::FEditLabel),
+                  RareProperty(u"LabelPosition", TypeInfo<TLabelPosition>(), int64_t(TLabelPosition::lpAbove)),
+                  RareProperty(u"LabelSpacing", TypeInfoInteger(), int64_t(3))})
+
+TLabeledEdit::TLabeledEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 21);
+}
+
+QEV_DEFINE_CLASS(TFloatSpinEdit, TEdit,
+                 {RareProperty(u"DecimalPlaces", TypeInfoInteger(), int64_t(2)),
+                  RareProperty(u"Increment", TypeInfoExtended(), (long double)1),
+                  RareProperty(u"MaxValue", TypeInfoExtended(), (long double)100),
+                  RareProperty(u"MinValue", TypeInfoExtended(), (long double)0),
+                  RareProperty(u"Value", TypeInfoExtended(), (long double)0),
+                  RareProperty(u"EditorEnabled", TypeInfoBoolean(), int64_t(1))})
+
+TFloatSpinEdit::TFloatSpinEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 21);
+}
+
+QEV_DEFINE_CLASS(TFileNameEdit, TEdit,
+                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
+                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"DefaultExt", TypeInfoString(), String()),
+                  RareProperty(u"DialogKind", TypeInfo<TFileDialogKind>(), int64_t(TFileDialogKind::dkOpen)),
+                  RareProperty(u"DialogOptions", TypeInfoTOpenOptions(), int64_t(1 << int(TOpenOption::ofEnableSizing))),
+                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
+                  RareProperty(u"FileName", TypeInfoString(), String()),
+                  RareProperty(u"Filter", TypeInfoString(), String()),
+                  RareProperty(u"FilterIndex", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"HideDirectories", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"InitialDir", TypeInfoString(), String()),
+                  RareProperty(u"OnAcceptFileName", TypeInfo<TAcceptFileNameEvent>(), TMethodValue()),
+                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TFileNameEdit::TFileNameEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 23);
+}
+
+QEV_DEFINE_CLASS(TDirectoryEdit, TEdit,
+                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
+                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
+                  RareProperty(u"Directory", TypeInfoString(), String()),
+                  RareProperty(u"RootDir", TypeInfoString(), String()),
+                  RareProperty(u"ShowHidden", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"OnAcceptDirectory", TypeInfo<TAcceptFileNameEvent>(), TMethodValue()),
+                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TDirectoryEdit::TDirectoryEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 121, 23);
+}
+
+QEV_DEFINE_CLASS(TDateEdit, TEdit,
+                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
+                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"DateFormat", TypeInfoString(), String()),
+                  RareProperty(u"DateOrder", TypeInfo<TDateDisplayOrder>(), int64_t(TDateDisplayOrder::ddoTryDefault)),
+                  RareProperty(u"DefaultToday", TypeInfo<TDefaultDateEditIcons>(), int64_t(TDefaultDateEditIcons::dtiDefault)),
+                  RareProperty(u"OnAcceptDate", TypeInfo<TAcceptDateEvent>(), TMethodValue()),
+                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TDateEdit::TDateEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 103, 23);
+}
+
+QEV_DEFINE_CLASS(TTimeEdit, TEdit,
+                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
+                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"SimpleLayout", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TTimeEdit::TTimeEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 103, 23);
+}
+
+QEV_DEFINE_CLASS(TCalcEdit, TEdit,
+                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
+                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+                  RareProperty(u"AsFloat", TypeInfoExtended(), (long double)0.0),
+                  RareProperty(u"DecimalPlaces", TypeInfoInteger(), int64_t(2)),
+                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
+                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+TCalcEdit::TCalcEdit(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 80, 23);
+}

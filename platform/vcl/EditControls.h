@@ -1,6 +1,8 @@
 // One-line edits with more to them: with buttons at their ends, and spin edits.
 #pragma once
 
+#include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
 #include "vcl/StdCtrls.h"
 
 #include <memory>
@@ -74,4 +76,89 @@ public:
 
 private:
     int FMinValue = 0, FMaxValue = 0, FIncrement = 1, FValue = 0;
+};
+
+QEV_ENUM(TLabelPosition, int, lpAbove, lpBelow, lpLeft, lpRight)
+QEV_ENUM(TFileDialogKind, int, dkOpen, dkSave, dkPictureOpen, dkPictureSave)
+QEV_ENUM(TDefaultDateEditIcons, int, dtiDefault, dtiNone)
+QEV_EVENT_NAME(TAcceptFileNameEvent)
+QEV_EVENT_NAME(TAcceptDateEvent)
+
+// The label of a labeled edit, as form files give it (EditLabel.Caption …): a part of the
+// edit, drawn beside it at LabelPosition.
+class TBoundLabel : public TPersistent {
+    QEV_DECLARE_CLASS(TBoundLabel)
+public:
+    TBoundLabel() = default;
+    const String& Caption() const { return FCaption; }
+    TFont* Font() { return &FFont; }
+    void Assign(TPersistent* Source) override;
+
+private:
+    String FCaption;
+    TFont FFont;
+    TColor FColor = clBtnFace;
+    int FWidth = 0, FHeight = 0, FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
+    TTextLayout FLayout = TTextLayout::tlTop;
+    bool FParentFont = true, FParentColor = true, FTransparent = false, FWordWrap = false, FShowAccelChar = true;
+};
+
+// An edit whose text follows EditMask.
+class TMaskEdit : public TEdit {
+    QEV_DECLARE_CLASS(TMaskEdit)
+public:
+    explicit TMaskEdit(TComponent* AOwner = nullptr);
+};
+
+// An edit with a label of its own at LabelPosition, LabelSpacing away.
+class TLabeledEdit : public TEdit {
+    QEV_DECLARE_CLASS(TLabeledEdit)
+public:
+    explicit TLabeledEdit(TComponent* AOwner = nullptr);
+    TBoundLabel* EditLabel() { return &FEditLabel; }
+
+private:
+    TBoundLabel FEditLabel;
+};
+
+// An edit of a real number between MinValue and MaxValue, with arrows that step it by Increment.
+class TFloatSpinEdit : public TEdit {
+    QEV_DECLARE_CLASS(TFloatSpinEdit)
+public:
+    explicit TFloatSpinEdit(TComponent* AOwner = nullptr);
+};
+
+// Lazarus's edit of a file name with a button that opens a file dialog.
+class TFileNameEdit : public TEdit {
+    QEV_DECLARE_CLASS(TFileNameEdit)
+public:
+    explicit TFileNameEdit(TComponent* AOwner = nullptr);
+};
+
+// Lazarus's edit of a folder with a button that opens a folder dialog.
+class TDirectoryEdit : public TEdit {
+    QEV_DECLARE_CLASS(TDirectoryEdit)
+public:
+    explicit TDirectoryEdit(TComponent* AOwner = nullptr);
+};
+
+// Lazarus's edit of a date with a button that drops down a calendar.
+class TDateEdit : public TEdit {
+    QEV_DECLARE_CLASS(TDateEdit)
+public:
+    explicit TDateEdit(TComponent* AOwner = nullptr);
+};
+
+// Lazarus's edit of a time of day with a button.
+class TTimeEdit : public TEdit {
+    QEV_DECLARE_CLASS(TTimeEdit)
+public:
+    explicit TTimeEdit(TComponent* AOwner = nullptr);
+};
+
+// Lazarus's edit of a number with a button that opens a calculator.
+class TCalcEdit : public TEdit {
+    QEV_DECLARE_CLASS(TCalcEdit)
+public:
+    explicit TCalcEdit(TComponent* AOwner = nullptr);
 };

@@ -3,17 +3,18 @@
 #include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
-#include "vcl/Dialogs.h"
-#include "vcl/ExtDlgs.h"
-#include "vcl/ImageCollections.h"
 #include "vcl/Containers.h"
+#include "vcl/Dialogs.h"
 #include "vcl/EditControls.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ExtDlgs.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
 #include "vcl/HeadlessDriver.h"
+#include "vcl/ImageCollections.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
+#include "vcl/StdActns.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
 #include "vcl/UnknownControls.h"
@@ -64,8 +65,21 @@ void RegisterVclClasses()
                        TOpenPictureDialog::StaticClass(), TSavePictureDialog::StaticClass(), TFontDialog::StaticClass(),
                        TColorDialog::StaticClass(), TFindDialog::StaticClass(), TReplaceDialog::StaticClass(),
                        TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TPageSetupDialog::StaticClass(),
-                       TImageCollection::StaticClass(), TVirtualImageList::StaticClass()})
+                       TImageCollection::StaticClass(), TVirtualImageList::StaticClass(), TStaticText::StaticClass(),
+                       TScrollBar::StaticClass(), TToggleBox::StaticClass(), TMaskEdit::StaticClass(),
+                       TLabeledEdit::StaticClass(), TFloatSpinEdit::StaticClass(), TFileNameEdit::StaticClass(),
+                       TDirectoryEdit::StaticClass(), TDateEdit::StaticClass(), TTimeEdit::StaticClass(),
+                       TCalcEdit::StaticClass(), TLinkLabel::StaticClass(), TFlowPanel::StaticClass(),
+                       TGridPanel::StaticClass(), TStackPanel::StaticClass(), TControlBar::StaticClass(),
+                       TDividerBevel::StaticClass(), TButtonPanel::StaticClass(), TCheckGroup::StaticClass(),
+                       TTrayIcon::StaticClass(), TApplicationEvents::StaticClass(), TBalloonHint::StaticClass(),
+                       THotKey::StaticClass(), TTabControl::StaticClass(), TComboBoxEx::StaticClass(),
+                       THeaderControl::StaticClass(), TMonthCalendar::StaticClass(), TCoolBar::StaticClass(),
+                       TTabSet::StaticClass(), TActivityIndicator::StaticClass(), TFileListBox::StaticClass(),
+                       TDirectoryListBox::StaticClass(), TDriveComboBox::StaticClass(), TFilterComboBox::StaticClass(),
+                       TValueListEditor::StaticClass()})
         RegisterClass(cls);
+    RegisterStandardActions();
     RegisterUnknownControl([](String className, TKeptSet kept) -> TComponent* {
         return new TUnknownControl(std::move(className), std::move(kept));
     });
@@ -110,6 +124,8 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   NoDefault(Property(u"PixelsPerInch", TypeInfoInteger(), &TForm::PixelsPerInch,
                                      &TForm::SetPixelsPerInch)),
                   NoDefault(Property(u"TextHeight", TypeInfoInteger(), &TForm::TextHeight, &TForm::SetTextHeight)),
+                  // A frame's file gives it the tab order it has in the form it goes in.
+                  NotStored(Property<TCustomForm, int, int>(u"TabOrder", TypeInfoInteger(), &TForm::RootTabOrder, &TForm::SetRootTabOrder)),
                   StoredWhen(NoDefault(Property<TCustomForm, int, int>(u"Width", TypeInfoInteger(), &TForm::Width,
                                                                        &TForm::SetOuterWidth)),
                              &TForm::WidthStored),
@@ -210,12 +226,33 @@ void TCustomForm::SetLayoutRules(const TLayoutRules& Value)
     FFrameHeight = frame.Height();
 }
 
+namespace {
+
+// The widest frame a designer draws round a form's client area.
+constexpr int MaxFrame = 64;
+
+}  // namespace
+
+void TCustomForm::SetRootTabOrder(int Value)
+{
+    if (IsLoading() && !Parent()) FIsFrame = true;
+    SetTabOrder(Value);
+}
+
 void TCustomForm::Loaded()
 {
     // Still loading: the controls keep the places the file gave them.
-    TFormFrame frame = FLayoutRules->FormSizeIsClientSize() ? TFormFrame{} : FormFrame(FBorderStyle);
-    int width = LoadedSide(FWidthGiven, Width(), frame.Width(), FFrameWidth);
-    int height = LoadedSide(FHeightGiven, Height(), frame.Height(), FFrameHeight);
+    TFormFrame frame = FLayoutRules->FormSizeIsClientSize() || FIsFrame ? TFormFrame{} : FormFrame(FBorderStyle);
+    int frameWidth = frame.Width(), frameHeight = frame.Height();
+    // The client size the VCL's designer kept tells the frame where the file gives the outer
+    // size alone; else the client size that its aligned controls fill where the file puts them.
+    TPoint client{-1, -1};
+    if (ReadDesignSize()) client = DesignClientSize();
+    else if (!FLayoutRules->FormSizeIsClientSize() && !FIsFrame) client = FLayoutRules->FilledClientSize(*this);
+    if (client.X >= 0 && Width() >= client.X && Width() - client.X <= MaxFrame) frameWidth = Width() - client.X;
+    if (client.Y >= 0 && Height() >= client.Y && Height() - client.Y <= MaxFrame) frameHeight = Height() - client.Y;
+    int width = LoadedSide(FWidthGiven, Width(), frameWidth, FFrameWidth);
+    int height = LoadedSide(FHeightGiven, Height(), frameHeight, FFrameHeight);
     SetBounds(Left(), Top(), width, height);
     FReadClientWidth = ClientWidth();
     FReadClientHeight = ClientHeight();

@@ -85,6 +85,11 @@ public:
     // Whether the client width (height) is another than the form had once read, or made.
     bool ClientWidthChanged() const { return ClientWidth() != FReadClientWidth; }
     bool ClientHeightChanged() const { return ClientHeight() != FReadClientHeight; }
+    // A root whose file gives it a tab order is a frame, which goes in another form: it has
+    // no window frame of its own, its Width and Height are its client size.
+    int RootTabOrder() const { return TabOrder(); }
+    void SetRootTabOrder(int Value);
+    bool IsFrame() const { return FIsFrame; }
     bool WidthStored() const { return FWidthGiven.Outer; }
     bool HeightStored() const { return FHeightGiven.Outer; }
     bool ClientWidthStored() const { return FWidthGiven.Client || !FWidthGiven.Outer; }
@@ -166,6 +171,7 @@ private:
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     bool FDestroyed = false;
+    bool FIsFrame = false;
     TControlView* FView = nullptr;
     const TLayoutRules* FLayoutRules = &VclLayout();
 };

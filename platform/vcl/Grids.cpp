@@ -324,3 +324,36 @@ void TDrawGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 }
 
 QEV_DEFINE_CLASS(TStringGrid, TDrawGrid)
+
+QEV_ENUM_TYPEINFO(TKeyOption)
+QEV_ENUM_TYPEINFO(TDisplayOption)
+
+PTypeInfo TypeInfoTKeyOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TKeyOptions", TypeInfo<TKeyOption>());
+    return &info;
+}
+
+PTypeInfo TypeInfoTDisplayOptions()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TDisplayOptions", TypeInfo<TDisplayOption>());
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TValueListEditor, TStringGrid,
+                 {Property(u"Strings", &TValueListEditor::FStrings),
+                  Property(u"TitleCaptions", &TValueListEditor::FTitleCaptions),
+                  RareProperty(u"DisplayOptions", TypeInfoTDisplayOptions(), int64_t(7)),
+                  RareProperty(u"KeyOptions", TypeInfoTKeyOptions(), int64_t(0)),
+                  RareProperty(u"OnEditButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetEditMask", TypeInfo<TGetEditEvent>(), TMethodValue()),
+                  RareProperty(u"OnGetPickList", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStringsChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnStringsChanging", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnValidate", TypeInfo<TSetEditEvent>(), TMethodValue())})
+
+TValueListEditor::TValueListEditor(TComponent* AOwner) : TStringGrid(AOwner)
+{
+    SetBounds(0, 0, 306, 300);
+    SetTabStop(true);
+}

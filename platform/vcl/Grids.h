@@ -133,3 +133,18 @@ class TStringGrid : public TDrawGrid {
 public:
     using TDrawGrid::TDrawGrid;
 };
+
+QEV_ENUM(TKeyOption, int, keyEdit, keyAdd, keyDelete, keyUnique)
+PTypeInfo TypeInfoTKeyOptions();
+QEV_ENUM(TDisplayOption, int, doColumnTitles, doAutoColResize, doKeyColFixed)
+PTypeInfo TypeInfoTDisplayOptions();
+
+// A grid of names and their values, its Strings as name=value lines.
+class TValueListEditor : public TStringGrid {
+    QEV_DECLARE_CLASS(TValueListEditor)
+public:
+    explicit TValueListEditor(TComponent* AOwner = nullptr);
+
+private:
+    TStringList FStrings, FTitleCaptions;
+};

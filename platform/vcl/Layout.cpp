@@ -513,6 +513,28 @@ void TLayoutRules::Arrange(TWinControl& Parent, const TControl* Moved, const TRe
     TLayoutEngine(*this, Parent, Moved, MovedBounds).Run();
 }
 
+TPoint TLayoutRules::FilledClientSize(const TWinControl& Parent) const
+{
+    TPoint size{-1, -1};
+    const TRect client = ClientArea(Parent);
+    const TRect area = AlignArea(Parent);
+    const int right = client.Width() - area.Right, bottom = client.Height() - area.Bottom;  // padding and frames
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        const TControl& c = *Parent.Controls(i);
+        const TAlign align = c.Align();
+        if (!c.IsAligned() || !(c.Visible() || c.IsDesigning())) continue;
+        const TSpacing own = OwnSpace(c);
+        if (align != TAlign::alLeft) size.X = std::max(size.X, c.Left() + c.Width() + own.Right + right);
+        if (align != TAlign::alTop) size.Y = std::max(size.Y, c.Top() + c.Height() + own.Bottom + bottom);
+    }
+    return size;
+}
+
+TRect TLayoutRules::AlignArea(const TWinControl& Control) const
+{
+    return AlignAreaOf(Control, ContainerOf(Control));
+}
+
 const TLayoutRules& VclLayout()
 {
     static const TVclLayout rules;

@@ -84,9 +84,14 @@ public:
     // siblings. Moved, when not null, is a child asked to take MovedBounds: its place among
     // the aligned children follows them.
     void Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const;
+    // The client size that Parent's aligned children fill where they are now (as the file
+    // that was read put them): how far those aligned to the far edges or over the rest
+    // reach, with their space and Parent's padding. −1 on an axis that none of them tells.
+    TPoint FilledClientSize(const TWinControl& Parent) const;
 
 protected:
     ~TLayoutRules() = default;
+    TRect AlignArea(const TWinControl& Control) const;
     // ClientArea, and the part of it (in its coordinates) that aligned children share, of a
     // control of Kind (the classes whose client areas are laid out in a way of their own).
     virtual TRect ClientAreaOf(const TWinControl& Control, TContainer Kind) const = 0;

@@ -139,3 +139,57 @@ QEV_DEFINE_CLASS(TRichEdit, TMemo,
                   RareProperty(u"OnResizeRequest", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnSaveClipboard", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnSelectionChange", TypeInfo<TNotifyEvent>(), TMethodValue())})
+
+QEV_ENUM_TYPEINFO(TFileAttr)
+QEV_ENUM_TYPEINFO(TTextCase)
+
+PTypeInfo TypeInfoTFileType()
+{
+    static const TTypeInfo info = SetTypeInfo(u"TFileType", TypeInfo<TFileAttr>());
+    return &info;
+}
+
+QEV_DEFINE_CLASS(TFileListBox, TListBox,
+                 {RareProperty(u"Directory", TypeInfoString(), String()),
+                  RareProperty(u"FileEdit", TEdit::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"FileType", TypeInfoTFileType(), int64_t(1 << int(TFileAttr::ftNormal))),
+                  RareProperty(u"Mask", TypeInfoString(), String(u"*.*")),
+                  RareProperty(u"MultiSelect", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"ShowGlyphs", TypeInfoBoolean(), int64_t(0))})
+
+TFileListBox::TFileListBox(TComponent* AOwner) : TListBox(AOwner)
+{
+    SetBounds(0, 0, 145, 97);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TDirectoryListBox, TListBox,
+                 {RareProperty(u"Directory", TypeInfoString(), String()),
+                  RareProperty(u"DirLabel", TLabel::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"FileList", TFileListBox::StaticClass()->ClassTypeInfo(), TValue())})
+
+TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TListBox(AOwner)
+{
+    SetBounds(0, 0, 145, 97);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TDriveComboBox, TComboBox,
+                 {RareProperty(u"DirList", TDirectoryListBox::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"TextCase", TypeInfo<TTextCase>(), int64_t(TTextCase::tcLowerCase))})
+
+TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TComboBox(AOwner)
+{
+    SetBounds(0, 0, 145, 19);
+    SetTabStop(true);
+}
+
+QEV_DEFINE_CLASS(TFilterComboBox, TComboBox,
+                 {RareProperty(u"FileList", TFileListBox::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"Filter", TypeInfoString(), String())})
+
+TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TComboBox(AOwner)
+{
+    SetBounds(0, 0, 145, 21);
+    SetTabStop(true);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/Graphics.h"
 
 #include <memory>
@@ -119,4 +120,36 @@ class TRichEdit : public TMemo {
     QEV_DECLARE_CLASS(TRichEdit)
 public:
     using TMemo::TMemo;
+};
+
+QEV_ENUM(TFileAttr, int, ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal)
+PTypeInfo TypeInfoTFileType();
+QEV_ENUM(TTextCase, int, tcLowerCase, tcUpperCase)
+
+// A list of the files of a folder that match Mask.
+class TFileListBox : public TListBox {
+    QEV_DECLARE_CLASS(TFileListBox)
+public:
+    explicit TFileListBox(TComponent* AOwner = nullptr);
+};
+
+// A list of the folders of the path to a folder and of its subfolders.
+class TDirectoryListBox : public TListBox {
+    QEV_DECLARE_CLASS(TDirectoryListBox)
+public:
+    explicit TDirectoryListBox(TComponent* AOwner = nullptr);
+};
+
+// A combo box of the drives.
+class TDriveComboBox : public TComboBox {
+    QEV_DECLARE_CLASS(TDriveComboBox)
+public:
+    explicit TDriveComboBox(TComponent* AOwner = nullptr);
+};
+
+// A combo box of the patterns of a file filter.
+class TFilterComboBox : public TComboBox {
+    QEV_DECLARE_CLASS(TFilterComboBox)
+public:
+    explicit TFilterComboBox(TComponent* AOwner = nullptr);
 };

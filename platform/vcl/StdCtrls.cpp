@@ -29,6 +29,7 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
 {
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TLabel::Notification(TComponent* Component, TOperation Operation)
@@ -61,6 +62,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
+    SetAutoSize(DefaultAutoSize());
 }
 
 void TEdit::SetSelStart(int Value)
@@ -229,4 +231,39 @@ void TButton::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         Click();
     }
+}
+
+QEV_ENUM_TYPEINFO(TStaticBorderStyle)
+QEV_ENUM_TYPEINFO(TScrollBarKind)
+QEV_EVENT_TYPEINFO(TScrollEvent)
+
+QEV_DEFINE_CLASS(TStaticText, TWinControl,
+                 {StoredWhen(Property(u"Caption", &TStaticText::Caption, &TStaticText::SetCaption), &TControl::CaptionStored),
+                  RareProperty(u"Alignment", TypeInfo<TAlignment>(), int64_t(TAlignment::taLeftJustify)),
+                  RareProperty(u"BorderStyle", TypeInfo<TStaticBorderStyle>(), int64_t(TStaticBorderStyle::sbsNone)),
+                  RareProperty(u"FocusControl", TWinControl::StaticClass()->ClassTypeInfo(), TValue()),
+                  RareProperty(u"ShowAccelChar", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Transparent", TypeInfoBoolean(), int64_t(1)),
+                  RareProperty(u"Layout", TypeInfo<TTextLayout>(), int64_t(TTextLayout::tlTop))})
+
+TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 65, 17);
+}
+
+QEV_DEFINE_CLASS(TScrollBar, TWinControl,
+                 {RareProperty(u"Kind", TypeInfo<TScrollBarKind>(), int64_t(TScrollBarKind::sbHorizontal)),
+                  RareProperty(u"LargeChange", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"Max", TypeInfoInteger(), int64_t(100)),
+                  RareProperty(u"Min", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"PageSize", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"Position", TypeInfoInteger(), int64_t(0)),
+                  RareProperty(u"SmallChange", TypeInfoInteger(), int64_t(1)),
+                  RareProperty(u"OnChange", TypeInfo<TNotifyEvent>(), TMethodValue()),
+                  RareProperty(u"OnScroll", TypeInfo<TScrollEvent>(), TMethodValue())})
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 121, 17);
+    SetTabStop(true);
 }

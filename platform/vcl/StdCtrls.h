@@ -31,6 +31,7 @@ public:
 
 protected:
     void Notification(TComponent* Component, TOperation Operation) override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The flags first, into the room that TControl leaves at its end.
@@ -74,6 +75,7 @@ public:
 
 protected:
     void TextChanged() override;
+    bool DefaultAutoSize() const override { return true; }
 
 private:
     // The user's edit: the new text with the caret where the edit left it.
@@ -118,4 +120,22 @@ private:
     TModalResult FModalResult = mrNone;
     int FImageIndex = -1;
     TCustomImageList* FImages = nullptr;
+};
+
+QEV_ENUM(TStaticBorderStyle, int, sbsNone, sbsSingle, sbsSunken)
+QEV_ENUM(TScrollBarKind, int, sbHorizontal, sbVertical)
+QEV_EVENT_NAME(TScrollEvent)
+
+// A text with a border of its own, whose accelerator focuses its FocusControl.
+class TStaticText : public TWinControl {
+    QEV_DECLARE_CLASS(TStaticText)
+public:
+    explicit TStaticText(TComponent* AOwner = nullptr);
+};
+
+// A scroll bar of its own, between Min and Max.
+class TScrollBar : public TWinControl {
+    QEV_DECLARE_CLASS(TScrollBar)
+public:
+    explicit TScrollBar(TComponent* AOwner = nullptr);
 };

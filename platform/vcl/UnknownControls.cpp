@@ -3,6 +3,9 @@
 #include "formfile/ComponentReader.h"
 #include "rtl/SysUtils.h"
 
+#include <cstdlib>
+#include <vector>
+
 // ---- TUnknownControl ------------------------------------------------------------------
 
 TClass TUnknownControl::StaticClass()
@@ -18,9 +21,27 @@ TUnknownControl::TUnknownControl(String className, TKeptSet kept)
     FollowKeptAlign();
 }
 
+namespace {
+
+// The alignment of a class of another library whose file gives it none: as the platform's
+// tool bars, status bars, button panels and splitters have theirs, for a class whose name
+// ends as theirs do (which derives from them, as such classes do); else none.
+TAlign NamedAlign(StringView className)
+{
+    static const std::pair<StringView, TAlign> ends[] = {
+        {u"ToolBar", TAlign::alTop},        {u"CoolBar", TAlign::alTop},  {u"StatusBar", TAlign::alBottom},
+        {u"ButtonPanel", TAlign::alBottom}, {u"Splitter", TAlign::alLeft},
+    };
+    for (const auto& [end, align] : ends)
+        if (className.size() > end.size() && SameText(className.substr(className.size() - end.size()), end)) return align;
+    return TAlign::alNone;
+}
+
+}  // namespace
+
 void TUnknownControl::FollowKeptAlign()
 {
-    TAlign align = TAlign::alNone;
+    TAlign align = NamedAlign(ClassName());
     for (const TKeptProperty& p : FKept.Properties())
         if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
             if (int64_t value = GetEnumValue(TypeInfo<TAlign>(), p.Value.Str()); value >= 0) align = TAlign(value);
@@ -88,7 +109,24 @@ bool TUnknownControl::FollowKeptLayout()
 void TUnknownControl::Loaded()
 {
     const bool followed = FollowKeptLayout();
+    // Where the platform's rules don't put its children where its file says, its class lays
+    // them out in a way of its own (a grid, a stack of panels): they stay as they are.
+    std::vector<TRect> read;
+    for (int i = 0; i < ControlCount(); ++i) read.push_back(Controls(i)->BoundsRect());
     TWinControl::Loaded();
+    auto near = [](const TRect& a, const TRect& b) {
+        return std::abs(a.Left - b.Left) <= 2 && std::abs(a.Top - b.Top) <= 2 && std::abs(a.Right - b.Right) <= 2 &&
+               std::abs(a.Bottom - b.Bottom) <= 2;
+    };
+    bool moved = false;
+    for (int i = 0; i < ControlCount(); ++i) moved |= !near(Controls(i)->BoundsRect(), read[size_t(i)]);
+    if (moved) {
+        SetPlacesOwnChildren(true);
+        for (int i = 0; i < ControlCount(); ++i) {
+            const TRect& r = read[size_t(i)];
+            Controls(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        }
+    }
     // Its siblings were laid out before it knew its anchors.
     if (followed && Parent() && !(Parent()->ComponentState() & csLoading)) Parent()->AlignControls();
 }

@@ -25,7 +25,8 @@ public:
     // The alignment is kept as the file gives it, never written from the control's.
     TAlign DefaultAlign() const override { return Align(); }
     // Lays the control out by its kept Align, as the platform lays out every control; when
-    // it is read and when it is set anew.
+    // it is read and when it is set anew. Without one, a class named like the platform's
+    // tool bars, status bars, button panels or splitters is aligned as they are.
     void FollowKeptAlign();
     // Lays the control out by the layout properties every control has (Anchors, the anchor
     // sides, border spacing, constraints, margins, child sizing, padding, the client size)

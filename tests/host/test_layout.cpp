@@ -122,3 +122,62 @@ TEST(DocumentLayout, AnLfmKeepsItsLayoutAndAResizeKeepsItsClientSizesInStep)
     plain->MakeBorderSpacing()->SetLeft(4);
     EXPECT_EQ(document->Text(), Replaced(resized, "    Height = 25\n    Top = 150", "    Height = 25\n    BorderSpacing.Left = 4\n    Top = 150"));
 }
+
+// The VCL's DesignSize is the client size the children were placed in: a frame's file gives
+// it with the frame's own size (a frame has no window frame), a form's where its client
+// size differs since, and after a resize it is the new client size. Without it, the form's
+// aligned controls tell its client size.
+TEST(DocumentLayout, DesignSizeIsTheClientSizeAnchoredChildrenCountFromAndFollowsAResize)
+{
+    const std::string frame = "object Editor: TfrmEditor\n  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
+                              "  TabOrder = 0\n  DesignSize = (\n    400\n    300)\n"
+                              "  object Ok: TButton\n    Left = 300\n    Top = 260\n    Width = 75\n    Height = 25\n"
+                              "    Anchors = [akRight, akBottom]\n    TabOrder = 0\n  end\nend\n";
+    auto document = Open(frame, "editor.dfm");
+    EXPECT_EQ(Control(*document, u"Ok")->Left(), 300);
+    EXPECT_EQ(document->Text(), frame);
+    As<TForm>(document->Root())->SetClientWidth(440);
+    EXPECT_EQ(document->Text(),
+              Replaced(Replaced(Replaced(frame, "Width = 400", "Width = 440"), "    400\n    300)", "    440\n    300)"),
+                       "Left = 300", "Left = 340"));
+
+    const std::string form = "object F: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n"
+                             "  DesignSize = (\n    390\n    290)\n"
+                             "  object Ok: TButton\n    Left = 300\n    Top = 250\n    Width = 75\n    Height = 25\n"
+                             "    Anchors = [akRight, akBottom]\n  end\nend\n";
+    document = Open(form, "form.dfm");
+    EXPECT_EQ(Control(*document, u"Ok")->BoundsRect(), Rect(310, 260, 385, 285));
+
+    // A file that gives a form's outer size alone tells its designer's frame by what the
+    // form's aligned controls fill.
+    const std::string outer = "object F: TForm\n  Width = 400\n  Height = 300\n"
+                              "  object Status: TPanel\n    Left = 0\n    Top = 246\n    Width = 392\n    Height = 19\n"
+                              "    Align = alBottom\n  end\nend\n";
+    document = Open(outer, "outer.dfm");
+    EXPECT_EQ(Control(*document, u"Status")->BoundsRect(), Rect(0, 246, 392, 265));
+    EXPECT_EQ(As<TForm>(document->Root())->ClientHeight(), 265);
+    EXPECT_EQ(document->Text(), outer);
+}
+
+// A control of an unknown class whose children the platform's rules would move from where
+// its file puts them lays them out its own way; one whose children they leave in place is
+// laid out by them.
+TEST(DocumentLayout, AnUnknownContainerThatPlacesItsChildrenItsOwnWayKeepsThem)
+{
+    const std::string text = "object F: TForm\n  ClientWidth = 300\n  ClientHeight = 250\n"
+                             "  object Grid: TGridPanel\n    Left = 0\n    Top = 0\n    Width = 300\n    Height = 200\n"
+                             "    object A: TPanel\n      Left = 0\n      Top = 0\n      Width = 150\n      Height = 200\n"
+                             "      Align = alClient\n    end\n"
+                             "    object B: TPanel\n      Left = 150\n      Top = 0\n      Width = 150\n      Height = 200\n"
+                             "      Align = alClient\n    end\n  end\n"
+                             "  object Bar: TSpTBXPanel\n    Left = 0\n    Top = 200\n    Width = 300\n    Height = 50\n"
+                             "    Align = alBottom\n"
+                             "    object C: TPanel\n      Left = 0\n      Top = 0\n      Width = 300\n      Height = 50\n"
+                             "      Align = alClient\n    end\n  end\nend\n";
+    auto document = Open(text, "grid.dfm");
+    EXPECT_EQ(document->Text(), text);
+    Control(*document, u"Grid")->SetWidth(400);
+    As<TForm>(document->Root())->SetClientWidth(500);
+    EXPECT_EQ(Control(*document, u"B")->BoundsRect(), Rect(150, 0, 300, 200));
+    EXPECT_EQ(Control(*document, u"C")->BoundsRect(), Rect(0, 0, 500, 50));
+}

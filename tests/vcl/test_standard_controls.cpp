@@ -169,6 +169,32 @@ TEST(StandardControls, NewControlsWriteNothingButTheirPlaceAtTheirDefaults)
     }
 }
 
+TEST(StandardControls, LabelsAndEditsSizeThemselvesUnlessTheFileSaysNot)
+{
+    // Both platforms store only AutoSize = False for labels and edits: one that the file
+    // doesn't mention sizes itself, and one turned off must be written so.
+    RegisterVclClasses();
+    TForm form;
+    form.SetName(u"F");
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  object Auto: TLabel\n  end\n"
+                          "  object Fixed: TLabel\n    AutoSize = False\n  end\n"
+                          "  object Entry: TEdit\n  end\n"
+                          "end\n");
+    EXPECT_TRUE(Find<TLabel>(&form, u"Auto")->AutoSize());
+    EXPECT_FALSE(Find<TLabel>(&form, u"Fixed")->AutoSize());
+    EXPECT_TRUE(Find<TEdit>(&form, u"Entry")->AutoSize());
+
+    Find<TLabel>(&form, u"Auto")->SetAutoSize(false);
+    Find<TLabel>(&form, u"Fixed")->SetAutoSize(true);
+    std::string text = WriteComponentResource(&form);
+    EXPECT_NE(text.find("object Auto: TLabel\r\n    Left = 0\r\n    Top = 0\r\n    Width = 65\r\n    Height = 17\r\n    AutoSize = False\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("AutoSize = True"), std::string::npos) << text;
+}
+
 TEST(StandardControls, CheckingARadioButtonUnchecksItsSiblingsOnly)
 {
     TForm form;
