@@ -123,7 +123,7 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pr
     case TTypeKind::tkClass: {
         TObject* sub = std::holds_alternative<TObject*>(v) ? std::get<TObject*>(v) : nullptr;
         if (IsSubComponent(sub, object)) {
-            if (depth < MaxSubObjectDepth) Collect(sub, path + u".", root, depth + 1, out);
+            if (depth < MaxSubObjectDepth) Collect(sub, path() + u".", root, depth + 1, out, wanted);
         } else if (IsComponentClass(type->ClassType) || Is<TComponent>(sub)) {
             if (!p->Set) return;
             auto* target = static_cast<TComponent*>(sub);
