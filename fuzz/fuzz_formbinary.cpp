@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // by its bytes alone, so names beyond ASCII in a stream whose other 8-bit strings are no
     // UTF-8 may read as UTF-8 there (which convert refuses to write).
     TFormFile text = ReadBack(file.TextAs(TFormFormat::ffText), "the text of a stream");
-    if (text.Utf8 == file.Utf8) {
+    if (text.Encoding == file.Encoding) {
         FUZZ_CHECK(SameObject(text.Root, file.Root));
         TFormFile again = ReadBack(text.TextAs(TFormFormat::ffBinary), "the stream of its text");
         FUZZ_CHECK(SameObject(again.Root, file.Root));
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TFormFile edited = TFormFile::Parse(stream);
         EditObjects(edited.Root, edit);
         TFormFile read = ReadBack(edited.Text(), "an edited stream");
-        FUZZ_CHECK(read.Utf8 != edited.Utf8 || SameObject(read.Root, edited.Root));
+        FUZZ_CHECK(read.Encoding != edited.Encoding || SameObject(read.Root, edited.Root));
     }
     return 0;
 }

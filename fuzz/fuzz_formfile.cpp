@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Without a byte order mark the encoding is told from the bytes, so removing the
             // only bytes that aren't UTF-8 makes the rest read as UTF-8.
             TFormFile again = TFormFile::Parse(editedText);
-            FUZZ_CHECK(again.Utf8 != edited.Utf8 || SameObject(again.Root, edited.Root));
+            FUZZ_CHECK(again.Encoding != edited.Encoding || SameObject(again.Root, edited.Root));
         } catch (const EReadError& e) {
             std::fprintf(stderr, "edited text refused: %s\n%s\n", e.what(), editedText.c_str());
             FUZZ_CHECK(!"the text of an edited tree reads back");

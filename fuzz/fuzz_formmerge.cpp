@@ -179,7 +179,7 @@ std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormF
     try {
         return MergeForms(&base, ours, theirs);
     } catch (const EReadError&) {
-        FUZZ_CHECK(ours.Utf8 != theirs.Utf8);
+        FUZZ_CHECK(ours.Encoding != theirs.Encoding);
         return std::nullopt;
     } catch (const EWriteError& e) {
         std::fprintf(stderr, "merge refused its own result: %s\n--- ours\n%s\n--- theirs\n%s\n", e.what(), ours.Source()->c_str(),

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libturbojpeg0-dev libgif-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev
+  libharfbuzz-dev libfribidi-dev   # complex scripts shaped, right-to-left text ordered
   # The faces text is drawn with (platform/vcl/FontRenderer.cpp maps the Windows faces
   # that forms name onto them): 7 MB in all, where a full CJK family alone takes 56.
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea

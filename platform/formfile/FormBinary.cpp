@@ -162,7 +162,7 @@ void TBinaryFormParser::Fail(size_t at, const String& what) const
 
 String TBinaryFormParser::Where() const
 {
-    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FUtf8)) + u": ";
+    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FEncoding)) + u": ";
 }
 
 void TBinaryFormParser::Need(size_t count, const char16_t* what) const
@@ -203,7 +203,7 @@ std::string_view TBinaryFormParser::Identifier(const char16_t* what, bool dotted
     std::string_view name = ShortString(what);
     if (name.empty() && mayBeEmpty) return name;
     if (!IsIdentifier(name, dotted))
-        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FUtf8)) + u"' is not an identifier");
+        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FEncoding)) + u"' is not an identifier");
     Ansi(name);
     return name;
 }
@@ -222,7 +222,7 @@ void TBinaryFormParser::Enter()
 const String* TBinaryFormParser::Name(std::string_view bytes)
 {
     auto [at, added] = FNames->ByBytes.try_emplace(bytes);
-    if (added) at->second = DecodeFormBytes(bytes, FUtf8);
+    if (added) at->second = DecodeFormBytes(bytes, FEncoding);
     return &at->second;
 }
 
@@ -260,10 +260,10 @@ void TBinaryFormParser::Parse(TFormFile& file)
         Fail(dataEnd, u"the form data runs on past the " + IntToStr(int64_t(dataEnd)) + u" bytes that the resource header gives");
     file.Trailing = FBytes.substr(FPos);
     file.Format = TFormFormat::ffBinary;
-    file.Utf8 = FAllUtf8;
+    file.Encoding = FAllUtf8 ? TFormEncoding::Utf8 : FormEncodingOf(FBytes, true);
     // The encoding is known only now that every string was seen.
     auto encode = [&](auto& self, TFormObject& object) -> void {
-        object.FUtf8 = FAllUtf8;
+        object.FEncoding = file.Encoding;
         for (auto& child : object.Children) self(self, *child);
     };
     encode(encode, file.Root);
@@ -333,7 +333,7 @@ void TBinaryFormParser::Property(std::vector<TFormProperty>* into)
     TFormProperty& prop = into->emplace_back();
     prop.Line = int(FOffset + start);
     if (FNames) prop.FName = Name(name);
-    else prop.SetName(DecodeFormBytes(name, FUtf8));  // a decoded list's items: among the names made in code
+    else prop.SetName(DecodeFormBytes(name, FEncoding));  // a decoded list's items: among the names made in code
     Value(&prop.Value);
 }
 
@@ -403,7 +403,7 @@ void TBinaryFormParser::Value(TFormValue* into)
             std::string_view element = ShortString(u"a set element");
             if (element.empty()) break;
             if (!IsIdentifier(element, false) && !IsDigits(element))
-                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FUtf8)) + u"' is not an identifier");
+                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FEncoding)) + u"' is not an identifier");
             Ansi(element);
         }
         break;
@@ -416,7 +416,7 @@ void TBinaryFormParser::Value(TFormValue* into)
     }
     if (into) {
         into->Kind = KindOf(type);
-        into->FUtf8 = FUtf8;
+        into->FEncoding = FEncoding;
         into->FBinary = TFormValue::BinaryRead | type;
         into->SetText(FBytes.substr(start, FPos - start));
     }
@@ -477,13 +477,13 @@ long double TBinaryFormParser::Float(std::string_view value)
     }
 }
 
-String TBinaryFormParser::Str(std::string_view value, bool utf8)
+String TBinaryFormParser::Str(std::string_view value, TFormEncoding encoding)
 {
     std::string_view payload = value.substr(1);
     switch (uint8_t(value[0])) {
     case vtString:
-    case vtIdent: return DecodeFormBytes(payload.substr(1), utf8);
-    case vtLString: return DecodeFormBytes(payload.substr(4), utf8);
+    case vtIdent: return DecodeFormBytes(payload.substr(1), encoding);
+    case vtLString: return DecodeFormBytes(payload.substr(4), encoding);
     case vtUTF8String: return Utf8ToString(payload.substr(4));
     case vtWString: return Utf16LittleEndian(payload.substr(4));
     case vtFalse: return u"False";
@@ -494,20 +494,20 @@ String TBinaryFormParser::Str(std::string_view value, bool utf8)
     }
 }
 
-std::vector<String> TBinaryFormParser::Elements(std::string_view value, bool utf8)
+std::vector<String> TBinaryFormParser::Elements(std::string_view value, TFormEncoding encoding)
 {
     std::vector<String> elements;
     if (uint8_t(value[0]) != vtSet) return elements;
     for (size_t at = 1; at < value.size() && value[at] != 0; at += 1 + uint8_t(value[at]))
-        elements.push_back(DecodeFormBytes(value.substr(at + 1, uint8_t(value[at])), utf8));
+        elements.push_back(DecodeFormBytes(value.substr(at + 1, uint8_t(value[at])), encoding));
     return elements;
 }
 
-std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, bool utf8)
+std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding encoding)
 {
     std::vector<TFormValue> values;
     if (uint8_t(value[0]) != vtList) return values;
-    TBinaryFormParser parser(value, 0, utf8);
+    TBinaryFormParser parser(value, 0, encoding);
     parser.FPos = 1;
     while (parser.Peek() != vtNull) parser.Value(&values.emplace_back());
     return values;
@@ -529,22 +529,6 @@ namespace {
     throw EWriteError(u"Cannot write the form as a binary stream: " + what);
 }
 
-// Names and 8-bit strings in the file's encoding: UTF-8, or one byte a character (false
-// when a character doesn't fit one).
-bool EncodeAnsi(const String& text, bool utf8, std::string& out)
-{
-    if (utf8) {
-        out = StringToUtf8(text);
-        return true;
-    }
-    out.clear();
-    for (char16_t c : text) {
-        if (c > 0xFF) return false;
-        out += char(c);
-    }
-    return true;
-}
-
 bool IsAscii(const String& text)
 {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
@@ -555,7 +539,7 @@ bool IsAscii(const String& text)
 void TBinaryFormWriter::ShortString(std::string& out, const String& text, const char16_t* what)
 {
     std::string bytes;
-    if (!EncodeAnsi(text, FUtf8, bytes)) bytes = StringToUtf8(text);
+    if (!EncodeFormBytes(text, FEncoding, bytes)) bytes = StringToUtf8(text);
     if (bytes.size() > 255)
         CannotWrite(String(what) + u" '" + ReadableText(text) + u"' is longer than the 255 bytes a stream holds");
     out += char(bytes.size());
@@ -633,7 +617,7 @@ void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
     } else if (kept == vtUTF8String) {
         bytes = StringToUtf8(text);
         type = vtUTF8String;
-    } else if (!FUtf8 && EncodeAnsi(text, FUtf8, bytes)) {
+    } else if (FEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FEncoding, bytes)) {
         type = vtString;
     }
     if (type == vtString && bytes.size() > 255) type = vtLString;

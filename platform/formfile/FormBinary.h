@@ -31,9 +31,6 @@ struct TFormNames {
     std::unordered_map<std::string_view, String> ByBytes;
 };
 
-// Bytes of a file's strings and names as characters: UTF-8, or one byte a character.
-String DecodeFormBytes(std::string_view bytes, bool utf8);
-
 // Whether Bytes start as a binary form stream: with the signature or the resource header.
 bool IsBinaryForm(std::string_view bytes);
 
@@ -47,8 +44,8 @@ class TBinaryFormParser {
 public:
     // Bytes from Offset on (Offset in the file, for messages and Line); names go into Names
     // when given, else among the names made in code.
-    TBinaryFormParser(std::string_view bytes, size_t offset, bool utf8, TFormNames* names = nullptr)
-        : FBytes(bytes), FOffset(offset), FUtf8(utf8), FNames(names)
+    TBinaryFormParser(std::string_view bytes, size_t offset, TFormEncoding encoding, TFormNames* names = nullptr)
+        : FBytes(bytes), FOffset(offset), FEncoding(encoding), FNames(names)
     {
     }
 
@@ -60,9 +57,9 @@ public:
     // A value's decoded contents, from its bytes (type byte first).
     static int64_t Integer(std::string_view value);
     static long double Float(std::string_view value);  // currency: in ten-thousandths, as text gives it
-    static String Str(std::string_view value, bool utf8);
-    static std::vector<String> Elements(std::string_view value, bool utf8);
-    static std::vector<TFormValue> List(std::string_view value, bool utf8);
+    static String Str(std::string_view value, TFormEncoding encoding);
+    static std::vector<String> Elements(std::string_view value, TFormEncoding encoding);
+    static std::vector<TFormValue> List(std::string_view value, TFormEncoding encoding);
     static TBytes Bytes(std::string_view value);
 
 private:
@@ -87,7 +84,7 @@ private:
 
     std::string_view FBytes;
     size_t FOffset;
-    bool FUtf8;
+    TFormEncoding FEncoding;
     TFormNames* FNames;
     size_t FPos = 0;
     int FDepth = 0;
@@ -98,8 +95,8 @@ private:
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
 class TBinaryFormWriter {
 public:
-    // Utf8: how names and 8-bit strings written anew are encoded (the file's).
-    explicit TBinaryFormWriter(bool utf8) : FUtf8(utf8) {}
+    // Encoding: how names and 8-bit strings written anew are encoded (the file's).
+    explicit TBinaryFormWriter(TFormEncoding encoding) : FEncoding(encoding) {}
 
     std::string File(const TFormFile& file);
     void Object(std::string& out, const TFormObject& object);
@@ -112,5 +109,5 @@ private:
     void Float(std::string& out, const TFormValue& value);
     void Str(std::string& out, const String& text, uint8_t kept);
 
-    bool FUtf8;
+    TFormEncoding FEncoding;
 };

@@ -139,15 +139,6 @@ const String* MadeName(const String& name)
 
 }  // namespace
 
-String DecodeFormBytes(std::string_view bytes, bool utf8)
-{
-    if (utf8) return Utf8ToString(bytes);
-    String out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) out += char16_t(c);
-    return out;
-}
-
 struct TFormFile::TText {
     std::string Source;
     TFormNames Names;
@@ -160,13 +151,13 @@ struct TFormFile::TText {
 class TFormParser {
 public:
     // Names go into Names when given, else among the names made in code.
-    TFormParser(std::string_view text, bool utf8, TFormNames* names = nullptr) : FText(text), FUtf8(utf8), FNames(names) {}
+    TFormParser(std::string_view text, TFormEncoding encoding, TFormNames* names = nullptr) : FText(text), FEncoding(encoding), FNames(names) {}
 
     // Checks the whole text; objects keep where their properties are, to make them when asked.
     void Parse(TFormFile& file)
     {
         FKeep = false;
-        file.Utf8 = FUtf8;
+        file.Encoding = FEncoding;
         size_t eol = FText.find('\n');
         if (eol != std::string_view::npos) file.LineBreak = eol > 0 && FText[eol - 1] == '\r' ? "\r\n" : "\n";
         else if (FText.find('\r') != std::string_view::npos) file.LineBreak = "\r";
@@ -220,7 +211,7 @@ public:
         ScanBinary(&bytes);
         return bytes;
     }
-    String Decode(std::string_view bytes) const { return DecodeFormBytes(bytes, FUtf8); }
+    String Decode(std::string_view bytes) const { return DecodeFormBytes(bytes, FEncoding); }
 
 private:
     [[noreturn]] void Fail(const String& what) const { throw EReadError(PlaceText(FLine) + what); }
@@ -311,7 +302,7 @@ private:
             object.FClassNameText = first.data();
             object.FClassNameSize = uint32_t(first.size());
         }
-        object.FUtf8 = FUtf8;
+        object.FEncoding = FEncoding;
         size_t headEnd = FPos;
         int lineAfterHead = FLine;
         SkipSpace();
@@ -410,7 +401,7 @@ private:
     {
         Enter();
         size_t start = FPos;
-        value.FUtf8 = FUtf8;
+        value.FEncoding = FEncoding;
         unsigned char c = Peek();
         if (c == '\'' || c == '#') {
             value.Kind = TFormValueKind::vaString;
@@ -693,7 +684,7 @@ private:
     }
 
     std::string_view FText;
-    bool FUtf8;
+    TFormEncoding FEncoding;
     TFormNames* FNames;
     bool FChecked = false;  // the text was checked by Parse before: values need not be checked again
     size_t FPos = 0;
@@ -725,7 +716,7 @@ struct TFormValue::TExtra {
 TFormValue::TFormValue() = default;
 TFormValue::TFormValue(const TFormValue& other)
     : FText(other.FText), FExtra(other.FExtra ? std::make_unique<TExtra>(*other.FExtra) : nullptr),
-      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FUtf8(other.FUtf8), FBinary(other.FBinary)
+      FTextSize(other.FTextSize), Kind(other.Kind), FDecoded(other.FDecoded), FEncoding(other.FEncoding), FBinary(other.FBinary)
 {
 }
 TFormValue::TFormValue(TFormValue&& other) noexcept = default;
@@ -764,44 +755,44 @@ int64_t TFormValue::Integer() const
 {
     if (Kind != TFormValueKind::vaInteger) return 0;
     if (FDecoded) return FExtra->DecodedAs<int64_t>();
-    return FBinary ? TBinaryFormParser::Integer(Text()) : TFormParser(Text(), FUtf8).DecodeNumber().Integer;
+    return FBinary ? TBinaryFormParser::Integer(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Integer;
 }
 
 long double TFormValue::Float() const
 {
     if (Kind != TFormValueKind::vaFloat) return 0;
     if (FDecoded) return FExtra->DecodedAs<long double>();
-    return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FUtf8).DecodeNumber().Float;
+    return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
 }
 
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
     if (Kind != TFormValueKind::vaString && Kind != TFormValueKind::vaIdent) return {};
-    if (FBinary) return TBinaryFormParser::Str(Text(), FUtf8);
-    if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FUtf8).DecodeString();
-    return TFormParser(Text(), FUtf8).Decode(Text());
+    if (FBinary) return TBinaryFormParser::Str(Text(), FEncoding);
+    if (Kind == TFormValueKind::vaString) return TFormParser(Text(), FEncoding).DecodeString();
+    return TFormParser(Text(), FEncoding).Decode(Text());
 }
 
 std::vector<String> TFormValue::Elements() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<String>>();
     if (Kind != TFormValueKind::vaSet) return {};
-    return FBinary ? TBinaryFormParser::Elements(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeSet();
+    return FBinary ? TBinaryFormParser::Elements(Text(), FEncoding) : TFormParser(Text(), FEncoding).DecodeSet();
 }
 
 std::vector<TFormValue> TFormValue::List() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
     if (Kind != TFormValueKind::vaList) return {};
-    return FBinary ? TBinaryFormParser::List(Text(), FUtf8) : TFormParser(Text(), FUtf8).DecodeList();
+    return FBinary ? TBinaryFormParser::List(Text(), FEncoding) : TFormParser(Text(), FEncoding).DecodeList();
 }
 
 TBytes TFormValue::Bytes() const
 {
     if (FDecoded) return FExtra->DecodedAs<TBytes>();
     if (Kind != TFormValueKind::vaBinary) return {};
-    return FBinary ? TBinaryFormParser::Bytes(Text()) : TFormParser(Text(), FUtf8).DecodeBinary();
+    return FBinary ? TBinaryFormParser::Bytes(Text()) : TFormParser(Text(), FEncoding).DecodeBinary();
 }
 
 void TFormValue::Detach()
@@ -882,7 +873,7 @@ int IndentOf(const TFormLayoutText& leading, int fallback)
 // read from a binary stream) in the canonical layout.
 class TFormWriter {
 public:
-    TFormWriter(std::string_view lineBreak, bool utf8) : FLineBreak(lineBreak), FUtf8(utf8) {}
+    TFormWriter(std::string_view lineBreak, TFormEncoding encoding) : FLineBreak(lineBreak), FEncoding(encoding) {}
 
     void Properties(std::string& out, const std::vector<TFormProperty>& props, int indent)
     {
@@ -956,13 +947,12 @@ private:
         out.append(size_t(indent), ' ');
     }
 
-    // Names in the file's encoding, as the reader decodes them: UTF-8, or one byte a
-    // character (a character beyond one byte can't be had there and goes as UTF-8).
+    // Names in the file's encoding, as the reader decodes them (a name its code page can't
+    // hold goes as UTF-8).
     std::string Encode(const String& name) const
     {
-        if (FUtf8) return StringToUtf8(name);
         std::string out;
-        for (char16_t c : name) out += c <= 0xFF ? std::string(1, char(c)) : StringToUtf8(String(1, c));
+        if (!EncodeFormBytes(name, FEncoding, out)) out = StringToUtf8(name);
         return out;
     }
 
@@ -1121,7 +1111,7 @@ private:
     }
 
     std::string_view FLineBreak;
-    bool FUtf8;
+    TFormEncoding FEncoding;
 };
 
 // ---- Nodes ----------------------------------------------------------------------------
@@ -1152,8 +1142,8 @@ const std::vector<TFormProperty>& TFormObject::Properties() const
 {
     if (FFolded) {
         const std::string_view text(FPropertyText, FPropertyTextSize);
-        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FUtf8, FNames).ParseProperties(FPropertyCount)
-                              : TFormParser(text, FUtf8, FNames).ParseProperties(FPropertyLine, FPropertyCount);
+        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FEncoding, FNames).ParseProperties(FPropertyCount)
+                              : TFormParser(text, FEncoding, FNames).ParseProperties(FPropertyLine, FPropertyCount);
         FFolded = false;
     }
     return FProperties;
@@ -1168,8 +1158,8 @@ bool TFormObject::Fold()
     std::string written;
     const std::string_view text(FPropertyText, FPropertyTextSize);
     written.reserve(text.size());
-    if (FBinary) TBinaryFormWriter(FUtf8).Properties(written, FProperties);
-    else TFormWriter("\r\n", FUtf8).Properties(written, FProperties, 2);
+    if (FBinary) TBinaryFormWriter(FEncoding).Properties(written, FProperties);
+    else TFormWriter("\r\n", FEncoding).Properties(written, FProperties, 2);
     if (written != text) return false;
     FPropertyCount = uint32_t(FProperties.size());
     std::vector<TFormProperty>().swap(FProperties);
@@ -1197,12 +1187,12 @@ TFormLayoutText TFormObject::EndLeading() const
 
 String TFormObject::Name() const
 {
-    return FNamesSet ? FNamesSet->Name : DecodeFormBytes({FNameText ? FNameText : "", FNameSize}, FUtf8);
+    return FNamesSet ? FNamesSet->Name : DecodeFormBytes({FNameText ? FNameText : "", FNameSize}, FEncoding);
 }
 
 String TFormObject::ClassName() const
 {
-    return FNamesSet ? FNamesSet->ClassName : DecodeFormBytes({FClassNameText ? FClassNameText : "", FClassNameSize}, FUtf8);
+    return FNamesSet ? FNamesSet->ClassName : DecodeFormBytes({FClassNameText ? FClassNameText : "", FClassNameSize}, FEncoding);
 }
 
 void TFormObject::SetName(String name)
@@ -1385,7 +1375,7 @@ String WhatBytesAre(std::string_view bytes)
     std::string_view line = bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\r\n\f")));
     line = line.substr(0, std::min(line.find_first_of("\r\n"), size_t(60)));
-    return u"text that starts with '" + ReadableText(DecodeFormBytes(line, IsValidUtf8(line))) +
+    return u"text that starts with '" + ReadableText(DecodeFormBytes(line, IsValidUtf8(line) ? TFormEncoding::Utf8 : TFormEncoding::Cp1252)) +
            u"', where a form starts with 'object', 'inherited' or 'inline'";
 }
 
@@ -1453,14 +1443,14 @@ TFormFile TFormFile::ParseOwned(std::string text)
     const std::string& source = read->Source;
     TFormFile file;
     if (format == TFormFormat::ffBinary) {
-        TBinaryFormParser(source, 0, true, &read->Names).Parse(file);
+        TBinaryFormParser(source, 0, TFormEncoding::Utf8, &read->Names).Parse(file);
     } else {
         // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
         std::string_view rest(source);
         rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
         bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
         try {
-            TFormParser(source, utf8, &read->Names).Parse(file);
+            TFormParser(source, utf8 ? TFormEncoding::Utf8 : FormEncodingOf(source, false), &read->Names).Parse(file);
         } catch (const EReadError&) {
             RefuseConflictMarkers(source);
             throw;
@@ -1483,12 +1473,12 @@ std::string TFormFile::Text() const
 
 std::string TFormFile::TextAs(TFormFormat format) const
 {
-    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Utf8).File(*this);
+    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Encoding).File(*this);
     const bool asRead = Format == TFormFormat::ffText;
     std::string out;
     out.reserve(FText ? FText->Source.size() : 0);
     if (asRead) out += Root.Leading().value_or("");
-    TFormWriter(LineBreak, Utf8).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
+    TFormWriter(LineBreak, Encoding).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
     out += asRead ? Trailing : std::string_view(LineBreak);
     return out;
 }
@@ -1501,13 +1491,13 @@ String TFormFile::PlaceText(int line) const
 std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak)
 {
     std::string out;
-    TFormWriter(lineBreak, true).Value(out, value, indent);
+    TFormWriter(lineBreak, TFormEncoding::Utf8).Value(out, value, indent);
     return out;
 }
 
 std::string FormObjectText(const TFormObject& object, int indent, std::string_view lineBreak)
 {
     std::string out;
-    TFormWriter(lineBreak, true).Object(out, object, indent);
+    TFormWriter(lineBreak, TFormEncoding::Utf8).Object(out, object, indent);
     return out;
 }

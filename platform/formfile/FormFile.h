@@ -17,6 +17,7 @@
 // bytes are in, and a writer keeps only those of its own format, writing the others anew.
 #pragma once
 
+#include "formfile/FormEncoding.h"
 #include "rtl/System.h"
 #include "rtl/TypInfo.h"
 
@@ -161,7 +162,7 @@ private:
     TExtra& Extra();
     void SetText(std::string_view text);
     bool FDecoded = false;  // FExtra holds the value, not Text
-    bool FUtf8 = true;      // how the quoted bytes of Text decode
+    TFormEncoding FEncoding = TFormEncoding::Utf8;      // how the quoted bytes of Text decode
     // Of a value read from a binary stream, BinaryRead | its type byte there: Text is that
     // stream's bytes. Kept when the value is detached or replaced by one of its kind, so that
     // a binary writer keeps the file's choice (a single, a wide string) for the new value.
@@ -273,7 +274,7 @@ private:
     };
     // First, beside Kind: how the file reads, whether FProperties is still to be made from
     // FPropertyText, and the line that text starts on (in a binary stream: its offset).
-    bool FUtf8 = true;
+    TFormEncoding FEncoding = TFormEncoding::Utf8;
     mutable bool FFolded = false;
     bool FBinary = false;
     int FPropertyLine = 0;
@@ -305,9 +306,9 @@ struct TFormFile {
     std::string_view Trailing;       // the bytes after the root's "end"
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
-    // throughout; otherwise one byte is one character (the code page isn't in the file). In a
-    // binary file the same holds of its 8-bit strings and names.
-    bool Utf8 = true;
+    // throughout; otherwise in the code page that its fonts' character set names
+    // (FormEncodingOf). In a binary file the same holds of its 8-bit strings and names.
+    TFormEncoding Encoding = TFormEncoding::Utf8;
     // The format read, which Text writes. A binary file's root has the resource header (if
     // any) and the signature before it, as its leading bytes.
     TFormFormat Format = TFormFormat::ffText;

@@ -589,9 +589,8 @@ private:
     // A name in the encoding of ours' file, as its reader decodes it.
     std::string EncodeName(const String& name) const
     {
-        if (FV[Ours].File->Utf8) return StringToUtf8(name);
         std::string out;
-        for (char16_t c : name) out += char(c);
+        if (!EncodeFormBytes(name, FV[Ours].File->Encoding, out)) out = StringToUtf8(name);
         return out;
     }
 
@@ -1316,9 +1315,9 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
     // file: one of them would read as something else.
     const std::string_view oursText = *text[Ours]->Source(), theirsText = *text[Theirs]->Source();
-    if (text[Ours]->Utf8 != text[Theirs]->Utf8 && HasNonAscii(oursText) && HasNonAscii(theirsText))
-        throw EReadError(String(u"Ours holds text in ") + (text[Ours]->Utf8 ? u"UTF-8" : u"a code page") + u" and theirs in " +
-                         (text[Theirs]->Utf8 ? u"UTF-8" : u"a code page") + u": they can't be merged into one file");
+    if (text[Ours]->Encoding != text[Theirs]->Encoding && HasNonAscii(oursText) && HasNonAscii(theirsText))
+        throw EReadError(u"Ours holds text in " + FormEncodingName(text[Ours]->Encoding) + u" and theirs in " +
+                         FormEncodingName(text[Theirs]->Encoding) + u": they can't be merged into one file");
     TMerger merger(text[Base], *text[Ours], *text[Theirs], options);
     TFormMergeResult result = merger.Run();
     if (!result.Conflicts.empty()) {
@@ -1337,7 +1336,7 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
         if (lines && *lines != result.Text) {
             try {
                 const TFormFile byLines = TFormFile::Parse(*lines);
-                if (byLines.Utf8 == merged.Utf8 && SameFormObjects(byLines.Root, merged.Root)) result.Text = std::move(*lines);
+                if (byLines.Encoding == merged.Encoding && SameFormObjects(byLines.Root, merged.Root)) result.Text = std::move(*lines);
             } catch (const EReadError&) {
             }
         }

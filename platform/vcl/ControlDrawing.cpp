@@ -721,30 +721,6 @@ void DrawListView(const TListView& view, TCanvas& canvas)
     }
 }
 
-// The lines of a caption: its own line breaks, and with WordWrap breaks at the last space
-// that lets a line fit the width (a word longer than the width stays whole).
-std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
-{
-    std::vector<String> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of(u"\r\n", start);
-        String line = text.substr(start, end == String::npos ? String::npos : end - start);
-        while (wrap && canvas.TextWidth(line) > width) {
-            size_t space = line.rfind(u' ');
-            while (space != String::npos && space > 0 && canvas.TextWidth(line.substr(0, space)) > width)
-                space = line.rfind(u' ', space - 1);
-            if (space == String::npos || space == 0) break;
-            lines.push_back(line.substr(0, space));
-            line = line.substr(space + 1);
-        }
-        lines.push_back(line);
-        if (end == String::npos) break;
-        start = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 void DrawLabel(const TLabel& label, TCanvas& canvas)
 {
     TRect r = label.ClientRect();
@@ -778,6 +754,28 @@ void DrawUnknown(const TControl& control, TCanvas& canvas)
 }
 
 }  // namespace
+
+std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
+{
+    std::vector<String> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n", start);
+        String line = text.substr(start, end == String::npos ? String::npos : end - start);
+        while (wrap && canvas.TextWidth(line) > width) {
+            size_t space = line.rfind(u' ');
+            while (space != String::npos && space > 0 && canvas.TextWidth(line.substr(0, space)) > width)
+                space = line.rfind(u' ', space - 1);
+            if (space == String::npos || space == 0) break;
+            lines.push_back(line.substr(0, space));
+            line = line.substr(space + 1);
+        }
+        lines.push_back(line);
+        if (end == String::npos) break;
+        start = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
 
 TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight)
 {

@@ -22,6 +22,9 @@ TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect);
 
 // A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
 String ShownCaption(const String& Caption);
+// The lines of a caption: its own line breaks, and with Wrap breaks at the last space that
+// lets a line fit Width (a word longer than that stays whole).
+std::vector<String> CaptionLines(TCanvas& Canvas, const String& Text, bool Wrap, int Width);
 
 // A form's menu bar, between its title bar and its client area: the captions of the menu's
 // top items in a row, in the canvas's font, each with MenuItemPadding on either side.

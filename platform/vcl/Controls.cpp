@@ -258,6 +258,7 @@ void TControl::SetParent(TWinControl* Value)
         }
         FParent = nullptr;
         if (IsAligned()) old->AlignControls();
+        if (!old->FAligning) old->AdjustSize();  // a parent being destroyed is aligning what it holds
         old->ControlRemoved(this);
         old->NotifyView(TControlChange::ccChanged);
     }
@@ -272,6 +273,8 @@ void TControl::SetParent(TWinControl* Value)
         }
         if (FParentFont) FFont.Assign(Value->Font());
         if (IsAligned()) Value->AlignControls();
+        AdjustSize();  // in the parent's font, now
+        Value->AdjustSize();
         Value->ControlInserted(this);
         Value->NotifyView(TControlChange::ccChanged);
         InvalidateTree();
@@ -337,6 +340,8 @@ void TControl::BoundsSetFromOutside()
     }
     // In the LCL what is anchored to this control follows it.
     if (LayoutRules().HasAnchorSides()) FParent->AlignControls();
+    // A parent that sizes itself takes what its children fill.
+    FParent->AdjustSize();
 }
 
 void TControl::SetAnchors(TAnchors Value)
@@ -486,11 +491,12 @@ void TControl::SetAutoSize(bool Value)
     AdjustSize();
 }
 
-void TControl::AdjustSize()
+bool TControl::AdjustSize()
 {
-    if (!FAutoSize || IsLoading()) return;
-    TPoint size = ContentSize();
-    SetBounds(FLeft, FTop, size.X, size.Y);
+    if (!FAutoSize || !FParent || IsLoading() || (ComponentState() & csDestroying)) return false;
+    const TRect was = BoundsRect(), r = LayoutRules().AutoSizeBounds(*this);
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return BoundsRect() != was;
 }
 
 void TControl::SetExplicitBound(int Index, int Value)
@@ -558,7 +564,7 @@ void TControl::SetText(const String& Value)
 
 void TControl::TextChanged()
 {
-    NotifyView(TControlChange::ccChanged);
+    if (!AdjustSize()) NotifyView(TControlChange::ccChanged);  // else its new bounds told the view
 }
 
 void TControl::SetName(const String& Value)
@@ -686,6 +692,7 @@ void TControl::TControlFont::Changed()
 // Passes a changed font on to the children that follow it.
 void TControl::ParentFontChanged()
 {
+    AdjustSize();
     if (Extras().Raster) Invalidate();
     NotifyView(TControlChange::ccChanged);
     if (auto* self = Is<TWinControl>(this))

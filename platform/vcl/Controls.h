@@ -321,10 +321,11 @@ protected:
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);
     const TCustomAction* LinkedAction() const { return Is<TCustomAction>(Extras().Action); }
-    // The size the control's content needs, for AutoSize; the default keeps its own.
-    virtual TPoint ContentSize() const { return {FWidth, FHeight}; }
-    // Takes the size ContentSize gives, when AutoSize is on and the control isn't loading.
-    void AdjustSize();
+    // Takes the bounds its content needs (TLayoutRules::AutoSizeBounds), when AutoSize is on
+    // and the control is on a parent and isn't loading: when its text, its font or what lays
+    // it out changes.
+    // Whether its bounds changed.
+    bool AdjustSize();
     // The text changed; the default tells the view.
     virtual void TextChanged();
     // Whether the control shows its name as its text when a designer names it: by default

@@ -5,9 +5,13 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fribidi.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <unordered_map>
 
@@ -127,6 +131,7 @@ struct TLoadedFace {
     // weight only in its bitmaps, and the advances of the bold): its outlines are
     // emboldened by this much, its advances kept.
     FT_Pos ThinBold = 0;
+    hb_font_t* Shaper = nullptr;  // made when a run of a complex script is first drawn in the face
 };
 
 // A font as text draws with it: the faces fontconfig sorts for it, the first that can be
@@ -147,6 +152,8 @@ struct TLoadedFont {
     // Hinting and rendering a glyph costs far more than drawing it, and a list draws the
     // same few dozen characters over and over.
     std::unordered_map<char32_t, TGlyph> Glyphs;
+    // The glyphs that shaping chose (joined and contextual forms, marks), by face and index.
+    std::map<std::pair<const TLoadedFace*, FT_UInt>, TGlyph> ShapedGlyphs;
 };
 
 // Text is drawn at most this large: a form may give any size, and each glyph drawn costs
@@ -165,7 +172,11 @@ public:
     {
         for (auto& entry : FFonts)
             for (auto& candidate : entry.second.Candidates) FcCharSetDestroy(candidate.Charset);
-        for (auto& entry : FFaces) FT_Done_Face(entry.second.Face);
+        if (FBuffer) hb_buffer_destroy(FBuffer);
+        for (auto& entry : FFaces) {
+            if (entry.second.Shaper) hb_font_destroy(entry.second.Shaper);
+            FT_Done_Face(entry.second.Face);
+        }
         if (FLibrary) FT_Done_FreeType(FLibrary);
         if (FConfig) FcConfigDestroy(FConfig);
     }
@@ -219,6 +230,32 @@ public:
         if (bold && (face.Face->style_flags & FT_STYLE_FLAG_BOLD) == 0) face.Embolden = face.Bitmaps ? 64 : synthesised;
         else if (bold && !face.Bitmaps && ThinStrokes(face.Face)) face.ThinBold = synthesised;
         return candidate.Face = &face;
+    }
+
+    // The shaper of a face, made on first use; its advances are the hinted ones the face's
+    // glyphs are drawn with.
+    static hb_font_t* ShaperOf(TLoadedFace& face)
+    {
+        if (!face.Shaper) {
+            face.Shaper = hb_ft_font_create_referenced(face.Face);
+            hb_ft_font_set_load_flags(face.Shaper, LoadFlags(face));
+        }
+        return face.Shaper;
+    }
+
+    // The one buffer runs are shaped in, emptied for each.
+    hb_buffer_t* Buffer()
+    {
+        if (!FBuffer) FBuffer = hb_buffer_create();
+        hb_buffer_clear_contents(FBuffer);
+        return FBuffer;
+    }
+
+    // How the face's glyphs are loaded: a style synthesised on outlines takes no bitmaps.
+    static FT_Int32 LoadFlags(const TLoadedFace& face)
+    {
+        bool synthesised = face.Oblique || face.Embolden != 0;
+        return synthesised && !face.Bitmaps ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT;
     }
 
 private:
@@ -326,6 +363,7 @@ private:
 
     FcConfig* FConfig = nullptr;
     FT_Library FLibrary = nullptr;
+    hb_buffer_t* FBuffer = nullptr;
     std::map<std::tuple<std::string, uint32_t, int>, TLoadedFont> FFonts;
     std::map<std::tuple<std::string, int, int, uint32_t>, TLoadedFace> FFaces;
 };
@@ -402,13 +440,10 @@ void SynthesiseBitmap(const TLoadedFace& face, TGlyph& glyph)
     glyph.Advance += bold * 64;
 }
 
-// The glyph of a code point from the first face of the font that has it (else the primary
-// face's sign for a missing character), hinted, synthesised and rendered on first use. A
-// glyph that can't be loaded draws nothing and takes no room.
-const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
+// The face and glyph index that draw a code point: the primary face's, else the first face
+// of the chain that has it, else the primary face's sign for a missing character.
+std::pair<TLoadedFace*, FT_UInt> FaceFor(TLoadedFont& font, char32_t c)
 {
-    auto found = font.Glyphs.find(c);
-    if (found != font.Glyphs.end()) return found->second;
     TLoadedFace* face = font.Primary;
     FT_UInt index = CharIndex(face->Face, c);
     for (size_t i = 0; index == 0 && i < font.Candidates.size(); ++i) {
@@ -418,36 +453,199 @@ const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
         FT_UInt otherIndex = other ? CharIndex(other->Face, c) : 0;
         if (otherIndex != 0) face = other, index = otherIndex;
     }
-    TGlyph glyph;
-    bool synthesised = face->Oblique || face->Embolden != 0;
-    FT_GlyphSlot slot = face->Face->glyph;
-    if (FT_Load_Glyph(face->Face, index, synthesised && !face->Bitmaps ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT) == 0) {
-        glyph.Advance = slot->advance.x;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (face->Embolden != 0) {
-                FT_Outline_EmboldenXY(&slot->outline, face->Embolden, face->Embolden);
-                glyph.Advance += face->Embolden;
-            }
-            if (face->ThinBold != 0) FT_Outline_EmboldenXY(&slot->outline, face->ThinBold, face->ThinBold);
-            if (face->Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
-        }
-        Render(slot, glyph);
-        if (face->Bitmaps && synthesised) SynthesiseBitmap(*face, glyph);
-    }
-    return font.Glyphs.emplace(c, std::move(glyph)).first->second;
+    return {face, index};
 }
 
-// Walks the glyphs of the text: F gets each glyph and its pen position in whole pixels.
-// Returns the advance of the whole text in 26.6 units.
+// A glyph of the face hinted, synthesised and rendered. A glyph that can't be loaded draws
+// nothing and takes no room.
+TGlyph RenderGlyph(const TLoadedFace& face, FT_UInt index)
+{
+    TGlyph glyph;
+    FT_GlyphSlot slot = face.Face->glyph;
+    if (FT_Load_Glyph(face.Face, index, TFontCache::LoadFlags(face)) == 0) {
+        glyph.Advance = slot->advance.x;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (face.Embolden != 0) {
+                FT_Outline_EmboldenXY(&slot->outline, face.Embolden, face.Embolden);
+                glyph.Advance += face.Embolden;
+            }
+            if (face.ThinBold != 0) FT_Outline_EmboldenXY(&slot->outline, face.ThinBold, face.ThinBold);
+            if (face.Oblique) FT_Outline_Transform(&slot->outline, &ObliqueShear);
+        }
+        Render(slot, glyph);
+        if (face.Bitmaps && (face.Oblique || face.Embolden != 0)) SynthesiseBitmap(face, glyph);
+    }
+    return glyph;
+}
+
+// The glyph of a code point, rendered on first use.
+const TGlyph& GlyphOf(TLoadedFont& font, char32_t c)
+{
+    auto found = font.Glyphs.find(c);
+    if (found != font.Glyphs.end()) return found->second;
+    auto [face, index] = FaceFor(font, c);
+    return font.Glyphs.emplace(c, RenderGlyph(*face, index)).first->second;
+}
+
+const TGlyph& ShapedGlyphOf(TLoadedFont& font, const TLoadedFace& face, FT_UInt index)
+{
+    auto key = std::make_pair(&face, index);
+    auto found = font.ShapedGlyphs.find(key);
+    if (found != font.ShapedGlyphs.end()) return found->second;
+    return font.ShapedGlyphs.emplace(key, RenderGlyph(face, index)).first->second;
+}
+
+// Latin, Greek, Cyrillic and the CJK scripts are drawn character by character with each
+// glyph's own advance and no kerning or ligatures, as the platform draws them; the others
+// are shaped, as the platform does for them.
+bool DrawnByCharacter(hb_script_t script)
+{
+    switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_UNKNOWN:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_HANGUL: return true;
+    default: return false;
+    }
+}
+
+// Whether a code point asks for shaping or for reordering (a right-to-left or an explicit
+// direction character). Everything below Hebrew is drawn character by character.
+bool NeedsComplexLayOut(char32_t c)
+{
+    if (c < 0x0590) return false;
+    FriBidiCharType type = fribidi_get_bidi_type(c);
+    return FRIBIDI_IS_RTL(type) || FRIBIDI_IS_EXPLICIT_OR_BN(type) ||
+           !DrawnByCharacter(hb_unicode_script(hb_unicode_funcs_get_default(), c));
+}
+
+// A run of text in one face, at one bidirectional level and in one script.
+struct TRun {
+    size_t Start = 0, End = 0;  // code points
+    FriBidiLevel Level = 0;
+    TLoadedFace* Face = nullptr;
+    hb_script_t Script = HB_SCRIPT_COMMON;
+};
+
+// The runs of the code points in logical order, each character in the face that has it.
+// Characters of no script of their own (spaces, punctuation, marks) join the run they are in.
+std::vector<TRun> Itemise(TLoadedFont& font, const std::u32string& chars, const std::vector<FriBidiLevel>& levels)
+{
+    std::vector<TRun> runs;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (size_t i = 0; i < chars.size(); ++i) {
+        TLoadedFace* face = FaceFor(font, chars[i]).first;
+        hb_script_t script = hb_unicode_script(unicode, chars[i]);
+        bool neutral = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+        TRun* last = runs.empty() ? nullptr : &runs.back();
+        if (last && last->Level == levels[i] && last->Face == face &&
+            (neutral || last->Script == script || last->Script == HB_SCRIPT_COMMON)) {
+            if (!neutral) last->Script = script;
+            last->End = i + 1;
+        } else {
+            runs.push_back({i, i + 1, levels[i], face, neutral ? HB_SCRIPT_COMMON : script});
+        }
+    }
+    return runs;
+}
+
+// The runs in the order they are drawn from left to right: from the highest level down to
+// the lowest odd one, each sequence of runs at that level or above is reversed.
+std::vector<size_t> VisualOrder(const std::vector<TRun>& runs)
+{
+    std::vector<size_t> order(runs.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    int highest = 0, lowestOdd = FRIBIDI_BIDI_MAX_RESOLVED_LEVELS;
+    for (const TRun& run : runs) {
+        highest = std::max(highest, int(run.Level));
+        if (run.Level % 2) lowestOdd = std::min(lowestOdd, int(run.Level));
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level)
+        for (size_t i = 0; i < order.size();) {
+            if (runs[order[i]].Level < level) { ++i; continue; }
+            size_t end = i;
+            while (end < order.size() && runs[order[end]].Level >= level) ++end;
+            std::reverse(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(end));
+            i = end;
+        }
+    return order;
+}
+
+// Walks the glyphs of the text from left to right: F gets each glyph, its pen position in
+// whole pixels and how far it is raised above the baseline. Text of complex scripts is
+// shaped (Arabic joins, marks find their places) and put in display order, left to right
+// within a line; the rest is drawn character by character. Returns the advance of the whole
+// text in 26.6 units.
 template <class F>
 FT_Pos LayOut(TLoadedFont& font, StringView text, F&& f)
 {
     FT_Pos pen = 0;
-    ForEachCodePoint(text, [&](char32_t c) {
-        const TGlyph& glyph = GlyphOf(font, c);
-        f(glyph, int((pen + 32) >> 6));
-        pen += glyph.Advance;
-    });
+    bool complex = false;
+    for (char16_t unit : text) complex = complex || unit >= 0x0590;
+    if (complex) {
+        complex = false;
+        ForEachCodePoint(text, [&](char32_t c) { complex = complex || NeedsComplexLayOut(c); });
+    }
+    if (!complex) {
+        ForEachCodePoint(text, [&](char32_t c) {
+            const TGlyph& glyph = GlyphOf(font, c);
+            f(glyph, int((pen + 32) >> 6), 0);
+            pen += glyph.Advance;
+        });
+        return pen;
+    }
+    std::u32string chars;
+    ForEachCodePoint(text, [&](char32_t c) { chars.push_back(c); });
+    auto length = FriBidiStrIndex(chars.size());
+    std::vector<FriBidiCharType> types(chars.size());
+    std::vector<FriBidiBracketType> brackets(chars.size());
+    std::vector<FriBidiLevel> levels(chars.size());
+    const auto* codes = reinterpret_cast<const FriBidiChar*>(chars.data());
+    fribidi_get_bidi_types(codes, length, types.data());
+    fribidi_get_bracket_types(codes, length, types.data(), brackets.data());
+    // The platform's controls read left to right, and put right-to-left runs in that order.
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+    std::vector<TRun> runs = Itemise(font, chars, levels);
+    for (size_t r : VisualOrder(runs)) {
+        const TRun& run = runs[r];
+        bool rightToLeft = run.Level % 2 != 0;
+        // A face of bitmaps only has no outlines to shape; its characters are drawn as they are.
+        if ((DrawnByCharacter(run.Script) && !rightToLeft) || run.Face->Bitmaps) {
+            for (size_t k = 0; k < run.End - run.Start; ++k) {
+                const TGlyph& glyph = GlyphOf(font, chars[rightToLeft ? run.End - 1 - k : run.Start + k]);
+                f(glyph, int((pen + 32) >> 6), 0);
+                pen += glyph.Advance;
+            }
+            continue;
+        }
+        hb_buffer_t* buffer = Fonts().Buffer();
+        // The whole text goes in as context, so that a letter joins across a change of face.
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()), int(chars.size()),
+                            unsigned(run.Start), int(run.End - run.Start));
+        hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, run.Script);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(TFontCache::ShaperOf(*run.Face), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            const TGlyph& glyph = ShapedGlyphOf(font, *run.Face, infos[g].codepoint);
+            f(glyph, int((pen + positions[g].x_offset + 32) >> 6), int((positions[g].y_offset + 32) >> 6));
+            pen += positions[g].x_advance + (positions[g].x_advance != 0 ? run.Face->Embolden : 0);
+        }
+    }
     return pen;
 }
 
@@ -466,7 +664,7 @@ uint32_t Blend(uint32_t back, uint32_t fore, unsigned coverage)
 
 int FontTextWidth(const TFont& font, StringView text)
 {
-    return int((LayOut(Fonts().Get(font), text, [](const TGlyph&, int) {}) + 32) >> 6);
+    return int((LayOut(Fonts().Get(font), text, [](const TGlyph&, int, int) {}) + 32) >> 6);
 }
 
 int FontTextHeight(const TFont& font)
@@ -495,8 +693,8 @@ TRect FontDrawText(const TFont& font, StringView text, int X, int Y, TColor colo
     int left = std::max(clip.Left, 0), top = std::max(clip.Top, 0);
     int right = std::min(clip.Right, width), bottom = std::min(clip.Bottom, height);
     int baseline = Y + loaded.Primary->Ascent;
-    LayOut(loaded, text, [&](const TGlyph& glyph, int penX) {
-        int x0 = X + penX + glyph.Left, y0 = baseline - glyph.Top;
+    LayOut(loaded, text, [&](const TGlyph& glyph, int penX, int raised) {
+        int x0 = X + penX + glyph.Left, y0 = baseline - raised - glyph.Top;
         // The glyph's rows and columns that lie inside the clip.
         int firstRow = std::max(0, top - y0), lastRow = std::min(glyph.Rows, bottom - y0);
         int firstCol = std::max(0, left - x0), lastCol = std::min(glyph.Width, right - x0);

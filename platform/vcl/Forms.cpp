@@ -224,6 +224,13 @@ void TCustomForm::SetLayoutRules(const TLayoutRules& Value)
     TFormFrame frame = Value.FormSizeIsClientSize() ? TFormFrame{} : FormFrame(FBorderStyle);
     FFrameWidth = frame.Width();
     FFrameHeight = frame.Height();
+    // A form that gives no font is drawn in its platform's default UI font: the LCL's, of
+    // the systems most .lfm forms were laid out on (their self-sizing labels are as high
+    // and as wide as its text), is Windows' Segoe UI 9; the VCL's is a new font's.
+    if (&Value == &LclLayout()) {
+        Font()->SetName(u"Segoe UI");
+        Font()->SetSize(9);
+    }
 }
 
 namespace {

@@ -127,7 +127,8 @@ public:
     void DispatchKeyUp(uint16_t Key, TShiftState Shift);
 
     // The layout rules of the platform the form's file is for (vcl/Layout.h): the VCL's
-    // unless set, which is done before the form is read.
+    // unless set, which is done before the form is read. The LCL's give the form its
+    // platform's default font.
     const TLayoutRules& LayoutRules() const { return *FLayoutRules; }
     void SetLayoutRules(const TLayoutRules& Value);
 

@@ -1,8 +1,11 @@
 #include "vcl/Layout.h"
 
+#include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/ControlDrawing.h"
 #include "vcl/Containers.h"
 #include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,6 +43,13 @@ TContainer ContainerOf(const TControl& control)
         for (const auto& [c, kind] : known)
             if (cls == c) return kind;
     return TContainer::Other;
+}
+
+// The class list's own test, which costs less than a dynamic_cast between libraries.
+template <class T>
+const T* IsA(const TControl& control)
+{
+    return Is<T>(const_cast<TControl*>(&control));
 }
 
 int CaptionHeight(const TControl& control)
@@ -528,6 +538,58 @@ TPoint TLayoutRules::FilledClientSize(const TWinControl& Parent) const
         if (align != TAlign::alTop) size.Y = std::max(size.Y, c.Top() + c.Height() + own.Bottom + bottom);
     }
     return size;
+}
+
+TRect TLayoutRules::AutoSizeBounds(const TControl& Control) const
+{
+    TCanvas measure;
+    measure.Font()->Assign(Control.Font());
+    const int line = measure.TextHeight(u"Ag");
+    const String caption = ShownCaption(Control.Caption());
+    // An empty caption measures as a space, as the platforms measure it.
+    const int captionWidth = measure.TextWidth(caption.empty() ? String(u" ") : caption);
+    TPoint size{Control.Width(), Control.Height()};
+    if (auto* label = IsA<TLabel>(Control)) {
+        std::vector<String> lines = CaptionLines(measure, caption.empty() ? String(u" ") : caption, label->WordWrap(), Control.Width());
+        if (!label->WordWrap()) {
+            size.X = 0;
+            for (const String& l : lines) size.X = std::max(size.X, measure.TextWidth(l));
+        }
+        size.Y = line * int(lines.size());
+    } else if (IsA<TEdit>(Control)) {
+        size.Y = line + 8;
+    } else if (IsA<TCheckBox>(Control) || IsA<TRadioButton>(Control)) {
+        size = {captionWidth + 20, std::max(17, line + 4)};
+    } else if (IsA<TButton>(Control)) {
+        size = {captionWidth + 16, line + 10};
+    } else if (auto* container = IsA<TWinControl>(Control); container && container->ControlCount() > 0) {
+        // What its children fill, with their space and the parent's, and its frame.
+        const TRect client = ClientArea(*container);
+        const TSpacing edge = EdgeSpace(*container);
+        TPoint filled{0, 0};
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            const TControl& c = *container->Controls(i);
+            if (!(c.Visible() || c.IsDesigning())) continue;
+            const TSpacing own = OwnSpace(c);
+            filled.X = std::max(filled.X, c.Left() + c.Width() + Combine(edge.Right, own.Right));
+            filled.Y = std::max(filled.Y, c.Top() + c.Height() + Combine(edge.Bottom, own.Bottom));
+        }
+        size = {filled.X + Control.Width() - client.Width(), filled.Y + Control.Height() - client.Height()};
+    }
+    const TSizeLimits limits = Control.Constraints();
+    size = {limits.Width(size.X), limits.Height(size.Y)};
+    TRect r = Control.BoundsRect();
+    const TAnchors anchors = Control.Anchors();
+    const bool keepRight = HasAnchorSides() ? (anchors & AnchorBit(akRight)) && !(anchors & AnchorBit(akLeft))
+                                            : IsA<TLabel>(Control) && static_cast<const TLabel&>(Control).Alignment() == TAlignment::taRightJustify;
+    const bool keepBottom = HasAnchorSides() && (anchors & AnchorBit(akBottom)) && !(anchors & AnchorBit(akTop));
+    const int left = keepRight ? r.Right - size.X : r.Left, top = keepBottom ? r.Bottom - size.Y : r.Top;
+    return Rect(left, top, left + size.X, top + size.Y);
+}
+
+int TLayoutRules::Combine(int Pending, int Own) const
+{
+    return SpacesOverlap() ? std::max(Pending, Own) : Pending + Own;
 }
 
 TRect TLayoutRules::AlignArea(const TWinControl& Control) const

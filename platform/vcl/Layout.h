@@ -84,6 +84,12 @@ public:
     // siblings. Moved, when not null, is a child asked to take MovedBounds: its place among
     // the aligned children follows them.
     void Arrange(TWinControl& Parent, const TControl* Moved, const TRect& MovedBounds) const;
+    // The bounds a control of AutoSize takes when what it shows changes: a label its
+    // caption's size, an edit a line of its font and its border, a check box, radio button
+    // or button its caption beside its box or inside its margins, a container what its
+    // children fill. The side it keeps is the one it is anchored to (a right-justified label
+    // of the VCL keeps its right side).
+    TRect AutoSizeBounds(const TControl& Control) const;
     // The client size that Parent's aligned children fill where they are now (as the file
     // that was read put them): how far those aligned to the far edges or over the rest
     // reach, with their space and Parent's padding. −1 on an axis that none of them tells.
@@ -104,6 +110,8 @@ protected:
     virtual TSpacing EdgeSpace(const TWinControl& Parent) const = 0;
     virtual TPoint SiblingSpace(const TWinControl& Parent) const = 0;
     virtual bool SpacesOverlap() const = 0;
+    // Two spaces that meet as the platform takes them.
+    int Combine(int Pending, int Own) const;
     // Of two aligned children at the same place, whether the later in the file goes nearer
     // the edge; Near is true for the top and left edges.
     virtual bool LaterFirstOnTies(bool Near) const = 0;

@@ -22,7 +22,11 @@ public:
     TTextLayout Layout() const { return FLayout; }
     void SetLayout(TTextLayout Value) { FLayout = Value; }
     bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value) { FWordWrap = Value; }
+    void SetWordWrap(bool Value)
+    {
+        FWordWrap = Value;
+        AdjustSize();
+    }
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value) { FTransparent = Value; }
     // The control that the caption's accelerator key focuses; cleared when it goes.

@@ -241,7 +241,7 @@ TEST(FormMerge, RefusesSidesWhoseTextIsInTwoEncodings)
     // Beyond ASCII on one side only, the result is in that side's encoding.
     const TFormMergeResult r = Merge(Base, Replace(Base, "  Left = 10\n", "  Left = 11\n"), theirs);
     EXPECT_TRUE(r.Conflicts.empty());
-    EXPECT_FALSE(TFormFile::Parse(r.Text).Utf8);
+    EXPECT_EQ(TFormFile::Parse(r.Text).Encoding, TFormEncoding::Cp1252);
 }
 
 TEST(FormMerge, ABinaryFormsResultIsBinaryAndKeepsItsBytes)

@@ -385,16 +385,17 @@ std::string ReadBytes(const std::string& path)
 
 // Whether a value read from a binary stream is what Free Pascal's text of it says: the same,
 // but for 8-bit strings, whose bytes its text gives as one character each.
-bool SameAsFpc(const TFormValue& ours, const TFormValue& fpc);
+bool SameAsFpc(const TFormValue& ours, const TFormValue& fpc, TFormEncoding encoding);
 
-bool SamePropertiesAsFpc(const std::vector<TFormProperty>& ours, const std::vector<TFormProperty>& fpc)
+bool SamePropertiesAsFpc(const std::vector<TFormProperty>& ours, const std::vector<TFormProperty>& fpc, TFormEncoding encoding)
 {
-    return std::equal(ours.begin(), ours.end(), fpc.begin(), fpc.end(), [](const TFormProperty& a, const TFormProperty& b) {
-        return a.Name() == b.Name() && SameAsFpc(a.Value, b.Value);
+    return std::equal(ours.begin(), ours.end(), fpc.begin(), fpc.end(), [&](const TFormProperty& a, const TFormProperty& b) {
+        return a.Name() == b.Name() && SameAsFpc(a.Value, b.Value, encoding);
     });
 }
 
-bool SameAsFpc(const TFormValue& ours, const TFormValue& fpc)
+// Free Pascal gives the bytes of 8-bit strings one a character; ours are in the encoding of our file.
+bool SameAsFpc(const TFormValue& ours, const TFormValue& fpc, TFormEncoding encoding)
 {
     if (ours.Kind != fpc.Kind) return false;
     switch (ours.Kind) {
@@ -406,25 +407,26 @@ bool SameAsFpc(const TFormValue& ours, const TFormValue& fpc)
             if (c > 0xFF) return false;
             bytes += char(c);
         }
-        return ours.Str() == DecodeFormBytes(bytes, IsValidUtf8(bytes));
+        return ours.Str() == DecodeFormBytes(bytes, IsValidUtf8(bytes) ? TFormEncoding::Utf8 : encoding);
     }
     case TFormValueKind::vaList: {
         std::vector<TFormValue> a = ours.List(), b = fpc.List();
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameAsFpc);
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [&](const TFormValue& x, const TFormValue& y) { return SameAsFpc(x, y, encoding); });
     }
     case TFormValueKind::vaCollection:
         return std::equal(ours.Items().begin(), ours.Items().end(), fpc.Items().begin(), fpc.Items().end(),
-                          [](const TFormItem& a, const TFormItem& b) { return SamePropertiesAsFpc(a.Properties, b.Properties); });
+                          [&](const TFormItem& a, const TFormItem& b) { return SamePropertiesAsFpc(a.Properties, b.Properties, encoding); });
     default: return Decoded(ours) == Decoded(fpc);
     }
 }
 
-bool SameObjectsAsFpc(const TFormObject& ours, const TFormObject& fpc)
+bool SameObjectsAsFpc(const TFormObject& ours, const TFormObject& fpc, TFormEncoding encoding)
 {
     return ours.Kind == fpc.Kind && ours.Name() == fpc.Name() && ours.ClassName() == fpc.ClassName() &&
-           ours.Index == fpc.Index && SamePropertiesAsFpc(ours.Properties(), fpc.Properties()) &&
+           ours.Index == fpc.Index && SamePropertiesAsFpc(ours.Properties(), fpc.Properties(), encoding) &&
            std::equal(ours.Children.begin(), ours.Children.end(), fpc.Children.begin(), fpc.Children.end(),
-                      [](const auto& a, const auto& b) { return SameObjectsAsFpc(*a, *b); });
+                      [&](const auto& a, const auto& b) { return SameObjectsAsFpc(*a, *b, encoding); });
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -458,7 +460,7 @@ TEST(FormBinaryCorpus, FreePascalsBinaryFormsReadWriteBackAndConvertBothWays)
             EXPECT_EQ(binary.Format, TFormFormat::ffBinary);
             EXPECT_TRUE(binary.Text() == bytes);
             EXPECT_TRUE(SameFormObjects(binary.Root, text.Root));
-            EXPECT_TRUE(SameObjectsAsFpc(binary.Root, TFormFile::Parse(ReadBytes(fpcTexts[i])).Root));
+            EXPECT_TRUE(SameObjectsAsFpc(binary.Root, TFormFile::Parse(ReadBytes(fpcTexts[i])).Root, binary.Encoding));
             EXPECT_TRUE(SameFormObjects(TFormFile::Parse(binary.TextAs(TFormFormat::ffText)).Root, binary.Root));
         }
         ours.push_back(folder / (std::filesystem::path(files[i]).filename().string() + ".ours"));
@@ -476,6 +478,7 @@ TEST(FormBinaryCorpus, FreePascalsBinaryFormsReadWriteBackAndConvertBothWays)
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(ours[i]);
         ASSERT_FALSE(fpcOfOurs[i].empty()) << "Free Pascal refused our binary form";
-        EXPECT_TRUE(SameObjectsAsFpc(TFormFile::Parse(ReadBytes(ours[i])).Root, TFormFile::Parse(ReadBytes(fpcOfOurs[i])).Root));
+        const TFormFile our = TFormFile::Parse(ReadBytes(ours[i]));
+        EXPECT_TRUE(SameObjectsAsFpc(our.Root, TFormFile::Parse(ReadBytes(fpcOfOurs[i])).Root, our.Encoding));
     }
 }

@@ -207,7 +207,7 @@ TEST(FormFile, RefusesMalformedTextNamingTheLineAndWhatWasExpected)
         // What a person can't see is shown by its code.
         {"object Form1: TForm1\n  \xEF\xBB\xBFLeft 1\nend", u"Line 2: expected '=' after #$FEFFLeft"},
         {"object Form1: TForm1\n  A\xE2\x80\x8B\xC2\x85 1\nend", u"Line 2: expected '=' after A#$200B#$0085"},
-        {"object Form1: TForm1\n  \x80\xE9t\xE9 1\nend", u"Line 2: expected '=' after #$0080\u00E9t\u00E9"},
+        {"object Form1: TForm1\n  \x81\xE9t\xE9 1\nend", u"Line 2: expected '=' after #$0081\u00E9t\u00E9"},
         {"object Form1: TForm1\n  Caf\xC3\xA9\xF0\x9F\x98\x80 1\nend", u"Line 2: expected '=' after Caf\u00E9\U0001F600"},
     };
     for (const ErrorCase& c : cases) {
@@ -280,27 +280,61 @@ TEST(FormFile, ADetachedValueOutlivesItsFile)
     }
 }
 
+// A file that isn't UTF-8 is in the code page its fonts' character set names, and in
+// Windows-1252 when none names one; its bytes stay as they are.
 TEST(FormFile, KeepsTheBytesOfAnyEncodingAndDecodesWhatItCan)
 {
     struct EncodingCase {
         std::string prefix;
         std::string quoted;  // bytes inside the quotes
-        bool utf8;
+        std::string fonts;   // lines after the caption
+        TFormEncoding encoding;
         String decoded;
     };
     const EncodingCase cases[] = {
-        {"", "\xC4\xE3\xBA\xC3", false, u"\u00C4\u00E3\u00BA\u00C3"},   // code page 936: one byte each
-        {"", "caf\xC3\xA9", true, u"caf\u00E9"},                        // UTF-8
-        {"\xEF\xBB\xBF", "caf\xC3\xA9", true, u"caf\u00E9"},            // UTF-8 with a byte order mark
-        {"", "plain", true, u"plain"},
+        {"", "\xC4\xE3\xBA\xC3", "", TFormEncoding::Cp1252, u"\u00C4\u00E3\u00BA\u00C3"},  // code page 936, unnamed
+        {"", "\x93Hi\x94 \x81", "", TFormEncoding::Cp1252, u"\u201CHi\u201D \u0081"},  // a byte 1252 lacks stands for itself
+        {"", "\xC4\xE3\xBA\xC3", "  Font.Charset = GB2312_CHARSET\r\n", TFormEncoding::Cp936, u"\u4F60\u597D"},
+        {"", "\xC4\xE3\xBA", "  Font.Charset = GB2312_CHARSET\r\n", TFormEncoding::Cp936, u"\u4F60\u00BA"},  // a lead byte alone
+        {"", "\x82\xA0", "  Font.Charset = 128\r\n", TFormEncoding::Cp932, u"\u3042"},
+        {"", "\xCF\xF0\xE8", "  Font.Charset = DEFAULT_CHARSET\r\n  object B: TB\r\n    TitleFont.Charset = RUSSIAN_CHARSET\r\n  end\r\n",
+         TFormEncoding::Cp1251, u"\u041F\u0440\u0438"},
+        {"", "\xE0 Charset = GB2312_CHARSET", "  Hint = 'x'#13'Charset = THAI_CHARSET'\r\n", TFormEncoding::Cp1252,
+         u"\u00E0 Charset = GB2312_CHARSET"},  // only a property names a character set
+        {"", "caf\xC3\xA9", "  Font.Charset = GB2312_CHARSET\r\n", TFormEncoding::Utf8, u"caf\u00E9"},  // UTF-8
+        {"\xEF\xBB\xBF", "caf\xC3\xA9", "", TFormEncoding::Utf8, u"caf\u00E9"},  // UTF-8 with a byte order mark
+        {"", "plain", "", TFormEncoding::Utf8, u"plain"},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.quoted);
-        std::string text = c.prefix + "object Form1: TForm1\r\n  Caption = '" + c.quoted + "'\r\nend\r\n";
+        std::string text = c.prefix + "object Form1: TForm1\r\n  Caption = '" + c.quoted + "'\r\n" + c.fonts + "end\r\n";
         TFormFile file = TFormFile::Parse(text);
-        EXPECT_EQ(file.Utf8, c.utf8);
+        EXPECT_EQ(file.Encoding, c.encoding);
         EXPECT_EQ(ValueOf(file).Str(), c.decoded);
         EXPECT_EQ(file.Text(), text);
+        TFormFile binary = TFormFile::Parse(file.TextAs(TFormFormat::ffBinary));
+        EXPECT_EQ(ValueOf(binary).Str(), c.decoded);
+    }
+}
+
+// What is set in a file of a code page reads back as set, in both formats: what the code
+// page can't hold is written as character codes, or as a wide string in a binary stream.
+TEST(FormFile, ValuesSetInACodePageFileReadBackAsSet)
+{
+    const std::string text = "object Form1: TForm1\r\n  Caption = '\xC4\xE3'\r\n  Font.Charset = GB2312_CHARSET\r\n"
+                             "  Font.Name = '\xCB\xCE\xCC\xE5'\r\nend\r\n";
+    for (TFormFormat format : {TFormFormat::ffText, TFormFormat::ffBinary}) {
+        for (const String& value : {String(u"\u5B8B\u4F53 \u20AC"), String(u"\u5B8B\uD55C\u00E9\U0001F600"), String(u"\u00C4")}) {
+            SCOPED_TRACE(StringToUtf8(value));
+            TFormFile file = TFormFile::Parse(TFormFile::Parse(text).TextAs(format));
+            ASSERT_EQ(file.Encoding, TFormEncoding::Cp936);
+            EXPECT_EQ(file.Root.Properties()[2].Value.Str(), u"\u5B8B\u4F53");  // the font's name
+            file.Root.Properties()[0].SetValue(TFormValue::FromString(value));
+            TFormFile again = TFormFile::Parse(file.Text());
+            EXPECT_EQ(again.Encoding, TFormEncoding::Cp936);
+            EXPECT_EQ(ValueOf(again).Str(), value);
+            EXPECT_EQ(again.Root.Properties()[2].Value.Str(), u"\u5B8B\u4F53");
+        }
     }
 }
 

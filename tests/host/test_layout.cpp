@@ -181,3 +181,29 @@ TEST(DocumentLayout, AnUnknownContainerThatPlacesItsChildrenItsOwnWayKeepsThem)
     EXPECT_EQ(Control(*document, u"B")->BoundsRect(), Rect(150, 0, 300, 200));
     EXPECT_EQ(Control(*document, u"C")->BoundsRect(), Rect(0, 0, 500, 50));
 }
+
+// A form whose file gives no font is drawn in its platform's default one, and what the file
+// gives of a font replaces only that part of it; nothing of it is written.
+TEST(DocumentLayout, AFormWithoutAFontHasItsPlatformsDefaultFont)
+{
+    const struct {
+        const char* File;
+        std::string Font;
+        String Name;
+        int Size;
+    } cases[] = {
+        {"dialog.lfm", "", u"Segoe UI", 9},
+        {"dialog.lfm", "  Font.Height = -16\n", u"Segoe UI", 12},
+        {"dialog.lfm", "  Font.Name = 'Arial'\n", u"Arial", 9},
+        {"dialog.dfm", "", u"Tahoma", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + c.Font);
+        const std::string text = "object F: TForm\n" + c.Font + "  object L: TLabel\n    Caption = 'Name:'\n  end\nend\n";
+        auto document = Open(text, c.File);
+        const TFont& font = *Control(*document, u"L")->Font();
+        EXPECT_EQ(font.Name(), c.Name);
+        EXPECT_EQ(font.Size(), c.Size);
+        EXPECT_EQ(document->Text(), text);
+    }
+}

@@ -347,6 +347,15 @@ TEST_F(OpenFormTest, EachChangeSaysWhatItTouched)
     Form().OnChanged = nullptr;
 }
 
+// The width and height of "Label1" in a label's font.
+std::pair<std::string, std::string> LabelSize()
+{
+    TLabel label;
+    TCanvas canvas;
+    canvas.Font()->Assign(label.Font());
+    return {std::to_string(canvas.TextWidth(u"Label1")), std::to_string(canvas.TextHeight(u"Ag"))};
+}
+
 // A component from the palette has the platform's name and text, and its file gives what
 // was set on it and its place, not what its class gives every new one.
 TEST_F(OpenFormTest, ANewComponentIsNamedAsThePlatformNamesItAndWritesWhatWasSetOnIt)
@@ -357,8 +366,9 @@ TEST_F(OpenFormTest, ANewComponentIsNamedAsThePlatformNamesItAndWritesWhatWasSet
     } cases[] = {
         {u"TButton", "  object Button1: TButton\r\n    Left = 200\r\n    Top = 120\r\n    Width = 75\r\n    Height = 25\r\n"
                      "    TabOrder = 6\r\n    Caption = 'Button1'\r\n  end\r\n"},
-        {u"TLabel", "  object Label1: TLabel\r\n    Left = 200\r\n    Top = 120\r\n    Width = 65\r\n    Height = 17\r\n"
-                    "    Caption = 'Label1'\r\n  end\r\n"},
+        // A label sizes itself to its text.
+        {u"TLabel", "  object Label1: TLabel\r\n    Left = 200\r\n    Top = 120\r\n    Width = " + LabelSize().first +
+                        "\r\n    Height = " + LabelSize().second + "\r\n    Caption = 'Label1'\r\n  end\r\n"},
         {u"TMemo", "    Lines.Strings = (\r\n      'Memo1')\r\n"},
         {u"TSpeedButton", "    Height = 22\r\n  end\r\n"},  // no text: it is made for a glyph
     };

@@ -291,6 +291,7 @@ TEST(ControlDrawing, ALabelAlignsWrapsAndLaysOutItsCaption)
     for (const TCase& c : cases) {
         TForm form;
         auto* label = Make<TLabel>(form, c.Width, 40, [&](TLabel& l) {
+            l.SetAutoSize(false);  // the caption inside bounds of its own
             l.SetCaption(u"Wrap");
             l.Font()->SetColor(clBlack);
             l.SetColor(clWhite);

@@ -553,6 +553,49 @@ TEST(Text, ChineseCaptionsDrawTheirCharacters)
     }
 }
 
+// Text drawn whole against the same characters drawn one at a time from left to right in
+// the order given, each where the previous one ended: Latin has no kerning or ligatures
+// (as the platform draws it), right-to-left runs are drawn reversed with their brackets
+// mirrored, so the first letter of a Hebrew caption is its rightmost; Arabic letters join,
+// so the word is not its isolated letters side by side.
+TEST(Text, ComplexScriptsAreShapedAndRightToLeftRunsReversed)
+{
+    auto draw = [](const std::vector<String>& pieces) {
+        TBitmap bitmap(160, 24);
+        int x = 2;
+        for (const String& piece : pieces) {
+            bitmap.Canvas()->TextOut(x, 2, piece);
+            x += bitmap.Canvas()->TextWidth(piece);
+        }
+        return bitmap.Pixels();
+    };
+    auto characters = [](const String& text) {
+        std::vector<String> pieces;
+        for (char16_t c : text) pieces.emplace_back(1, c);
+        return pieces;
+    };
+    const struct {
+        String Text, Visual;
+        bool Same;
+    } cases[] = {
+        {u"AVAWfi To", u"AVAWfi To", true},
+        {u"שלום", u"םולש", true},
+        {u"ab שלום cd", u"ab םולש cd", true},
+        {u"ab שלום 12", u"ab 12 םולש", true},  // numbers after right-to-left text join its run
+        {u"א(ב)ג", u"ג(ב)א", true},
+        {u"שלום", u"שלום", false},
+        {u"سلام", u"مالس", false},  // joined forms, not the isolated letters
+        {u"بيت", u"تيب", false},
+    };
+    for (const auto& c : cases) {
+        auto whole = draw({c.Text});
+        EXPECT_EQ(whole == draw(characters(c.Visual)), c.Same) << StringToUtf8(c.Text);
+        EXPECT_NE(whole, draw({})) << StringToUtf8(c.Text);
+    }
+    TFont font;
+    EXPECT_LT(FontTextWidth(font, u"ببب"), 3 * FontTextWidth(font, u"ب"));  // medial forms are narrower
+}
+
 // A form may give any size; text is drawn no larger than an em of 1,024 pixels, so that a
 // huge size costs no more than that.
 TEST(Text, HugeSizesAreDrawnAtTheLargestSize)

@@ -262,3 +262,33 @@ TEST(VclLayout, AlignedControlsAddTheirMarginsInsideThePaddingWithinTheirConstra
     EXPECT_EQ(BoundsOf(*form, u"Top2"), (TBounds{10, 5, 390, 20}));
     EXPECT_EQ(BoundsOf(*form, u"Top1"), (TBounds{13, 28, 384, 20}));
 }
+
+// A control of AutoSize takes the size of what it shows when that changes; the size a file
+// gives it is its designer's and stays.
+TEST(AutoSize, ControlsTakeTheSizeOfWhatTheyShowWhenItChanges)
+{
+    for (const TLayoutRules* rules : {&VclLayout(), &LclLayout()}) {
+        auto form = Read(*rules, "object F: TForm\n  Width = 400\n  Height = 300\n"
+                                 "  object Name: TLabel\n    Left = 200\n    Top = 10\n    Width = 90\n    Height = 30\n"
+                                 "    Caption = 'Name'\n  end\n"
+                                 "  object Right: TLabel\n    Left = 200\n    Top = 50\n    Width = 90\n    Height = 30\n"
+                                 "    Alignment = taRightJustify\n    Anchors = [akTop, akRight]\n  end\n"
+                                 "  object Fixed: TLabel\n    Left = 200\n    Top = 90\n    Width = 90\n    Height = 30\n"
+                                 "    AutoSize = False\n  end\n"
+                                 "  object Box: TPanel\n    Left = 10\n    Top = 10\n    Width = 150\n    Height = 150\n"
+                                 "    BevelOuter = bvNone\n    AutoSize = True\n"
+                                 "    object Inside: TPanel\n      Left = 5\n      Top = 5\n      Width = 40\n      Height = 30\n"
+                                 "    end\n  end\nend\n");
+        EXPECT_EQ(Child(*form, u"Name")->BoundsRect(), Rect(200, 10, 290, 40)) << "as the file says";
+        TCanvas measure;
+        measure.Font()->Assign(Child(*form, u"Name")->Font());
+        const int line = measure.TextHeight(u"Ag"), width = measure.TextWidth(u"Surname");
+        for (const char16_t* name : {u"Name", u"Right", u"Fixed"}) Child(*form, name)->SetCaption(u"Surname");
+        EXPECT_EQ(Child(*form, u"Name")->BoundsRect(), Rect(200, 10, 200 + width, 10 + line));
+        // Right-justified (the VCL) or anchored to the right alone (the LCL), it keeps its right side.
+        EXPECT_EQ(Child(*form, u"Right")->BoundsRect(), Rect(290 - width, 50, 290, 50 + line));
+        EXPECT_EQ(Child(*form, u"Fixed")->BoundsRect(), Rect(200, 90, 290, 120));
+        Child(*form, u"Inside")->SetBounds(20, 10, 40, 30);
+        EXPECT_EQ(Child(*form, u"Box")->BoundsRect(), Rect(10, 10, 70, 50)) << "what its child fills";
+    }
+}

@@ -17,6 +17,7 @@ object BaseForm: TBaseForm
     Top = 48
     Width = 40
     Height = 13
+    AutoSize = False
     Caption = 'Name'
   end
 end
