@@ -235,6 +235,11 @@ void TFormDocument::Load(std::string text)
     if (FAncestors)
         for (const TReadComponent& r : read)
             if (!r.Inherited) own.insert(r.Component);
+    // What an ancestor brings keeps its name and stays: the form's file only adjusts it.
+    for (const TReadComponent& r : read)
+        if (r.Component != FRoot &&
+            (r.Inherited ? !own.count(r.Component) : r.Node->Kind == TFormObjectKind::okInherited))
+            r.Component->SetAncestor(true);
     FState->Mapped.reserve(FAncestors ? own.size() : read.size());  // kept as long as the document: no room to spare
     for (const TReadComponent& r : read) {
         TFormObject* node = r.Node;

@@ -415,6 +415,9 @@ void TOpenForm::Delete(const String& name, const std::vector<TComponent*>& compo
             std::none_of(components.begin(), components.end(), [&](TComponent* other) { return Inside(c, other); }))
             gone.push_back(c);
     if (gone.empty()) return;
+    for (TComponent* c : gone)
+        if (c->ComponentState() & csAncestor)
+            throw EComponentError(u"Cannot delete " + c->Name() + u": it was introduced in an ancestor form");
     const size_t tops = gone.size();
     std::vector<TComponent*> held;
     for (int i = 0; i < root->ComponentCount(); ++i) {

@@ -277,6 +277,8 @@ TComponent::~TComponent()
 void TComponent::SetName(const String& value)
 {
     if (value == FName) return;
+    if ((FState & (csAncestor | csLoading)) == csAncestor)
+        throw EComponentError(u"Cannot rename " + FName + u": it was introduced in an ancestor form");
     if (!value.empty() && !IsValidIdent(value))
         throw EComponentError(u"Component name \"" + value + u"\" is not a valid identifier");
     if (FOwner && !value.empty()) {
@@ -380,6 +382,12 @@ void TComponent::SetDesigning(bool value)
     else FState &= ~uint32_t(csDesigning);
     if (FOwned)
         for (TComponent* c : FOwned->List) c->SetDesigning(value);
+}
+
+void TComponent::SetAncestor(bool value)
+{
+    if (value) FState |= csAncestor;
+    else FState &= ~uint32_t(csAncestor);
 }
 
 void TComponent::SetSubComponent(bool value)

@@ -57,8 +57,16 @@ TPropInfo RareProperty(String name, PTypeInfo type, TValue fallback);
 
 enum class TOperation { opInsert, opRemove };
 
+// csAncestor: introduced in an ancestor form (an inherited one, or inside a frame), which
+// its own file only adjusts; a designer neither renames nor deletes it.
 enum TComponentStateFlag : uint32_t {
-    csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16, csSubComponent = 32
+    csLoading = 1,
+    csReading = 2,
+    csWriting = 4,
+    csDestroying = 8,
+    csDesigning = 16,
+    csSubComponent = 32,
+    csAncestor = 64
 };
 
 // A component owns the components it was created with; destroying it destroys them.
@@ -70,8 +78,8 @@ public:
     ~TComponent() override;
 
     const String& Name() const { return FName; }
-    // Raises EComponentError for a text that is not an identifier or a name that the owner
-    // already has.
+    // Raises EComponentError for a text that is not an identifier, a name that the owner
+    // already has, or a new name for a component of an ancestor form once it is read.
     virtual void SetName(const String& value);
     int32_t Tag() const { return FTag; }
     void SetTag(int32_t value) { FTag = value; }
@@ -86,6 +94,7 @@ public:
     void SetDesigning(bool value);
     void SetLoadingState(bool loading);
     bool IsDesigning() const { return (FState & csDesigning) != 0; }
+    void SetAncestor(bool value);
     // A part of its owner (a standard action's dialog): published as the owner's property,
     // and stored with the owner's properties.
     void SetSubComponent(bool value);

@@ -100,6 +100,24 @@ TEST_F(InheritedForms, AnInheritedFormShowsItsAncestorsComponentsAndWritesOnlyWh
     EXPECT_EQ(ReadFile(base), baseText);
 }
 
+// Renamed, a component of an ancestor would no longer be found in it when the form is read
+// again: refused, and the file left as it was, for an inherited form's component and a frame's.
+TEST_F(InheritedForms, AComponentOfAnAncestorKeepsItsName)
+{
+    for (const auto& [form, path] : {std::pair{dir / "inheritance" / "app" / "MainForm.dfm", "Button1.Name"},
+                                     std::pair{dir / "frames" / "Host.dfm", "Work.StreetEdit.Name"}}) {
+        const std::string text = ReadFile(form);
+        Result r = Run({"set", form.string(), path, "Renamed"});
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_NE(r.err.find("it was introduced in an ancestor form"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(form), text) << path;
+    }
+    // The form itself and a frame placed on it are the form's own.
+    const fs::path host = dir / "frames" / "Host.dfm";
+    ASSERT_EQ(Run({"set", host.string(), "Work.Name", "Office"}).status, 0);
+    EXPECT_EQ(Get(host, "Office.StreetLabel.Caption"), "Street\n");
+}
+
 TEST_F(InheritedForms, AFramesComponentsAreReachedThroughTheFrameAndAChangeGoesIntoTheForm)
 {
     const fs::path host = dir / "frames" / "Host.dfm";

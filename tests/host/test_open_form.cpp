@@ -292,6 +292,33 @@ TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
     EXPECT_EQ(Component(u"OK"), nullptr);
 }
 
+// A component that an ancestor brings (here a frame's, whose file isn't found) would come back
+// from the ancestor when the form is read again: deleting it is refused, the frame may go.
+TEST_F(OpenFormTest, AComponentOfAnAncestorCannotBeDeleted)
+{
+    const fs::path file = Folder / "framed.dfm";
+    std::ofstream(file, std::ios::binary) << "object Form1: TForm\r\n"
+                                             "  inline Frame1: TMissingFrame\r\n"
+                                             "    Left = 8\r\n"
+                                             "    Top = 8\r\n"
+                                             "    inherited Label1: TLabel\r\n"
+                                             "      Caption = 'Own'\r\n"
+                                             "    end\r\n"
+                                             "  end\r\n"
+                                             "end\r\n";
+    Session.OpenForm(file.string());
+    TComponent* frame = Component(u"Frame1");
+    ASSERT_NE(frame, nullptr);
+    TComponent* label = frame->FindComponent(u"Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_THROW(Form().Delete(u"Delete Label1", {label}), EComponentError);
+    EXPECT_EQ(frame->FindComponent(u"Label1"), label);
+    EXPECT_FALSE(Form().CanUndo());
+    EXPECT_THROW(label->SetName(u"Renamed"), EComponentError);
+    Form().Delete(u"Delete Frame1", {frame});
+    EXPECT_EQ(Component(u"Frame1"), nullptr);
+}
+
 TEST_F(OpenFormTest, TypingIntoOneValueAgainJoinsTheStepBeforeItUntilASave)
 {
     TComponent* ok = Component(u"OK");
