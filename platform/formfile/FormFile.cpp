@@ -873,7 +873,10 @@ int IndentOf(const TFormLayoutText& leading, int fallback)
 // read from a binary stream) in the canonical layout.
 class TFormWriter {
 public:
-    TFormWriter(std::string_view lineBreak, TFormEncoding encoding) : FLineBreak(lineBreak), FEncoding(encoding) {}
+    TFormWriter(std::string_view lineBreak, TFormEncoding encoding, bool readable = false)
+        : FLineBreak(lineBreak), FEncoding(encoding), FReadable(readable)
+    {
+    }
 
     void Properties(std::string& out, const std::vector<TFormProperty>& props, int indent)
     {
@@ -1075,7 +1078,8 @@ private:
     }
 
     // Printable ASCII in quotes, everything else (quotes too) as #code; long texts start on
-    // the next line and go on in pieces of 64 characters joined with " +".
+    // the next line and go on in pieces of 64 characters joined with " +". Readable: other
+    // printable characters too in quotes, as themselves (a pair of surrogates as one).
     void Str(std::string& out, const String& s, int indent)
     {
         if (s.empty()) {
@@ -1085,16 +1089,23 @@ private:
         if (s.size() > LineLength) NewLine(out, indent + 2);
         int lineIndent = indent + 2;
         size_t i = 0, lineStart = 0;
-        auto plain = [&](char16_t c) { return c >= u' ' && c != u'\'' && c <= 127; };
+        auto plain = [&](size_t at) {
+            char16_t c = s[at];
+            if (c >= u' ' && c != u'\'' && c <= 127) return true;
+            if (!FReadable || c < 0xA0) return false;
+            if (c >= 0xD800 && c <= 0xDBFF) return at + 1 < s.size() && s[at + 1] >= 0xDC00 && s[at + 1] <= 0xDFFF;
+            if (c >= 0xDC00 && c <= 0xDFFF) return at > 0 && s[at - 1] >= 0xD800 && s[at - 1] <= 0xDBFF;
+            return true;
+        };
         while (i < s.size()) {
             bool lineBreak = false;
-            if (plain(s[i])) {
+            if (plain(i)) {
                 size_t j = i;
                 do ++i;
-                while (i < s.size() && plain(s[i]) && i - lineStart < LineLength);
+                while (i < s.size() && plain(i) && (i - lineStart < LineLength || (s[i] >= 0xDC00 && s[i] <= 0xDFFF)));
                 if (i - lineStart >= LineLength) lineBreak = true;
                 out += '\'';
-                for (size_t k = j; k < i; ++k) out += char(s[k]);
+                out += StringToUtf8(StringView(s).substr(j, i - j));
                 out += '\'';
             } else {
                 out += '#';
@@ -1112,6 +1123,7 @@ private:
 
     std::string_view FLineBreak;
     TFormEncoding FEncoding;
+    bool FReadable;
 };
 
 // ---- Nodes ----------------------------------------------------------------------------
@@ -1492,6 +1504,13 @@ std::string FormValueText(const TFormValue& value, int indent, std::string_view 
 {
     std::string out;
     TFormWriter(lineBreak, TFormEncoding::Utf8).Value(out, value, indent);
+    return out;
+}
+
+std::string FormValueDisplayText(const TFormValue& value)
+{
+    std::string out;
+    TFormWriter("\n", TFormEncoding::Utf8, true).Value(out, value, 0);
     return out;
 }
 

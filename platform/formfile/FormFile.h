@@ -353,5 +353,9 @@ bool SameFormValues(const TFormValue& a, const TFormValue& b);
 // lines, indented by two more. Names are written in UTF-8 here; TFormFile::Text writes
 // them in the file's encoding.
 std::string FormValueText(const TFormValue& value, int indent, std::string_view lineBreak);
+// The value as form-file text for a person to read (UTF-8): as FormValueText gives it, but
+// with the printable characters of its strings as themselves ('配置'), where a file has
+// #codes (#37197#32622); it reads back as the same value.
+std::string FormValueDisplayText(const TFormValue& value);
 // An object with everything in it in the canonical layout, starting with its keyword.
 std::string FormObjectText(const TFormObject& object, int indent, std::string_view lineBreak);

@@ -157,7 +157,7 @@ TKeptProperties::~TKeptProperties() = default;
 
 String TKeptProperties::Text(size_t index) const
 {
-    return Utf8ToString(OneLine(FormValueText(FProperties.at(index).Value, 0, "\n")));
+    return Utf8ToString(OneLine(FormValueDisplayText(FProperties.at(index).Value)));
 }
 
 void TKeptProperties::SetText(size_t index, StringView text)

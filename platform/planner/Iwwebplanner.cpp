@@ -1,5 +1,6 @@
 #include "planner/Iwwebplanner.h"
 
+#include "db/DBCtrls.h"
 #include "db/SQLiteDataSet.h"
 #include "planner/Iwdbwebplanner.h"
 
@@ -194,7 +195,8 @@ QEV_DEFINE_CLASS(TKAVWebPlanner, TKAVCustomWebPlanner)
 void RegisterPlannerClasses()
 {
     RegisterIWColorConsts();
-    for (TClass cls : {TKAVWebPlanner::StaticClass(), TKAVDBItemSource::StaticClass(), TDataSource::StaticClass(),
-                       TSQLiteDataSet::StaticClass()})
+    RegisterDataClasses();
+    RegisterDataControls();
+    for (TClass cls : {TKAVWebPlanner::StaticClass(), TKAVDBItemSource::StaticClass(), TSQLiteDataSet::StaticClass()})
         RegisterClass(cls);
 }

@@ -140,6 +140,27 @@ TEST(FormFile, CanonicalTextOfEveryValueReadsBackToTheSameValue)
     }
 }
 
+// A string's display text shows its printable characters as themselves; what isn't one
+// (a control character, a quote, half a surrogate pair) keeps its code. Read as a form file's
+// value, the display text is the value it shows.
+TEST(FormFile, DisplayTextShowsCharactersAndReadsBackToTheValue)
+{
+    struct TCase {
+        const char* File;
+        const char* Shown;
+    };
+    for (const TCase& c : {TCase{"#37197#32622", "'\xE9\x85\x8D\xE7\xBD\xAE'"}, TCase{"'a'#13#10'b'", "'a'#13#10'b'"},
+                           TCase{"'It'#39's'", "'It'#39's'"}, TCase{"#55357#56832'!'", "'\xF0\x9F\x98\x80!'"},
+                           TCase{"#55357'x'", "#55357'x'"}, TCase{"#160#128", "'\xC2\xA0'#128"}, TCase{"42", "42"}}) {
+        SCOPED_TRACE(c.File);
+        TFormFile file = TFormFile::Parse(FormWith(std::string("A = ") + c.File));
+        std::string shown = FormValueDisplayText(ValueOf(file));
+        EXPECT_EQ(shown, c.Shown);
+        TFormFile again = TFormFile::Parse(FormWith("A = " + shown));
+        EXPECT_EQ(Decoded(ValueOf(again)), Decoded(ValueOf(file)));
+    }
+}
+
 TEST(FormFile, ReadsObjectHeadsNestingAndChildOrder)
 {
     const std::string text =

@@ -1,4 +1,5 @@
 #include "FormDocument.h"
+#include "db/DBCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdActns.h"
@@ -120,4 +121,60 @@ TEST_F(StandardClasses, AStandardActionsDialogIsWrittenWithTheAction)
     Find<TFileOpen>(u"FileOpen1")->Dialog()->SetTitle(u"Pick");
     EXPECT_EQ(Doc->Text(), Replaced(FormText, "      Dialog.Filter = 'Text|*.txt'\r\n",
                                     "      Dialog.Filter = 'Text|*.txt'\r\n      Dialog.Title = 'Pick'\r\n"));
+}
+
+// What an object of another library keeps as text shows its strings decoded; its bytes stay
+// as they are until the value is edited.
+TEST(KeptValues, ShowTheirStringsDecodedAndKeepTheirBytesUntilEdited)
+{
+    RegisterVclClasses();
+    const std::string text = "object Form1: TForm\r\n  object Thing1: TThirdPartyThing\r\n    Title = #37197#32622 + 'x'\r\n"
+                             "  end\r\nend\r\n";
+    auto doc = TFormDocument::FromText(text, "form.dfm");
+    TComponent* thing = doc->Root()->FindComponent(u"Thing1");
+    const TPropInfo* title = GetPropInfo(thing->ClassType(), u"Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(GetStrProp(thing, title), u"'配置x'");
+    EXPECT_EQ(doc->Text(), text);
+    SetStrProp(thing, title, u"'配置y'");
+    EXPECT_EQ(doc->Text(), Replaced(text, "#37197#32622 + 'x'", "#37197#32622'y'"));
+}
+
+// A data module's data set, its fields, a data source and the controls that show them.
+TEST(DataClasses, FieldsLieInTheirDataSetAndControlsNameTheirSource)
+{
+    RegisterVclClasses();
+    RegisterDataClasses();
+    RegisterDataControls();
+    const std::string text =
+        "object Form1: TForm\r\n"
+        "  object Customers: TClientDataSet\r\n    Left = 16\r\n    Top = 8\r\n"
+        "    object CustomersName: TStringField\r\n      DisplayLabel = 'Customer'\r\n      FieldName = 'Name'\r\n"
+        "      Size = 40\r\n    end\r\n"
+        "    object CustomersId: TIntegerField\r\n      FieldName = 'Id'\r\n      Required = True\r\n    end\r\n"
+        "  end\r\n"
+        "  object CustomersSource: TDataSource\r\n    DataSet = Customers\r\n  end\r\n"
+        "  object Grid: TDBGrid\r\n    DataSource = CustomersSource\r\n    Columns = <\r\n      item\r\n"
+        "        FieldName = 'Name'\r\n        Title.Caption = 'Who'\r\n        Width = 120\r\n      end>\r\n  end\r\n"
+        "  object NameEdit: TDBEdit\r\n    DataField = 'Name'\r\n    DataSource = CustomersSource\r\n  end\r\n"
+        "end\r\n";
+    auto doc = TFormDocument::FromText(text, "form.dfm");
+    EXPECT_TRUE(doc->Problems().empty()) << StringToUtf8(doc->Problems().front());
+    auto* customers = As<TClientDataSet>(doc->Root()->FindComponent(u"Customers"));
+    ASSERT_NE(customers, nullptr);
+    TStringList names;
+    customers->GetFieldNames(&names);
+    EXPECT_EQ(names.Text(), u"Name\r\nId\r\n");
+    auto* grid = As<TDBGrid>(doc->Root()->FindComponent(u"Grid"));
+    ASSERT_EQ(grid->Columns().Count(), 1);
+    EXPECT_EQ(As<TColumn>(grid->Columns().Items(0))->FieldName(), u"Name");
+    EXPECT_EQ(doc->Text(), text);
+
+    // A field that goes leaves its data set; a data set that goes leaves its source.
+    delete doc->Root()->FindComponent(u"CustomersId");
+    customers->GetFieldNames(&names);
+    EXPECT_EQ(names.Text(), u"Name\r\n");
+    auto* source = As<TDataSource>(doc->Root()->FindComponent(u"CustomersSource"));
+    delete customers;
+    EXPECT_EQ(source->DataSet(), nullptr);
 }
