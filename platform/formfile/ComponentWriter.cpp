@@ -431,8 +431,12 @@ struct TReflect {
                     changed |= c;
                     continue;
                 }
-                if (!e.Kept && !e.IsCollection && ReadsAsNow(e, prop.Value)) continue;
-                if (!Changed(object, e, mode, found.Hashes)) continue;
+                // A kept value that no one set since it was read may still differ from what a
+                // save wrote (an undo put it back): then the file takes it again.
+                if (e.Kept ? !e.Edited && SameFormValues(e.Value, prop.Value)
+                           : !e.IsCollection && ReadsAsNow(e, prop.Value))
+                    continue;
+                if (!e.Kept && !Changed(object, e, mode, found.Hashes)) continue;
                 if (!apply) return true;
                 changed = true;
                 if (e.Stored || ClassMakesAnother(object, e)) {

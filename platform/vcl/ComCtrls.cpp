@@ -753,6 +753,7 @@ QEV_DEFINE_CLASS(TCoolBar, TWinControl,
 TCoolBar::TCoolBar(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 150, 75);
+    SetAlign(DefaultAlign());
     SetPlacesOwnChildren(true);  // its own way, not by the children's Align
 }
 

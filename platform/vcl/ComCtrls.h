@@ -332,6 +332,8 @@ class TCoolBar : public TWinControl {
     QEV_DECLARE_CLASS(TCoolBar)
 public:
     explicit TCoolBar(TComponent* AOwner = nullptr);
+    // It lies along the top of its parent unless told otherwise, as tool bars do.
+    TAlign DefaultAlign() const override { return TAlign::alTop; }
 
 private:
     TCollection FBands{TListedItem::StaticClass(), this};

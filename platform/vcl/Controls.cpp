@@ -1106,7 +1106,7 @@ void TWinControl::SetDesignClientWidth(int Value)
     }
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.X = Value;
-    layout.DesignClientGiven |= 1;
+    layout.DesignClientGiven |= 1 | 32;
     FileClientSize(true, Value);
 }
 
@@ -1119,7 +1119,7 @@ void TWinControl::SetDesignClientHeight(int Value)
     }
     TLayoutProps& layout = OwnLayout();
     layout.DesignClientSize.Y = Value;
-    layout.DesignClientGiven |= 2;
+    layout.DesignClientGiven |= 2 | 64;
     FileClientSize(false, Value);
 }
 

@@ -371,7 +371,9 @@ private:
         std::unique_ptr<TPadding> Padding;
         std::unique_ptr<TControlChildSizing> ChildSizing;
         TPoint DesignClientSize;
-        uint8_t DesignClientGiven = 0;  // 1: the width, 2: the height; 4, 8: FileFrame's; 16: DesignSize
+        // 1: the width, 2: the height; 4, 8: FileFrame's; 16: DesignSize; 32, 64: ClientWidth's
+        // and ClientHeight's, which a DesignSize gives no container
+        uint8_t DesignClientGiven = 0;
         // What the file's own designer drew round the client area: the difference between
         // the outer and the client size the file gives (of a page control: its pages').
         TPoint FileFrame;
@@ -530,8 +532,8 @@ public:
     // The client size now; written where the file gave it.
     int ClientAreaWidth() const { return ClientArea().Width(); }
     int ClientAreaHeight() const { return ClientArea().Height(); }
-    bool DesignClientWidthGiven() const { return DesignClientGiven() & 1; }
-    bool DesignClientHeightGiven() const { return DesignClientGiven() & 2; }
+    bool DesignClientWidthGiven() const { return DesignClientGiven() & 32; }
+    bool DesignClientHeightGiven() const { return DesignClientGiven() & 64; }
     // The frame round the client area that the file's designer drew, when the file gave
     // both sizes of each side (or of a page control's pages).
     bool HasFileFrame() const { return (DesignClientGiven() & 12) == 12; }

@@ -219,12 +219,15 @@ public:
     void Run()
     {
         const std::vector<TControl*>& children = FParent.FChildren->Controls;
+        FTable = FRules.HasAnchorSides() && FParent.ChildSizingPart() &&
+                 FParent.ChildSizing().Layout != TControlChildrenLayout::cclNone;
         bool aligned = false, free = false;
         for (const TControl* c : children) {
             if (c->IsAligned()) aligned = true;
             else if (Anchored(*c)) free = true;
         }
         if (aligned) PlaceAligned(children);
+        if (FTable) PlaceTable(children);
         if (free) PlaceFree(children);
     }
 
@@ -238,8 +241,11 @@ private:
             if (side && Reference(side->Target())) return true;
         return false;
     }
-    // Whether the anchors or anchor sides of a child that isn't aligned place it.
-    bool Anchored(const TControl& c) const { return c.KeepsBase() || HasSide(c); }
+    // Whether the anchors or anchor sides of a child that isn't aligned place it (in a
+    // child layout only its anchor sides do).
+    bool Anchored(const TControl& c) const { return HasSide(c) || (!FTable && c.KeepsBase()); }
+    // A child that the parent's child layout places: neither aligned nor following a sibling.
+    bool InTable(const TControl& c) const { return !c.IsAligned() && Shown(c) && !HasSide(c); }
     // Another control that a child may be anchored to: the parent or a sibling.
     bool Reference(const TControl* other) const { return other && (other == &FParent || other->FParent == &FParent); }
 
@@ -361,6 +367,79 @@ private:
         const TControl::TLayoutProps& base = Base(c);
         return horizontal ? FClientWidth - (base.BaseParentSize.X - base.Base.Right)
                           : FClientHeight - (base.BaseParentSize.Y - base.Base.Bottom);
+    }
+
+    // ---- Child layouts (the LCL) ----
+
+    // The share of Extra that the I-th of N parts takes: as much as each, rounded up, and
+    // the last what is left.
+    static int Share(int extra, int i, int n)
+    {
+        const int each = extra >= 0 ? (extra + n - 1) / n : -((-extra + n - 1) / n);
+        if (i < n - 1) return each;
+        return extra - each * (n - 1);
+    }
+
+    // The children in ControlsPerLine columns a line (one when 0), lines from left to right
+    // or top to bottom, which grow and shrink with the parent from where its file put them:
+    // each column (row) by the same (crsHomogenousChildResize, crsSameSize), in proportion
+    // to its size (crsScaleChilds), only the spaces between them (crsHomogenousSpaceResize),
+    // or not at all (crsAnchorAligning).
+    void PlaceTable(const std::vector<TControl*>& children)
+    {
+        const TChildSizing sizing = FParent.ChildSizing();
+        const int perLine = std::max(1, sizing.ControlsPerLine);
+        const bool rows = sizing.Layout == TControlChildrenLayout::cclLeftToRightThenTopToBottom;
+        struct TCell {
+            TControl* Control;
+            int Column, Row;
+        };
+        std::vector<TCell> cells;
+        int columns = 0, lines = 0;
+        for (TControl* c : children) {
+            if (!InTable(*c)) continue;
+            const int i = int(cells.size());
+            TCell cell{c, rows ? i % perLine : i / perLine, rows ? i / perLine : i % perLine};
+            columns = std::max(columns, cell.Column + 1);
+            lines = std::max(lines, cell.Row + 1);
+            cells.push_back(cell);
+        }
+        if (cells.empty()) return;
+        const TPoint baseSize = Base(*cells[0].Control).BaseParentSize;
+        // Each column's and row's size where the file put them, and how much each grows.
+        auto grow = [&](bool horizontal, int count) {
+            const int delta = (horizontal ? FClientWidth - baseSize.X : FClientHeight - baseSize.Y);
+            const TChildControlResizeStyle style = horizontal ? (delta >= 0 ? sizing.EnlargeHorizontal : sizing.ShrinkHorizontal)
+                                                              : (delta >= 0 ? sizing.EnlargeVertical : sizing.ShrinkVertical);
+            std::vector<int> size(size_t(count), 0), shift(size_t(count), 0), more(size_t(count), 0);
+            for (const TCell& cell : cells) {
+                const TRect& b = Base(*cell.Control).Base;
+                int& s = size[size_t(horizontal ? cell.Column : cell.Row)];
+                s = std::max(s, horizontal ? b.Width() : b.Height());
+            }
+            int total = 0, moved = 0;
+            for (int v : size) total += v;
+            for (int k = 0; k < count; ++k) {
+                switch (style) {
+                case TChildControlResizeStyle::crsAnchorAligning: break;
+                case TChildControlResizeStyle::crsHomogenousSpaceResize: moved += Share(delta, k, count + 1); break;
+                case TChildControlResizeStyle::crsScaleChilds:
+                    more[size_t(k)] = total > 0 ? int(int64_t(delta) * size[size_t(k)] / total) : Share(delta, k, count);
+                    break;
+                default: more[size_t(k)] = Share(delta, k, count); break;
+                }
+                shift[size_t(k)] = moved;
+                moved += more[size_t(k)];
+            }
+            return std::pair{shift, more};
+        };
+        const auto [shiftX, moreX] = grow(true, columns);
+        const auto [shiftY, moreY] = grow(false, lines);
+        for (const TCell& cell : cells) {
+            const TRect& b = Base(*cell.Control).Base;
+            const size_t x = size_t(cell.Column), y = size_t(cell.Row);
+            cell.Control->Place(b.Left + shiftX[x], b.Top + shiftY[y], b.Width() + moreX[x], b.Height() + moreY[y]);
+        }
     }
 
     // ---- Anchored children ----
@@ -510,6 +589,7 @@ private:
     int FClientWidth = 0, FClientHeight = 0;
     TRect FArea;
     TSpacing FPending;
+    bool FTable = false;  // the parent lays its children out in a table
     std::unordered_map<const TControl*, uint8_t> FState;  // of each axis, 2 bits: 1 being placed, 3 in a circle, 2 placed
 };
 

@@ -159,6 +159,25 @@ TEST(DocumentLayout, DesignSizeIsTheClientSizeAnchoredChildrenCountFromAndFollow
     EXPECT_EQ(document->Text(), outer);
 }
 
+// A container's DesignSize is its client size, but the VCL stores no ClientWidth or
+// ClientHeight for it: resized, it writes its size and DesignSize, and back at its size, what
+// its file had.
+TEST(DocumentLayout, AVclContainerResizedWritesNoClientSize)
+{
+    const std::string text = "object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n"
+                             "  object Box: TGroupBox\n    Left = 8\n    Top = 8\n    Width = 275\n    Height = 128\n"
+                             "    Caption = 'Box'\n    DesignSize = (\n      275\n      128)\n"
+                             "    object Edit: TEdit\n      Left = 88\n      Top = 23\n      Width = 180\n      Height = 21\n"
+                             "      Anchors = [akLeft, akTop, akRight]\n    end\n  end\nend\n";
+    auto document = Open(text, "box.dfm");
+    EXPECT_EQ(document->Text(), text);
+    Control(*document, u"Box")->SetBounds(8, 8, 300, 128);
+    EXPECT_EQ(document->Text(), Replaced(Replaced(Replaced(text, "Width = 275", "Width = 300"), "      275\n", "      300\n"),
+                                         "Width = 180", "Width = 205"));
+    Control(*document, u"Box")->SetBounds(8, 8, 275, 128);
+    EXPECT_EQ(document->Text(), text);
+}
+
 // A control of an unknown class whose children the platform's rules would move from where
 // its file puts them lays them out its own way; one whose children they leave in place is
 // laid out by them.

@@ -260,17 +260,28 @@ TEST_F(OpenFormTest, EveryKindOfStepUndoneSavesNothingAndRedoneIsSaved)
 }
 
 // Undone after a save, a value is written as the file had it: the number stays a number.
+// A published value, and one that a control of an unknown class keeps as the file gave it.
 TEST_F(OpenFormTest, AValueUndoneAfterASaveIsWrittenAsTheFileHadIt)
 {
-    Set(u"Cancel.Color", u"clBlue", {Component(u"Cancel")});
-    ASSERT_TRUE(Form().Save());
-    EXPECT_NE(ReadFile(File).find("    Color = clBlue\r\n"), std::string::npos);
-    Form().Undo();
-    ASSERT_TRUE(Form().Save());
-    EXPECT_EQ(ReadFile(File), StepsForm);
-    Form().Redo();
-    ASSERT_TRUE(Form().Save());
-    EXPECT_NE(ReadFile(File).find("    Color = clBlue\r\n"), std::string::npos);
+    const struct {
+        const char16_t *Path, *Component, *Value;
+        const char* Line;
+    } cases[] = {{u"Cancel.Color", u"Cancel", u"clBlue", "    Color = clBlue\r\n"},
+                 {u"Tree1.Header.Height", u"Tree1", u"30", "    Header.Height = 30\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        Set(c.Path, c.Value, {Component(c.Component)});
+        ASSERT_TRUE(Form().Save());
+        EXPECT_NE(ReadFile(File).find(c.Line), std::string::npos);
+        Form().Undo();
+        ASSERT_TRUE(Form().Save());
+        EXPECT_EQ(ReadFile(File), StepsForm);
+        Form().Redo();
+        ASSERT_TRUE(Form().Save());
+        EXPECT_NE(ReadFile(File).find(c.Line), std::string::npos);
+        Form().Undo();
+        ASSERT_TRUE(Form().Save());
+    }
 }
 
 TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)

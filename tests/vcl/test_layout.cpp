@@ -292,3 +292,52 @@ TEST(AutoSize, ControlsTakeTheSizeOfWhatTheyShowWhenItChanges)
         EXPECT_EQ(Child(*form, u"Box")->BoundsRect(), Rect(10, 10, 70, 50)) << "what its child fills";
     }
 }
+
+// The LCL's child layouts: a table of ControlsPerLine controls a line, whose columns grow
+// with their parent as the style says (the LCL's own figures for these panels grown by 40).
+TEST(LclLayout, ChildLayoutsGrowTheirColumnsOrTheSpacesBetweenThem)
+{
+    std::string text = "object F: TForm\n  Width = 400\n  Height = 300\n";
+    struct TPanelCase {
+        const char* Name;
+        const char* Sizing;
+        TBounds A, B, C, GrownA, GrownB, GrownC;
+    };
+    const TPanelCase panels[] = {
+        {"Columns", "    ChildSizing.Layout = cclTopToBottomThenLeftToRight\n    ChildSizing.EnlargeHorizontal = crsHomogenousChildResize\n",
+         {0, 0, 100, 23}, {100, 0, 100, 23}, {200, 0, 100, 23}, {0, 0, 114, 23}, {114, 0, 114, 23}, {228, 0, 112, 23}},
+        {"Rows", "    ChildSizing.Layout = cclLeftToRightThenTopToBottom\n    ChildSizing.ControlsPerLine = 2\n"
+                 "    ChildSizing.EnlargeHorizontal = crsHomogenousChildResize\n",
+         {0, 0, 150, 23}, {150, 0, 150, 23}, {0, 23, 150, 23}, {0, 0, 170, 23}, {170, 0, 170, 23}, {0, 23, 170, 23}},
+        {"Spaces", "    ChildSizing.Layout = cclLeftToRightThenTopToBottom\n    ChildSizing.ControlsPerLine = 3\n"
+                   "    ChildSizing.EnlargeHorizontal = crsHomogenousSpaceResize\n",
+         {45, 0, 41, 23}, {131, 0, 41, 23}, {217, 0, 41, 23}, {55, 0, 41, 23}, {151, 0, 41, 23}, {247, 0, 41, 23}},
+        {"Packed", "    ChildSizing.Layout = cclLeftToRightThenTopToBottom\n    ChildSizing.ControlsPerLine = 3\n",
+         {5, 2, 41, 23}, {53, 2, 41, 23}, {101, 2, 41, 23}, {5, 2, 41, 23}, {53, 2, 41, 23}, {101, 2, 41, 23}},
+    };
+    int top = 0;
+    auto button = [](const std::string& name, const TBounds& b) {
+        return "    object " + name + ": TButton\n      Left = " + std::to_string(b.Left) + "\n      Top = " +
+               std::to_string(b.Top) + "\n      Width = " + std::to_string(b.Width) + "\n      Height = " +
+               std::to_string(b.Height) + "\n    end\n";
+    };
+    for (const TPanelCase& p : panels) {
+        text += std::string("  object ") + p.Name + ": TPanel\n    Left = 0\n    Top = " + std::to_string(top) +
+                "\n    Width = 300\n    Height = 60\n    Anchors = [akTop, akLeft, akRight]\n    BevelOuter = bvNone\n" +
+                p.Sizing + button(std::string(p.Name) + "A", p.A) + button(std::string(p.Name) + "B", p.B) +
+                button(std::string(p.Name) + "C", p.C) + "  end\n";
+        top += 70;
+    }
+    auto form = Read(LclLayout(), text + "end\n");
+    auto bounds = [&](const TPanelCase& p, char which) { return BoundsOf(*form, Utf8ToString(std::string(p.Name) + which).c_str()); };
+    for (const TPanelCase& p : panels) {
+        EXPECT_EQ(bounds(p, 'A'), p.A) << p.Name << " as the file says";
+        EXPECT_EQ(bounds(p, 'C'), p.C) << p.Name << " as the file says";
+    }
+    form->SetClientWidth(440);
+    for (const TPanelCase& p : panels) {
+        EXPECT_EQ(bounds(p, 'A'), p.GrownA) << p.Name;
+        EXPECT_EQ(bounds(p, 'B'), p.GrownB) << p.Name;
+        EXPECT_EQ(bounds(p, 'C'), p.GrownC) << p.Name;
+    }
+}
