@@ -100,6 +100,7 @@ private:
     // against its ancestor.
     TEntries EntriesOf(const TComponent* component, const std::vector<TFormProperty>& props, TReflectMode mode) const;
     void AttachInherited();
+    bool MovedFromAncestor(const TComponent* component) const;  // held by another parent than its ancestor's
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;
