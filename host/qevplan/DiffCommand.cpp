@@ -47,7 +47,7 @@ int Run(const TCommandLine& Line)
     } catch (const EFilerError& e) {
         // Trouble is status 2, as diff's; what else fails is the program's own failure.
         std::cout.flush();
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         return 2;
     }
 }

@@ -48,7 +48,7 @@ int Run(const TCommandLine& Line)
         return result.Conflicts.empty() ? 0 : 1;
     } catch (const Exception& e) {
         // Status 2, and OURS as it was: under git, the merge is then a conflict with ours' file.
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << "; nothing was written\n";
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << "; nothing was written\n";
         return 2;
     }
 }

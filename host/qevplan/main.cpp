@@ -75,7 +75,7 @@ int RunHelp(const std::vector<std::string_view>& args)
 
 void ReportUsageError(const TCommand& command, const std::exception& e)
 {
-    std::cerr << "qevplan: " << ShownBytes(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
+    std::cerr << "qevplan: " << ShownMessage(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
               << command.Name << "' for more information.\n";
 }
 
@@ -259,12 +259,12 @@ int main(int argc, char** argv)
         ReportUsageError(*command, e);
         status = UsageError;
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
     }
     try {
         if (SessionHolder()) SessionHolder()->Close();
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         if (status == 0) status = Failure;
     }
     if (!CloseStandardOutput() && status == 0) status = Failure;

@@ -169,6 +169,13 @@ TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
     Result saved = Run({"edit", odd, "Planner1.Items", "add"});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("Saved " + (dir / "odd#$001B[2J.dfm").string() + "\n"), std::string::npos) << saved.out;
+    // What the reader quotes of a file in its message is shown once, not its codes again.
+    const std::string tabbed = (dir / "tabbed.dfm").string();
+    std::ofstream(tabbed) << "a\tb\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"inspect", tabbed}, {"check-forms", tabbed}}) {
+        Result refused = Run(args);
+        EXPECT_NE((refused.err + refused.out).find("text that starts with 'a#$0009b'"), std::string::npos) << refused.err << refused.out;
+    }
 }
 
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
