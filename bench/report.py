@@ -111,6 +111,11 @@ SECTIONS = [
     ("The same form merged from three versions (both sides edit every 50th object, often on neighbouring lines; "
      "each adds a component, theirs removes one)", "BM_MergeLargestCorpusForm", [], "at most 3 × one check-forms of it",
      lambda t: t["BM_MergeLargestCorpusForm"] <= 3 * t["BM_CheckFormsLargestCorpusForm"]),
+    ("check-forms of 300 inherited forms of a project of 3,619 folders: each opened over its two ancestors "
+     "(found through the units of the project's tree) and written back", "BM_CheckFormsInheritedProject", [],
+     "the tree listed once for all of them: within 20 × the same forms without ancestors",
+     lambda t: t["BM_CheckFormsInheritedProject"] <= 20 * t["BM_CheckFormsPlainProject"]),
+    ("The same 300 forms as plain objects beside the same units", "BM_CheckFormsPlainProject", [], None, None),
     ("A form of 1,000 labels and buttons loaded into live controls and freed: ours opened as a document; "
      "Qt's QUiLoader on the same form as a .ui file; the LCL reading it into a form (memory: bytes_per_control below)",
      "BM_LoadForm/1000", ["BM_Peer_QUiLoader/1000", "BM_Peer_LclReadForm/1000/manual_time"], None, None),

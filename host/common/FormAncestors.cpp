@@ -10,6 +10,12 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace fs = std::filesystem;
 
@@ -148,21 +154,19 @@ std::string Stem(const fs::path& path)
     return Upper(path.stem().string());
 }
 
-bool IsUnitFile(const fs::path& path)
+// Of an upper-case extension (".PAS").
+bool IsUnitExtension(std::string_view extension)
 {
-    std::string extension = Upper(path.extension().string());
     return extension == ".PAS" || extension == ".PP";
 }
 
-bool IsFormFile(const fs::path& path)
+bool IsFormExtension(std::string_view extension)
 {
-    std::string extension = Upper(path.extension().string());
     return extension == ".DFM" || extension == ".LFM";
 }
 
-bool IsProjectFile(const fs::path& path)
+bool IsProjectExtension(std::string_view extension)
 {
-    std::string extension = Upper(path.extension().string());
     return extension == ".DPR" || extension == ".DPROJ" || extension == ".LPR" || extension == ".LPI" || extension == ".LPK";
 }
 
@@ -220,121 +224,257 @@ const std::vector<std::string>& UnitPaths()
     return UnitPathList();
 }
 
+// ---- What the folders hold -------------------------------------------------------------
+
+namespace {
+
+// A file or folder as it was when read: a change to it (or its replacement) changes this.
+struct TStamp {
+    int64_t Modified = -1;  // nanoseconds
+    uintmax_t Size = 0;
+    ino_t Inode = 0;
+    // Changed so lately that another change within the clock's resolution would leave the
+    // same time: not to be trusted the next time.
+    bool Recent = true;
+
+    static TStamp Of(const fs::path& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return {};
+        TStamp stamp;
+        stamp.Modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.Size = S_ISDIR(info.st_mode) ? 0 : uintmax_t(info.st_size);
+        stamp.Inode = info.st_ino;
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        stamp.Recent = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.Modified < 1000000000;
+        return stamp;
+    }
+    bool Same(const TStamp& other) const
+    {
+        return !Recent && Modified >= 0 && Modified == other.Modified && Size == other.Size && Inode == other.Inode;
+    }
+};
+
+// What a folder holds that the search for form classes asks about, as it was when listed.
+struct TFolderListing {
+    struct TUnit {
+        fs::path Path;
+        std::string Name;             // upper case
+        std::vector<fs::path> Forms;  // beside it, of its name
+        TStamp Stamp;
+        std::vector<std::string> Classes;  // that it declares with a parent, upper case
+    };
+    TStamp Stamp;
+    std::vector<fs::path> Folders;   // inside it, but hidden ones and links, in name order
+    std::vector<fs::path> Projects;  // project files, in name order
+    std::vector<TUnit> Units;        // those with a form file beside them, in name order
+};
+
+std::vector<std::string> DeclaredClasses(const fs::path& unit)
+{
+    std::vector<std::string> classes;
+    for (const auto& [cls, parent] : ReadUnit(ReadText(unit)).Parents) classes.push_back(cls);
+    std::sort(classes.begin(), classes.end());
+    return classes;
+}
+
+TFolderListing List(const fs::path& folder, const TStamp& stamp)
+{
+    TFolderListing listing;
+    listing.Stamp = stamp;
+    std::unordered_map<std::string, std::vector<fs::path>> forms;  // by upper-case stem
+    std::vector<fs::path> units;
+    // Read with the system's calls: a folder above a project may hold thousands of entries,
+    // of which few matter here.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return listing;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+        }
+        if (type == DT_DIR) {
+            if (!name.starts_with(".")) listing.Folders.push_back(folder / name);
+            continue;
+        }
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos) continue;
+        const std::string extension = Upper(name.substr(dot));
+        if (IsFormExtension(extension)) forms[Upper(name.substr(0, dot))].push_back(folder / name);
+        else if (IsUnitExtension(extension)) units.push_back(folder / name);
+        else if (IsProjectExtension(extension)) listing.Projects.push_back(folder / name);
+    }
+    ::closedir(dir);
+    std::sort(listing.Folders.begin(), listing.Folders.end());
+    std::sort(listing.Projects.begin(), listing.Projects.end());
+    std::sort(units.begin(), units.end());
+    for (const fs::path& unit : units) {
+        auto found = forms.find(Stem(unit));
+        if (found == forms.end()) continue;
+        std::sort(found->second.begin(), found->second.end());
+        listing.Units.push_back({unit, Stem(unit), found->second, TStamp::Of(unit), DeclaredClasses(unit)});
+    }
+    return listing;
+}
+
+// The folders' listings, shared by every form opened in this process (a run of check-forms
+// over a project's forms lists its tree once), each checked against its folder (and each unit
+// against its file) when asked for again. One thread's, as the forms are.
+const TFolderListing* Listing(const fs::path& folder)
+{
+    static std::unordered_map<std::string, TFolderListing> listings;
+    const TStamp stamp = TStamp::Of(folder);
+    auto it = listings.find(folder.string());
+    if (stamp.Modified < 0) {
+        if (it != listings.end()) listings.erase(it);
+        return nullptr;
+    }
+    if (it == listings.end() || !it->second.Stamp.Same(stamp)) {
+        it = listings.insert_or_assign(folder.string(), List(folder, stamp)).first;
+        return &it->second;
+    }
+    for (TFolderListing::TUnit& unit : it->second.Units)
+        if (TStamp now = TStamp::Of(unit.Path); !unit.Stamp.Same(now)) {
+            unit.Stamp = now;
+            unit.Classes = DeclaredClasses(unit.Path);
+        }
+    return &it->second;
+}
+
+}  // namespace
+
 // ---- The units that declare form classes ------------------------------------------------
 
-// The units with a form file beside them, in the folders that are looked in, in order.
+// The units with a form file beside them, in the folders that are looked in, in order: looked
+// in as far as a question needs (the unit that the form's unit uses is mostly found early).
 struct TFormAncestors::TUnitIndex {
     struct TUnit {
         fs::path Unit;
         std::vector<fs::path> Forms;  // beside it, of its name
         std::string Name;             // upper case
     };
-    std::vector<std::string> Looked;                               // for messages: where it looked
-    std::unordered_map<std::string, std::vector<size_t>> ByClass;  // upper-case class: its units
-    std::vector<TUnit> Units;
+    std::vector<std::string> Looked;  // for messages: where it looks
 
     // Around: the form's unit is beside it, so its projects are looked in too.
     TUnitIndex(const fs::path& formFile, bool around)
     {
-        std::vector<fs::path> folders;
-        std::set<fs::path> seen;
-        auto add = [&](const fs::path& folder) {
-            std::error_code error;
-            fs::path canonical = fs::weakly_canonical(folder, error);
-            if (error || !fs::is_directory(canonical, error) || !seen.insert(canonical).second) return;
-            if (folders.size() < MaxFolders) folders.push_back(canonical);
-        };
-        auto tree = [&](const fs::path& top) {
-            std::vector<std::pair<fs::path, int>> stack{{top, 0}};
-            while (!stack.empty() && folders.size() < MaxFolders) {
-                auto [folder, depth] = stack.back();
-                stack.pop_back();
-                add(folder);
-                if (depth == MaxTreeDepth) continue;
-                std::error_code error;
-                std::vector<fs::path> inside;
-                for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-                    std::error_code ignored;
-                    if (it->is_directory(ignored) && !it->is_symlink(ignored) && !it->path().filename().string().starts_with("."))
-                        inside.push_back(it->path());
-                }
-                std::sort(inside.rbegin(), inside.rend());
-                for (const fs::path& p : inside) stack.emplace_back(p, depth + 1);
-            }
-        };
         std::error_code unresolved;
         const fs::path formFolder = fs::weakly_canonical(formFile, unresolved).parent_path();
-        add(formFolder);
+        std::vector<TPending> order{{formFolder, true, -1}};
         Looked.push_back("the form's folder " + formFolder.string());
         for (const std::string& folder : UnitPaths()) {
-            add(folder);
+            order.push_back({folder, false, -1});
             Looked.push_back(folder);
         }
-        const size_t indexed = folders.size();
-        for (const fs::path& folder : folders) IndexFolder(folder);
-        if (!around) return;
-        // Project files in the form's folder and above: the folders they name, then their trees.
-        std::vector<fs::path> projects;
-        fs::path up = formFolder;
-        for (int level = 0; level <= MaxLevelsUp && !up.empty(); ++level) {
-            std::error_code error;
-            std::vector<fs::path> here;
-            for (fs::directory_iterator it(up, error), end; !error && it != end; it.increment(error))
-                if (IsProjectFile(it->path())) here.push_back(it->path());
-            std::sort(here.begin(), here.end());
-            projects.insert(projects.end(), here.begin(), here.end());
-            if (up == up.parent_path()) break;
-            up = up.parent_path();
+        if (around) {
+            // Project files in the form's folder and above: the folders they name, then their trees.
+            std::vector<fs::path> projects;
+            fs::path up = formFolder;
+            for (int level = 0; level <= MaxLevelsUp && !up.empty(); ++level) {
+                if (const TFolderListing* listing = Listing(up))
+                    projects.insert(projects.end(), listing->Projects.begin(), listing->Projects.end());
+                if (up == up.parent_path()) break;
+                up = up.parent_path();
+            }
+            for (const fs::path& project : projects) {
+                for (const fs::path& folder : ProjectUnitFolders(project)) order.push_back({folder, false, -1});
+                Looked.push_back("the tree of " + project.string() + " and the folders it names");
+            }
+            for (const fs::path& project : projects) order.push_back({project.parent_path(), true, 0});
+            // Without a project, the folders around the form's (never the whole file system).
+            if (const fs::path above = formFolder.parent_path(); projects.empty() && above != above.root_path()) {
+                order.push_back({above, true, 0});
+                Looked.push_back("the tree of " + above.string());
+            }
         }
-        for (const fs::path& project : projects) {
-            for (const fs::path& folder : ProjectUnitFolders(project)) add(folder);
-            Looked.push_back("the tree of " + project.string() + " and the folders it names");
-        }
-        for (const fs::path& project : projects) tree(project.parent_path());
-        // Without a project, the folders around the form's (never the whole file system).
-        if (const fs::path above = formFolder.parent_path(); projects.empty() && above != above.root_path()) {
-            tree(above);
-            Looked.push_back("the tree of " + above.string());
-        }
-        for (size_t i = indexed; i < folders.size(); ++i) IndexFolder(folders[i]);
+        FPending.assign(order.rbegin(), order.rend());
     }
 
-    void IndexFolder(const fs::path& folder)
+    // The first unit, in the order of the folders, that declares Cls (upper case) and that Used
+    // names (upper case), else the first that declares it; nullptr when none does.
+    const TUnit* Find(const std::string& cls, const std::set<std::string>& used)
     {
-        std::error_code error;
-        std::unordered_map<std::string, std::vector<fs::path>> forms;  // by upper-case stem
-        std::vector<fs::path> units;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            if (IsFormFile(it->path())) forms[Stem(it->path())].push_back(it->path());
-            else if (IsUnitFile(it->path())) units.push_back(it->path());
-        }
-        std::sort(units.begin(), units.end());
-        for (const fs::path& unit : units) {
-            auto found = forms.find(Stem(unit));
-            if (found == forms.end() || Units.size() >= MaxUnits) continue;
-            const size_t index = Units.size();
-            std::sort(found->second.begin(), found->second.end());
-            Units.push_back({unit, found->second, Stem(unit)});
-            for (const auto& [cls, parent] : ReadUnit(ReadText(unit)).Parents) ByClass[cls].push_back(index);
+        for (size_t checked = 0;;) {
+            auto found = FByClass.find(cls);
+            if (found != FByClass.end())
+                for (; checked < found->second.size(); ++checked)
+                    if (const TUnit& unit = FUnits[found->second[checked]]; used.count(unit.Name)) return &unit;
+            if (!Next()) return found == FByClass.end() ? nullptr : &FUnits[found->second.front()];
         }
     }
+
+private:
+    // A folder to look in, and whether it is canonical already; with its tree, down from Depth.
+    struct TPending {
+        fs::path Folder;
+        bool Canonical;
+        int Depth;  // −1: the folder alone
+    };
+
+    // Looks in the next folder not looked in yet; false when there is none.
+    bool Next()
+    {
+        while (!FPending.empty() && FFolders < MaxFolders) {
+            TPending next = std::move(FPending.back());
+            FPending.pop_back();
+            std::error_code error;
+            const fs::path folder = next.Canonical ? next.Folder : fs::weakly_canonical(next.Folder, error);
+            const TFolderListing* listing = error ? nullptr : Listing(folder);
+            if (!listing) continue;
+            // A tree's folders are as canonical as its top, as links aren't followed.
+            if (next.Depth >= 0 && next.Depth < MaxTreeDepth)
+                for (auto inside = listing->Folders.rbegin(); inside != listing->Folders.rend(); ++inside)
+                    FPending.push_back({*inside, true, next.Depth + 1});
+            if (!FSeen.insert(folder.string()).second) continue;
+            ++FFolders;
+            for (const TFolderListing::TUnit& unit : listing->Units) {
+                if (FUnits.size() >= MaxUnits) break;
+                for (const std::string& cls : unit.Classes) FByClass[cls].push_back(FUnits.size());
+                FUnits.push_back({unit.Path, unit.Forms, unit.Name});
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<TPending> FPending;  // the next on top
+    std::unordered_set<std::string> FSeen;
+    size_t FFolders = 0;
+    std::unordered_map<std::string, std::vector<size_t>> FByClass;  // upper-case class: its units
+    std::vector<TUnit> FUnits;
 };
 
 // ---- The ancestors' files ---------------------------------------------------------------
 
 struct TFormAncestors::TAncestorFile {
     TFormFile Tree;
-    std::unique_ptr<TLenientReadPolicy> Policy;  // its problems are its own, and not said
+    std::unique_ptr<TLenientReadPolicy> Policy;  // its problems are its own, said after its path
 };
 
 TFormAncestors::TFormAncestors(std::string fileName) : FFileName(std::move(fileName)) {}
 
 TFormAncestors::~TFormAncestors() = default;
 
+// "Line 3: …" of the form's own file; of an ancestor's, after its path from the form's folder
+// ("../base/BaseForm.dfm, Line 3: …").
+String TFormAncestors::FileText(const std::string& fileName) const
+{
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::path(FFileName), error).parent_path();
+    fs::path path = fs::weakly_canonical(fs::path(fileName), error).lexically_relative(folder);
+    if (path.empty()) path = fs::path(fileName);
+    return Utf8ToString(path.string()) + u", ";
+}
+
 void TFormAncestors::Say(int line, const std::string& fileName, const String& what)
 {
     String where = PlaceText(line);
-    if (fileName != FFileName) where = Utf8ToString(fs::path(fileName).filename().string()) + u", " + where;
+    if (fileName != FFileName) where = FileText(fileName) + where;
     FProblems.push_back(where + what);
 }
 
@@ -343,23 +483,13 @@ void TFormAncestors::Say(int line, const std::string& fileName, const String& wh
 std::string TFormAncestors::FindForm(const String& className, const std::string& usingUnit, const std::string& fileName)
 {
     if (!FUnits) FUnits = std::make_unique<TUnitIndex>(fs::path(FFileName), !usingUnit.empty());
-    auto found = FUnits->ByClass.find(Upper(StringToUtf8(className)));
-    if (found == FUnits->ByClass.end()) return {};
-    const std::vector<size_t>& units = found->second;
-    size_t chosen = units.front();
-    if (units.size() > 1 && !usingUnit.empty()) {
-        const TUnitInfo using_ = ReadUnit(ReadText(usingUnit));
-        for (size_t u : units)
-            if (using_.Uses.count(FUnits->Units[u].Name)) {
-                chosen = u;
-                break;
-            }
-    }
-    const std::vector<fs::path>& forms = FUnits->Units[chosen].Forms;
+    const std::set<std::string> used = usingUnit.empty() ? std::set<std::string>() : ReadUnit(ReadText(usingUnit)).Uses;
+    const TUnitIndex::TUnit* unit = FUnits->Find(Upper(StringToUtf8(className)), used);
+    if (!unit) return {};
     const std::string extension = Upper(fs::path(fileName).extension().string());
-    for (const fs::path& form : forms)
+    for (const fs::path& form : unit->Forms)
         if (Upper(form.extension().string()) == extension) return form.string();
-    return forms.front().string();
+    return unit->Forms.front().string();
 }
 
 TFormAncestors::TAncestorFile* TFormAncestors::Load(const std::string& formFile, int line, const std::string& fileName)
@@ -374,6 +504,7 @@ TFormAncestors::TAncestorFile* TFormAncestors::Load(const std::string& formFile,
     }
     file->Policy = std::make_unique<TLenientReadPolicy>(file->Tree);
     file->Policy->Ancestors = [this, formFile](const TFormObject& node) { return LevelsOf(node, formFile); };
+    FLoaded.push_back(formFile);
     return FFiles.emplace(formFile, std::move(file)).first->second.get();
 }
 
@@ -477,6 +608,14 @@ TComponent* TFormAncestors::MakeInstance(const TAncestorLevel& level, bool frame
 
 void TFormAncestors::MakeInstances(TComponent* root, const std::vector<TReadComponent>& read)
 {
+    // What the ancestors' files gave the form's components, said once for each file: a frame's
+    // file read into two frames says the same twice. What reading the instances finds again
+    // isn't the form's.
+    for (const std::string& path : FLoaded) {
+        std::set<String> said;
+        for (const String& problem : FFiles.at(path)->Policy->Problems)
+            if (said.insert(problem).second) FProblems.push_back(FileText(path) + problem);
+    }
     FRoot = root;
     for (const TReadComponent& r : read) {
         if (r.Inherited) continue;

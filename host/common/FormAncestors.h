@@ -10,6 +10,8 @@
 // form's folder or above it, and the folders it names for its units (without a project, the
 // tree of the folder above the form's). Where two units declare the class, the one that the
 // form's unit uses is taken. An ancestor may inherit in turn, up to MaxAncestorDepth files.
+// The folders are looked in, in that order, only as far as the answer needs; what each holds
+// is listed once for all the forms a process opens, and listed again when it changed.
 //
 // What can't be found is said once per class, with where it was looked for; the form then
 // opens with what its own file holds. Lazarus writes "inline" for parts of components that
@@ -48,7 +50,8 @@ public:
     // For reading the form: what the policy's AncestorsOf gives for the form's own objects.
     std::vector<TAncestorLevel> LevelsOf(const TFormObject& node) { return LevelsOf(node, FFileName); }
 
-    // What could not be found, one "Line N: …" text each.
+    // What could not be found, and (once MakeInstances ran) what the ancestors' files keep
+    // unapplied, one "Line N: …" text each, after the ancestor's file ("BaseForm.dfm, Line N: …").
     const std::vector<String>& Problems() const { return FProblems; }
 
     // Once the form is read into Root (Read: what ReadComponents gave): its components as
@@ -67,10 +70,12 @@ private:
     std::vector<TAncestorLevel> FindLevels(const TFormObject& node, const std::string& fileName);
     TComponent* MakeInstance(const TAncestorLevel& level, bool frame);
     void Say(int line, const std::string& fileName, const String& what);
+    String FileText(const std::string& fileName) const;
 
     std::string FFileName;
     std::unique_ptr<TUnitIndex> FUnits;
     std::map<std::string, std::unique_ptr<TAncestorFile>> FFiles;  // by path
+    std::vector<std::string> FLoaded;                              // their paths in the order read
     std::map<const TFormObject*, std::vector<TAncestorLevel>> FLevels;
     std::vector<std::string> FLoading;  // the chain being read, against cycles
     std::vector<String> FProblems;

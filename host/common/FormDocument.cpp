@@ -263,9 +263,18 @@ TEntries TFormDocument::EntriesOf(const TComponent* component) const
     return entries;
 }
 
-// A component that only ancestors have, changed now (or holding a component added since), is
-// written as an "inherited" object inside its parent's object, which goes in first if it is
-// such an object too.
+bool TFormDocument::MovedFromAncestor(const TComponent* component) const
+{
+    const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr;
+    if (!ancestor) return false;
+    const TComponent* parent = component->GetParentComponent();
+    const TComponent* was = ancestor->GetParentComponent();
+    return parent && was ? FAncestors->AncestorOf(parent) != was : (parent == nullptr) != (was == nullptr);
+}
+
+// A component that only ancestors have, changed now (or holding a component added since, or
+// in another parent than the ancestors give it), is written as an "inherited" object inside its
+// parent's object, which goes in first if it is such an object too.
 void TFormDocument::AttachInherited()
 {
     TState& state = *FState;
@@ -283,7 +292,8 @@ void TFormDocument::AttachInherited()
     };
     std::vector<const TComponent*> changed;
     for (const auto& m : state.Mapped)
-        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() && (!it->second->Properties().empty() || !it->second->Children.empty()))
+        if (auto it = state.Detached.find(m.Node); it != state.Detached.end() &&
+            (!it->second->Properties().empty() || !it->second->Children.empty() || MovedFromAncestor(m.Component)))
             changed.push_back(m.Component);
     for (const TComponent* component : changed) attach(attach, component);
 }

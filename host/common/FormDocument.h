@@ -96,6 +96,7 @@ private:
     void Load(std::string_view text);
     TEntries EntriesOf(const TComponent* component) const;  // what is stored of it, against its ancestor
     void AttachInherited();
+    bool MovedFromAncestor(const TComponent* component) const;  // held by another parent than its ancestor's
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 
     std::string FFileName;

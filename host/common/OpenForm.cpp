@@ -403,32 +403,53 @@ std::vector<TComponent*> TOpenForm::AddObjects(const String& name, TFormFile& ob
     return added;
 }
 
-void TOpenForm::Delete(const String& name, const std::vector<TComponent*>& components)
+std::vector<TComponent*> TOpenForm::Going(const std::vector<TComponent*>& components, size_t& tops) const
 {
     TComponent* root = Root();
     if (!root) throw EInvalidOperation(u"No form is open");
-    // What goes: the components (not the form, and not one inside another of them), then
-    // what they hold, holders first.
+    // The components (not the form, and not one inside another of them), then what they
+    // hold, holders first.
     std::vector<TComponent*> gone;
     for (TComponent* c : components)
         if (c && c != root && std::find(gone.begin(), gone.end(), c) == gone.end() &&
             std::none_of(components.begin(), components.end(), [&](TComponent* other) { return Inside(c, other); }))
             gone.push_back(c);
-    if (gone.empty()) return;
-    for (TComponent* c : gone)
-        if (c->ComponentState() & csAncestor)
-            throw EComponentError(u"Cannot delete " + c->Name() + u": it was introduced in an ancestor form");
-    const size_t tops = gone.size();
+    tops = gone.size();
     std::vector<TComponent*> held;
     for (int i = 0; i < root->ComponentCount(); ++i) {
         TComponent* c = root->Components(i);
         if (std::find(gone.begin(), gone.end(), c) == gone.end() &&
-            std::any_of(gone.begin(), gone.begin() + tops, [&](TComponent* top) { return Inside(c, top); }))
+            std::any_of(gone.begin(), gone.begin() + ptrdiff_t(tops), [&](TComponent* top) { return Inside(c, top); }))
             held.push_back(c);
     }
     std::stable_sort(held.begin(), held.end(), [](TComponent* a, TComponent* b) { return HolderDepth(a) < HolderDepth(b); });
     gone.insert(gone.end(), held.begin(), held.end());
+    // What an ancestor brings would be back when the form is opened again.
+    for (size_t i = 0; i < gone.size(); ++i) {
+        if (!(gone[i]->ComponentState() & csAncestor)) continue;
+        const String why = u" introduced in an ancestor form, and the form's file can't record that it is gone (delete "
+                           u"it there, or hide it)";
+        String what = gone[i]->Name() + u": it was" + why;
+        if (i >= tops)
+            for (size_t t = 0; t < tops; ++t)
+                if (Inside(gone[i], gone[t])) what = gone[t]->Name() + u": it holds " + gone[i]->Name() + u", which was" + why;
+        throw EComponentError(u"Cannot delete " + what);
+    }
+    return gone;
+}
 
+void TOpenForm::CheckDelete(const std::vector<TComponent*>& components) const
+{
+    size_t tops = 0;
+    Going(components, tops);
+}
+
+void TOpenForm::Delete(const String& name, const std::vector<TComponent*>& components)
+{
+    size_t tops = 0;
+    std::vector<TComponent*> gone = Going(components, tops);
+    if (gone.empty()) return;
+    TComponent* root = Root();
     BeginChange(name, {});
     FStep->References = ReferencesTo(root, gone);
     for (TComponent* c : gone) FStep->Placed.push_back({c, TComponentPlace::Of(c)});

@@ -83,8 +83,11 @@ public:
     // Parent itself.
     std::vector<TComponent*> AddObjects(const String& name, TFormFile& objects, TComponent* parent);
     // Takes Components off the form, with what they hold, as the step Name (an undo puts
-    // them back, with the references to them).
+    // them back, with the references to them). A component that an ancestor brings
+    // (csAncestor), which the form's file can't record the removal of, refuses the whole
+    // deletion with EComponentError saying why; CheckDelete raises what Delete would.
     void Delete(const String& name, const std::vector<TComponent*>& components);
+    void CheckDelete(const std::vector<TComponent*>& components) const;
 
     bool CanUndo() const { return !FUndo.empty(); }
     bool CanRedo() const { return !FRedo.empty(); }
@@ -113,6 +116,8 @@ private:
     void AddToStep(const std::vector<TPersistent*>& objects);
     std::unique_ptr<TCommandPart> FinishStep();
     void FindData(const std::vector<TComponent*>& components);
+    // What deleting Components takes off the form, the first Tops of them the ones asked for.
+    std::vector<TComponent*> Going(const std::vector<TComponent*>& components, size_t& tops) const;
 
     std::unique_ptr<TFormDocument> FDocument;
     TDesigner FDesigner;

@@ -480,6 +480,12 @@ void TMainWindow::CutSelection()
 {
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty()) return;
+    try {
+        FForm.CheckDelete(components);  // nothing goes to the clipboard for a cut that can't be made
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+        return;
+    }
     CopySelection();
     DeleteComponents(u"Cut");
 }
@@ -517,6 +523,7 @@ void TMainWindow::DeleteComponents(const String& stepVerb)
     std::vector<String> names;
     for (TComponent* component : components) names.push_back(component->Name());
     try {
+        FForm.CheckDelete(components);  // refused, the selection stays
         FSelectedNames = {FForm.Root()->Name()};
         FForm.Delete(stepVerb + u" " + JoinNames(names), components);
     } catch (const std::exception& e) {

@@ -88,11 +88,16 @@ public:
 
     void ReadRoot(TFormObject& node)
     {
+        // A root of a class the list lacks has what a form lacks as text already, as its own
+        // file gives it.
+        std::unordered_set<String> kept;
+        if (const TKeptProperties* k = KeptPropertiesOf(FRoot))
+            for (const TKeptProperty& p : k->Properties()) kept.insert(UpperCase(p.Name));
         for (const TAncestorLevel& level : FPolicy->AncestorsOf(node)) {
             TLevel inherited(*this, level.Policy);
-            ReadRootLevel(*level.Node);
+            ReadRootLevel(*level.Node, kept);
         }
-        ReadRootLevel(node);
+        ReadRootLevel(node, kept);
     }
 
     // Resolves the references and tells every component once that it is loaded.
@@ -150,19 +155,29 @@ private:
         std::set<const TComponent*> FReadSet;
     };
 
-    void ReadRootLevel(TFormObject& node)
+    // Kept: the upper-case names of what the root's own file gives it as text, which its
+    // ancestors' values of them don't replace. Each is said once, however often a file
+    // assigns it.
+    void ReadRootLevel(TFormObject& node, const std::unordered_set<String>& kept)
     {
         Start(FRoot, node);
-        // A root of a class the list lacks has what a form lacks as text already: said once
-        // for each such property, however often the file assigns it.
-        std::unordered_set<String> kept, told;
-        if (const TKeptProperties* k = KeptPropertiesOf(FRoot))
-            for (const TKeptProperty& p : k->Properties()) kept.insert(UpperCase(p.Name));
+        std::unordered_set<String> told;
+        auto* keeps = FInherited ? dynamic_cast<TKeepsProperties*>(FRoot) : nullptr;
+        const String note = u": a form has no such property; kept as text";
         for (const TFormProperty& prop : node.Properties()) {
             String name = kept.empty() ? String() : UpperCase(prop.Name());
-            if (!kept.count(name)) ReadPropertyOf(FRoot, FRoot->Name(), prop, FRoot);
-            else if (told.insert(name).second)
-                Problem(prop.Line, FRoot->Name() + u"." + prop.Name() + u": a form has no such property; kept as text");
+            if (kept.count(name)) {
+                if (told.insert(name).second) Problem(prop.Line, node.Name() + u"." + prop.Name() + note);
+                continue;
+            }
+            // What an ancestor gives it that a form has no property for, and its own file
+            // doesn't give it, is kept as its own file's is.
+            const TPropInfo* p = keeps ? GetPropInfo(FRoot->ClassType(), SplitDots(prop.Name())[0]) : nullptr;
+            if (keeps && (!p || p->PropType == TypeInfoKeptText())) {
+                if (keeps->Kept().Merge(prop.Name(), prop.Value, true)) Problem(prop.Line, node.Name() + u"." + prop.Name() + note);
+                continue;
+            }
+            ReadPropertyOf(FRoot, node.Name(), prop, FRoot);  // named as its file names it
         }
         ReadChildren(node, FRoot, FRoot);
     }
@@ -202,6 +217,7 @@ private:
     void ReadChild(TFormObject& node, TComponent* parent, TComponent* owner)
     {
         TComponent* component = owner->FindComponent(node.Name());
+        const bool found = component != nullptr;
         if (component) {
             // An object of the same file had the name already.
             if (FReadSet.count(component)) {
@@ -223,20 +239,33 @@ private:
         } catch (const Exception& e) {
             Problem(node.Line, node.Name() + u": " + e.Message());
         }
-        // A frame has what its own file gives it first, its children owned by it.
+        // A frame has what its own file gives it first, its children owned by it; what the
+        // object that places it says of it stands.
         if (node.Kind == TFormObjectKind::okInline)
             for (const TAncestorLevel& level : FPolicy->AncestorsOf(node)) {
                 TLevel inherited(*this, level.Policy);
-                ReadLevel(component, *level.Node, component);
+                ReadLevel(component, *level.Node, component, TKeptMerge::Absent);
             }
-        ReadLevel(component, node, node.Kind == TFormObjectKind::okInline ? component : owner);
+        // One that an ancestor made takes what this file says of it over what it keeps.
+        ReadLevel(component, node, node.Kind == TFormObjectKind::okInline ? component : owner,
+                  found ? TKeptMerge::Replace : TKeptMerge::None);
     }
 
-    void ReadLevel(TComponent* component, TFormObject& node, TComponent* owner)
+    // How an object of an unknown class read again takes what another file says of it.
+    enum class TKeptMerge { None, Absent, Replace };
+
+    void ReadLevel(TComponent* component, TFormObject& node, TComponent* owner, TKeptMerge merge)
     {
         Start(component, node);
-        if (KeptPropertiesOf(component)) ReadBounds(component, node.Properties(), owner);
-        else ReadProperties(component, component->Name(), node.Properties(), owner);
+        if (KeptPropertiesOf(component)) {
+            ReadBounds(component, node.Properties(), owner);
+            if (auto* keeps = dynamic_cast<TKeepsProperties*>(component); keeps && merge != TKeptMerge::None)
+                for (const TFormProperty& prop : node.Properties())
+                    if (!keeps->ReadsBounds() || !IsBoundsProperty(prop.Name()))
+                        keeps->Kept().Merge(prop.Name(), prop.Value, merge == TKeptMerge::Replace);
+        } else {
+            ReadProperties(component, component->Name(), node.Properties(), owner);
+        }
         ReadChildren(node, component, owner);
     }
 

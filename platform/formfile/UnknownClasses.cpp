@@ -186,6 +186,22 @@ void TKeptProperties::Put(size_t index, const TKeptProperty& property)
     kept.Edited = property.Edited;
 }
 
+bool TKeptProperties::Merge(const String& name, const TFormValue& value, bool replace)
+{
+    auto same = [&](const TKeptProperty& kept) { return SameText(kept.Name, name); };
+    auto it = std::find_if(FProperties.begin(), FProperties.end(), same);
+    if (it != FProperties.end() && !replace) return false;
+    TFormValue decoded = value;
+    decoded.Detach();
+    if (it != FProperties.end()) {
+        it->Value = std::move(decoded);
+        return false;
+    }
+    FProperties.push_back({name, std::move(decoded)});
+    FClass = KeptClass(FClass->ClassName(), FClass->ClassParent(), FProperties);
+    return true;
+}
+
 // ---- The classes ----------------------------------------------------------------------
 
 TClass TUnknownComponent::StaticClass()

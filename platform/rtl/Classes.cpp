@@ -278,7 +278,9 @@ void TComponent::SetName(const String& value)
 {
     if (value == FName) return;
     if ((FState & (csAncestor | csLoading)) == csAncestor)
-        throw EComponentError(u"Cannot rename " + FName + u": it was introduced in an ancestor form");
+        throw EComponentError(u"Cannot rename " + FName +
+                              u": it was introduced in an ancestor form, and the form's file can't give it another name "
+                              u"(rename it there)");
     if (!value.empty() && !IsValidIdent(value))
         throw EComponentError(u"Component name \"" + value + u"\" is not a valid identifier");
     if (FOwner && !value.empty()) {

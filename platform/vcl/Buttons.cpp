@@ -86,7 +86,7 @@ QEV_DEFINE_CLASS(TSpeedButton, TControl,
                   Property(u"Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat),
                   Property(u"GroupIndex", TypeInfoInteger(), &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex),
                   MadeWhenSet(u"Glyph", &TSpeedButton::Glyph, &TSpeedButton::MakeGlyph),
-                  Property(u"NumGlyphs", TypeInfoInteger(), &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs),
+                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
                   RareProperty(u"Layout", TypeInfo<TButtonLayout>(), int64_t(TButtonLayout::blGlyphLeft)),
                   RareProperty(u"Margin", TypeInfoInteger(), int64_t(-1)),
                   RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
@@ -95,11 +95,10 @@ QEV_DEFINE_CLASS(TSpeedButton, TControl,
                   RareProperty(u"DisabledImageName", TypeInfoString(), String()),
                   RareProperty(u"HotImageIndex", TypeInfoInteger(), int64_t(-1)),
                   RareProperty(u"HotImageName", TypeInfoString(), String()),
-                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TSpeedButton::ImageIndex, &TSpeedButton::SetImageIndex),
-                             &TSpeedButton::ImageIndexStored),
+                  StoredWhen(RareProperty(u"ImageIndex", TypeInfoInteger(), int64_t(-1)), &TSpeedButton::ImageIndexStored),
                   RareProperty(u"ImageName", TypeInfoString(), String()),
                   RareProperty(u"ImageWidth", TypeInfoInteger(), int64_t(0)),
-                  Property(u"Images", &TSpeedButton::Images, &TSpeedButton::SetImages),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
                   RareProperty(u"PressedImageIndex", TypeInfoInteger(), int64_t(-1)),
                   RareProperty(u"PressedImageName", TypeInfoString(), String()),
                   RareProperty(u"SelectedImageIndex", TypeInfoInteger(), int64_t(-1)),
@@ -128,30 +127,56 @@ void TSpeedButton::SetDown(bool Value)
     NotifyView(TControlChange::ccChanged);
 }
 
+namespace {
+
+const TPropInfo* SpeedButtonProperty(const char16_t* name)
+{
+    return GetPropInfo(TSpeedButton::StaticClass(), name);
+}
+
+}  // namespace
+
+TCustomImageList* TSpeedButton::Images() const
+{
+    static const TPropInfo* images = SpeedButtonProperty(u"Images");
+    return static_cast<TCustomImageList*>(GetObjectProp(this, images));
+}
+
 void TSpeedButton::SetImages(TCustomImageList* Value)
 {
-    if (Value == FImages) return;
-    FImages = Value;
-    FreeNotification(Value);
+    static const TPropInfo* images = SpeedButtonProperty(u"Images");
+    SetObjectProp(this, images, Value);
     NotifyView(TControlChange::ccChanged);
+}
+
+int TSpeedButton::ImageIndex() const
+{
+    static const TPropInfo* index = SpeedButtonProperty(u"ImageIndex");
+    return int(GetOrdProp(this, index));
 }
 
 void TSpeedButton::SetImageIndex(int Value)
 {
-    if (Value == FImageIndex) return;
-    FImageIndex = Value;
+    static const TPropInfo* index = SpeedButtonProperty(u"ImageIndex");
+    SetOrdProp(this, index, Value);
     NotifyView(TControlChange::ccChanged);
+}
+
+int TSpeedButton::NumGlyphs() const
+{
+    static const TPropInfo* glyphs = SpeedButtonProperty(u"NumGlyphs");
+    return int(GetOrdProp(this, glyphs));
 }
 
 bool TSpeedButton::ImageIndexStored() const
 {
-    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
+    return !LinkedAction() || ImageIndex() != LinkedAction()->ImageIndex();
 }
 
 void TSpeedButton::ActionChange(const TCustomAction* Action, bool Reading)
 {
     TControl::ActionChange(Action, Reading);
-    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+    if (!Reading || ImageIndex() == -1) SetImageIndex(Action->ImageIndex());
     if (!Reading || !FDown) SetDown(Action->Checked());
 }
 
@@ -163,7 +188,8 @@ TBitmap* TSpeedButton::MakeGlyph()
 
 void TSpeedButton::SetNumGlyphs(int Value)
 {
-    FNumGlyphs = std::clamp(Value, 1, 4);
+    static const TPropInfo* glyphs = SpeedButtonProperty(u"NumGlyphs");
+    SetOrdProp(this, glyphs, std::clamp(Value, 1, 4));
     NotifyView(TControlChange::ccChanged);
 }
 

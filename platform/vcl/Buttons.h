@@ -65,15 +65,16 @@ public:
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value) { FGroupIndex = Value; }
     // The picture: image ImageIndex of Images, else the Glyph (nullptr when none), a strip of
-    // NumGlyphs pictures for the states up, disabled, down and held down.
-    TCustomImageList* Images() const { return FImages; }
+    // NumGlyphs pictures for the states up, disabled, down and held down (the values most
+    // speed buttons never set are kept in their block).
+    TCustomImageList* Images() const;
     void SetImages(TCustomImageList* Value);
-    int ImageIndex() const { return FImageIndex; }
+    int ImageIndex() const;
     void SetImageIndex(int Value);
     bool ImageIndexStored() const;  // an action's is the action's to write
     TBitmap* Glyph() const { return FGlyph.get(); }
     TBitmap* MakeGlyph();
-    int NumGlyphs() const { return FNumGlyphs; }
+    int NumGlyphs() const;
     void SetNumGlyphs(int Value);
 
 protected:
@@ -87,9 +88,6 @@ private:
     bool FFlat = false;
     bool FDown = false;
     int FGroupIndex = 0;
-    int FImageIndex = -1;
-    int FNumGlyphs = 1;
-    TCustomImageList* FImages = nullptr;
     std::unique_ptr<TBitmap> FGlyph;
 };
 

@@ -27,14 +27,6 @@ void TEditButton::Assign(TPersistent* Source)
     for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
 }
 
-void TButtonedEdit::SetImages(TCustomImageList* Value)
-{
-    if (Value == FImages) return;
-    FImages = Value;
-    FreeNotification(Value);
-    NotifyView(TControlChange::ccChanged);
-}
-
 void TButtonedEdit::Notification(TComponent* Component, TOperation Operation)
 {
     TEdit::Notification(Component, Operation);
@@ -50,7 +42,7 @@ QEV_DEFINE_CLASS(TButtonedEdit, TEdit,
                            &TButtonedEdit::SetRightButton),
                   Property(u"OnLeftButtonClick", &TButtonedEdit::OnLeftButtonClick),
                   Property(u"OnRightButtonClick", &TButtonedEdit::OnRightButtonClick),
-                  Property(u"Images", &TButtonedEdit::Images, &TButtonedEdit::SetImages)})
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue())})
 
 QEV_DEFINE_CLASS(TSpinEdit, TEdit,
                  {Property(u"Increment", TypeInfoInteger(), &TSpinEdit::Increment, &TSpinEdit::SetIncrement),

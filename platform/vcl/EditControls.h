@@ -43,8 +43,6 @@ public:
     TEditButton* RightButton() const { return FRightButton.get(); }
     void SetRightButton(TEditButton* Value) { FRightButton->Assign(Value); }
 
-    TCustomImageList* Images() const { return FImages; }
-    void SetImages(TCustomImageList* Value);
 
     TNotifyEvent OnLeftButtonClick;
     TNotifyEvent OnRightButtonClick;
@@ -55,7 +53,6 @@ protected:
 private:
     std::unique_ptr<TEditButton> FLeftButton = std::make_unique<TEditButton>(this);
     std::unique_ptr<TEditButton> FRightButton = std::make_unique<TEditButton>(this);
-    TCustomImageList* FImages = nullptr;
 };
 
 // An edit of a number between MinValue and MaxValue (both 0: no bounds), with arrows that

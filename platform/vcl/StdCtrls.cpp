@@ -163,10 +163,9 @@ QEV_DEFINE_CLASS(TButton, TWinControl,
                   RareProperty(u"HotImageIndex", TypeInfoInteger(), int64_t(-1)),
                   RareProperty(u"HotImageName", TypeInfoString(), String()),
                   RareProperty(u"ImageAlignment", TypeInfo<TImageAlignment>(), int64_t(TImageAlignment::iaLeft)),
-                  StoredWhen(Property(u"ImageIndex", TypeInfoInteger(), &TButton::ImageIndex, &TButton::SetImageIndex),
-                             &TButton::ImageIndexStored),
+                  StoredWhen(RareProperty(u"ImageIndex", TypeInfoInteger(), int64_t(-1)), &TButton::ImageIndexStored),
                   RareProperty(u"ImageName", TypeInfoString(), String()),
-                  Property(u"Images", &TButton::Images, &TButton::SetImages),
+                  RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
                   RareProperty(u"PressedImageIndex", TypeInfoInteger(), int64_t(-1)),
                   RareProperty(u"PressedImageName", TypeInfoString(), String()),
                   RareProperty(u"SelectedImageIndex", TypeInfoInteger(), int64_t(-1)),
@@ -183,30 +182,50 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
+namespace {
+
+const TPropInfo* ButtonProperty(const char16_t* name)
+{
+    return GetPropInfo(TButton::StaticClass(), name);
+}
+
+}  // namespace
+
+TCustomImageList* TButton::Images() const
+{
+    static const TPropInfo* images = ButtonProperty(u"Images");
+    return static_cast<TCustomImageList*>(GetObjectProp(this, images));
+}
+
 void TButton::SetImages(TCustomImageList* Value)
 {
-    if (Value == FImages) return;
-    FImages = Value;
-    FreeNotification(Value);
+    static const TPropInfo* images = ButtonProperty(u"Images");
+    SetObjectProp(this, images, Value);
     NotifyView(TControlChange::ccChanged);
+}
+
+int TButton::ImageIndex() const
+{
+    static const TPropInfo* index = ButtonProperty(u"ImageIndex");
+    return int(GetOrdProp(this, index));
 }
 
 void TButton::SetImageIndex(int Value)
 {
-    if (Value == FImageIndex) return;
-    FImageIndex = Value;
+    static const TPropInfo* index = ButtonProperty(u"ImageIndex");
+    SetOrdProp(this, index, Value);
     NotifyView(TControlChange::ccChanged);
 }
 
 bool TButton::ImageIndexStored() const
 {
-    return !LinkedAction() || FImageIndex != LinkedAction()->ImageIndex();
+    return !LinkedAction() || ImageIndex() != LinkedAction()->ImageIndex();
 }
 
 void TButton::ActionChange(const TCustomAction* Action, bool Reading)
 {
     TWinControl::ActionChange(Action, Reading);
-    if (!Reading || FImageIndex == -1) SetImageIndex(Action->ImageIndex());
+    if (!Reading || ImageIndex() == -1) SetImageIndex(Action->ImageIndex());
 }
 
 void TButton::SetDefault(bool Value)

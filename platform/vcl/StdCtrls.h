@@ -105,10 +105,11 @@ public:
     void SetCancel(bool Value) { FCancel = Value; }
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
-    // The picture beside the caption: image ImageIndex of Images.
-    TCustomImageList* Images() const { return FImages; }
+    // The picture beside the caption: image ImageIndex of Images (kept with the values most
+    // buttons never set).
+    TCustomImageList* Images() const;
     void SetImages(TCustomImageList* Value);
-    int ImageIndex() const { return FImageIndex; }
+    int ImageIndex() const;
     void SetImageIndex(int Value);
     bool ImageIndexStored() const;  // an action's is the action's to write
 
@@ -122,8 +123,6 @@ private:
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
-    int FImageIndex = -1;
-    TCustomImageList* FImages = nullptr;
 };
 
 QEV_ENUM(TStaticBorderStyle, int, sbsNone, sbsSingle, sbsSunken)

@@ -169,6 +169,51 @@ TEST_F(EditingTest, DeleteKeyOnTheListDeletesButInTheInspectorEditsText)
     EXPECT_NE(Window->Form().Root()->FindComponent(u"DataSource1"), nullptr);
 }
 
+TEST_F(EditingTest, WhatAnAncestorMakesIsNeitherDeletedNorCutNorRenamed)
+{
+    const fs::path data = fs::path(QEV_SOURCE_DIR) / "tests" / "data" / "host" / "inheritance";
+    const fs::path folder = Folder / "inherited";
+    fs::copy(data / "base", folder, fs::copy_options::recursive);
+    for (const char* name : {"MainForm.dfm", "MainForm.pas"}) fs::copy_file(data / "app" / name, folder / name);
+    Window->OpenForm((folder / "MainForm.dfm").string());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    const QString refused = "Cannot delete Label1: it was introduced in an ancestor form, and the form's file can't "
+                            "record that it is gone (delete it there, or hide it)";
+
+    // What the window says when Act is done on the tree's selection.
+    auto said = [&](const std::function<void()>& act) {
+        Window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Window->ComponentTree()->setFocus();
+        QString text;
+        auto ok = AnswerMessage(QMessageBox::Ok, &text);
+        act();
+        EXPECT_TRUE(ok->Ran());
+        return text;
+    };
+    SelectInList("Label1");
+    EXPECT_EQ(said([&] { QTest::keyClick(Window->ComponentTree(), Qt::Key_Delete); }), refused);
+    QGuiApplication::clipboard()->setText("kept");
+    EXPECT_EQ(said([&] { QTest::keySequence(Window->ComponentTree(), QKeySequence::Cut); }), refused);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(said([&] { Type("Name", "Label9"); }),
+              "Cannot rename Label1: it was introduced in an ancestor form, and the form's file can't give it another "
+              "name (rename it there)");
+    EXPECT_TRUE(TreeNames().contains("Label1"));
+    EXPECT_EQ(Window->Selection(), TDesignerSelections{Window->Form().Root()->FindComponent(u"Label1")});
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(Window->Form().CanUndo());
+
+    // The form's own component goes.
+    Window->activateWindow();  // back from the message
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    SelectInList("Edit1");
+    Window->ComponentTree()->setFocus();
+    QTest::keyClick(Window->ComponentTree(), Qt::Key_Delete);
+    EXPECT_FALSE(TreeNames().contains("Edit1"));
+    EXPECT_EQ(Window->UndoAction()->text(), "&Undo Delete Edit1");
+}
+
 TEST_F(EditingTest, PastedNamesAreFreeAndReferencesAmongThemFollow)
 {
     const std::string clipboard = "object DataSource1: TDataSource\n  DataSet = Appointments\nend\n"

@@ -188,3 +188,127 @@ TEST_F(InheritedForms, AnAncestorNotFoundIsSaidOnceAndTheFormOpensAsItsFileHasIt
     EXPECT_EQ(r.out, "200\n");
     EXPECT_EQ(r.err.find("whose form file"), std::string::npos) << r.err;
 }
+
+// A base form with objects of classes the class list lacks (its own root's class, a grid, a
+// component, a frame) and a form that inherits from it and changes some of their values.
+class UnknownClassesInherited : public InheritedForms {
+protected:
+    void SetUp() override
+    {
+        InheritedForms::SetUp();
+        WriteFile(dir / "unknown" / "Base.pas", Unit("Base", "TForm"));
+        WriteFile(dir / "unknown" / "Base.dfm", "object Base: TBase\n"
+                                                "  Caption = 'Base'\n"
+                                                "  Magic = 42\n"
+                                                "  Shared = 'base'\n"
+                                                "  object Grid1: TThirdPartyGrid\n"
+                                                "    Left = 8\n"
+                                                "    Top = 8\n"
+                                                "    Width = 100\n"
+                                                "    Height = 50\n"
+                                                "    Columns = 3\n"
+                                                "    Title = 'Grid'\n"
+                                                "  end\n"
+                                                "  object Clock1: TThirdPartyClock\n"
+                                                "    Interval = 10\n"
+                                                "  end\n"
+                                                "  object Button1: TButton\n"
+                                                "    Width = 'wide'\n"
+                                                "  end\n"
+                                                "end\n");
+        WriteFile(dir / "unknown" / "Part.pas", Unit("Part", "TFrame"));
+        WriteFile(dir / "unknown" / "Part.dfm", "object Part: TPart\n"
+                                                "  Width = 200\n"
+                                                "  Height = 40\n"
+                                                "  Color = clBtnFace\n"
+                                                "  HelpContext = 5\n"
+                                                "  object Edit1: TEdit\n"
+                                                "    Left = 'far'\n"
+                                                "  end\n"
+                                                "end\n");
+        WriteFile(dir / "unknown" / "Main.pas", Unit("Main", "TBase", "Forms, Base, Part"));
+        main = dir / "unknown" / "Main.dfm";
+        WriteFile(main, MainText);
+    }
+
+    fs::path main;
+    const std::string MainText = "inherited Main: TMain\n"
+                                 "  Shared = 'main'\n"
+                                 "  inherited Grid1: TThirdPartyGrid\n"
+                                 "    Columns = 5\n"
+                                 "  end\n"
+                                 "  inline Top: TPart\n"
+                                 "    Width = 200\n"
+                                 "    Height = 40\n"
+                                 "    Color = clRed\n"
+                                 "  end\n"
+                                 "  inline Bottom: TPart\n"
+                                 "    Top = 50\n"
+                                 "    Width = 200\n"
+                                 "    Height = 40\n"
+                                 "  end\n"
+                                 "end\n";
+};
+
+TEST_F(UnknownClassesInherited, TheValueThatAppliesIsShownAndAnEditGoesIntoTheFormOnly)
+{
+    const std::string baseText = ReadFile(dir / "unknown" / "Base.dfm");
+    const std::pair<const char*, const char*> values[] = {
+        {"Grid1.Columns", "5"},         // the form's over its ancestor's
+        {"Grid1.Title", "'Grid'"},      // the ancestor's, which the form doesn't change
+        {"Grid1.Left", "8"},
+        {"Clock1.Interval", "10"},
+        {"Main.Magic", "42"},
+        {"Main.Shared", "'main'"},
+        {"Top.Color", "clRed"},         // what places the frame over the frame's own file
+        {"Top.HelpContext", "5"},
+        {"Bottom.Color", "clBtnFace"},
+    };
+    for (const auto& [path, value] : values) EXPECT_EQ(Get(main, path), value + std::string("\n")) << path;
+
+    for (const auto& [path, value] : {std::pair{"Grid1.Title", "'New'"}, {"Grid1.Columns", "7"}, {"Clock1.Interval", "20"},
+                                      {"Main.Magic", "43"}, {"Bottom.HelpContext", "6"}})
+        ASSERT_EQ(Run({"set", main.string(), path, value}).status, 0) << path;
+    EXPECT_EQ(ReadFile(main), "inherited Main: TMain\n"
+                              "  Shared = 'main'\n"
+                              "  Magic = 43\n"
+                              "  inherited Grid1: TThirdPartyGrid\n"
+                              "    Columns = 7\n"
+                              "    Title = 'New'\n"
+                              "  end\n"
+                              "  inline Top: TPart\n"
+                              "    Width = 200\n"
+                              "    Height = 40\n"
+                              "    Color = clRed\n"
+                              "  end\n"
+                              "  inline Bottom: TPart\n"
+                              "    Top = 50\n"
+                              "    Width = 200\n"
+                              "    Height = 40\n"
+                              "    HelpContext = 6\n"
+                              "  end\n"
+                              "  inherited Clock1: TThirdPartyClock\n"
+                              "    Interval = 20\n"
+                              "  end\n"
+                              "end\n");
+    EXPECT_EQ(Get(main, "Grid1.Title"), "'New'\n");
+    EXPECT_EQ(Get(main, "Bottom.HelpContext"), "6\n");
+    EXPECT_EQ(Get(main, "Top.HelpContext"), "5\n");
+    EXPECT_EQ(ReadFile(dir / "unknown" / "Base.dfm"), baseText);
+}
+
+TEST_F(UnknownClassesInherited, WhatTheAncestorsFilesKeepIsSaidOnceAfterTheirNames)
+{
+    Result r = Run({"get", main.string(), "Grid1.Columns", "--verbose"});
+    EXPECT_EQ(r.status, 0);
+    const std::string form = "qevplan: " + main.string() + ": ";
+    EXPECT_EQ(r.err, form + "Line 2: Main.Shared: a form has no such property; kept as text\n" +
+                         form + "Line 6: Class TPart not found: Top keeps its properties as text\n" +
+                         form + "Line 11: Class TPart not found: Bottom keeps its properties as text\n" +
+                         form + "Base.dfm, Line 3: Base.Magic: a form has no such property; kept as text\n" +
+                         form + "Base.dfm, Line 4: Base.Shared: a form has no such property; kept as text\n" +
+                         form + "Base.dfm, Line 5: Class TThirdPartyGrid not found: Grid1 keeps its properties as text\n" +
+                         form + "Base.dfm, Line 13: Class TThirdPartyClock not found: Clock1 keeps its properties as text\n" +
+                         form + "Base.dfm, Line 17: Error reading Button1.Width: Invalid property value: expected an integer\n" +
+                         form + "Part.dfm, Line 7: Error reading Edit1.Left: Invalid property value: expected an integer\n");
+}
