@@ -1184,6 +1184,13 @@ void TWinControl::Loaded()
 {
     TControl::Loaded();
     ReadDesignSize();
+    // A container whose file gives it no width or height, which its ancestor's file would
+    // have given had it been found, holds its children where the file puts them rather than
+    // crushing them into its class's size.
+    if (FParent && !(WidthRead() && HeightRead()) && ControlCount() > 0) {
+        const TPoint size = LayoutRules().HoldingSize(*this);
+        SetBounds(Left(), Top(), WidthRead() ? Width() : size.X, HeightRead() ? Height() : size.Y);
+    }
     AlignControls();
 }
 

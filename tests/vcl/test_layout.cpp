@@ -341,3 +341,24 @@ TEST(LclLayout, ChildLayoutsGrowTheirColumnsOrTheSpacesBetweenThem)
         EXPECT_EQ(bounds(p, 'C'), p.GrownC) << p.Name;
     }
 }
+
+// A container whose file gives it no size (an inherited one whose ancestor's file isn't at
+// hand) holds its children where the file puts them, on either axis the file leaves out,
+// rather than crushing them into its class's default size.
+TEST(Layout, AContainerTheFileGivesNoSizeHoldsItsChildrenWhereTheFileSays)
+{
+    for (const TLayoutRules* rules : {&VclLayout(), &LclLayout()}) {
+        auto form = Read(*rules, "object F: TForm\n  ClientWidth = 600\n  ClientHeight = 500\n"
+                                 "  inherited Outer: TPanel\n    BevelOuter = bvNone\n"
+                                 "    inherited Inner: TPanel\n      Height = 420\n      BevelOuter = bvNone\n" +
+                                     Panel("Tree", "    Left = 0\n    Top = 30\n    Width = 223\n    Height = 390\n",
+                                           "    Align = alClient\n") +
+                                     Panel("Bar", "    Left = 0\n    Top = 0\n    Width = 223\n    Height = 30\n",
+                                           "    Align = alTop\n") +
+                                     "    end\n  end\nend\n");
+        EXPECT_EQ(BoundsOf(*form, u"Inner"), (TBounds{0, 0, 223, 420}));
+        EXPECT_EQ(BoundsOf(*form, u"Outer"), (TBounds{0, 0, 223, 420}));
+        EXPECT_EQ(BoundsOf(*form, u"Tree"), (TBounds{0, 30, 223, 390}));
+        EXPECT_EQ(BoundsOf(*form, u"Bar"), (TBounds{0, 0, 223, 30}));
+    }
+}
