@@ -170,17 +170,22 @@ TFormDocument::~TFormDocument()
 std::unique_ptr<TFormDocument> TFormDocument::Open(const std::string& fileName)
 {
     TFileStamp stamp;
-    std::unique_ptr<TFormDocument> document = FromText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
+    std::unique_ptr<TFormDocument> document = FromOwnedText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
     document->FStamp = stamp;
     return document;
 }
 
 std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, std::string fileName)
 {
+    return FromOwnedText(std::string(text), std::move(fileName));
+}
+
+std::unique_ptr<TFormDocument> TFormDocument::FromOwnedText(std::string text, std::string fileName)
+{
     std::unique_ptr<TFormDocument> document(new TFormDocument());
     document->FFileName = std::move(fileName);
     try {
-        document->Load(text);
+        document->Load(std::move(text));
     } catch (const EReadError& e) {
         if (document->FFileName.empty()) throw;
         throw EReadError(Utf8ToString(document->FFileName) + u": " + e.Message());
@@ -188,9 +193,9 @@ std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, st
     return document;
 }
 
-void TFormDocument::Load(std::string_view text)
+void TFormDocument::Load(std::string text)
 {
-    FTree = TFormFile::Parse(text);
+    FTree = TFormFile::ParseOwned(std::move(text));
     TFormObject& node = FTree.Root;
     TClass cls = GetClass(node.ClassName());
     if (IsComponentClass(cls) && !cls->IsAbstract()) {
@@ -249,17 +254,21 @@ void TFormDocument::Load(std::string_view text)
             own.insert(r.Component);
         }
         FState->Map(r.Component, node);
-        Reflect(node->Properties(), EntriesOf(r.Component), r.Component, FState->Deviations, TReflectMode::Learn);
+        Reflect(node->Properties(), EntriesOf(r.Component, node->Properties(), TReflectMode::Learn), r.Component,
+                FState->Deviations, TReflectMode::Learn);
         node->Fold();
     }
     FState->Deviations.Commit();
 }
 
-TEntries TFormDocument::EntriesOf(const TComponent* component) const
+TEntries TFormDocument::EntriesOf(const TComponent* component, const std::vector<TFormProperty>& props,
+                                  TReflectMode mode) const
 {
+    const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr;
+    // Against an ancestor, a value at its default may be what differs: every entry is compared.
+    if (!ancestor) return ReflectedEntries(props, component, FRoot, FState->Deviations, mode);
     TEntries entries = CollectComponent(component, FRoot);
-    if (const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr)
-        CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
+    CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
     return entries;
 }
 
@@ -432,7 +441,8 @@ std::string TFormDocument::Text()
             m.Node->DropHead();
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
-        Reflect(m.Node->Properties(), EntriesOf(m.Component), m.Component, state.Deviations, TReflectMode::Apply);
+        Reflect(m.Node->Properties(), EntriesOf(m.Component, m.Node->Properties(), TReflectMode::Apply), m.Component,
+                state.Deviations, TReflectMode::Apply);
         m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
     state.Deviations.Commit();
