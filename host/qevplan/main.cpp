@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -262,7 +263,7 @@ int main(int argc, char** argv)
         ReportUsageError(*command, e);
         return UsageError;
     }
-    int status = Failure;
+    int status = command->TroubleStatus;
     try {
         status = command->Run(*line);
     } catch (const EUsageError& e) {
@@ -277,6 +278,6 @@ int main(int argc, char** argv)
         std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         if (status == 0) status = Failure;
     }
-    if (!CloseStandardOutput() && status == 0) status = Failure;
+    if (!CloseStandardOutput()) status = std::max(status, command->TroubleStatus);
     return status;
 }

@@ -481,12 +481,23 @@ TEST_F(Qevplan, WriteErrorsOnTheOutputAreFailures)
 {
     const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
     const std::string err = ShellQuote((dir / "stderr.txt").string());
-    for (const std::string& args : {"inspect " + ShellQuote(form), "get " + ShellQuote(form) + " Planner1.Left",
-                                    std::string("--version"), std::string("help"), std::string("registrations"),
-                                    "set " + ShellQuote(form) + " Planner1.Left 3"}) {
-        ShellResult r = RunShell(qevplan + " " + args + " >/dev/full 2>" + err);
-        EXPECT_EQ(r.status, 1) << args;
-        EXPECT_EQ(ReadFile(dir / "stderr.txt"), "qevplan: Cannot write standard output: No space left on device\n") << args;
+    const std::string other = (dir / "other.dfm").string();
+    std::ofstream(other) << "object Other: TForm\nend\n";
+    // diff's status 1 says the forms differ, so its trouble is 2.
+    const struct {
+        std::string args;
+        int status;
+    } cases[] = {{"inspect " + ShellQuote(form), 1},
+                 {"get " + ShellQuote(form) + " Planner1.Left", 1},
+                 {"--version", 1},
+                 {"help", 1},
+                 {"registrations", 1},
+                 {"diff " + ShellQuote(form) + " " + ShellQuote(other), 2},
+                 {"set " + ShellQuote(form) + " Planner1.Left 3", 1}};
+    for (const auto& c : cases) {
+        ShellResult r = RunShell(qevplan + " " + c.args + " >/dev/full 2>" + err);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(ReadFile(dir / "stderr.txt"), "qevplan: Cannot write standard output: No space left on device\n") << c.args;
     }
     ShellResult closed = RunShell(qevplan + " get " + ShellQuote(form) + " Planner1.Left >&- 2>" + err);
     EXPECT_EQ(closed.status, 1);
