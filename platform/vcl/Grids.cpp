@@ -25,8 +25,36 @@ QEV_EVENT_TYPEINFO(TMovedEvent)
 QEV_EVENT_TYPEINFO(TDrawCellEvent)
 QEV_EVENT_TYPEINFO(TSelectCellEvent)
 
+QEV_ENUM_TYPEINFO(TColumnButtonStyle)
+
+QEV_DEFINE_CLASS(TGridColumnTitle, TPersistent,
+                 {Property(u"Alignment", &TGridColumnTitle::FAlignment), Property(u"Caption", &TGridColumnTitle::FCaption),
+                  Property(u"Color", TypeInfoTColor(), &TGridColumnTitle::FColor), Property(u"Font", &TGridColumnTitle::FFont),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TGridColumnTitle::FImageIndex),
+                  Property(u"MultiLine", &TGridColumnTitle::FMultiLine)})
+
+void TGridColumnTitle::Assign(TPersistent* Source)
+{
+    if (!Source || !Source->InheritsFrom(ClassType())) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(ClassType()))
+        if (prop->Set) prop->Set(this, prop->Get(Source));
+}
+
+QEV_DEFINE_CLASS(TGridColumn, TCollectionItem,
+                 {Property(u"Alignment", &TGridColumn::FAlignment), Property(u"ButtonStyle", &TGridColumn::FButtonStyle),
+                  Property(u"Color", TypeInfoTColor(), &TGridColumn::FColor),
+                  Property(u"DropDownRows", TypeInfoInteger(), &TGridColumn::FDropDownRows),
+                  Property(u"Expanded", &TGridColumn::FExpanded), Property(u"Font", &TGridColumn::FFont),
+                  Property(u"MaxSize", TypeInfoInteger(), &TGridColumn::FMaxSize),
+                  Property(u"MinSize", TypeInfoInteger(), &TGridColumn::FMinSize), Property(u"PickList", &TGridColumn::FPickList),
+                  Property(u"ReadOnly", &TGridColumn::FReadOnly),
+                  Property(u"SizePriority", TypeInfoInteger(), &TGridColumn::FSizePriority),
+                  Property(u"Tag", TypeInfoInteger(), &TGridColumn::FTag), Property(u"Title", &TGridColumn::FTitle),
+                  Property(u"Visible", &TGridColumn::FVisible), Property(u"Width", TypeInfoInteger(), &TGridColumn::FWidth)})
+
 QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                  {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount),
+                  Property(u"Columns", &TDrawGrid::FColumns),
                   Property(u"DefaultColWidth", TypeInfoInteger(), &TDrawGrid::DefaultColWidth,
                            &TDrawGrid::SetDefaultColWidth),
                   Property(u"DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing),
@@ -72,8 +100,11 @@ QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                   RareProperty(u"OnTopLeftChanged", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnValidateEntry", TypeInfo<TSetEditEvent>(), TMethodValue())})
 
-TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner)
+TDrawGrid::TDrawGrid(TComponent* AOwner) : TDrawGrid(AOwner, TGridColumn::StaticClass()) {}
+
+TDrawGrid::TDrawGrid(TComponent* AOwner, TClass ColumnClass) : TWinControl(AOwner), FColumns(ColumnClass, this)
 {
+    FColumns.SetPropName(u"Columns");
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     CreateRaster();

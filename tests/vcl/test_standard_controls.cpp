@@ -347,8 +347,8 @@ TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromT
 }
 
 // What the LCL writes of a labeled edit's label (its place and the sides it ties to a
-// control), status panels' styles, a cool bar's edges and the LCL's form colour read and
-// are written back; a control that a label's side names going away
+// control), status panels' styles, a cool bar's edges, grid columns and the LCL's form
+// colour read and are written back; a control that a label's side names going away
 // leaves no dangling reference.
 TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
 {
@@ -372,6 +372,11 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
         "        Width = 90\n      end>\n"
         "  end\n"
         "  object Cool: TCoolBar\n    EdgeInner = esNone\n    EdgeOuter = esRaised\n  end\n"
+        "  object Grid: TStringGrid\n"
+        "    Columns = <\n"
+        "      item\n        Alignment = taRightJustify\n        Title.Caption = 'Time (ms)'\n        Width = 159\n"
+        "      end>\n"
+        "  end\n"
         "end\n";
     TForm form;
     ReadComponentResource(&form, resource);
@@ -385,10 +390,15 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     EXPECT_EQ(label->Side(2)->Target(), Find<TEdit>(&form, u"Other"));
     auto* panel = static_cast<TStatusPanel*>(Find<TStatusBar>(&form, u"Status")->Panels()->Items(0));
     EXPECT_EQ(panel->Width(), 90);
+    TCollection* columns = Find<TStringGrid>(&form, u"Grid")->Columns();
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_EQ(columns->Items(0)->DisplayName(), u"Time (ms)");
+    EXPECT_EQ(static_cast<TGridColumn*>(columns->Items(0))->Width(), 159);
     const std::string text = WriteComponentResource(&form);
     for (const char* given : {"Color = clForm", "EditLabel.AnchorSideTop.Control = Path", "EditLabel.AnchorSideTop.Side = asrCenter",
                               "EditLabel.Left = 74", "EditLabel.Tag = 2", "Bevel = pbNone", "Style = psOwnerDraw",
-                              "EdgeInner = esNone", "EdgeOuter = esRaised"})
+                              "EdgeInner = esNone", "EdgeOuter = esRaised",
+                              "Title.Caption = 'Time (ms)'"})
         EXPECT_NE(text.find(given), std::string::npos) << given;
     TForm again;
     ReadComponentResource(&again, text);
