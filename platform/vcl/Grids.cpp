@@ -55,6 +55,8 @@ QEV_DEFINE_CLASS(TGridColumn, TCollectionItem,
 QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                  {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount),
                   Property(u"Columns", &TDrawGrid::FColumns),
+                  Property(u"ColWidths", &TDrawGrid::FColWidths),
+                  Property(u"RowHeights", &TDrawGrid::FRowHeights),
                   Property(u"DefaultColWidth", TypeInfoInteger(), &TDrawGrid::DefaultColWidth,
                            &TDrawGrid::SetDefaultColWidth),
                   Property(u"DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing),
@@ -105,6 +107,8 @@ TDrawGrid::TDrawGrid(TComponent* AOwner) : TDrawGrid(AOwner, TGridColumn::Static
 TDrawGrid::TDrawGrid(TComponent* AOwner, TClass ColumnClass) : TWinControl(AOwner), FColumns(ColumnClass, this)
 {
     FColumns.SetPropName(u"Columns");
+    FColWidths.OnChange = [this](TObject*) { Invalidate(); };
+    FRowHeights.OnChange = [this](TObject*) { Invalidate(); };
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     CreateRaster();
@@ -197,21 +201,57 @@ void TDrawGrid::SetDefaultDrawing(bool Value)
     Invalidate();
 }
 
+int TDrawGrid::ColWidth(int ACol) const
+{
+    const std::vector<int>& widths = FColWidths.Items();
+    return ACol >= 0 && ACol < int(widths.size()) ? std::max(widths[ACol], 0) : FDefaultColWidth;
+}
+
+int TDrawGrid::RowHeight(int ARow) const
+{
+    const std::vector<int>& heights = FRowHeights.Items();
+    return ARow >= 0 && ARow < int(heights.size()) ? std::max(heights[ARow], 0) : FDefaultRowHeight;
+}
+
+namespace {
+
+// The cell of an axis that Position lies in (cells of Size(i) followed by a line Line wide), −1 for none.
+template <class F>
+int CellAt(int position, int count, int line, F size)
+{
+    if (position < 0) return -1;
+    for (int i = 0, start = 0; i < count; ++i) {
+        int extent = size(i) + line;
+        if (position < start + extent) return i;
+        start += extent;
+    }
+    return -1;
+}
+
+// Where cell Index of an axis starts.
+template <class F>
+int CellStart(int index, int line, F size)
+{
+    int start = 0;
+    for (int i = 0; i < index; ++i) start += size(i) + line;
+    return start;
+}
+
+}  // namespace
+
 // A grid line follows every cell of an axis when that axis's lines are on.
 int TDrawGrid::ColumnAt(int X) const
 {
-    int extent = FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0);
-    if (X < 0 || X >= Width() || extent == 0) return -1;
-    int col = X / extent;
-    return col < FColCount ? col : -1;
+    if (X >= Width()) return -1;
+    return CellAt(X, FColCount, FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0,
+                  [this](int c) { return ColWidth(c); });
 }
 
 int TDrawGrid::RowAt(int Y) const
 {
-    int extent = FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0);
-    if (Y < 0 || Y >= Height() || extent == 0) return -1;
-    int row = Y / extent;
-    return row < FRowCount ? row : -1;
+    if (Y >= Height()) return -1;
+    return CellAt(Y, FRowCount, FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0,
+                  [this](int r) { return RowHeight(r); });
 }
 
 void TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
@@ -224,10 +264,10 @@ void TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
 TRect TDrawGrid::CellRect(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return {};
-    int left = ACol * (FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0));
-    int top = ARow * (FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0));
+    int left = CellStart(ACol, FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0, [this](int c) { return ColWidth(c); });
+    int top = CellStart(ARow, FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0, [this](int r) { return RowHeight(r); });
     if (left >= Width() || top >= Height()) return {};
-    return Rect(left, top, left + FDefaultColWidth, top + FDefaultRowHeight);
+    return Rect(left, top, left + ColWidth(ACol), top + RowHeight(ARow));
 }
 
 void TDrawGrid::Paint()

@@ -86,7 +86,8 @@ QEV_EVENT(TDrawCellEvent, void(TObject* Sender, int ACol, int ARow, const TRect&
 QEV_EVENT(TSelectCellEvent, void(TObject* Sender, int ACol, int ARow, bool& CanSelect))
 
 // A grid of cells that OnDrawCell paints. Columns are DefaultColWidth wide and rows
-// DefaultRowHeight high, each followed by a grid line GridLineWidth wide; the first
+// DefaultRowHeight high, unless ColWidths and RowHeights give them one by one, each followed
+// by a grid line GridLineWidth wide; the first
 // FixedCols columns and FixedRows rows are fixed (FixedColor, never current). The grid
 // does not scroll: cells beyond its size are not shown.
 //
@@ -119,6 +120,11 @@ public:
     void SetDefaultColWidth(int Value);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int Value);
+    // The widths of the first columns and heights of the first rows, as form files give them.
+    TIntegerList* ColWidths() { return &FColWidths; }
+    TIntegerList* RowHeights() { return &FRowHeights; }
+    int ColWidth(int ACol) const;
+    int RowHeight(int ARow) const;
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
     TGridOptions Options() const { return FOptions; }
@@ -168,6 +174,7 @@ private:
     int ColumnAt(int X) const;
     int RowAt(int Y) const;
     int FColCount = 5, FRowCount = 5, FFixedCols = 1, FFixedRows = 1;
+    TIntegerList FColWidths, FRowHeights;
     int FDefaultColWidth = 64, FDefaultRowHeight = 24, FGridLineWidth = 1;
     TGridOptions FOptions = GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
                             GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |

@@ -376,6 +376,8 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
         "    Columns = <\n"
         "      item\n        Alignment = taRightJustify\n        Title.Caption = 'Time (ms)'\n        Width = 159\n"
         "      end>\n"
+        "    ColWidths = (\n      159\n      40)\n"
+        "    RowHeights = (\n      30)\n"
         "  end\n"
         "end\n";
     TForm form;
@@ -394,12 +396,25 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     ASSERT_EQ(columns->Count(), 1);
     EXPECT_EQ(columns->Items(0)->DisplayName(), u"Time (ms)");
     EXPECT_EQ(static_cast<TGridColumn*>(columns->Items(0))->Width(), 159);
+    // Cells take the widths and heights the file gives, the others the defaults.
+    auto* grid = Find<TStringGrid>(&form, u"Grid");
+    grid->SetBounds(0, 0, 400, 200);
+    EXPECT_EQ(grid->CellRect(1, 1), Rect(160, 31, 200, 55));
+    EXPECT_EQ(grid->CellRect(2, 0), Rect(201, 0, 265, 30));
+    int col = 0, row = 0;
+    grid->MouseToCell(205, 40, col, row);
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(2, 1));
     const std::string text = WriteComponentResource(&form);
     for (const char* given : {"Color = clForm", "EditLabel.AnchorSideTop.Control = Path", "EditLabel.AnchorSideTop.Side = asrCenter",
                               "EditLabel.Left = 74", "EditLabel.Tag = 2", "Bevel = pbNone", "Style = psOwnerDraw",
                               "EdgeInner = esNone", "EdgeOuter = esRaised",
-                              "Title.Caption = 'Time (ms)'"})
+                              "Title.Caption = 'Time (ms)'", "ColWidths = (\r\n      159\r\n      40)"})
         EXPECT_NE(text.find(given), std::string::npos) << given;
+    for (const char* bad : {"ColWidths = ('wide')", "ColWidths = (1 2.5)", "ColWidths = 64"}) {
+        TForm other;
+        const std::string badGrid = std::string("object F: TForm\n  object G: TStringGrid\n    ") + bad + "\n  end\nend\n";
+        EXPECT_THROW(ReadComponentResource(&other, badGrid), EReadError) << bad;
+    }
     TForm again;
     ReadComponentResource(&again, text);
     EXPECT_EQ(WriteComponentResource(&again), text);
