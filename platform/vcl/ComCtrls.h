@@ -136,7 +136,11 @@ private:
     TTabSheet* FActivePage = nullptr;
 };
 
-// One panel of a status bar.
+QEV_ENUM(TStatusPanelStyle, uint8_t, psText, psOwnerDraw)
+QEV_ENUM(TStatusPanelBevel, uint8_t, pbNone, pbLowered, pbRaised)
+
+// One panel of a status bar: its Text at Alignment, inside its Bevel, or drawn by the
+// status bar's owner (psOwnerDraw).
 class TStatusPanel : public TCollectionItem {
     QEV_DECLARE_CLASS(TStatusPanel)
 public:
@@ -149,6 +153,11 @@ public:
 private:
     String FText;
     int FWidth = 50;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
+    TStatusPanelStyle FStyle = TStatusPanelStyle::psText;
+    TStatusPanelBevel FBevel = TStatusPanelBevel::pbLowered;
+    bool FParentBiDiMode = true;
 };
 
 class TStatusPanels : public TCollection {
