@@ -9,6 +9,7 @@
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -237,6 +238,10 @@ void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 
 int main(int argc, char** argv)
 {
+    // A form's text, the text it saves and the lists of a large form are blocks of megabytes,
+    // freed in turn. Kept out of the heap (malloc would raise its threshold for them once the
+    // first is freed), each goes back to the system when freed instead of leaving a hole.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
     WriteStandardOutputDirectly();
     if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return CloseStandardOutput() ? status : Failure;
     const TCommand* command = FindCommand(argv[1]);

@@ -189,6 +189,8 @@ void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (TPageControl* pages = PageControl()) {
         TRect r = pages->LayoutRules().PageArea(*pages);
+        FShown |= Visible() && !IsLoading();
+        if (!FShown && (DesignClientGiven() & 3) == 3) r = Rect(r.Left, r.Top, r.Left + DesignClientSize().X, r.Top + DesignClientSize().Y);
         TWinControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -267,7 +269,10 @@ void TPageControl::SetActivePage(TTabSheet* Value)
         }
         old->SetVisible(false);
     }
-    if (Value) Value->SetVisible(true);
+    if (Value) {
+        Value->SetVisible(true);
+        Value->SetBounds(0, 0, 0, 0);
+    }
     NotifyView(TControlChange::ccChanged);
 }
 

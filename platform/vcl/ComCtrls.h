@@ -84,6 +84,9 @@ public:
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value) { FImageIndex = Value; }
 
+    // A page takes its page control's page area; one not yet shown keeps the client size
+    // its file gives, as the LCL lays out only the page it shows (so its file keeps each
+    // hidden page as it was when last shown), and takes the page area once shown.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
@@ -91,6 +94,7 @@ protected:
 
 private:
     int FImageIndex = 0;
+    bool FShown = false;
 };
 
 QEV_EVENT(TTabChangingEvent, void(TObject* Sender, bool& AllowChange))

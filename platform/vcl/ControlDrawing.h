@@ -7,6 +7,7 @@
 #include "vcl/Controls.h"
 
 class TDrawGrid;
+class TPageControl;
 
 // Draws Control. Controls the library doesn't know (classes of other libraries) are drawn
 // as a framed box labelled with their name and class.
@@ -36,6 +37,10 @@ void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TG
 TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight);
 TRect DrawRaisedBorder(TCanvas& Canvas, const TRect& Rect);
 TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect);
+
+// Where the tab of page Index lies in a page control (its own coordinates), as it is drawn:
+// the active page's stands a little larger; empty for an index out of range.
+TRect PageControlTabRect(const TPageControl& Pages, int Index);
 
 // A caption as it shows: "&x" marks the accelerator key x, "&&" is an ampersand.
 String ShownCaption(const String& Caption);
