@@ -1,5 +1,8 @@
 #include "db/DBCtrls.h"
 
+#include "db/DataControlDrawing.h"
+#include "vcl/ControlDrawing.h"
+
 QEV_ENUM_TYPEINFO(TNavigateBtn)
 QEV_ENUM_TYPEINFO(TDBGridOption)
 QEV_EVENT_TYPEINFO(TDrawColumnCellEvent)
@@ -92,6 +95,10 @@ void RegisterDataControls()
                        TDBCheckBox::StaticClass(), TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
                        TDBRadioGroup::StaticClass(), TDBLookupComboBox::StaticClass(), TDBLookupListBox::StaticClass(),
                        TDBImage::StaticClass(), TDBNavigator::StaticClass(), TDBCtrlGrid::StaticClass(),
-                       TDBDateEdit::StaticClass(), TDBGroupBox::StaticClass(), TDBGrid::StaticClass()})
+                       TDBDateEdit::StaticClass(), TDBGroupBox::StaticClass(), TDBGrid::StaticClass()}) {
         RegisterClass(cls);
+        RegisterControlDrawing(cls);  // as the control it is built on
+    }
+    RegisterControlDrawing(TDBGrid::StaticClass(), DrawDBGrid);
+    RegisterControlDrawing(TDBNavigator::StaticClass(), DrawDBNavigator);
 }

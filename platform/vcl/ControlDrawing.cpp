@@ -1278,8 +1278,66 @@ void DrawMenuBar(TCanvas& Canvas, const TRect& Rect, const std::vector<String>& 
     }
 }
 
+namespace {
+
+std::vector<std::pair<TClass, TControlPainter>>& RegisteredDrawing()
+{
+    static std::vector<std::pair<TClass, TControlPainter>> drawing;
+    return drawing;
+}
+
+std::pair<TClass, TControlPainter>* DrawingOf(TClass cls)
+{
+    auto& drawing = RegisteredDrawing();
+    auto found = std::find_if(drawing.begin(), drawing.end(), [&](const auto& entry) { return entry.first == cls; });
+    return found == drawing.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void RegisterControlDrawing(TClass Class, TControlPainter Paint)
+{
+    if (auto* known = DrawingOf(Class)) known->second = Paint;
+    else RegisteredDrawing().emplace_back(Class, Paint);
+}
+
+void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TGridColumnTitle>& Columns, bool Titles,
+                    bool Indicator, bool Lines)
+{
+    constexpr int IndicatorWidth = 11;
+    TRect inside = DrawField(Canvas, Grid);
+    inside.Right = std::min(inside.Right, RasterWidth(Canvas));
+    int rowHeight = Canvas.TextHeight(u"Wg") + 4;
+    int y = inside.Top;
+    // The title row, then the one empty row: each the indicator's cell, then the columns'.
+    for (int row = Titles ? 0 : 1; row < 2 && y < inside.Bottom; ++row) {
+        int x = inside.Left, bottom = std::min(y + rowHeight, int(inside.Bottom));
+        auto cell = [&](int width, const String* title) {
+            TRect place = Rect(x, y, std::min(x + width, int(inside.Right)), bottom);
+            if (title) {
+                Fill(Canvas, place, Grid.FixedColor());
+                TRect text = DrawFrame3D(Canvas, place, clBtnHighlight, clBtnShadow);
+                TextAt(Canvas, text, text.Left + 1, *title);
+            }
+            x += width;
+            if (Lines) Line(Canvas, x, y, x, bottom, title ? clWindowFrame : clBtnFace);
+            x += Lines ? 1 : 0;
+        };
+        const String none;
+        if (Indicator) cell(IndicatorWidth, &none);
+        for (const TGridColumnTitle& column : Columns) {
+            if (x >= inside.Right) break;
+            cell(std::max(0, column.Width), row == 0 ? &column.Caption : nullptr);
+        }
+        y = bottom;
+        if (Lines) Line(Canvas, inside.Left, y, std::min(x, int(inside.Right)), y, row == 0 ? clWindowFrame : clBtnFace);
+        y += Lines ? 1 : 0;
+    }
+}
+
 bool DrawsAsItself(const TControl& Control)
 {
+    if (DrawingOf(Control.ClassType())) return true;
     // The library's own classes; a class of another library that derives from one of them
     // (a form file's own subclass) is still a box, as its look is its own.
     static const TClass known[] = {
@@ -1306,6 +1364,8 @@ bool DrawsAsItself(const TControl& Control)
 void DrawControl(const TControl& Control, TCanvas& Canvas)
 {
     if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
+    if (auto* registered = DrawingOf(Control.ClassType()); registered && registered->second)
+        return registered->second(Control, Canvas);
     const TRect r = Control.ClientRect();
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
         DrawLabel(*label, Canvas);
