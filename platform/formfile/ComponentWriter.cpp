@@ -212,11 +212,7 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
             return SameText(name, now) ||
                    ((name.find(u'.') == String::npos) != (now.find(u'.') == String::npos) && SameText(LastPart(name), LastPart(now)));
         }
-        case TTypeKind::tkFloat: {
-            long double now = std::get<long double>(e.Now);
-            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == now;
-            return read.Kind == TFormValueKind::vaFloat && read.Float() == now;
-        }
+        case TTypeKind::tkFloat: return FormReal(read) == std::get<long double>(e.Now);
         case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == std::get<String>(e.Now);
         case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == std::get<TBytes>(e.Now);
         default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == std::get<int64_t>(e.Now);
@@ -224,6 +220,14 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
     } catch (const Exception&) {
         return false;
     }
+}
+
+// What the entry has now, given as Read gives such a value: a currency in ten-thousandths.
+TFormValue FormValueLike(const TEntry& e, const TFormValue& read)
+{
+    if (e.Prop && e.Prop->PropType->Kind == TTypeKind::tkFloat && read.IsCurrency())
+        return TFormValue::FromFloat(std::get<long double>(e.Now) * CurrencyScale);
+    return FormValueOf(e);
 }
 
 // The hashes of one object share their top bits, so that they sit together in the sorted
@@ -365,7 +369,7 @@ struct TReflect {
                 if (e.Stored || ClassMakesAnother(object, e)) {
                     TFormValue before = prop.Value;
                     if (const TFormValue* former = Former(object, e)) prop.Value = *former;
-                    else prop.SetValue(FormValueOf(e));
+                    else prop.SetValue(FormValueLike(e, prop.Value));
                     if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
                     else Deviations.SetFormer(PathHash(object, e), std::move(before));
                 } else {

@@ -153,6 +153,12 @@ std::string_view BinaryRealSuffix(uint8_t type)
     return type == vtSingle ? "s" : type == vtCurrency ? "c" : type == vtDate ? "d" : "";
 }
 
+uint8_t BinaryRealType(char suffix)
+{
+    suffix = char(suffix | 0x20);
+    return suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : 0;
+}
+
 // ---- Reader ---------------------------------------------------------------------------
 
 void TBinaryFormParser::Fail(size_t at, const String& what) const
@@ -571,8 +577,7 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
     if (value.FBinary) {
         type = value.FBinary & ~TFormValue::BinaryRead;
     } else if (std::string_view text = value.Text(); !text.empty()) {
-        char suffix = char(text.back() | 0x20);
-        type = suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : vtExtended;
+        if (uint8_t suffixed = BinaryRealType(text.back())) type = suffixed;
     }
     long double v = value.Float();
     auto outOfRange = [&] { CannotWrite(u"the real number " + Utf8ToString(FormValueText(value, 0, "\n")) + u" is out of range"); };

@@ -37,6 +37,9 @@ bool IsBinaryForm(std::string_view bytes);
 // The suffix that a real of a binary value type has in text, as the platform writes it: "s"
 // single, "c" currency (in ten-thousandths), "d" date; none for extended and double.
 std::string_view BinaryRealSuffix(uint8_t type);
+// The type of a real whose text ends with Suffix (either case), as BinaryRealSuffix gives it;
+// 0 when it is no such suffix.
+uint8_t BinaryRealType(char suffix);
 
 // Reads a stream, checking every part of it; the decoders then read a checked value's own
 // bytes. Failures raise EReadError "Byte 1234: …", the byte's offset in the file.

@@ -516,10 +516,12 @@ private:
         }
         std::string_view text = FText.substr(start, FPos - start);
         if (text.front() == '+') text.remove_prefix(1);
+        // A suffix says which real type wrote it (single, currency, date), and makes a whole
+        // number a real ("125000c").
+        const bool suffixed = BinaryRealType(Peek()) && !IsIdentChar(Peek(1));
+        number.Real |= suffixed;
         if (number.Real) {
-            // A suffix says which real type wrote it (single, currency, date).
-            if (Peek() == 's' || Peek() == 'S' || Peek() == 'c' || Peek() == 'C' || Peek() == 'd' || Peek() == 'D')
-                if (!IsIdentChar(Peek(1))) ++FPos;
+            if (suffixed) ++FPos;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
@@ -724,6 +726,13 @@ long double TFormValue::Float() const
     if (Kind != TFormValueKind::vaFloat) return 0;
     if (FDecoded) return FExtra->DecodedAs<long double>();
     return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
+}
+
+bool TFormValue::IsCurrency() const
+{
+    if (Kind != TFormValueKind::vaFloat) return false;
+    if (FBinary) return BinaryRealSuffix(FBinary & ~BinaryRead) == "c";
+    return !Text().empty() && BinaryRealType(Text().back()) == BinaryRealType('c');
 }
 
 String TFormValue::Str() const
@@ -1225,8 +1234,14 @@ void TFormProperty::DropLayout()
 
 void TFormProperty::SetValue(TFormValue value)
 {
-    // A new value of the kind the old one read as keeps the binary type it was read as.
-    const uint8_t binary = value.Kind == Value.Kind ? Value.FBinary : 0;
+    uint8_t binary = 0;
+    if (value.Kind == Value.Kind) {
+        binary = Value.FBinary;
+        if (uint8_t suffixed = !binary && Value.Kind == TFormValueKind::vaFloat && !Value.Text().empty()
+                                   ? BinaryRealType(Value.Text().back())
+                                   : 0)
+            binary = TFormValue::BinaryRead | suffixed;
+    }
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
     if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});

@@ -1,5 +1,6 @@
 #include "formfile/FormBinary.h"
 
+#include "BinaryStreams.h"
 #include "CorpusFiles.h"
 #include "formfile/FormDiff.h"
 #include "formfile/FormMerge.h"
@@ -14,31 +15,6 @@
 
 namespace {
 
-// Pieces of a binary stream, spelled out the way the format lays them down.
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string s;
-    for (int b : bytes) s += char(b);
-    return s;
-}
-
-std::string LittleEndian(uint64_t v, size_t size)
-{
-    std::string s;
-    for (size_t i = 0; i < size; ++i, v >>= 8) s += char(v & 0xFF);
-    return s;
-}
-
-std::string Short(const std::string& s)
-{
-    return char(s.size()) + s;
-}
-
-std::string Long(uint8_t type, const std::string& payload, size_t count)
-{
-    return char(type) + LittleEndian(count, 4) + payload;
-}
-
 std::string Stream(const std::string& properties, const std::string& children = "")
 {
     return "TPF0" + Short("TForm1") + Short("Form1") + properties + '\0' + children + '\0';
@@ -46,7 +22,7 @@ std::string Stream(const std::string& properties, const std::string& children = 
 
 std::string WithHeader(const std::string& stream)
 {
-    return Bytes({0xFF, 0x0A, 0x00}) + "TFORM1" + '\0' + Bytes({0x30, 0x10}) + LittleEndian(stream.size(), 4) + stream;
+    return ResourceHeader("TFORM1", stream.size()) + stream;
 }
 
 const TFormValue& ValueOf(const TFormFile& file)
@@ -100,20 +76,6 @@ struct BinaryValueCase {
     std::string decoded;
     std::string text;  // the value in text, as a conversion writes it
 };
-
-std::string Float32(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return LittleEndian(bits, 4);
-}
-
-std::string Float64(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return LittleEndian(bits, 8);
-}
 
 const BinaryValueCase binaryCases[] = {
     {"Int8", Bytes({2, 0xF6}), TFormValueKind::vaInteger, "-10", "-10"},
@@ -176,6 +138,40 @@ TEST(FormBinary, DecodesEveryKindOfValueKeepsItsBytesAndConvertsIt)
             }
         }
     }
+}
+
+// A real's suffix in text says its type, after a whole number too ("125000c", as the IDE writes
+// a currency, in ten-thousandths); the type stays with a new value, in either format.
+TEST(FormBinary, ARealKeepsItsTypeInTextAndThroughANewValue)
+{
+    struct Case {
+        const char* text;
+        bool currency;
+        std::string binary;  // its type byte and payload
+        const char* changed;  // the text of 3 in its place
+    };
+    const Case cases[] = {
+        {"125000c", true, Bytes({16}) + LittleEndian(125000, 8), "3.000000000000000000c"},
+        {"-7.5C", true, Bytes({16}) + LittleEndian(uint64_t(-8), 8), "3.000000000000000000c"},
+        {"40273d", false, Bytes({17}) + Float64(40273), "3.000000000000000000d"},
+        {"2s", false, Bytes({15}) + Float32(2), "3.000000000000000000s"},
+        {"2.5", false, Bytes({5}) + LittleEndian(0xA000000000000000, 8) + LittleEndian(0x4000, 2), "3.000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = std::string("object Form1: TForm1\r\n  V = ") + c.text + "\r\nend\r\n";
+        TFormFile file = TFormFile::Parse(text);
+        EXPECT_EQ(ValueOf(file).Kind, TFormValueKind::vaFloat);
+        EXPECT_EQ(ValueOf(file).IsCurrency(), c.currency);
+        TFormFile binary = TFormFile::Parse(file.TextAs(TFormFormat::ffBinary));
+        EXPECT_EQ(binary.Text(), WithHeader(Stream(Short("V") + c.binary)));
+        EXPECT_EQ(ValueOf(binary).IsCurrency(), c.currency);
+        for (TFormFile* f : {&file, &binary}) f->Root.Properties()[0].SetValue(TFormValue::FromFloat(3));
+        EXPECT_EQ(file.Text(), std::string("object Form1: TForm1\r\n  V = ") + c.changed + "\r\nend\r\n");
+        EXPECT_EQ(binary.TextAs(TFormFormat::ffText), file.Text());
+    }
+    // A suffix is one only where the number ends.
+    EXPECT_THROW(TFormFile::Parse("object Form1: TForm1\r\n  V = 2sx\r\nend\r\n"), EReadError);
 }
 
 TEST(FormBinary, ReadsObjectFlagsNamesAndChildren)
