@@ -40,15 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(FoldsBack(file.Root));
     FUZZ_CHECK(file.Text() == stream);
 
-    // Converted to text and back, the same objects and values; but text tells its encoding
-    // by its bytes alone, so names beyond ASCII in a stream whose other 8-bit strings are no
-    // UTF-8 may read as UTF-8 there (which convert refuses to write).
+    // Converted to text and back, the same objects and values: the text holds the names as
+    // their bytes, whose encoding it tells as the stream does.
     TFormFile text = ReadBack(file.TextAs(TFormFormat::ffText), "the text of a stream");
-    if (text.Encoding == file.Encoding) {
-        FUZZ_CHECK(SameObject(text.Root, file.Root));
-        TFormFile again = ReadBack(text.TextAs(TFormFormat::ffBinary), "the stream of its text");
-        FUZZ_CHECK(SameObject(again.Root, file.Root));
-    }
+    FUZZ_CHECK(text.Encoding == file.Encoding);
+    FUZZ_CHECK(SameObject(text.Root, file.Root));
+    TFormFile again = ReadBack(text.TextAs(TFormFormat::ffBinary), "the stream of its text");
+    FUZZ_CHECK(SameObject(again.Root, file.Root));
 
     for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {
         TFormFile edited = TFormFile::Parse(stream);

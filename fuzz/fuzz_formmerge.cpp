@@ -2,7 +2,8 @@
 // version, and ours and theirs are made from it by edits that the input's bytes choose (values
 // changed, properties and objects added, removed, renamed, moved and reordered, collection
 // items changed, TabOrders and references set). The merge must not fail; a clean result reads
-// back, and so does each side of a conflicted one; one side alone gives that side; the same
+// back, and so does each side of a conflicted one (the same in the diff3 style), and the base's
+// version at each conflict (a base made for git); one side alone gives that side; the same
 // versions as binary streams merge, when cleanly, to a binary form of the objects and values
 // that the merge of their text gives.
 #include "FuzzCheck.h"
@@ -174,10 +175,11 @@ bool Reads(const std::string& text)
 }
 
 // The merge, or none for sides it refuses to put together (text in two encodings).
-std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs)
+std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs,
+                                             const TFormMergeOptions& options = {})
 {
     try {
-        return MergeForms(&base, ours, theirs);
+        return MergeForms(&base, ours, theirs, options);
     } catch (const EReadError&) {
         FUZZ_CHECK(ours.Encoding != theirs.Encoding);
         return std::nullopt;
@@ -210,8 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Reads(result->Text));
     } else {
         for (const TFormConflict& c : result->Conflicts) FUZZ_CHECK(c.Line > 0);
-        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, true)));
-        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, false)));
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, TMergeSide::msOurs)));
+        FUZZ_CHECK(Reads(TakeConflictSide(result->Text, TMergeSide::msTheirs)));
+        // With the base's version too, the sides are as they were; with it alone, it reads.
+        TFormMergeOptions options;
+        options.Style = TConflictStyle::csDiff3;
+        if (const std::optional<TFormMergeResult> diff3 = CheckedMerge(*base, *ours, *theirs, options)) {
+            FUZZ_CHECK(TakeConflictSide(diff3->Text, TMergeSide::msOurs) == TakeConflictSide(result->Text, TMergeSide::msOurs));
+            FUZZ_CHECK(TakeConflictSide(diff3->Text, TMergeSide::msTheirs) == TakeConflictSide(result->Text, TMergeSide::msTheirs));
+        }
+        options.Style = TConflictStyle::csBase;
+        if (const std::optional<TFormMergeResult> forGit = CheckedMerge(*base, *ours, *theirs, options))
+            FUZZ_CHECK(Reads(forGit->Text));
     }
     // The same versions as binary streams: a clean merge is binary, with the same objects and values.
     if (result->Conflicts.empty()) {
@@ -220,8 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             binary[0] = TFormFile::Parse(base->TextAs(TFormFormat::ffBinary));
             binary[1] = TFormFile::Parse(ours->TextAs(TFormFormat::ffBinary));
             binary[2] = TFormFile::Parse(theirs->TextAs(TFormFormat::ffBinary));
-        } catch (const EFilerError&) {
-            return 0;  // a name too long for a stream, or a stream the form file target would find at fault
+        } catch (const EWriteError&) {
+            return 0;  // what a stream can't hold (a name longer than 255 bytes), which the writer refuses
         }
         // Compared with the merge of their text (a conversion to binary may itself lose what a
         // value held, which is the form file target's concern).
@@ -229,8 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<TFormMergeResult> merged = CheckedMerge(*binary[0], *binary[1], *binary[2]);
         const std::optional<TFormMergeResult> asText = CheckedMerge(text(0), text(1), text(2));
         if (merged && asText && merged->Conflicts.empty() && asText->Conflicts.empty()) {
-            // Both as text: a stream and a text tell the encoding of names beyond ASCII each by
-            // their own bytes (the form file target's concern).
             const TFormFile a = TFormFile::Parse(merged->Text), b = TFormFile::Parse(asText->Text);
             FUZZ_CHECK(a.Format == TFormFormat::ffBinary);
             FUZZ_CHECK(SameFormObjects(TFormFile::Parse(a.TextAs(TFormFormat::ffText)).Root, b.Root));

@@ -32,8 +32,11 @@ TCommandArgs ActionArguments(const TCommandLine& Line, size_t First);
 // Saves the session's form when an editor changed it and its text differs from the file's,
 // and says so on standard output.
 void SaveFormIfModified(TDesignSession& session, const std::string& FormFile);
+// How a form file's conflict markers read: refused, as anything malformed; or as the base's
+// version at each conflict (a merge base that git made of several).
+enum class TConflicts : uint8_t { Refused, AsTheirBase };
 // A form file as diff and merge read it, without the package: none for /dev/null or an
 // empty file (a form that one version doesn't have). EFOpenError when it can't be read,
 // EReadError "SHOWN: Line 3: …" when it isn't a form; Stamp, when given, is what it was.
 std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName,
-                                      TFileStamp* stamp = nullptr);
+                                      TFileStamp* stamp = nullptr, TConflicts conflicts = TConflicts::Refused);

@@ -49,7 +49,13 @@ int Run(const TCommandLine& Line)
     if (converted.size() > MaxFormFileSize)
         throw EWriteError(u"The converted form would take " + IntToStr(int64_t(converted.size())) +
                           u" bytes, more than the limit of " + IntToStr(int64_t(MaxFormFileSize)) + u" bytes of a form file");
-    if (!SameFormObjects(TFormFile::Parse(converted).Root, tree.Root))
+    TFormFile back;
+    try {
+        back = TFormFile::Parse(converted);
+    } catch (const EReadError& e) {
+        throw EWriteError(u"The converted form does not read back (" + e.Message() + u"); nothing was written");
+    }
+    if (!SameFormObjects(back.Root, tree.Root))
         throw EWriteError(u"The converted form does not read back as the same objects and values; nothing was written");
     if (toStandardOutput) {
         std::cout << converted;

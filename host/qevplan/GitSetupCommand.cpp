@@ -1,67 +1,14 @@
 // qevplan git-setup: makes git diff and merge the repository's form files through qevplan.
 #include "Commands.h"
+#include "GitRun.h"
 
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 
-extern char** environ;
-
 namespace {
-
-struct TGitRun {
-    int Status = -1;
-    std::string Out;
-};
-
-// Runs git with Args (no shell between), its standard output captured.
-TGitRun Git(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv{const_cast<char*>("git")};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw EInOutError(Utf8ToString(std::string("Cannot run git: ") + std::strerror(errno)));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    TGitRun run;
-    if (error != 0) {
-        ::close(pipeFds[0]);
-        throw EInOutError(Utf8ToString(std::string("Cannot run git: ") + std::strerror(error)));
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        run.Out.append(buffer, size_t(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Chomp(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
 
 // The program as git's shell reads it.
 std::string ShellWord(const std::string& s)
@@ -100,11 +47,16 @@ int Run(const TCommandLine&)
 {
     const TGitRun top = Git({"rev-parse", "--show-toplevel"});
     if (top.Status != 0) throw EInOutError(u"Not in a git repository (git rev-parse --show-toplevel failed)");
-    const std::string root = Chomp(top.Out);
+    const std::string root = top.Out;
     const std::string program = ShellWord(std::filesystem::canonical("/proc/self/exe").string());
     const std::pair<std::string, std::string> config[] = {
         {"merge.qevplan.name", "form files merged by objects and properties (qevplan)"},
-        {"merge.qevplan.driver", program + " merge %O %A %B --marker-size %L --name %P"},
+        {"merge.qevplan.driver", program + " merge %O %A %B --marker-size %L --name %P --conflict-style git"},
+        // Where a history has more than one merge base, git merges them into one first, and the
+        // sides over that: conflicts there take the bases' own version, so that it reads.
+        {"merge.qevplan.recursive", "qevplan-bases"},
+        {"merge.qevplan-bases.name", "the merge bases of form files, merged into one for git (qevplan)"},
+        {"merge.qevplan-bases.driver", program + " merge %O %A %B --name %P --virtual-base"},
         {"diff.qevplan.command", program + " diff"},
         {"diff.qevplan.textconv", program + " diff"},
         // Hunk headers of line diffs name the object the lines belong to.
@@ -119,7 +71,7 @@ int Run(const TCommandLine&)
     const std::vector<std::string> missing = MissingAttributes(attributes);
     std::vector<std::pair<std::string, std::string>> changes;
     for (const auto& [key, value] : config)
-        if (Chomp(Git({"config", "--local", "--get", key}).Out) != value) changes.emplace_back(key, value);
+        if (Git({"config", "--local", "--get", key}).Out != value) changes.emplace_back(key, value);
 
     if (missing.empty() && changes.empty()) {
         std::cout << "Already set up: " << ShownBytes(attributesFile) << " and the repository's git config have qevplan's entries\n";
@@ -155,6 +107,7 @@ extern const TCommand GitSetupCommand{
     "Sets up the current git repository for form files: adds to its .gitattributes the lines\n"
     "that give .dfm and .lfm files the qevplan merge and diff drivers, and sets those drivers\n"
     "in its git config (merge.qevplan.*, diff.qevplan.*: this program's merge as the merge\n"
-    "driver, its diff as the external diff and textconv). Shows what it will write first;\n"
-    "writes nothing that is there already.",
+    "driver, in the repository's merge.conflictStyle, and for git's merge of several merge\n"
+    "bases, merge.qevplan-bases.*; its diff as the external diff and textconv). Shows what it\n"
+    "will write first; writes nothing that is there already.",
     0, 0, {}, Run};

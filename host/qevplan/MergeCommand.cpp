@@ -1,6 +1,9 @@
-// qevplan merge: the three-way merge of form files by objects and properties, as git's
-// merge driver (merge.<driver>.driver = qevplan merge %O %A %B --marker-size %L --name %P).
+// qevplan merge: the three-way merge of form files by objects and properties, as git's merge
+// driver (merge.<driver>.driver = qevplan merge %O %A %B --marker-size %L --name %P
+// --conflict-style git), and as the driver of git's merge of several merge bases
+// (merge.<driver>.recursive, with --virtual-base).
 #include "Commands.h"
+#include "GitRun.h"
 
 #include "formfile/FormMerge.h"
 #include "rtl/SafeFile.h"
@@ -21,6 +24,32 @@ int MarkerSize(const TCommandLine& line)
     return size;
 }
 
+TConflictStyle StyleNamed(const std::string& name)
+{
+    if (name == "merge") return TConflictStyle::csMerge;
+    if (name == "diff3" || name == "zdiff3") return TConflictStyle::csDiff3;  // a conflict is one property or object already
+    throw EUsageError(u"--conflict-style takes merge, diff3, zdiff3 or git, not '" + Utf8ToString(name) + u"'");
+}
+
+TConflictStyle Style(const TCommandLine& line)
+{
+    if (line.Has("--virtual-base")) {
+        if (line.Has("--conflict-style")) throw EUsageError(u"--virtual-base marks no conflicts: it takes no --conflict-style");
+        return TConflictStyle::csBase;
+    }
+    const std::string* given = line.Value("--conflict-style");
+    if (!given) return TConflictStyle::csMerge;
+    if (*given != "git") return StyleNamed(*given);
+    // git gives a merge driver no style: the repository's configuration says it, merge unless set.
+    const TGitRun config = Git({"config", "--get", "merge.conflictStyle"});
+    if (config.Status != 0) return TConflictStyle::csMerge;
+    try {
+        return StyleNamed(config.Out);
+    } catch (const EUsageError&) {
+        return TConflictStyle::csMerge;
+    }
+}
+
 int Run(const TCommandLine& Line)
 {
     const std::string &baseFile = Line.Args()[0], &oursFile = Line.Args()[1], &theirsFile = Line.Args()[2];
@@ -28,13 +57,15 @@ int Run(const TCommandLine& Line)
     const std::string name = Line.Has("--name") ? *Line.Value("--name") : oursFile;
     TFormMergeOptions options;
     options.MarkerSize = MarkerSize(Line);
+    options.Style = Style(Line);
     try {
         // Another qevplan's change of OURS waits for ours, and one made meanwhile by others is
         // noticed when the result is written over it.
         std::optional<TFileLock> lock;
         if (output == oursFile) lock.emplace(oursFile, TFileLock::ForWriting, LockWaitFor(oursFile));
         TFileStamp oursStamp;
-        const std::optional<TFormFile> base = ReadFormTree(baseFile, baseFile);
+        // A base that git merged from several may hold conflicts, where its sides differ.
+        const std::optional<TFormFile> base = ReadFormTree(baseFile, baseFile, nullptr, TConflicts::AsTheirBase);
         const std::optional<TFormFile> ours = ReadFormTree(oursFile, name, &oursStamp);
         const std::optional<TFormFile> theirs = ReadFormTree(theirsFile, theirsFile);
         if (!ours || !theirs)
@@ -42,6 +73,12 @@ int Run(const TCommandLine& Line)
         const TFormMergeResult result = MergeForms(base ? &*base : nullptr, *ours, *theirs, options);
         SaveFileSafely(output, result.Text, output == oursFile ? &oursStamp : nullptr);
         for (const String& note : result.Notes) std::cerr << "qevplan: " << ShownBytes(name) << ": " << ShownText(note) << '\n';
+        if (options.Style == TConflictStyle::csBase) {
+            for (const TFormConflict& c : result.Conflicts)
+                std::cerr << "qevplan: " << ShownBytes(name) << ": the merge bases differ at " << ShownText(c.Path) << " ("
+                          << ShownText(c.Reason) << "): their base's version is kept\n";
+            return 0;
+        }
         for (const TFormConflict& c : result.Conflicts)
             std::cerr << "CONFLICT " << ShownBytes(name) << ":" << c.Line << ": " << ShownText(c.Path) << ": " << ShownText(c.Reason)
                       << '\n';
@@ -57,6 +94,12 @@ const TOption Options[] = {
     {"-o", "OUT", "Writes the result to OUT instead of over OURS."},
     {"--marker-size", "N", "Conflict markers of N characters (git's %L), 7 when not given."},
     {"--name", "PATH", "Names OURS so in messages (git's %P: OURS is a temporary file then)."},
+    {"--conflict-style", "STYLE", "merge: a conflict shows ours' and theirs' versions (the default); diff3 or zdiff3:\n"
+                                  "the base's version too, after a ||||||| base line; git: as the repository's\n"
+                                  "merge.conflictStyle says."},
+    {"--virtual-base", nullptr, "Merges two merge bases into the one that git merges the sides over, where a\n"
+                                "history has several (merge.<driver>.recursive): each conflict is left as their\n"
+                                "base's version, unmarked, and the status is 0 when the result reads."},
     WaitOption,
 };
 
@@ -69,8 +112,9 @@ extern const TCommand MergeCommand{
     "side keeps the other side's edits, objects added on both sides are kept. Where both sides\n"
     "changed one thing differently, the property, item or object is marked with <<<<<<< ours,\n"
     "======= and >>>>>>> theirs lines around both versions, and the reader refuses the file\n"
-    "until they are resolved. An empty BASE is a form both sides added. As git's merge driver:\n"
-    "merge.<driver>.driver = qevplan merge %O %A %B --marker-size %L --name %P. Exit status 0\n"
-    "when clean, 1 with conflicts, 2 when a file can't be read or the result couldn't be read\n"
-    "back (then nothing is written).",
+    "until they are resolved. An empty BASE is a form both sides added; a BASE with conflicts\n"
+    "(git's merge of several merge bases) is their base's version at each. As git's merge\n"
+    "driver: merge.<driver>.driver = qevplan merge %O %A %B --marker-size %L --name %P\n"
+    "--conflict-style git (git-setup writes it). Exit status 0 when clean, 1 with conflicts, 2\n"
+    "when a file can't be read or the result couldn't be read back (then nothing is written).",
     3, 3, Options, Run};

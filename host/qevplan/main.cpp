@@ -3,7 +3,9 @@
 #include "Commands.h"
 
 #include "FormAncestors.h"
+#include "formfile/FormBinary.h"
 #include "formfile/FormFile.h"
+#include "formfile/FormMerge.h"
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
@@ -212,10 +214,13 @@ TCommandArgs ActionArguments(const TCommandLine& Line, size_t First)
     return actions;
 }
 
-std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName, TFileStamp* stamp)
+std::optional<TFormFile> ReadFormTree(const std::string& fileName, const std::string& shownName, TFileStamp* stamp,
+                                      TConflicts conflicts)
 {
     if (fileName == "/dev/null") return std::nullopt;
-    const std::string text = ReadFileStamped(fileName, MaxFormFileSize, stamp);
+    std::string text = ReadFileStamped(fileName, MaxFormFileSize, stamp);
+    if (conflicts == TConflicts::AsTheirBase && !IsBinaryForm(text))
+        if (std::optional<std::string> common = CommonVersionOfConflicts(text)) text = std::move(*common);
     if (text.empty()) return std::nullopt;
     try {
         return TFormFile::Parse(text);

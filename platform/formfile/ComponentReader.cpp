@@ -80,7 +80,7 @@ long double FormReal(const TFormValue& value)
 {
     if (value.Kind == TFormValueKind::vaInteger) return (long double)value.Integer();
     if (value.Kind != TFormValueKind::vaFloat) throw EPropertyError(u"Invalid property value: expected a number");
-    return value.IsCurrency() ? value.Float() / CurrencyScale : value.Float();
+    return value.Float();
 }
 
 namespace {

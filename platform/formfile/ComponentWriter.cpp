@@ -222,14 +222,6 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
     }
 }
 
-// What the entry has now, given as Read gives such a value: a currency in ten-thousandths.
-TFormValue FormValueLike(const TEntry& e, const TFormValue& read)
-{
-    if (e.Prop && e.Prop->PropType->Kind == TTypeKind::tkFloat && read.IsCurrency())
-        return TFormValue::FromFloat(std::get<long double>(e.Now) * CurrencyScale);
-    return FormValueOf(e);
-}
-
 // The hashes of one object share their top bits, so that they sit together in the sorted
 // list of TDeviations: the dozens of look-ups for one object's entries read the same few
 // cache lines. Rest is a hash of the object and what else identifies the entry.
@@ -369,7 +361,7 @@ struct TReflect {
                 if (e.Stored || ClassMakesAnother(object, e)) {
                     TFormValue before = prop.Value;
                     if (const TFormValue* former = Former(object, e)) prop.Value = *former;
-                    else prop.SetValue(FormValueLike(e, prop.Value));
+                    else prop.SetValue(FormValueOf(e));
                     if (e.IsCollection) Deviations.SetItemIDs(PathHash(object, e), ItemIDs(e));
                     else Deviations.SetFormer(PathHash(object, e), std::move(before));
                 } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -129,6 +130,11 @@ bool IsIdentifier(std::string_view s, bool dotted)
     return !start;
 }
 
+bool BeyondAscii(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+}
+
 bool IsDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -168,7 +174,7 @@ void TBinaryFormParser::Fail(size_t at, const String& what) const
 
 String TBinaryFormParser::Where() const
 {
-    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FEncoding)) + u": ";
+    return FProperty.empty() ? String() : ReadableText(DecodeFormBytes(FProperty, FNamesEncoding)) + u": ";
 }
 
 void TBinaryFormParser::Need(size_t count, const char16_t* what) const
@@ -209,15 +215,20 @@ std::string_view TBinaryFormParser::Identifier(const char16_t* what, bool dotted
     std::string_view name = ShortString(what);
     if (name.empty() && mayBeEmpty) return name;
     if (!IsIdentifier(name, dotted))
-        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FEncoding)) + u"' is not an identifier");
-    Ansi(name);
+        Fail(at, Where() + what + u" '" + ReadableText(DecodeFormBytes(name, FNamesEncoding)) + u"' is not an identifier");
+    NameBytes(name);
     return name;
 }
 
-// Bytes that decode in the file's 8-bit encoding: the file is UTF-8 if all of them are.
-void TBinaryFormParser::Ansi(std::string_view bytes)
+// The names are UTF-8 if all of them are, and so are the 8-bit strings.
+void TBinaryFormParser::NameBytes(std::string_view bytes)
 {
-    if (FAllUtf8 && std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) FAllUtf8 = IsValidUtf8(bytes);
+    if (FAllNamesUtf8 && BeyondAscii(bytes)) FAllNamesUtf8 = IsValidUtf8(bytes);
+}
+
+void TBinaryFormParser::StringBytes(std::string_view bytes)
+{
+    if (FAllStringsUtf8 && BeyondAscii(bytes)) FAllStringsUtf8 = IsValidUtf8(bytes);
 }
 
 void TBinaryFormParser::Enter()
@@ -228,7 +239,7 @@ void TBinaryFormParser::Enter()
 const String* TBinaryFormParser::Name(std::string_view bytes)
 {
     auto [at, added] = FNames->ByBytes.try_emplace(bytes);
-    if (added) at->second = DecodeFormBytes(bytes, FEncoding);
+    if (added) at->second = DecodeFormBytes(bytes, FNamesEncoding);
     return &at->second;
 }
 
@@ -266,10 +277,14 @@ void TBinaryFormParser::Parse(TFormFile& file)
         Fail(dataEnd, u"the form data runs on past the " + IntToStr(int64_t(dataEnd)) + u" bytes that the resource header gives");
     file.Trailing = FBytes.substr(FPos);
     file.Format = TFormFormat::ffBinary;
-    file.Encoding = FAllUtf8 ? TFormEncoding::Utf8 : FormEncodingOf(FBytes, true);
-    // The encoding is known only now that every string was seen.
+    // The encodings are known only now that every name and string was seen; where either is no
+    // UTF-8, it is the file's code page.
+    const TFormEncoding codePage = FAllNamesUtf8 && FAllStringsUtf8 ? TFormEncoding::Utf8 : FormEncodingOf(FBytes, true);
+    file.Encoding = FAllNamesUtf8 ? TFormEncoding::Utf8 : codePage;
+    file.StringsEncoding = FAllStringsUtf8 ? TFormEncoding::Utf8 : codePage;
     auto encode = [&](auto& self, TFormObject& object) -> void {
         object.FEncoding = file.Encoding;
+        object.FStringsEncoding = file.StringsEncoding;
         for (auto& child : object.Children) self(self, *child);
     };
     encode(encode, file.Root);
@@ -339,7 +354,7 @@ void TBinaryFormParser::Property(std::vector<TFormProperty>* into)
     TFormProperty& prop = into->emplace_back();
     prop.Line = int(FOffset + start);
     if (FNames) prop.FName = Name(name);
-    else prop.SetName(DecodeFormBytes(name, FEncoding));  // a decoded list's items: among the names made in code
+    else prop.SetName(DecodeFormBytes(name, FNamesEncoding));  // a decoded list's items: among the names made in code
     Value(&prop.Value);
 }
 
@@ -392,8 +407,8 @@ void TBinaryFormParser::Value(TFormValue* into)
         real(8, std::isfinite(std::bit_cast<double>(LittleEndian(FBytes.substr(FPos, 8)))));
         break;
     case vtCurrency: Take(8, u"a currency value"); break;
-    case vtString: Ansi(ShortString(u"a string")); break;
-    case vtLString: Ansi(Take(length(u"a string", 1), u"a string")); break;
+    case vtString: StringBytes(ShortString(u"a string")); break;
+    case vtLString: StringBytes(Take(length(u"a string", 1), u"a string")); break;
     case vtUTF8String: {
         size_t at = FPos;
         if (!IsValidUtf8(Take(length(u"a UTF-8 string", 1), u"a UTF-8 string")))
@@ -409,8 +424,8 @@ void TBinaryFormParser::Value(TFormValue* into)
             std::string_view element = ShortString(u"a set element");
             if (element.empty()) break;
             if (!IsIdentifier(element, false) && !IsDigits(element))
-                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FEncoding)) + u"' is not an identifier");
-            Ansi(element);
+                Fail(at, Where() + u"set element '" + ReadableText(DecodeFormBytes(element, FNamesEncoding)) + u"' is not an identifier");
+            NameBytes(element);
         }
         break;
     case vtList:
@@ -422,7 +437,8 @@ void TBinaryFormParser::Value(TFormValue* into)
     }
     if (into) {
         into->Kind = KindOf(type);
-        into->FEncoding = FEncoding;
+        into->FEncoding = type == vtIdent || type == vtSet ? FNamesEncoding : FStringsEncoding;
+        if (type == vtList) into->SetNamesEncoding(FNamesEncoding);
         into->FBinary = TFormValue::BinaryRead | type;
         into->SetText(FBytes.substr(start, FPos - start));
     }
@@ -478,7 +494,7 @@ long double TBinaryFormParser::Float(std::string_view value)
     case vtSingle: return std::bit_cast<float>(uint32_t(LittleEndian(payload.substr(0, 4))));
     case vtDouble:
     case vtDate: return std::bit_cast<double>(LittleEndian(payload.substr(0, 8)));
-    case vtCurrency: return (long double)int64_t(LittleEndian(payload.substr(0, 8)));
+    case vtCurrency: return (long double)int64_t(LittleEndian(payload.substr(0, 8))) / 10000;
     default: return 0;
     }
 }
@@ -509,11 +525,11 @@ std::vector<String> TBinaryFormParser::Elements(std::string_view value, TFormEnc
     return elements;
 }
 
-std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding encoding)
+std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
 {
     std::vector<TFormValue> values;
     if (uint8_t(value[0]) != vtList) return values;
-    TBinaryFormParser parser(value, 0, encoding);
+    TBinaryFormParser parser(value, 0, namesEncoding, stringsEncoding);
     parser.FPos = 1;
     while (parser.Peek() != vtNull) parser.Value(&values.emplace_back());
     return values;
@@ -540,14 +556,71 @@ bool IsAscii(const String& text)
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
 
+constexpr int64_t TenThousand = 10000;
+
+// The ten-thousandths that a real's text ("12.5000c", "-1.5E2c") gives, exactly: none when a
+// currency can't hold them (more than four decimals, or out of its range).
+std::optional<int64_t> CurrencyOfText(std::string_view text)
+{
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+    std::string digits;
+    int shift = 4;  // the value is Digits × 10^(Shift − 4)
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, --shift) digits += text[i];
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        int exponent = 0;
+        auto [end, ec] = std::from_chars(text.data() + i + (text[i + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+        if (ec != std::errc()) return std::nullopt;
+        i = size_t(end - text.data());
+        shift += std::clamp(exponent, -100, 100);
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    for (; shift < 0 && !digits.empty(); ++shift) {
+        if (digits.back() != '0') return std::nullopt;
+        digits.pop_back();
+    }
+    if (digits.empty()) return 0;
+    if (size_t(shift) + digits.size() > 19) return std::nullopt;
+    digits.append(size_t(shift), '0');
+    const uint64_t magnitude = std::stoull(digits);
+    if (magnitude > uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0)) return std::nullopt;
+    return negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+}
+
 }  // namespace
 
-void TBinaryFormWriter::ShortString(std::string& out, const String& text, const char16_t* what)
+std::optional<std::string> BinaryCurrencyText(std::string_view value)
+{
+    if (value.empty() || uint8_t(value[0]) != vtCurrency) return std::nullopt;
+    const int64_t units = int64_t(LittleEndian(value.substr(1, 8)));
+    const uint64_t magnitude = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+    std::string fraction = std::to_string(magnitude % TenThousand);
+    return (units < 0 ? "-" : "") + std::to_string(magnitude / TenThousand) + "." + std::string(4 - fraction.size(), '0') + fraction;
+}
+
+// A name as a reader reads it back, or EWriteError: a component's may be empty; a set element
+// may be digits (a set of small numbers); every other is an identifier or dotted ones, in the
+// encoding of the stream's other names, and at most 255 bytes, which its length byte counts.
+std::string TBinaryFormWriter::Name(const String& text, const char16_t* what, TNameKind kind) const
 {
     std::string bytes;
-    if (!EncodeFormBytes(text, FEncoding, bytes)) bytes = StringToUtf8(text);
-    if (bytes.size() > 255)
-        CannotWrite(String(what) + u" '" + ReadableText(text) + u"' is longer than the 255 bytes a stream holds");
+    auto refuse = [&](const char16_t* why) { CannotWrite(String(what) + u" '" + ReadableText(text) + u"' " + why); };
+    if (!EncodeFormBytes(text, FNamesEncoding, bytes))
+        refuse(u"has characters beyond the code page that the stream's other names are in");
+    if (bytes.size() > 255) refuse(u"is longer than the 255 bytes a stream holds");
+    const bool valid = kind == TNameKind::nkSetElement ? IsIdentifier(bytes, false) || IsDigits(bytes)
+                                                       : (bytes.empty() && kind == TNameKind::nkComponentName) ||
+                                                             IsIdentifier(bytes, true);
+    if (!valid) refuse(u"is not an identifier");
+    return bytes;
+}
+
+void TBinaryFormWriter::ShortString(std::string& out, const String& text, const char16_t* what, TNameKind kind)
+{
+    const std::string bytes = Name(text, what, kind);
     out += char(bytes.size());
     out += bytes;
 }
@@ -569,18 +642,20 @@ void TBinaryFormWriter::Integer(std::string& out, int64_t v)
     }
 }
 
-// A real in the type it was read as (a text's suffix: 's' single, 'c' currency in
-// ten-thousandths, 'd' date), else as extended.
+// A real in the type it was read as (a text's suffix: 's' single, 'c' currency, 'd' date),
+// else as extended.
 void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
 {
     uint8_t type = vtExtended;
+    const std::string_view text = value.Text();
     if (value.FBinary) {
         type = value.FBinary & ~TFormValue::BinaryRead;
-    } else if (std::string_view text = value.Text(); !text.empty()) {
+    } else if (!text.empty()) {
         if (uint8_t suffixed = BinaryRealType(text.back())) type = suffixed;
     }
     long double v = value.Float();
-    auto outOfRange = [&] { CannotWrite(u"the real number " + Utf8ToString(FormValueText(value, 0, "\n")) + u" is out of range"); };
+    const String shown = Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text));
+    auto outOfRange = [&] { CannotWrite(u"the real number " + shown + u" is out of range"); };
     out += char(type);
     switch (type) {
     case vtSingle: {
@@ -597,9 +672,21 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
         break;
     }
     case vtCurrency: {
-        long double rounded = std::nearbyint(v);
-        if (!(rounded >= -0x1p63L && rounded < 0x1p63L)) outOfRange();
-        PutLittleEndian(out, uint64_t(int64_t(rounded)), 8);
+        // The text's digits exactly; a value made in code by its nearest ten-thousandth,
+        // which must be the value itself.
+        std::optional<int64_t> units;
+        if (!text.empty()) {
+            units = CurrencyOfText(text.substr(0, text.size() - 1));
+        } else if (long double rounded = std::nearbyint(v * TenThousand); rounded >= -0x1p63L && rounded < 0x1p63L) {
+            units = int64_t(rounded);
+            if ((long double)*units / TenThousand != v) units.reset();
+        }
+        if (!units) {
+            const bool inRange = std::fabs(v) < 0x1p63L / TenThousand;
+            CannotWrite(u"the currency value " + shown +
+                        (inRange ? u" has more than the four decimals a currency holds" : u" is out of a currency's range"));
+        }
+        PutLittleEndian(out, uint64_t(*units), 8);
         break;
     }
     default:
@@ -622,7 +709,7 @@ void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
     } else if (kept == vtUTF8String) {
         bytes = StringToUtf8(text);
         type = vtUTF8String;
-    } else if (FEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FEncoding, bytes)) {
+    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes)) {
         type = vtString;
     }
     if (type == vtString && bytes.size() > 255) type = vtLString;
@@ -650,20 +737,20 @@ void TBinaryFormWriter::Value(std::string& out, const TFormValue& value)
     case TFormValueKind::vaFloat: Float(out, value); break;
     case TFormValueKind::vaString: Str(out, value.Str(), value.FBinary & ~TFormValue::BinaryRead); break;
     case TFormValueKind::vaIdent: {
+        // Null goes as an identifier, as Free Pascal writes it: its own type byte would end a list.
         String ident = value.Str();
         if (SameText(ident, u"False")) out += char(vtFalse);
         else if (SameText(ident, u"True")) out += char(vtTrue);
         else if (SameText(ident, u"nil")) out += char(vtNil);
-        else if (SameText(ident, u"Null")) out += char(vtNull);
         else {
             out += char(vtIdent);
-            ShortString(out, ident, u"the identifier");
+            ShortString(out, ident, u"the identifier", TNameKind::nkIdentifier);
         }
         break;
     }
     case TFormValueKind::vaSet:
         out += char(vtSet);
-        for (const String& element : value.Elements()) ShortString(out, element, u"the set element");
+        for (const String& element : value.Elements()) ShortString(out, element, u"the set element", TNameKind::nkSetElement);
         out += char(0);
         break;
     case TFormValueKind::vaList:
@@ -693,7 +780,7 @@ void TBinaryFormWriter::Value(std::string& out, const TFormValue& value)
 void TBinaryFormWriter::Properties(std::string& out, const std::vector<TFormProperty>& props)
 {
     for (const TFormProperty& prop : props) {
-        ShortString(out, prop.Name(), u"the property name");
+        ShortString(out, prop.Name(), u"the property name", TNameKind::nkIdentifier);
         Value(out, prop.Value);
     }
 }
@@ -705,10 +792,14 @@ void TBinaryFormWriter::Object(std::string& out, const TFormObject& object)
     } else {
         uint8_t flags = (object.Kind == TFormObjectKind::okInherited ? ffInherited : 0) |
                         (object.Kind == TFormObjectKind::okInline ? ffInline : 0) | (object.Index >= 0 ? ffChildPos : 0);
-        if (flags) out += char(FlagsPrefix | flags);
+        const std::string className = Name(object.ClassName(), u"the class name", TNameKind::nkIdentifier);
+        // A class name of 240 bytes or more starts with a length that reads as the flags byte:
+        // it follows a flags byte of its own, with no flags.
+        if (flags || (uint8_t(className.size()) & FlagsPrefix) == FlagsPrefix) out += char(FlagsPrefix | flags);
         if (object.Index >= 0) Integer(out, object.Index);
-        ShortString(out, object.ClassName(), u"the class name");
-        ShortString(out, object.Name(), u"the component name");
+        out += char(className.size());
+        out += className;
+        ShortString(out, object.Name(), u"the component name", TNameKind::nkComponentName);
     }
     if (TFormLayoutText folded = object.FoldedText(); folded && object.FBinary) out += *folded;
     else Properties(out, object.Properties());

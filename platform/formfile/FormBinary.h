@@ -17,10 +17,19 @@
 // writes the stream back byte for byte, and a changed value's bytes are the only ones written
 // anew (with the size in the resource header). Values read from either format are written in
 // the other's canonical form when a file is converted.
+//
+// Names (of objects, classes and properties, identifiers and set elements) and 8-bit strings
+// are bytes in an encoding the stream doesn't give. Names decode as UTF-8 when all of them are
+// valid UTF-8, else in the code page of the file (formfile/FormEncoding.h), as a text of the
+// stream, which holds them byte for byte, then reads (its strings are written by their
+// character codes); 8-bit strings the same way, on their own.
+// A currency is a 64-bit count of ten-thousandths; in text it is its value with the suffix
+// "c" ("12.5000c"), as Free Pascal's conversions read it.
 #pragma once
 
 #include "formfile/FormFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,20 +44,26 @@ struct TFormNames {
 bool IsBinaryForm(std::string_view bytes);
 
 // The suffix that a real of a binary value type has in text, as the platform writes it: "s"
-// single, "c" currency (in ten-thousandths), "d" date; none for extended and double.
+// single, "c" currency, "d" date; none for extended and double.
 std::string_view BinaryRealSuffix(uint8_t type);
 // The type of a real whose text ends with Suffix (either case), as BinaryRealSuffix gives it;
 // 0 when it is no such suffix.
 uint8_t BinaryRealType(char suffix);
 
+// The text of a binary value (type byte first) that is a currency, exactly, without its
+// suffix ("12.5000"); none for any other value.
+std::optional<std::string> BinaryCurrencyText(std::string_view value);
+
 // Reads a stream, checking every part of it; the decoders then read a checked value's own
 // bytes. Failures raise EReadError "Byte 1234: …", the byte's offset in the file.
 class TBinaryFormParser {
 public:
-    // Bytes from Offset on (Offset in the file, for messages and Line); names go into Names
-    // when given, else among the names made in code.
-    TBinaryFormParser(std::string_view bytes, size_t offset, TFormEncoding encoding, TFormNames* names = nullptr)
-        : FBytes(bytes), FOffset(offset), FEncoding(encoding), FNames(names)
+    // Bytes from Offset on (Offset in the file, for messages and Line), whose names and 8-bit
+    // strings decode in those encodings; names go into Names when given, else among the names
+    // made in code.
+    TBinaryFormParser(std::string_view bytes, size_t offset, TFormEncoding namesEncoding, TFormEncoding stringsEncoding,
+                      TFormNames* names = nullptr)
+        : FBytes(bytes), FOffset(offset), FNamesEncoding(namesEncoding), FStringsEncoding(stringsEncoding), FNames(names)
     {
     }
 
@@ -59,10 +74,10 @@ public:
 
     // A value's decoded contents, from its bytes (type byte first).
     static int64_t Integer(std::string_view value);
-    static long double Float(std::string_view value);  // currency: in ten-thousandths, as text gives it
-    static String Str(std::string_view value, TFormEncoding encoding);
+    static long double Float(std::string_view value);
+    static String Str(std::string_view value, TFormEncoding encoding);  // an identifier's in the names' encoding
     static std::vector<String> Elements(std::string_view value, TFormEncoding encoding);
-    static std::vector<TFormValue> List(std::string_view value, TFormEncoding encoding);
+    static std::vector<TFormValue> List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding);
     static TBytes Bytes(std::string_view value);
 
 private:
@@ -73,7 +88,8 @@ private:
     std::string_view Take(size_t size, const char16_t* what);
     std::string_view ShortString(const char16_t* what);
     std::string_view Identifier(const char16_t* what, bool dotted, bool mayBeEmpty = false);
-    void Ansi(std::string_view bytes);
+    void NameBytes(std::string_view bytes);
+    void StringBytes(std::string_view bytes);
     void Enter();
     void Leave() { --FDepth; }
     void Header(size_t& dataEnd);
@@ -87,19 +103,26 @@ private:
 
     std::string_view FBytes;
     size_t FOffset;
-    TFormEncoding FEncoding;
+    TFormEncoding FNamesEncoding, FStringsEncoding;
     TFormNames* FNames;
     size_t FPos = 0;
     int FDepth = 0;
-    bool FAllUtf8 = true;        // every 8-bit string and name read is valid UTF-8
+    bool FAllNamesUtf8 = true;    // every name read is valid UTF-8
+    bool FAllStringsUtf8 = true;  // every 8-bit string read is
     std::string_view FProperty;  // the name of the property whose value is being read
 };
 
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
+// What it writes reads back as the tree: what a stream can't hold as it is (a name longer than
+// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, a
+// currency with more than four decimals) raises EWriteError, before anything is written.
 class TBinaryFormWriter {
 public:
-    // Encoding: how names and 8-bit strings written anew are encoded (the file's).
-    explicit TBinaryFormWriter(TFormEncoding encoding) : FEncoding(encoding) {}
+    // How names and 8-bit strings written anew are encoded (the file's).
+    TBinaryFormWriter(TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
+        : FNamesEncoding(namesEncoding), FStringsEncoding(stringsEncoding)
+    {
+    }
 
     std::string File(const TFormFile& file);
     void Object(std::string& out, const TFormObject& object);
@@ -107,10 +130,12 @@ public:
     void Value(std::string& out, const TFormValue& value);
 
 private:
-    void ShortString(std::string& out, const String& text, const char16_t* what);
+    enum class TNameKind : uint8_t { nkIdentifier, nkComponentName, nkSetElement };
+    std::string Name(const String& text, const char16_t* what, TNameKind kind) const;
+    void ShortString(std::string& out, const String& text, const char16_t* what, TNameKind kind);
     void Integer(std::string& out, int64_t value);
     void Float(std::string& out, const TFormValue& value);
     void Str(std::string& out, const String& text, uint8_t kept);
 
-    TFormEncoding FEncoding;
+    TFormEncoding FNamesEncoding, FStringsEncoding;
 };

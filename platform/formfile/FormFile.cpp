@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -149,7 +150,7 @@ public:
     void Parse(TFormFile& file)
     {
         FKeep = false;
-        file.Encoding = FEncoding;
+        file.Encoding = file.StringsEncoding = FEncoding;
         size_t eol = FText.find('\n');
         if (eol != std::string_view::npos) file.LineBreak = eol > 0 && FText[eol - 1] == '\r' ? "\r\n" : "\n";
         else if (FText.find('\r') != std::string_view::npos) file.LineBreak = "\r";
@@ -293,7 +294,7 @@ private:
             object.FClassNameText = first.data();
             object.FClassNameSize = uint32_t(first.size());
         }
-        object.FEncoding = FEncoding;
+        object.FEncoding = object.FStringsEncoding = FEncoding;
         size_t headEnd = FPos;
         int lineAfterHead = FLine;
         SkipSpace();
@@ -516,12 +517,13 @@ private:
         }
         std::string_view text = FText.substr(start, FPos - start);
         if (text.front() == '+') text.remove_prefix(1);
-        // A suffix says which real type wrote it (single, currency, date), and makes a whole
-        // number a real ("125000c").
-        const bool suffixed = BinaryRealType(Peek()) && !IsIdentChar(Peek(1));
-        number.Real |= suffixed;
+        // A suffix says which real type wrote it (single, currency, date); "12c" is a real too.
+        const char suffix = char(Peek() | 0x20);
+        if ((suffix == 's' || suffix == 'c' || suffix == 'd') && !IsIdentChar(Peek(1))) {
+            number.Real = true;
+            ++FPos;
+        }
         if (number.Real) {
-            if (suffixed) ++FPos;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
@@ -665,6 +667,7 @@ private:
 struct TFormValue::TExtra {
     std::vector<TFormItem> Items;
     std::string_view CloseLeading;
+    std::optional<TFormEncoding> NamesEncoding;  // of a list of a binary stream, where not FEncoding
     // The value made in code or detached, of its kind (a string for vaString and vaIdent).
     std::variant<std::monostate, int64_t, long double, String, std::vector<String>, std::vector<TFormValue>, TBytes> Decoded;
 
@@ -703,6 +706,16 @@ void TFormValue::SetText(std::string_view text)
     FTextSize = uint32_t(text.size());
 }
 
+TFormEncoding TFormValue::NamesEncoding() const
+{
+    return FExtra && FExtra->NamesEncoding ? *FExtra->NamesEncoding : FEncoding;
+}
+
+void TFormValue::SetNamesEncoding(TFormEncoding encoding)
+{
+    if (encoding != FEncoding) Extra().NamesEncoding = encoding;
+}
+
 std::vector<TFormItem>& TFormValue::Items() { return Extra().Items; }
 const std::vector<TFormItem>& TFormValue::Items() const
 {
@@ -728,13 +741,6 @@ long double TFormValue::Float() const
     return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
 }
 
-bool TFormValue::IsCurrency() const
-{
-    if (Kind != TFormValueKind::vaFloat) return false;
-    if (FBinary) return BinaryRealSuffix(FBinary & ~BinaryRead) == "c";
-    return !Text().empty() && BinaryRealType(Text().back()) == BinaryRealType('c');
-}
-
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
@@ -755,7 +761,7 @@ std::vector<TFormValue> TFormValue::List() const
 {
     if (FDecoded) return FExtra->DecodedAs<std::vector<TFormValue>>();
     if (Kind != TFormValueKind::vaList) return {};
-    return FBinary ? TBinaryFormParser::List(Text(), FEncoding) : TFormParser(Text(), FEncoding).DecodeList();
+    return FBinary ? TBinaryFormParser::List(Text(), NamesEncoding(), FEncoding) : TFormParser(Text(), FEncoding).DecodeList();
 }
 
 TBytes TFormValue::Bytes() const
@@ -872,7 +878,11 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            Float(out, value.Float());
+            // A currency of a stream by its ten-thousandths, which a long double may not hold exactly.
+            if (std::optional<std::string> currency = BinaryCurrencyText(value.Format() == TFormFormat::ffBinary ? value.Text() : ""))
+                out += *currency;
+            else
+                Float(out, value.Float());
             out += RealSuffix(value);
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
@@ -1124,7 +1134,7 @@ const std::vector<TFormProperty>& TFormObject::Properties() const
 {
     if (FFolded) {
         const std::string_view text(FPropertyText, FPropertyTextSize);
-        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FEncoding, FNames).ParseProperties(FPropertyCount)
+        FProperties = FBinary ? TBinaryFormParser(text, size_t(FPropertyLine), FEncoding, FStringsEncoding, FNames).ParseProperties(FPropertyCount)
                               : TFormParser(text, FEncoding, FNames).ParseProperties(FPropertyLine, FPropertyCount);
         FFolded = false;
     }
@@ -1140,7 +1150,7 @@ bool TFormObject::Fold()
     std::string written;
     const std::string_view text(FPropertyText, FPropertyTextSize);
     written.reserve(text.size());
-    if (FBinary) TBinaryFormWriter(FEncoding).Properties(written, FProperties);
+    if (FBinary) TBinaryFormWriter(FEncoding, FStringsEncoding).Properties(written, FProperties);
     else TFormWriter("\r\n", FEncoding).Properties(written, FProperties, 2);
     if (written != text) return false;
     FPropertyCount = uint32_t(FProperties.size());
@@ -1416,7 +1426,7 @@ TFormFile TFormFile::Parse(std::string_view text)
     const std::string& source = read->Source;
     TFormFile file;
     if (format == TFormFormat::ffBinary) {
-        TBinaryFormParser(source, 0, TFormEncoding::Utf8, &read->Names).Parse(file);
+        TBinaryFormParser(source, 0, TFormEncoding::Utf8, TFormEncoding::Utf8, &read->Names).Parse(file);
     } else {
         // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
         std::string_view rest(source);
@@ -1446,7 +1456,7 @@ std::string TFormFile::Text() const
 
 std::string TFormFile::TextAs(TFormFormat format) const
 {
-    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Encoding).File(*this);
+    if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Encoding, StringsEncoding).File(*this);
     const bool asRead = Format == TFormFormat::ffText;
     std::string out;
     out.reserve(FText ? FText->Source.size() : 0);

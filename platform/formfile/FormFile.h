@@ -130,10 +130,7 @@ public:
 
     // The decoded value, of the kind that Kind says.
     int64_t Integer() const;              // vaInteger
-    long double Float() const;            // vaFloat, as the file gives it
-    // vaFloat: whether it is a currency, which files give in ten-thousandths (a binary
-    // stream's type, a text's suffix "c").
-    bool IsCurrency() const;
+    long double Float() const;            // vaFloat
     String Str() const;                   // vaString: the decoded text; vaIdent: the identifier (may be dotted)
     std::vector<String> Elements() const;  // vaSet
     std::vector<TFormValue> List() const;  // vaList
@@ -164,8 +161,14 @@ private:
     static TFormValue Made(TFormValueKind kind, T decoded);
     TExtra& Extra();
     void SetText(std::string_view text);
+    // How the names in a list of a binary stream decode: FEncoding, unless set apart (where
+    // the stream's names and 8-bit strings differ in encoding).
+    TFormEncoding NamesEncoding() const;
+    void SetNamesEncoding(TFormEncoding encoding);
     bool FDecoded = false;  // FExtra holds the value, not Text
-    TFormEncoding FEncoding = TFormEncoding::Utf8;      // how the quoted bytes of Text decode
+    // How the quoted bytes of Text decode; in a binary stream, an identifier's or a set's
+    // names, other values' 8-bit strings.
+    TFormEncoding FEncoding = TFormEncoding::Utf8;
     // Of a value read from a binary stream, BinaryRead | its type byte there: Text is that
     // stream's bytes. Kept when the value is detached or replaced by one of its kind, so that
     // a binary writer keeps the file's choice (a single, a wide string) for the new value.
@@ -277,12 +280,12 @@ private:
     struct TNames {
         String Name, ClassName;
     };
-    // First, beside Kind: how the file reads, whether FProperties is still to be made from
-    // FPropertyText, and the line that text starts on (in a binary stream: its offset).
+    // First, beside Kind: how the file's names and (apart, in a binary stream) its 8-bit strings
+    // read, and whether FProperties is still to be made from FPropertyText.
     TFormEncoding FEncoding = TFormEncoding::Utf8;
+    TFormEncoding FStringsEncoding = TFormEncoding::Utf8;
     mutable bool FFolded = false;
     bool FBinary = false;
-    int FPropertyLine = 0;
     // The head and "end" follow their leading texts in the file: kept as where they start
     // and the leadings' sizes.
     const char* FHead = nullptr;
@@ -295,6 +298,7 @@ private:
     const char* FNameText = nullptr;
     const char* FClassNameText = nullptr;
     uint32_t FClassNameSize = 0;
+    int FPropertyLine = 0;  // the line FPropertyText starts on (in a binary stream: its offset)
     std::unique_ptr<TNames> FNamesSet;
     // Where the properties were read from: the text from the end of the head to the bytes
     // before the first child or "end" (none for an object made in code), and how many
@@ -312,8 +316,10 @@ struct TFormFile {
     std::string LineBreak = "\r\n";  // the file's first line break; used for rewritten values
     // Quoted bytes decode as UTF-8 when the file has a byte order mark or is valid UTF-8
     // throughout; otherwise in the code page that its fonts' character set names
-    // (FormEncodingOf). In a binary file the same holds of its 8-bit strings and names.
+    // (FormEncodingOf). In a binary file the same holds of its names (formfile/FormBinary.h),
+    // and of its 8-bit strings apart (StringsEncoding).
     TFormEncoding Encoding = TFormEncoding::Utf8;
+    TFormEncoding StringsEncoding = TFormEncoding::Utf8;
     // The format read, which Text writes. A binary file's root has the resource header (if
     // any) and the signature before it, as its leading bytes.
     TFormFormat Format = TFormFormat::ffText;

@@ -920,12 +920,23 @@ private:
         FLastEnd = nullptr;
     }
 
-    template <class OursPart, class TheirsPart>
-    void Hunk(const String& path, const String& reason, OursPart ours, TheirsPart theirs)
+    bool BaseOnly() const { return FOptions.Style == TConflictStyle::csBase; }
+
+    template <class OursPart, class BasePart, class TheirsPart>
+    void Hunk(const String& path, const String& reason, OursPart ours, BasePart base, TheirsPart theirs)
     {
         FConflicts.push_back({0, path, reason});
+        if (BaseOnly()) {
+            FConflicts.back().Line = LineAtEnd() + (AtLineStart() ? 0 : 1);
+            base();
+            return;
+        }
         Marker('<', FOptions.OursLabel);
         ours();
+        if (FOptions.Style == TConflictStyle::csDiff3) {
+            Marker('|', FOptions.BaseLabel);
+            base();
+        }
         Marker('=', {});
         theirs();
         Marker('>', FOptions.TheirsLabel);
@@ -939,8 +950,17 @@ private:
         const int delta = Delta(id, v, ghost);
         const int indent = ghost ? x.GhostIndent : x.Indent;
         auto write = [&] { Copy(ObjectText(*Obj(id, v)), v, delta, indent); };
-        if (ours) Hunk(PathOf(id), x.Reason, write, [] {});
-        else Hunk(PathOf(id), x.Reason, [] {}, write);
+        auto base = [&] {
+            // Moved apart, it stood under a third parent in the base; a base made for git keeps
+            // it where ours put it, with what both changed in it.
+            if (x.Region == TRegion::MovedApart) {
+                if (BaseOnly() && !ghost) write();
+            } else if (const TFormObject* object = Obj(id, Base)) {
+                Copy(ObjectText(*object), Base, Delta(id, Base), indent);
+            }
+        };
+        if (ours) Hunk(PathOf(id), x.Reason, write, base, [] {});
+        else Hunk(PathOf(id), x.Reason, [] {}, base, write);
     }
 
     void WriteObject(int id)
@@ -960,8 +980,13 @@ private:
             const size_t lastBreak = leading.find_last_of("\r\n");
             Copy(lastBreak == std::string_view::npos ? leading : leading.substr(0, lastBreak + 1), s, delta, -1);
             const std::string indent(size_t(x.Indent), ' ');
-            Hunk(PathOf(id), u"renamed or changed on both sides", [&] { Made(FLineBreak + indent + std::string(Obj(id, Ours)->Head())); },
-                 [&] { Made(FLineBreak + indent + std::string(Obj(id, Theirs)->Head())); });
+            auto head = [&](int v) { Made((AtLineStart() ? "" : FLineBreak) + indent + std::string(Obj(id, v)->Head())); };
+            // Without a base (two forms added), a base made for git takes ours' head: it needs one.
+            Hunk(PathOf(id), u"renamed or changed on both sides", [&] { head(Ours); },
+                 [&] {
+                     if (In(id, Base) || BaseOnly()) head(In(id, Base) ? Base : Ours);
+                 },
+                 [&] { head(Theirs); });
             break;
         }
         case THeadFrom::Made:
@@ -1015,11 +1040,11 @@ private:
                 [[fallthrough]];
             case TPropPlan::Conflict: {
                 const TFormProperty* any = po ? po : pt;
-                Hunk(place.Path + u"." + any->Name(), ConflictReason(pb, po, pt), [&] {
-                    if (po) Copy(PropertyText(*po), Ours, Delta(place.Id, Ours), place.Indent);
-                }, [&] {
-                    if (pt) Copy(PropertyText(*pt), Theirs, Delta(place.Id, Theirs), place.Indent);
-                });
+                auto write = [&](const TFormProperty* p, int v) {
+                    if (p) Copy(PropertyText(*p), v, Delta(place.Id, v), place.Indent);
+                };
+                Hunk(place.Path + u"." + any->Name(), ConflictReason(pb, po, pt), [&] { write(po, Ours); },
+                     [&] { write(pb, Base); }, [&] { write(pt, Theirs); });
                 break;
             }
             }
@@ -1123,7 +1148,7 @@ private:
         const int dOurs = Delta(place.Id, Ours), dTheirs = Delta(place.Id, Theirs);
         const int itemIndent = place.Indent + 2;
         auto copyItem = [&](const TFormItem* it, int v) {
-            if (it) Copy(ItemText(*it), v, v == Ours ? dOurs : dTheirs, itemIndent);
+            if (it) Copy(ItemText(*it), v, v == Ours ? dOurs : v == Theirs ? dTheirs : Delta(place.Id, Base), itemIndent);
         };
         const std::string_view oursText = po.Value.Text();
         Copy(PropertyText(po).substr(0, size_t(oursText.data() + 1 - PropertyText(po).data())), Ours, dOurs, place.Indent);
@@ -1142,7 +1167,8 @@ private:
                 break;
             }
             case TItemPlan::Conflict:
-                Hunk(path, ConflictReason(plan.Item[Base], xo, xt), [&] { copyItem(xo, Ours); }, [&] { copyItem(xt, Theirs); });
+                Hunk(path, ConflictReason(plan.Item[Base], xo, xt), [&] { copyItem(xo, Ours); },
+                     [&] { copyItem(plan.Item[Base], Base); }, [&] { copyItem(xt, Theirs); });
                 break;
             }
         }
@@ -1314,16 +1340,25 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     }
     // Bytes beyond ASCII of UTF-8 on one side and of a code page on the other can't share a
     // file: one of them would read as something else.
-    const std::string_view oursText = *text[Ours]->Source(), theirsText = *text[Theirs]->Source();
-    if (text[Ours]->Encoding != text[Theirs]->Encoding && HasNonAscii(oursText) && HasNonAscii(theirsText))
-        throw EReadError(u"Ours holds text in " + FormEncodingName(text[Ours]->Encoding) + u" and theirs in " +
-                         FormEncodingName(text[Theirs]->Encoding) + u": they can't be merged into one file");
+    // The base's too, where its versions are written.
+    for (int v : {Theirs, Base}) {
+        if (!text[v] || (v == Base && options.Style == TConflictStyle::csMerge)) continue;
+        if (text[Ours]->Encoding != text[v]->Encoding && HasNonAscii(*text[Ours]->Source()) && HasNonAscii(*text[v]->Source()))
+            throw EReadError(u"Ours holds text in " + FormEncodingName(text[Ours]->Encoding) +
+                             (v == Base ? u" and the base in " : u" and theirs in ") + FormEncodingName(text[v]->Encoding) +
+                             u": they can't be merged into one file");
+    }
     TMerger merger(text[Base], *text[Ours], *text[Theirs], options);
     TFormMergeResult result = merger.Run();
     if (!result.Conflicts.empty()) {
-        // Text, with the markers, for a person to resolve (a binary form too).
-        for (bool side : {true, false})
-            ReadBack(TakeConflictSide(result.Text, side, options.MarkerSize), side ? u" with ours at each conflict" : u" with theirs at each conflict");
+        // Text, with the markers, for a person to resolve (a binary form too); a base for git
+        // is text as well, which is all it needs.
+        if (options.Style == TConflictStyle::csBase) {
+            ReadBack(result.Text, u" with the base at each conflict");
+            return result;
+        }
+        ReadBack(TakeConflictSide(result.Text, TMergeSide::msOurs, options.MarkerSize), u" with ours at each conflict");
+        ReadBack(TakeConflictSide(result.Text, TMergeSide::msTheirs, options.MarkerSize), u" with theirs at each conflict");
         return result;
     }
     // A binary form's result is binary, and keeps its own bytes wherever they are unchanged.
@@ -1344,7 +1379,7 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     return result;
 }
 
-std::string TakeConflictSide(std::string_view merged, bool ours, int markerSize)
+std::string TakeConflictSide(std::string_view merged, TMergeSide side, int markerSize)
 {
     // Exactly MarkerSize of the character, then the line's end or a space and a label.
     const size_t n = size_t(markerSize);
@@ -1364,9 +1399,20 @@ std::string TakeConflictSide(std::string_view merged, bool ours, int markerSize)
             state = InTheirs;
         } else if (state == InTheirs && marker(line, '>')) {
             state = Outside;
-        } else if (state == Outside || (state == InOurs && ours) || (state == InTheirs && !ours)) {
+        } else if (state == Outside || (state == InOurs && side == TMergeSide::msOurs) || (state == InBase && side == TMergeSide::msBase) ||
+                   (state == InTheirs && side == TMergeSide::msTheirs)) {
             out += line;
         }
     }
     return out;
+}
+
+std::optional<std::string> CommonVersionOfConflicts(std::string_view text)
+{
+    for (std::string_view line : SplitLines(text)) {
+        const size_t run = std::min(line.find_first_not_of('<'), line.size());
+        if (run >= 7 && (run == line.size() || line[run] == ' ' || IsLineBreak(line[run])))
+            return TakeConflictSide(text, TMergeSide::msBase, int(run));
+    }
+    return std::nullopt;
 }

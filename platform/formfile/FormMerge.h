@@ -16,15 +16,24 @@
 
 #include "formfile/FormFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// How a conflict is written: ours' and theirs' versions between markers (git's merge style);
+// with the base's version between them as well, after "||||||| base" (git's diff3 and zdiff3);
+// or as the base's version alone, unmarked, which makes the merge of two merge bases that git
+// merges the sides over in a history with more than one (a criss-cross).
+enum class TConflictStyle : uint8_t { csMerge, csDiff3, csBase };
+
 struct TFormMergeOptions {
     // The labels of the conflict markers ("<<<<<<< ours" … ">>>>>>> theirs") and their length.
     std::string OursLabel = "ours";
+    std::string BaseLabel = "base";
     std::string TheirsLabel = "theirs";
     int MarkerSize = 7;
+    TConflictStyle Style = TConflictStyle::csMerge;
 };
 
 struct TFormConflict {
@@ -35,16 +44,25 @@ struct TFormConflict {
 
 struct TFormMergeResult {
     std::string Text;                      // the merged form, with conflict markers when there are conflicts
-    std::vector<TFormConflict> Conflicts;  // none: the merge is clean, and Text reads back
+    std::vector<TFormConflict> Conflicts;  // none: the merge is clean (csBase: unmarked), and Text reads back
     std::vector<String> Notes;             // what the merge changed itself (a TabOrder made unique)
 };
 
 // Merges Theirs into Ours over their common version Base (none: both added the form).
 // A clean result reads back, and each side of every conflict gives text that reads back
 // (TakeConflictSide); what can't be had so raises EWriteError. Sides whose text beyond
-// ASCII is in different encodings (UTF-8, a code page) raise EReadError.
+// ASCII is in different encodings (UTF-8, a code page) raise EReadError, and so does a base
+// that differs so from them where its version is written (csDiff3, csBase).
 TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const TFormFile& theirs,
                             const TFormMergeOptions& options = {});
 
-// Merged text with every conflict replaced by one side's version: ours when Ours, else theirs.
-std::string TakeConflictSide(std::string_view merged, bool ours, int markerSize = 7);
+enum class TMergeSide : uint8_t { msOurs, msBase, msTheirs };
+
+// Merged text with every conflict replaced by one side's version: ours', theirs', or the
+// base's (a diff3 conflict's "|||||||" part; none where a conflict has no such part).
+std::string TakeConflictSide(std::string_view merged, TMergeSide side, int markerSize = 7);
+
+// The common version of the sides of a merge that has conflicts in Text (markers of any
+// length, as git's merge of merge bases makes them longer): each conflict replaced by its
+// base's version, none where it has no base part. None when Text has no conflict.
+std::optional<std::string> CommonVersionOfConflicts(std::string_view text);

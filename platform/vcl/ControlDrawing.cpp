@@ -1,5 +1,7 @@
 #include "vcl/ControlDrawing.h"
 
+#include "formfile/FormEncoding.h"
+
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
@@ -7,13 +9,16 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
+#include "vcl/ImgList.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -206,44 +211,141 @@ TRect DrawButtonFrame(TCanvas& canvas, const TControl& control, bool down, bool 
     return r;
 }
 
-void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault)
+// A published value that most objects of the class never set (kept among its rare values).
+int64_t OrdinalOf(const TControl& control, StringView name)
 {
-    TRect r = DrawButtonFrame(canvas, control, down, flat, isDefault);
-    DrawTextIn(canvas, down ? Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1) : r, ShownCaption(control.Caption()),
-               TAlignment::taCenter);
+    const TPropInfo* prop = GetPropInfo(control.ClassType(), name);
+    return prop ? GetOrdProp(&control, prop) : 0;
 }
 
-// A bit button's face with the glyph of its kind left of its caption, the two centred
-// together, Spacing apart. The glyphs are signs of a fixed face in the kind's colour.
+const TStringList* StringsOf(const TControl& control, StringView name)
+{
+    const TPropInfo* prop = GetPropInfo(control.ClassType(), name);
+    return prop ? dynamic_cast<const TStringList*>(GetObjectProp(&control, prop)) : nullptr;
+}
+
+// The image list a control's published Images names (kept among its rare values).
+const TCustomImageList* ImagesOf(const TControl& control)
+{
+    const TPropInfo* prop = GetPropInfo(control.ClassType(), u"Images");
+    return prop ? dynamic_cast<const TCustomImageList*>(GetObjectProp(&control, prop)) : nullptr;
+}
+
+// The picture a button shows beside its caption: image Index of an image list, or a piece
+// of a glyph, a strip of NumGlyphs pictures for the states up, disabled, down and held
+// down, whose bottom-left pixel's colour is see-through.
+struct TButtonPicture {
+    const TCustomImageList* Images = nullptr;
+    int Index = -1;
+    const TBitmap* Glyph = nullptr;
+    int Pieces = 1, Piece = 0;
+
+    explicit operator bool() const { return Images || Glyph; }
+    int Width() const { return Images ? Images->Width() : Glyph ? Glyph->Width() / Pieces : 0; }
+    int Height() const { return Images ? Images->Height() : Glyph ? Glyph->Height() : 0; }
+
+    void Draw(TCanvas& canvas, int x, int y, bool enabled) const
+    {
+        if (Images) return Images->Draw(&canvas, x, y, Index, enabled);
+        const std::vector<uint32_t>& pixels = Glyph->Pixels();
+        int width = Width(), height = Height(), stride = Glyph->Width();
+        uint32_t clear = pixels[size_t(height - 1) * size_t(stride)];
+        // Without a picture of its own for the disabled state, the glyph's shape in grey.
+        bool grey = !enabled && Piece != 1;
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col) {
+                uint32_t pixel = pixels[size_t(row) * size_t(stride) + size_t(Piece * width + col)];
+                if (pixel != clear) canvas.SetPixels(x + col, y + row, grey ? clBtnShadow : TColor(pixel));
+            }
+    }
+};
+
+TButtonPicture PictureOf(const TCustomImageList* images, int index, const TBitmap* glyph, int numGlyphs, bool enabled,
+                         bool down)
+{
+    TButtonPicture picture;
+    if (images && index >= 0 && index < images->Count()) {
+        picture.Images = images;
+        picture.Index = index;
+    } else if (glyph && glyph->Width() > 0 && glyph->Height() > 0) {
+        picture.Glyph = glyph;
+        picture.Pieces = std::clamp(numGlyphs, 1, std::max(1, glyph->Width()));
+        if (!enabled && picture.Pieces > 1) picture.Piece = 1;
+        else if (down && picture.Pieces > 3) picture.Piece = 3;
+        else if (down && picture.Pieces > 2) picture.Piece = 2;
+    }
+    return picture;
+}
+
+// A picture W × H and a caption centred together on Rect, Spacing apart, the picture on the
+// side that Layout names; Picture draws it with its top left corner at the point given.
+void PictureAndCaption(TCanvas& canvas, const TRect& r, int w, int h, const String& caption, TButtonLayout layout,
+                       int spacing, const std::function<void(int, int)>& picture)
+{
+    int textWidth = caption.empty() ? 0 : canvas.TextWidth(caption), textHeight = canvas.TextHeight(u"Ag");
+    int gap = caption.empty() ? 0 : spacing;
+    bool across = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
+    int totalWidth = across ? w + gap + textWidth : std::max(w, textWidth);
+    int totalHeight = across ? std::max(h, textHeight) : h + gap + (caption.empty() ? 0 : textHeight);
+    int left = r.Left + (r.Width() - totalWidth) / 2, top = r.Top + (r.Height() - totalHeight) / 2;
+    int pictureX = left, pictureY = top, textX = left, textY = top;
+    switch (layout) {
+    case TButtonLayout::blGlyphLeft: pictureY = r.Top + (r.Height() - h) / 2, textX = left + w + gap; break;
+    case TButtonLayout::blGlyphRight: pictureX = left + textWidth + gap, pictureY = r.Top + (r.Height() - h) / 2; break;
+    case TButtonLayout::blGlyphTop: pictureX = r.Left + (r.Width() - w) / 2, textY = top + h + gap; break;
+    case TButtonLayout::blGlyphBottom: pictureX = r.Left + (r.Width() - w) / 2, pictureY = top + textHeight + gap; break;
+    }
+    if (across) textY = r.Top + (r.Height() - textHeight) / 2;
+    else textX = r.Left + (r.Width() - textWidth) / 2;
+    picture(pictureX, pictureY);
+    if (!caption.empty()) {
+        canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+        canvas.TextRect(r, textX, textY, caption);
+    }
+}
+
+// A button's face: its picture (if any) and caption centred together, as Layout and
+// Spacing place them; one step right and down while pressed.
+void DrawButtonFace(TCanvas& canvas, const TControl& control, bool down, bool flat, bool isDefault,
+                    const TButtonPicture& picture = {})
+{
+    TRect r = DrawButtonFrame(canvas, control, down, flat, isDefault);
+    if (down) r = Rect(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
+    String caption = ShownCaption(control.Caption());
+    if (!picture) return DrawTextIn(canvas, r, caption, TAlignment::taCenter);
+    auto layout = TButtonLayout(OrdinalOf(control, u"Layout"));
+    int spacing = GetPropInfo(control.ClassType(), u"Spacing") ? int(OrdinalOf(control, u"Spacing")) : 4;
+    PictureAndCaption(canvas, r, picture.Width(), picture.Height(), caption, layout, spacing,
+                      [&](int x, int y) { picture.Draw(canvas, x, y, control.Enabled()); });
+}
+
+// A bit button's face: the picture of its image list or its glyph, else the glyph of its
+// kind, beside its caption. The kinds' glyphs are signs of a fixed face in the kind's colour.
 void DrawBitBtn(TCanvas& canvas, const TBitBtn& button)
 {
-    constexpr int GlyphSide = 16, Spacing = 4;
+    constexpr int GlyphSide = 16;
     static const struct {
         const char16_t* Sign;
         TColor Color;
     } glyphs[] = {{u"", clNone},           {u"\u2713", clGreen},  {u"\u2717", clRed},   {u"?", clNavy},
                   {u"\u2713", clGreen},    {u"\u2298", clRed},    {u"\u25AF", clMaroon}, {u"\u2716", clRed},
                   {u"\u21BB", clGreen},    {u"\u21B7", clTeal},   {u"\u2713\u2713", clGreen}};
-    if (button.Kind() == TBitBtnKind::bkCustom) return DrawButtonFace(canvas, button, false, false, button.Default());
+    TButtonPicture picture = PictureOf(button.Images(), button.ImageIndex(), button.Glyph(), button.NumGlyphs(), button.Enabled(), false);
+    if (picture || button.Kind() == TBitBtnKind::bkCustom)
+        return DrawButtonFace(canvas, button, false, false, button.Default(), picture);
     TRect r = DrawButtonFrame(canvas, button, false, false, button.Default());
-    String caption = ShownCaption(button.Caption());
-    int textWidth = canvas.TextWidth(caption);
-    int total = GlyphSide + (caption.empty() ? 0 : Spacing + textWidth);
-    int left = r.Left + (r.Width() - total) / 2, top = r.Top + (r.Height() - GlyphSide) / 2;
     const auto& glyph = glyphs[size_t(button.Kind())];
-    TFont sign;
-    sign.SetName(u"DejaVu Sans");
-    sign.SetSize(11);
-    sign.SetStyle(uint32_t(TFontStyle::fsBold));
-    sign.SetColor(button.Enabled() ? glyph.Color : clGrayText);
-    TFont text;
-    text.Assign(canvas.Font());
-    canvas.Font()->Assign(&sign);
-    TRect glyphRect = Rect(left, top, left + GlyphSide, top + GlyphSide);
-    DrawTextIn(canvas, Rect(glyphRect.Left - 2, glyphRect.Top, glyphRect.Right + 2, glyphRect.Bottom), glyph.Sign,
-               TAlignment::taCenter);
-    canvas.Font()->Assign(&text);
-    TextAt(canvas, r, left + GlyphSide + Spacing, caption);
+    PictureAndCaption(canvas, r, GlyphSide, GlyphSide, ShownCaption(button.Caption()), TButtonLayout(OrdinalOf(button, u"Layout")),
+                      int(OrdinalOf(button, u"Spacing")), [&](int x, int y) {
+                          TFont text;
+                          text.Assign(canvas.Font());
+                          canvas.Font()->SetName(u"DejaVu Sans");
+                          canvas.Font()->SetSize(11);
+                          canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
+                          canvas.Font()->SetColor(button.Enabled() ? glyph.Color : clGrayText);
+                          DrawTextIn(canvas, Rect(x - 2, y, x + GlyphSide + 2, y + GlyphSide), glyph.Sign, TAlignment::taCenter);
+                          canvas.Font()->Assign(&text);
+                      });
 }
 
 // Up and down arrow buttons, one above the other, filling Arrows.
@@ -301,8 +403,17 @@ void DrawEdit(const TEdit& edit, TCanvas& canvas)
             // No image list here: the button's place, marked as a form designer marks it.
             DrawFrame3D(canvas, Inset(place, 2), clBtnShadow, clBtnShadow);
         }
-    } else if (dynamic_cast<const TSpinEdit*>(&edit)) {
+    } else if (dynamic_cast<const TSpinEdit*>(&edit) || dynamic_cast<const TFloatSpinEdit*>(&edit)) {
         DrawSpinButtons(canvas, button(true));
+    } else if (dynamic_cast<const TFileNameEdit*>(&edit) || dynamic_cast<const TDirectoryEdit*>(&edit) ||
+               dynamic_cast<const TDateEdit*>(&edit) || dynamic_cast<const TTimeEdit*>(&edit) ||
+               dynamic_cast<const TCalcEdit*>(&edit)) {
+        // The button beside the field that opens the edit's dialog.
+        TRect place = button(true);
+        Fill(canvas, place, clBtnFace);
+        DrawRaisedBorder(canvas, place);
+        for (int dot = -1; dot <= 1; ++dot)
+            Fill(canvas, Rect(place.Left + place.Width() / 2 + dot * 3 - 1, place.Bottom - 6, place.Left + place.Width() / 2 + dot * 3 + 1, place.Bottom - 4), clBtnText);
     }
     if (edit.Text().empty() && !edit.TextHint().empty()) canvas.Font()->SetColor(clGrayText);
     TextAt(canvas, inside, inside.Left + 1, edit.Text().empty() ? edit.TextHint() : edit.Text());
@@ -371,7 +482,7 @@ void DrawPanel(const TPanel& panel, TCanvas& canvas)
 
 // An etched frame from the middle of the caption's height down, the caption over its top
 // edge; returns the area inside.
-TRect DrawGroupFrame(const TGroupBox& group, TCanvas& canvas)
+TRect DrawGroupFrame(const TControl& group, TCanvas& canvas)
 {
     TRect r = group.ClientRect();
     Fill(canvas, r, group.Color());
@@ -561,18 +672,23 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     Fill(canvas, page, clBtnFace);
     DrawRaisedBorder(canvas, page);
     UseFont(canvas, pages);
+    // Each tab shows its sheet's image of the control's Images left of its caption.
+    const TCustomImageList* images = ImagesOf(pages);
     int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
         String caption = ShownCaption(sheet->Caption());
-        int width = canvas.TextWidth(caption) + 12;
+        bool image = images && sheet->ImageIndex() >= 0 && sheet->ImageIndex() < images->Count();
+        int pictureWidth = image ? images->Width() + 3 : 0;
+        int width = canvas.TextWidth(caption) + 12 + pictureWidth;
         bool active = sheet == pages.ActivePage();
         TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
         Fill(canvas, tab, clBtnFace);
         Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
         Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
         Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
-        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
+        if (image) images->Draw(&canvas, tab.Left + 6, tab.Top + (tab.Height() - images->Height()) / 2, sheet->ImageIndex(), sheet->Enabled());
+        DrawTextIn(canvas, Rect(tab.Left + pictureWidth, tab.Top, tab.Right, tab.Bottom), caption, TAlignment::taCenter);
         x += width;
     }
 }
@@ -721,6 +837,92 @@ void DrawListView(const TListView& view, TCanvas& canvas)
     }
 }
 
+// A root node of a tree view: its text and image, and whether it has children.
+struct TTreeLine {
+    String Text;
+    int ImageIndex = -1;
+    bool HasChildren = false;
+};
+
+// The root nodes that the VCL's Items.Data holds: their count, then each node as the size
+// of its record, its image, selected, state and overlay indexes, a pointer's room, the
+// count of its children and its text (a length byte and the bytes of the file's code page),
+// its children after it. What doesn't follow that layout ends the list.
+std::vector<TTreeLine> TreeRoots(const TBytes& data)
+{
+    std::vector<TTreeLine> roots;
+    size_t at = 0;
+    auto int32 = [&](int32_t& value) {
+        if (data.size() - at < 4) return false;
+        value = int32_t(uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24);
+        at += 4;
+        return true;
+    };
+    constexpr size_t Fixed = 4 * 6 + 1;  // the record after its size: six fields and the text's length
+    // One node and its children; depth bounds what a file can make this do.
+    auto node = [&](auto& self, int depth, TTreeLine* line) -> bool {
+        size_t start = at;
+        int32_t size = 0, image = 0, ignored = 0, children = 0;
+        if (depth > 64 || !int32(size) || !int32(image) || !int32(ignored) || !int32(ignored) || !int32(ignored) ||
+            !int32(ignored) || !int32(children) || at >= data.size())
+            return false;
+        size_t length = data[at++];
+        if (size_t(size) != Fixed + length || data.size() - at < length || children < 0) return false;
+        if (line) {
+            line->Text = DecodeFormBytes(std::string_view(reinterpret_cast<const char*>(data.data() + at), length), TFormEncoding::Cp1252);
+            line->ImageIndex = image;
+            line->HasChildren = children > 0;
+        }
+        at = start + 4 + size_t(size);
+        for (int32_t i = 0; i < children; ++i)
+            if (!self(self, depth + 1, nullptr)) return false;
+        return true;
+    };
+    int32_t count = 0;
+    if (!int32(count)) return roots;
+    for (int32_t i = 0; i < count && at < data.size(); ++i) {
+        TTreeLine line;
+        if (!node(node, 0, &line)) break;
+        roots.push_back(std::move(line));
+    }
+    return roots;
+}
+
+// A tree view's root nodes, collapsed as a form designer shows them: each with its button
+// (when it has children and the view shows buttons), its image of Images and its text.
+void DrawTreeView(const TTreeView& tree, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, tree);
+    if (!tree.Items()) return;
+    const TCustomImageList* images = ImagesOf(tree);
+    int textHeight = canvas.TextHeight(u"Ag");
+    int step = std::max(textHeight + 3, images ? images->Height() + 1 : 0);
+    int y = inside.Top + 1;
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    for (const TTreeLine& line : TreeRoots(tree.Items()->Data())) {
+        if (y >= inside.Bottom) break;
+        int x = inside.Left + 2;
+        if (tree.ShowRoot()) {
+            int cx = inside.Left + tree.Indent() / 2, cy = y + step / 2;
+            if (line.HasChildren && tree.ShowButtons()) {
+                TRect box = Rect(cx - 4, cy - 4, cx + 5, cy + 5);
+                canvas.Brush()->SetColor(clBtnShadow);
+                canvas.FrameRect(box);
+                Line(canvas, cx - 2, cy, cx + 3, cy, clWindowText);
+                Line(canvas, cx, cy - 2, cx, cy + 3, clWindowText);
+                canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+            }
+            x = inside.Left + tree.Indent();
+        }
+        if (images && line.ImageIndex >= 0 && line.ImageIndex < images->Count()) {
+            images->Draw(&canvas, x, y + (step - images->Height()) / 2, line.ImageIndex, tree.Enabled());
+            x += images->Width() + 2;
+        }
+        canvas.TextRect(inside, x + 1, y + (step - textHeight) / 2, line.Text);
+        y += step;
+    }
+}
+
 void DrawLabel(const TLabel& label, TCanvas& canvas)
 {
     TRect r = label.ClientRect();
@@ -737,6 +939,231 @@ void DrawLabel(const TLabel& label, TCanvas& canvas)
                                                                 : (r.Width() - width) / 2;
         canvas.TextRect(r, x, y, line);
         y += lineHeight;
+    }
+}
+
+// A static text's caption at the top, aligned across it, in its border.
+void DrawStaticText(const TStaticText& text, TCanvas& canvas)
+{
+    TRect r = text.ClientRect();
+    if (!OrdinalOf(text, u"Transparent")) Fill(canvas, r, text.Color());
+    auto border = TStaticBorderStyle(OrdinalOf(text, u"BorderStyle"));
+    if (border == TStaticBorderStyle::sbsSingle) r = DrawFrame3D(canvas, r, clWindowFrame, clWindowFrame);
+    else if (border == TStaticBorderStyle::sbsSunken) r = DrawFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    UseFont(canvas, text);
+    String caption = OrdinalOf(text, u"ShowAccelChar") ? ShownCaption(text.Caption()) : text.Caption();
+    auto alignment = TAlignment(OrdinalOf(text, u"Alignment"));
+    int width = canvas.TextWidth(caption);
+    int x = alignment == TAlignment::taLeftJustify ? r.Left : alignment == TAlignment::taRightJustify ? r.Right - width : r.Left + (r.Width() - width) / 2;
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    canvas.TextRect(r, x, r.Top, caption);
+}
+
+// A triangle pointing left, right, up or down (Dx, Dy), centred on (cx, cy).
+void Arrow(TCanvas& canvas, int cx, int cy, int dx, int dy, TColor color)
+{
+    for (int i = 0; i < 4; ++i) {
+        int along = (dx + dy) * (i - 1);  // from the base to the tip
+        if (dx != 0) Line(canvas, cx + along, cy - 3 + i, cx + along, cy + 4 - i, color);
+        else Line(canvas, cx - 3 + i, cy + along, cx + 4 - i, cy + along, color);
+    }
+}
+
+// A scroll bar: an arrow button at each end and the thumb on the track where Position lies
+// between Min and Max, as long as PageSize makes it.
+void DrawScrollBar(const TScrollBar& bar, TCanvas& canvas)
+{
+    TRect r = bar.ClientRect();
+    bool vertical = TScrollBarKind(OrdinalOf(bar, u"Kind")) == TScrollBarKind::sbVertical;
+    int length = vertical ? r.Height() : r.Width(), thick = vertical ? r.Width() : r.Height();
+    int button = std::min(thick, length / 2);
+    Fill(canvas, r, clScrollBar);
+    auto part = [&](int from, int to) { return vertical ? Rect(0, from, r.Right, to) : Rect(from, 0, to, r.Bottom); };
+    for (int end : {0, 1}) {
+        TRect place = end ? part(length - button, length) : part(0, button);
+        Fill(canvas, place, clBtnFace);
+        DrawRaisedBorder(canvas, place);
+        int cx = place.Left + place.Width() / 2, cy = place.Top + place.Height() / 2, step = end ? 1 : -1;
+        Arrow(canvas, cx, cy, vertical ? 0 : step, vertical ? step : 0, bar.Enabled() ? clBtnText : clGrayText);
+    }
+    int64_t low = OrdinalOf(bar, u"Min"), high = OrdinalOf(bar, u"Max"), page = OrdinalOf(bar, u"PageSize");
+    int track = length - 2 * button;
+    if (high <= low || track < 8) return;
+    int64_t range = high - low + 1;
+    int thumb = int(std::clamp<int64_t>(page > 0 ? track * std::min(page, range) / range : thick, 8, track));
+    int64_t position = std::clamp(OrdinalOf(bar, u"Position"), low, high - std::max<int64_t>(page - 1, 0));
+    int64_t span = std::max<int64_t>(1, high - low - std::max<int64_t>(page - 1, 0));
+    int at = button + int((track - thumb) * (position - low) / span);
+    TRect place = part(at, at + thumb);
+    Fill(canvas, place, clBtnFace);
+    DrawRaisedBorder(canvas, place);
+}
+
+// A link label's caption: the text of its links (<a href="…">text</a>) blue and
+// underlined, the tags themselves not shown.
+void DrawLinkLabel(const TLinkLabel& label, TCanvas& canvas)
+{
+    TRect r = label.ClientRect();
+    Fill(canvas, r, label.Color());
+    UseFont(canvas, label);
+    canvas.Brush()->SetStyle(TBrushStyle::bsClear);
+    const String& caption = label.Caption();
+    int x = 0, y = (r.Height() - canvas.TextHeight(u"Ag")) / 2;
+    bool link = false;
+    TFont plain;
+    plain.Assign(canvas.Font());
+    for (size_t at = 0; at < caption.size();) {
+        size_t tag = caption.find(u'<', at);
+        String text = caption.substr(at, tag == String::npos ? String::npos : tag - at);
+        canvas.Font()->Assign(&plain);
+        if (link) {
+            canvas.Font()->SetColor(label.Enabled() ? clHotLight : clGrayText);
+            canvas.Font()->SetStyle(plain.Style() | FontStyleBit(TFontStyle::fsUnderline));
+        }
+        canvas.TextRect(r, x, y, text);
+        x += canvas.TextWidth(text);
+        if (tag == String::npos) break;
+        size_t close = caption.find(u'>', tag);
+        if (close == String::npos) {  // a lone '<' is text
+            canvas.TextRect(r, x, y, caption.substr(tag));
+            break;
+        }
+        String name = caption.substr(tag + 1, std::min<size_t>(2, close - tag - 1));
+        if (SameText(name, u"a ") || SameText(name, u"a")) link = true;
+        else if (SameText(name, u"/a")) link = false;
+        at = close + 1;
+    }
+    canvas.Font()->Assign(&plain);
+}
+
+// Tabs side by side from the left, the one at TabIndex in front: a tab set's hang from its
+// top edge (or stand on its bottom one), a tab control's stand on the page below them.
+void DrawTabs(const TWinControl& control, TCanvas& canvas, bool tabSet)
+{
+    TRect r = control.ClientRect();
+    const TStringList* tabs = StringsOf(control, u"Tabs");
+    int index = int(OrdinalOf(control, u"TabIndex"));
+    UseFont(canvas, control);
+    int height = canvas.TextHeight(u"Ag") + 6;
+    bool top = TTabPosition(OrdinalOf(control, u"TabPosition")) == TTabPosition::tpTop;
+    if (tabSet) {
+        Fill(canvas, r, TColor(OrdinalOf(control, u"BackgroundColor")));
+        Line(canvas, 0, top ? r.Bottom - 1 : 0, r.Right, top ? r.Bottom - 1 : 0, cl3DDkShadow);
+    } else {
+        Fill(canvas, r, clBtnFace);
+        DrawRaisedBorder(canvas, Rect(0, top ? height - 2 : 0, r.Right, top ? r.Bottom : r.Bottom - height + 2));
+    }
+    int x = tabSet ? int(OrdinalOf(control, u"StartMargin")) : 2;
+    for (int i = 0; tabs && i < tabs->Count() && x < r.Right; ++i) {
+        String caption = ShownCaption(tabs->Strings(i));
+        int width = canvas.TextWidth(caption) + 12;
+        bool active = i == index;
+        int edge = top ? 0 : r.Bottom - height;
+        TRect tab = Rect(x, edge + (active ? 0 : top ? 2 : 0), x + width, edge + height - (active || top ? 0 : 2));
+        if (!tabSet && active) tab = Rect(tab.Left - 2, tab.Top, tab.Right + 2, tab.Bottom);
+        TColor face = tabSet ? TColor(OrdinalOf(control, active ? u"SelectedColor" : u"UnselectedColor")) : clBtnFace;
+        Fill(canvas, tab, face);
+        int near = top ? tab.Top : tab.Bottom - 1, far = top ? tab.Bottom : tab.Top;
+        Line(canvas, tab.Left, far, tab.Left, near, clBtnHighlight);
+        Line(canvas, tab.Left, near, tab.Right - 1, near, top ? clBtnHighlight : cl3DDkShadow);
+        Line(canvas, tab.Right - 1, near, tab.Right - 1, far, cl3DDkShadow);
+        DrawTextIn(canvas, tab, caption, TAlignment::taCenter);
+        x += width;
+    }
+}
+
+// A hot key's shortcut as text in a field ("None" for none).
+void DrawHotKey(const THotKey& key, TCanvas& canvas)
+{
+    TRect inside = DrawField(canvas, key);
+    String text = key.HotKey() ? ShortCutToText(key.HotKey()) : String(u"None");
+    TextAt(canvas, inside, inside.Left + 1, text);
+}
+
+// A check group's frame round a check box for each item, in Columns.
+void DrawCheckGroup(const TCheckGroup& group, TCanvas& canvas)
+{
+    TRect inside = DrawGroupFrame(group, canvas);
+    const TStringList* items = StringsOf(group, u"Items");
+    int count = items ? items->Count() : 0;
+    if (count == 0) return;
+    int columns = std::clamp(int(OrdinalOf(group, u"Columns")), 1, count), rows = (count + columns - 1) / columns;
+    int columnWidth = (inside.Width() - 6) / columns, rowHeight = std::max(1, (inside.Height() - 2) / rows);
+    for (int i = 0; i < count; ++i) {
+        int left = inside.Left + 6 + (i / rows) * columnWidth, top = inside.Top + (i % rows) * rowHeight;
+        int markTop = top + (rowHeight - CheckSize) / 2;
+        TRect box = Rect(left, markTop, left + CheckSize, markTop + CheckSize);
+        Fill(canvas, Inset(box, 2), group.Enabled() ? clWindow : clBtnFace);
+        DrawSunkenBorder(canvas, box);
+        TextAt(canvas, Rect(box.Right + 4, top, left + columnWidth, top + rowHeight), box.Right + 4, ShownCaption(items->Strings(i)));
+    }
+}
+
+// A divider: its caption LeftIndent from the left and an etched line through the rest.
+void DrawDividerBevel(const TDividerBevel& divider, TCanvas& canvas)
+{
+    TRect r = divider.ClientRect();
+    if (!OrdinalOf(divider, u"Transparent")) Fill(canvas, r, divider.Color());
+    UseFont(canvas, divider);
+    String caption = ShownCaption(divider.Caption());
+    bool lowered = TBevelStyle(OrdinalOf(divider, u"BevelStyle")) == TBevelStyle::bsLowered;
+    TColor first = lowered ? clBtnShadow : clBtnHighlight, second = lowered ? clBtnHighlight : clBtnShadow;
+    int y = r.Height() / 2 - 1, indent = int(OrdinalOf(divider, u"LeftIndent"));
+    int textLeft = caption.empty() ? 0 : indent, textRight = caption.empty() ? 0 : indent + canvas.TextWidth(caption);
+    int spacing = caption.empty() ? 0 : int(OrdinalOf(divider, u"CaptionSpacing"));
+    for (auto [from, to] : {std::pair{0, textLeft - spacing}, std::pair{textRight + spacing, int(r.Right)}}) {
+        if (to <= from) continue;
+        Line(canvas, from, y, to, y, first);
+        Line(canvas, from, y + 1, to, y + 1, second);
+    }
+    if (!caption.empty()) TextAt(canvas, r, textLeft, caption);
+}
+
+// A header's sections side by side, each a raised button with its text.
+void DrawHeaderControl(const THeaderControl& header, TCanvas& canvas)
+{
+    TRect r = header.ClientRect();
+    Fill(canvas, r, clBtnFace);
+    UseFont(canvas, header);
+    const TPropInfo* prop = GetPropInfo(header.ClassType(), u"Sections");
+    auto* sections = prop ? dynamic_cast<const TCollection*>(GetObjectProp(&header, prop)) : nullptr;
+    int x = 0;
+    for (int i = 0; sections && i < sections->Count() && x < r.Right; ++i) {
+        const TCollectionItem* section = sections->Items(i);
+        int width = int(GetOrdProp(section, GetPropInfo(section->ClassType(), u"Width")));
+        TRect place = Rect(x, 0, std::min(x + width, int(r.Right)), r.Bottom);
+        TRect inside = DrawRaisedBorder(canvas, place);
+        TextAt(canvas, inside, inside.Left + 3, GetStrProp(section, GetPropInfo(section->ClassType(), u"Text")));
+        x = place.Right;
+    }
+}
+
+// Lazarus's dialog buttons: Help at the left, OK, Cancel and Close at the right, each that
+// ShowButtons holds, above a line when ShowBevel.
+void DrawButtonPanel(const TButtonPanel& panel, TCanvas& canvas)
+{
+    constexpr int ButtonWidth = 75, ButtonHeight = 25;
+    TRect r = panel.ClientRect();
+    Fill(canvas, r, panel.Color());
+    if (OrdinalOf(panel, u"ShowBevel")) {
+        Line(canvas, 0, 0, r.Right, 0, clBtnShadow);
+        Line(canvas, 0, 1, r.Right, 1, clBtnHighlight);
+    }
+    UseFont(canvas, panel);
+    auto shown = uint32_t(OrdinalOf(panel, u"ShowButtons"));
+    int spacing = int(OrdinalOf(panel, u"Spacing")), top = std::max(2, (r.Height() - ButtonHeight) / 2 + 1);
+    int right = r.Right - spacing;
+    const struct {
+        int Bit;
+        const char16_t* Caption;
+    } buttons[] = {{2, u"Close"}, {1, u"Cancel"}, {0, u"OK"}, {3, u"Help"}};
+    for (const auto& button : buttons) {
+        if (!(shown & (1u << button.Bit))) continue;
+        int left = button.Bit == 3 ? spacing : right - ButtonWidth;
+        TRect place = Rect(left, top, left + ButtonWidth, top + ButtonHeight);
+        Fill(canvas, place, clBtnFace);
+        DrawTextIn(canvas, DrawRaisedBorder(canvas, place), button.Caption, TAlignment::taCenter);
+        if (button.Bit != 3) right = left - spacing;
     }
 }
 
@@ -845,7 +1272,14 @@ bool DrawsAsItself(const TControl& Control)
         TToolBar::StaticClass(), TToolButton::StaticClass(), TUpDown::StaticClass(), TCheckListBox::StaticClass(),
         TStringGrid::StaticClass(), TListView::StaticClass(), TTreeView::StaticClass(), TButtonedEdit::StaticClass(),
         TSpinEdit::StaticClass(), TColorBox::StaticClass(), TRichEdit::StaticClass(), TDateTimePicker::StaticClass(),
-        TProgressBar::StaticClass()};
+        TProgressBar::StaticClass(), TToggleBox::StaticClass(), TStaticText::StaticClass(), TScrollBar::StaticClass(),
+        TLinkLabel::StaticClass(), TLabeledEdit::StaticClass(), THotKey::StaticClass(), TTabSet::StaticClass(),
+        TTabControl::StaticClass(), TCheckGroup::StaticClass(), TDividerBevel::StaticClass(), THeaderControl::StaticClass(),
+        TButtonPanel::StaticClass(), TMaskEdit::StaticClass(), TFloatSpinEdit::StaticClass(), TFileNameEdit::StaticClass(),
+        TDirectoryEdit::StaticClass(), TDateEdit::StaticClass(), TTimeEdit::StaticClass(), TCalcEdit::StaticClass(),
+        TComboBoxEx::StaticClass(), TDriveComboBox::StaticClass(), TFilterComboBox::StaticClass(),
+        TDirectoryListBox::StaticClass(), TFileListBox::StaticClass(), TFlowPanel::StaticClass(), TGridPanel::StaticClass(),
+        TStackPanel::StaticClass(), TValueListEditor::StaticClass(), TControlBar::StaticClass(), TCoolBar::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
@@ -860,9 +1294,13 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     } else if (auto* bitButton = dynamic_cast<const TBitBtn*>(&Control)) {
         DrawBitBtn(Canvas, *bitButton);
     } else if (auto* button = dynamic_cast<const TButton*>(&Control)) {
-        DrawButtonFace(Canvas, *button, false, false, button->Default());
+        DrawButtonFace(Canvas, *button, false, false, button->Default(),
+                       PictureOf(button->Images(), button->ImageIndex(), nullptr, 1, button->Enabled(), false));
     } else if (auto* speed = dynamic_cast<const TSpeedButton*>(&Control)) {
-        DrawButtonFace(Canvas, *speed, speed->Down(), speed->Flat(), false);
+        DrawButtonFace(Canvas, *speed, speed->Down(), speed->Flat(), false,
+                       PictureOf(speed->Images(), speed->ImageIndex(), speed->Glyph(), speed->NumGlyphs(), speed->Enabled(), speed->Down()));
+    } else if (auto* toggle = dynamic_cast<const TToggleBox*>(&Control)) {
+        DrawButtonFace(Canvas, *toggle, toggle->State() != TCheckBoxState::cbUnchecked, false, false);
     } else if (auto* check = dynamic_cast<const TCheckBox*>(&Control)) {
         DrawCheckBox(*check, Canvas);
     } else if (auto* radio = dynamic_cast<const TRadioButton*>(&Control)) {
@@ -913,12 +1351,33 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
     } else if (auto* view = dynamic_cast<const TListView*>(&Control)) {
         DrawListView(*view, Canvas);
     } else if (auto* tree = dynamic_cast<const TTreeView*>(&Control)) {
-        DrawField(Canvas, *tree);
+        DrawTreeView(*tree, Canvas);
     } else if (auto* bar = dynamic_cast<const TToolBar*>(&Control)) {
         Fill(Canvas, r, bar->Color());
     } else if (auto* tool = dynamic_cast<const TToolButton*>(&Control)) {
         DrawToolButton(*tool, Canvas);
     } else if (auto* grid = dynamic_cast<const TDrawGrid*>(&Control)) {
         DrawGrid(*grid, Canvas);
+    } else if (auto* text = dynamic_cast<const TStaticText*>(&Control)) {
+        DrawStaticText(*text, Canvas);
+    } else if (auto* scroll = dynamic_cast<const TScrollBar*>(&Control)) {
+        DrawScrollBar(*scroll, Canvas);
+    } else if (auto* link = dynamic_cast<const TLinkLabel*>(&Control)) {
+        DrawLinkLabel(*link, Canvas);
+    } else if (auto* key = dynamic_cast<const THotKey*>(&Control)) {
+        DrawHotKey(*key, Canvas);
+    } else if (dynamic_cast<const TTabSet*>(&Control) || dynamic_cast<const TTabControl*>(&Control)) {
+        DrawTabs(static_cast<const TWinControl&>(Control), Canvas, dynamic_cast<const TTabSet*>(&Control));
+    } else if (auto* checks = dynamic_cast<const TCheckGroup*>(&Control)) {
+        DrawCheckGroup(*checks, Canvas);
+    } else if (auto* divider = dynamic_cast<const TDividerBevel*>(&Control)) {
+        DrawDividerBevel(*divider, Canvas);
+    } else if (auto* header = dynamic_cast<const THeaderControl*>(&Control)) {
+        DrawHeaderControl(*header, Canvas);
+    } else if (auto* buttons = dynamic_cast<const TButtonPanel*>(&Control)) {
+        DrawButtonPanel(*buttons, Canvas);
+    } else if (dynamic_cast<const TControlBar*>(&Control) || dynamic_cast<const TCoolBar*>(&Control)) {
+        Fill(Canvas, r, Control.Color());
+        DrawFrame3D(Canvas, r, clBtnShadow, clBtnHighlight);
     }
 }

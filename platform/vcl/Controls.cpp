@@ -179,6 +179,7 @@ QEV_DEFINE_CLASS(TControl, TComponent,
                   RareProperty(u"ParentBiDiMode", TypeInfoBoolean(), int64_t(1)),
                   RareProperty(u"StyleElements", TypeInfoTStyleElements(), int64_t(7)),
                   RareProperty(u"OnCanResize", TypeInfo<TCanResizeEvent>(), TMethodValue()),
+                  RareProperty(u"OnChangeBounds", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnConstrainedResize", TypeInfo<TConstrainedResizeEvent>(), TMethodValue()),
                   RareProperty(u"OnContextPopup", TypeInfo<TContextPopupEvent>(), TMethodValue()),
                   RareProperty(u"OnDblClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
@@ -1184,6 +1185,13 @@ void TWinControl::Loaded()
 {
     TControl::Loaded();
     ReadDesignSize();
+    // A container whose file gives it no width or height, which its ancestor's file would
+    // have given had it been found, holds its children where the file puts them rather than
+    // crushing them into its class's size.
+    if (FParent && !(WidthRead() && HeightRead()) && ControlCount() > 0) {
+        const TPoint size = LayoutRules().HoldingSize(*this);
+        SetBounds(Left(), Top(), WidthRead() ? Width() : size.X, HeightRead() ? Height() : size.Y);
+    }
     AlignControls();
 }
 

@@ -142,8 +142,19 @@ public:
     int Height() const { return FHeight; }
     void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
     void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
-    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
-    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    void SetWidth(int Value)
+    {
+        FWidthRead |= IsLoading();
+        SetBounds(FLeft, FTop, Value, FHeight);
+    }
+    void SetHeight(int Value)
+    {
+        FHeightRead |= IsLoading();
+        SetBounds(FLeft, FTop, FWidth, Value);
+    }
+    // Whether the file that was read (or its ancestor's) gave the control's width, height.
+    bool WidthRead() const { return FWidthRead; }
+    bool HeightRead() const { return FHeightRead; }
     // Negative sizes become 0.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
@@ -430,6 +441,8 @@ private:
     TAnchors FAnchors : 4 = AnchorBit(akLeft) | AnchorBit(akTop);
     bool FAutoSize : 1 = false;
     bool FAlignWithMargins : 1 = false;
+    bool FWidthRead : 1 = false;
+    bool FHeightRead : 1 = false;
     TAlign FAlign = TAlign::alNone;
     bool FVisible : 1 = true;
     bool FEnabled : 1 = true;

@@ -72,6 +72,8 @@ class TItemsData : public TPersistent {
 public:
     TItemsData() = default;
     void Assign(TPersistent* Source) override;
+    // A tree view's nodes in the VCL's layout (Items.Data).
+    const TBytes& Data() const { return FData; }
 
 private:
     TBytes FItemData, FLazData, FData, FNodeData, FNodesData;

@@ -620,6 +620,27 @@ TPoint TLayoutRules::FilledClientSize(const TWinControl& Parent) const
     return size;
 }
 
+TPoint TLayoutRules::HoldingSize(const TWinControl& Container) const
+{
+    const TRect client = ClientArea(Container);
+    const TSpacing edge = EdgeSpace(Container);
+    TPoint filled{0, 0};
+    for (int i = 0; i < Container.ControlCount(); ++i) {
+        const TControl& c = *Container.Controls(i);
+        if (!(c.Visible() || c.IsDesigning())) continue;
+        TPoint size{c.Width(), c.Height()};
+        if (auto* holder = IsA<TWinControl>(c); holder && !(holder->WidthRead() && holder->HeightRead()) && holder->ControlCount() > 0) {
+            const TPoint held = HoldingSize(*holder);
+            if (!holder->WidthRead()) size.X = held.X;
+            if (!holder->HeightRead()) size.Y = held.Y;
+        }
+        const TSpacing own = OwnSpace(c);
+        filled.X = std::max(filled.X, c.Left() + size.X + Combine(edge.Right, own.Right));
+        filled.Y = std::max(filled.Y, c.Top() + size.Y + Combine(edge.Bottom, own.Bottom));
+    }
+    return {filled.X + Container.Width() - client.Width(), filled.Y + Container.Height() - client.Height()};
+}
+
 TRect TLayoutRules::AutoSizeBounds(const TControl& Control) const
 {
     TCanvas measure;
@@ -643,18 +664,7 @@ TRect TLayoutRules::AutoSizeBounds(const TControl& Control) const
     } else if (IsA<TButton>(Control)) {
         size = {captionWidth + 16, line + 10};
     } else if (auto* container = IsA<TWinControl>(Control); container && container->ControlCount() > 0) {
-        // What its children fill, with their space and the parent's, and its frame.
-        const TRect client = ClientArea(*container);
-        const TSpacing edge = EdgeSpace(*container);
-        TPoint filled{0, 0};
-        for (int i = 0; i < container->ControlCount(); ++i) {
-            const TControl& c = *container->Controls(i);
-            if (!(c.Visible() || c.IsDesigning())) continue;
-            const TSpacing own = OwnSpace(c);
-            filled.X = std::max(filled.X, c.Left() + c.Width() + Combine(edge.Right, own.Right));
-            filled.Y = std::max(filled.Y, c.Top() + c.Height() + Combine(edge.Bottom, own.Bottom));
-        }
-        size = {filled.X + Control.Width() - client.Width(), filled.Y + Control.Height() - client.Height()};
+        size = HoldingSize(*container);
     }
     const TSizeLimits limits = Control.Constraints();
     size = {limits.Width(size.X), limits.Height(size.Y)};

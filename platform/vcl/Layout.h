@@ -94,6 +94,10 @@ public:
     // that was read put them): how far those aligned to the far edges or over the rest
     // reach, with their space and Parent's padding. −1 on an axis that none of them tells.
     TPoint FilledClientSize(const TWinControl& Parent) const;
+    // The size Container takes to hold its children where they are, with their space, its
+    // own and its frame. A child whose file gave it no width or height (its ancestor's file
+    // would) and holds children of its own counts as wide or high as it takes to hold them.
+    TPoint HoldingSize(const TWinControl& Container) const;
 
 protected:
     ~TLayoutRules() = default;

@@ -23,17 +23,33 @@ TUnknownControl::TUnknownControl(String className, TKeptSet kept)
 
 namespace {
 
+bool EndsWith(StringView className, StringView end)
+{
+    return className.size() > end.size() && SameText(className.substr(className.size() - end.size()), end);
+}
+
 // The alignment of a class of another library whose file gives it none: as the platform's
 // tool bars, status bars, button panels and splitters have theirs, for a class whose name
-// ends as theirs do (which derives from them, as such classes do); else none.
+// ends as theirs do (which derives from them, as such classes do); the docks that hold
+// tool bars lie at the top too; else none.
 TAlign NamedAlign(StringView className)
 {
     static const std::pair<StringView, TAlign> ends[] = {
         {u"ToolBar", TAlign::alTop},        {u"CoolBar", TAlign::alTop},  {u"StatusBar", TAlign::alBottom},
-        {u"ButtonPanel", TAlign::alBottom}, {u"Splitter", TAlign::alLeft},
+        {u"ButtonPanel", TAlign::alBottom}, {u"Splitter", TAlign::alLeft}, {u"Dock", TAlign::alTop},
     };
     for (const auto& [end, align] : ends)
-        if (className.size() > end.size() && SameText(className.substr(className.size() - end.size()), end)) return align;
+        if (EndsWith(className, end)) return align;
+    return TAlign::alNone;
+}
+
+// A dock keeps its edge as its Position (dpTop, dpBottom, dpLeft, dpRight), which aligns it.
+TAlign DockAlign(StringView position)
+{
+    static const std::pair<StringView, TAlign> edges[] = {
+        {u"dpTop", TAlign::alTop}, {u"dpBottom", TAlign::alBottom}, {u"dpLeft", TAlign::alLeft}, {u"dpRight", TAlign::alRight}};
+    for (const auto& [name, align] : edges)
+        if (SameText(position, name)) return align;
     return TAlign::alNone;
 }
 
@@ -42,9 +58,15 @@ TAlign NamedAlign(StringView className)
 void TUnknownControl::FollowKeptAlign()
 {
     TAlign align = NamedAlign(ClassName());
-    for (const TKeptProperty& p : FKept.Properties())
-        if (SameText(p.Name, u"Align") && p.Value.Kind == TFormValueKind::vaIdent)
+    const bool dock = EndsWith(ClassName(), u"Dock");
+    for (const TKeptProperty& p : FKept.Properties()) {
+        if (p.Value.Kind != TFormValueKind::vaIdent) continue;
+        if (SameText(p.Name, u"Align")) {
             if (int64_t value = GetEnumValue(TypeInfo<TAlign>(), p.Value.Str()); value >= 0) align = TAlign(value);
+        } else if (dock && SameText(p.Name, u"Position")) {
+            if (TAlign edge = DockAlign(p.Value.Str()); edge != TAlign::alNone) align = edge;
+        }
+    }
     SetAlign(align);
 }
 

@@ -115,27 +115,31 @@ TEST(FormMerge, ChangesToDifferentThingsMergeCleanly)
     }
 }
 
-TEST(FormMerge, AConflictIsMarkedAroundWhatBothChangedAlone)
+namespace {
+
+struct TConflictCase {
+    const char* Name;
+    std::string Ours, Theirs, Result;
+    const char16_t* Path;
+    int Line;
+    std::string BasePart;  // the base's version of what the conflict is about
+};
+
+std::vector<TConflictCase> ConflictCases()
 {
-    struct TConflictCase {
-        const char* Name;
-        std::string Ours, Theirs, Result;
-        const char16_t* Path;
-        int Line;
-    };
     const std::string button3 = "    object Button3: TButton\n      Left = 180\n    end\n";
-    const TConflictCase cases[] = {
+    return {
         {"one property changed on both sides; theirs' other edit is kept",  //
          Replace(Base, "'OK'", "'Go'"), Replace(Replace(Base, "'OK'", "'Stop'"), "      Left = 96\n", "      Left = 90\n"),
          Replace(Replace(Base, "      Caption = 'OK'\n",
                          "<<<<<<< ours\n      Caption = 'Go'\n=======\n      Caption = 'Stop'\n>>>>>>> theirs\n"),
                  "      Left = 96\n", "      Left = 90\n"),
-         u"Button1.Caption", 9},
+         u"Button1.Caption", 9, "      Caption = 'OK'\n"},
         {"removed by theirs, changed by ours",  //
          Replace(Base, "    Top = 50\n", "    Top = 60\n"), Replace(Base, "  object Panel2: TPanel\n    Top = 50\n    Anchors = [akLeft, akTop]\n  end\n", ""),
          Replace(Base, "  object Panel2: TPanel\n    Top = 50\n    Anchors = [akLeft, akTop]\n  end\n",
                  "<<<<<<< ours\n  object Panel2: TPanel\n    Top = 60\n    Anchors = [akLeft, akTop]\n  end\n=======\n>>>>>>> theirs\n"),
-         u"Panel2", 18},
+         u"Panel2", 18, "  object Panel2: TPanel\n    Top = 50\n    Anchors = [akLeft, akTop]\n  end\n"},
         {"removed by theirs, named by ours' change",  //
          Replace(Base, "  Left = 10\n", "  Left = 10\n  ActiveControl = Button2\n"),
          Replace(Base, "    object Button2: TButton\n      Left = 96\n      Top = 8\n      TabOrder = 1\n    end\n", ""),
@@ -143,19 +147,25 @@ TEST(FormMerge, AConflictIsMarkedAroundWhatBothChangedAlone)
                  "    object Button2: TButton\n      Left = 96\n      Top = 8\n      TabOrder = 1\n    end\n",
                  "<<<<<<< ours\n    object Button2: TButton\n      Left = 96\n      Top = 8\n      TabOrder = 1\n    end\n=======\n>>>>>>> "
                  "theirs\n"),
-         u"Button2", 13},
+         u"Button2", 13, "    object Button2: TButton\n      Left = 96\n      Top = 8\n      TabOrder = 1\n    end\n"},
         {"a name added on both sides", Replace(Base, "    end\n  end\n", "    end\n" + button3 + "  end\n"),
          Replace(Base, "akTop]\n", "akTop]\n    object Button3: TButton\n      Left = 4\n    end\n"),
          Replace(Replace(Base, "    end\n  end\n", "    end\n" + button3 + "  end\n"), "    Top = 50\n    Anchors = [akLeft, akTop]\n",
                  "    Top = 50\n    Anchors = [akLeft, akTop]\n<<<<<<< ours\n=======\n    object Button3: TButton\n      Left = 4\n    end\n>>>>>>> theirs\n"),
-         u"Button3", 24},
+         u"Button3", 24, ""},
         {"renamed on both sides",  //
          Replace(Base, "Button2: TButton", "btnCancel: TButton"), Replace(Base, "Button2: TButton", "btnClose: TButton"),
          Replace(Base, "    object Button2: TButton\n",
                  "<<<<<<< ours\n    object btnCancel: TButton\n=======\n    object btnClose: TButton\n>>>>>>> theirs\n"),
-         u"btnCancel", 12},
+         u"btnCancel", 12, "    object Button2: TButton\n"},
     };
-    for (const TConflictCase& c : cases) {
+}
+
+}  // namespace
+
+TEST(FormMerge, AConflictIsMarkedAroundWhatBothChangedAlone)
+{
+    for (const TConflictCase& c : ConflictCases()) {
         SCOPED_TRACE(c.Name);
         const TFormMergeResult r = Merge(Base, c.Ours, c.Theirs);
         EXPECT_EQ(r.Text, c.Result);
@@ -171,9 +181,48 @@ TEST(FormMerge, AConflictIsMarkedAroundWhatBothChangedAlone)
                                        u": an unresolved merge conflict: keep the lines of one side between '<<<<<<<' and "
                                        u"'>>>>>>>' and remove the marker lines");
         }
-        EXPECT_NO_THROW(TFormFile::Parse(TakeConflictSide(r.Text, true)));
-        EXPECT_NO_THROW(TFormFile::Parse(TakeConflictSide(r.Text, false)));
+        EXPECT_NO_THROW(TFormFile::Parse(TakeConflictSide(r.Text, TMergeSide::msOurs)));
+        EXPECT_NO_THROW(TFormFile::Parse(TakeConflictSide(r.Text, TMergeSide::msTheirs)));
     }
+}
+
+// git's diff3 style shows the base's version between the sides; a merge made as a base for git
+// (of two merge bases) takes that version at each conflict, unmarked, which is the common
+// version of the diff3 text too.
+TEST(FormMerge, ConflictsInTheDiff3StyleShowTheBaseAndABaseForGitTakesIt)
+{
+    for (const TConflictCase& c : ConflictCases()) {
+        SCOPED_TRACE(c.Name);
+        const TFormFile base = TFormFile::Parse(Base);
+        TFormMergeOptions options;
+        options.Style = TConflictStyle::csDiff3;
+        const TFormMergeResult diff3 = MergeForms(&base, TFormFile::Parse(c.Ours), TFormFile::Parse(c.Theirs), options);
+        const size_t open = c.Result.find("<<<<<<< ours\n"), middle = c.Result.find("=======\n", open);
+        const size_t close = c.Result.find(">>>>>>> theirs\n", middle) + 15;
+        std::string expected = c.Result;
+        expected.insert(middle, "||||||| base\n" + c.BasePart);
+        EXPECT_EQ(diff3.Text, expected);
+        ASSERT_EQ(diff3.Conflicts.size(), 1u);
+        EXPECT_EQ(diff3.Conflicts[0].Line, c.Line);
+        EXPECT_EQ(TakeConflictSide(diff3.Text, TMergeSide::msTheirs), TakeConflictSide(c.Result, TMergeSide::msTheirs));
+
+        options.Style = TConflictStyle::csBase;
+        const TFormMergeResult forGit = MergeForms(&base, TFormFile::Parse(c.Ours), TFormFile::Parse(c.Theirs), options);
+        const std::string common = c.Result.substr(0, open) + c.BasePart + c.Result.substr(close);
+        EXPECT_EQ(forGit.Text, common);
+        EXPECT_EQ(forGit.Conflicts.size(), 1u);
+        EXPECT_NO_THROW(TFormFile::Parse(forGit.Text));
+        EXPECT_EQ(CommonVersionOfConflicts(diff3.Text), common);
+    }
+    // git's merge of merge bases makes its markers two longer; a form without conflicts has none.
+    const TFormFile base = TFormFile::Parse(Base);
+    TFormMergeOptions options;
+    options.Style = TConflictStyle::csDiff3;
+    options.MarkerSize = 9;
+    const TFormMergeResult r = MergeForms(&base, TFormFile::Parse(Replace(Base, "'OK'", "'Go'")), TFormFile::Parse(Replace(Base, "'OK'", "'No'")), options);
+    EXPECT_NE(r.Text.find("\n<<<<<<<<< ours\n"), std::string::npos);
+    EXPECT_EQ(CommonVersionOfConflicts(r.Text), Base);
+    EXPECT_EQ(CommonVersionOfConflicts(Base), std::nullopt);
 }
 
 TEST(FormMerge, ControlsAddedOnBothSidesGetTabOrdersOfTheirOwn)

@@ -91,7 +91,7 @@ const BinaryValueCase binaryCases[] = {
     {"Single", Bytes({15}) + Float32(0.1f), TFormValueKind::vaFloat, "0.100000001490116119385",
      "0.100000001490116119385s"},
     {"Double", Bytes({21}) + Float64(3.5), TFormValueKind::vaFloat, "3.5", "3.500000000000000000"},
-    {"Currency", Bytes({16}) + LittleEndian(125000, 8), TFormValueKind::vaFloat, "125000", "125000.000000000000000000c"},
+    {"Currency", Bytes({16}) + LittleEndian(125000, 8), TFormValueKind::vaFloat, "12.5", "12.5000c"},
     {"Date", Bytes({17}) + Float64(40273.25), TFormValueKind::vaFloat, "40273.25", "40273.250000000000000000d"},
     {"Short", Bytes({6}) + Short("It's"), TFormValueKind::vaString, "It's", "'It'#39's'"},
     {"Long", Long(12, "abc", 3), TFormValueKind::vaString, "abc", "'abc'"},
@@ -140,38 +140,28 @@ TEST(FormBinary, DecodesEveryKindOfValueKeepsItsBytesAndConvertsIt)
     }
 }
 
-// A real's suffix in text says its type, after a whole number too ("125000c", as the IDE writes
-// a currency, in ten-thousandths); the type stays with a new value, in either format.
-TEST(FormBinary, ARealKeepsItsTypeInTextAndThroughANewValue)
+// A real's suffix in text says its type, which stays with a new value, as a binary value's
+// type does.
+TEST(FormBinary, ARealKeepsItsTypeThroughANewValue)
 {
     struct Case {
         const char* text;
-        bool currency;
-        std::string binary;  // its type byte and payload
+        std::string binary;   // the type byte and payload of 3 in its place
         const char* changed;  // the text of 3 in its place
     };
     const Case cases[] = {
-        {"125000c", true, Bytes({16}) + LittleEndian(125000, 8), "3.000000000000000000c"},
-        {"-7.5C", true, Bytes({16}) + LittleEndian(uint64_t(-8), 8), "3.000000000000000000c"},
-        {"40273d", false, Bytes({17}) + Float64(40273), "3.000000000000000000d"},
-        {"2s", false, Bytes({15}) + Float32(2), "3.000000000000000000s"},
-        {"2.5", false, Bytes({5}) + LittleEndian(0xA000000000000000, 8) + LittleEndian(0x4000, 2), "3.000000000000000000"},
+        {"12.5c", Bytes({16}) + LittleEndian(30000, 8), "3.000000000000000000c"},
+        {"40273d", Bytes({17}) + Float64(3), "3.000000000000000000d"},
+        {"2S", Bytes({15}) + Float32(3), "3.000000000000000000s"},
+        {"2.5", Bytes({5}) + LittleEndian(0xC000000000000000, 8) + LittleEndian(0x4000, 2), "3.000000000000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string text = std::string("object Form1: TForm1\r\n  V = ") + c.text + "\r\nend\r\n";
-        TFormFile file = TFormFile::Parse(text);
-        EXPECT_EQ(ValueOf(file).Kind, TFormValueKind::vaFloat);
-        EXPECT_EQ(ValueOf(file).IsCurrency(), c.currency);
-        TFormFile binary = TFormFile::Parse(file.TextAs(TFormFormat::ffBinary));
-        EXPECT_EQ(binary.Text(), WithHeader(Stream(Short("V") + c.binary)));
-        EXPECT_EQ(ValueOf(binary).IsCurrency(), c.currency);
-        for (TFormFile* f : {&file, &binary}) f->Root.Properties()[0].SetValue(TFormValue::FromFloat(3));
+        TFormFile file = TFormFile::Parse(std::string("object Form1: TForm1\r\n  V = ") + c.text + "\r\nend\r\n");
+        file.Root.Properties()[0].SetValue(TFormValue::FromFloat(3));
         EXPECT_EQ(file.Text(), std::string("object Form1: TForm1\r\n  V = ") + c.changed + "\r\nend\r\n");
-        EXPECT_EQ(binary.TextAs(TFormFormat::ffText), file.Text());
+        EXPECT_EQ(file.TextAs(TFormFormat::ffBinary), WithHeader(Stream(Short("V") + c.binary)));
     }
-    // A suffix is one only where the number ends.
-    EXPECT_THROW(TFormFile::Parse("object Form1: TForm1\r\n  V = 2sx\r\nend\r\n"), EReadError);
 }
 
 TEST(FormBinary, ReadsObjectFlagsNamesAndChildren)
@@ -362,11 +352,150 @@ TEST(FormBinary, BinaryFormsDiffAndMergeAsTheirText)
     EXPECT_EQ(result.TextAs(TFormFormat::ffText), both);
 }
 
-TEST(FormBinary, ANameTooLongForAStreamIsNeverWritten)
+// What a stream can't hold as the tree has it is refused, saying what and why, before a byte is
+// written; all else reads back as the same objects and values.
+TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
 {
-    std::string name(256, 'A');
-    TFormFile file = TFormFile::Parse("object Form1: TForm1\n  Color = " + name + "\nend\n");
-    EXPECT_THROW(file.TextAs(TFormFormat::ffBinary), EWriteError);
+    const std::string long256(256, 'A'), e128 = [] {
+        std::string s;
+        for (int i = 0; i < 128; ++i) s += "\xC3\xA9";  // 128 characters, 256 bytes
+        return s;
+    }();
+    auto form = [](const std::string& body) { return TFormFile::Parse("\xEF\xBB\xBFobject Form1: TForm1\n" + body + "end\n"); };
+    struct Refused {
+        const char* what;
+        TFormFile tree;
+        std::u16string message;  // what follows "Cannot write the form as a binary stream: "
+    };
+    TFormFile latin1 = TFormFile::Parse("object Form1: TForm1\n  Caption = 'caf\xE9'\nend\n");
+    latin1.Root.SetName(u"Form\u03A9");
+    TFormFile emptyElement = form("  Anchors = [akLeft]\n");
+    emptyElement.Root.Properties()[0].SetValue(TFormValue::FromSet({u""}));
+    TFormFile digitFirst = form("  Align = alTop\n");
+    digitFirst.Root.Properties()[0].SetValue(TFormValue::FromIdent(u"1st"));
+    TFormFile madeCurrency = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
+    madeCurrency.Root.Properties()[0].SetValue(TFormValue::FromFloat(1.00001L));
+    Refused refused[] = {
+        {"a class name of 256 bytes in 128 characters", form("  object B: T" + e128.substr(2) + "X\n  end\n"),
+         u"the class name 'T" + Utf8ToString(e128.substr(2)) + u"X' is longer than the 255 bytes a stream holds"},
+        {"a component name", form("  object " + long256 + ": TButton\n  end\n"),
+         u"the component name '" + Utf8ToString(long256) + u"' is longer than the 255 bytes a stream holds"},
+        {"a property name", form("  " + long256 + " = 1\n"),
+         u"the property name '" + Utf8ToString(long256) + u"' is longer than the 255 bytes a stream holds"},
+        {"an identifier", form("  Color = " + long256 + "\n"),
+         u"the identifier '" + Utf8ToString(long256) + u"' is longer than the 255 bytes a stream holds"},
+        {"a set element", form("  Anchors = [" + long256 + "]\n"),
+         u"the set element '" + Utf8ToString(long256) + u"' is longer than the 255 bytes a stream holds"},
+        {"a name beyond the names' code page", std::move(latin1),
+         u"the component name 'Form\u03A9' has characters beyond the code page that the stream's other names are in"},
+        {"an empty set element", std::move(emptyElement), u"the set element '' is not an identifier"},
+        {"an identifier that starts with a digit", std::move(digitFirst), u"the identifier '1st' is not an identifier"},
+        {"a currency with five decimals", form("  Price = 1.23456c\n"),
+         u"the currency value 1.23456c has more than the four decimals a currency holds"},
+        {"a currency out of range", form("  Price = 1e20c\n"), u"the currency value 1e20c is out of a currency's range"},
+        {"a currency made with five decimals", std::move(madeCurrency),
+         u"the currency value 1.000010000000000000c has more than the four decimals a currency holds"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.tree.TextAs(TFormFormat::ffBinary);
+            ADD_FAILURE() << "written";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), u"Cannot write the form as a binary stream: " + c.message);
+        }
+    }
+
+    // A class name of 240 bytes or more would start like a flags byte; Null, a list's end.
+    const std::string readable[] = {
+        "  object B: T" + std::string(238, 'b') + "\n  end\n",
+        "  object B: T" + std::string(239, 'b') + "\n  end\n",
+        "  object B: T" + e128.substr(0, 238) + "X\n  end\n",
+        "  object B: T" + std::string(254, 'b') + "\n  end\n",
+        "  inherited B: T" + std::string(254, 'b') + " [2]\n  end\n",
+        "  Values = (\n    Null\n    1\n    nil)\n  Tag = Null\n",
+    };
+    for (const std::string& body : readable) {
+        SCOPED_TRACE(body.substr(0, 40));
+        const TFormFile text = form(body);
+        const std::string stream = text.TextAs(TFormFormat::ffBinary);
+        EXPECT_TRUE(SameFormObjects(TFormFile::Parse(stream).Root, text.Root));
+    }
+}
+
+// A currency is its value in text, with the suffix c, and its ten-thousandths in a stream:
+// exactly, to the ends of its range.
+TEST(FormBinary, CurrencyValuesKeepEveryDigit)
+{
+    struct Case {
+        const char* text;
+        int64_t units;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"12.5000c", 125000, "12.5000c"},
+        {"12c", 120000, "12.0000c"},
+        {"-0.0001c", -1, "-0.0001c"},
+        {"0.12340000C", 1234, "0.1234c"},
+        {"1.5E2c", 1500000, "150.0000c"},
+        {"+7.25c", 72500, "7.2500c"},
+        {"922337203685477.5807c", INT64_MAX, "922337203685477.5807c"},
+        {"-922337203685477.5808c", INT64_MIN, "-922337203685477.5808c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TFormFile text = TFormFile::Parse(std::string("object Form1: TForm1\r\n  Price = ") + c.text + "\r\nend\r\n");
+        const std::string stream = text.TextAs(TFormFormat::ffBinary);
+        const TFormFile binary = TFormFile::Parse(stream);
+        EXPECT_EQ(ValueOf(binary).Text(), Bytes({16}) + LittleEndian(uint64_t(c.units), 8));
+        EXPECT_EQ(ValueOf(binary).Float(), ValueOf(text).Float());
+        EXPECT_EQ(binary.TextAs(TFormFormat::ffText), std::string("object Form1: TForm1\r\n  Price = ") + c.back + "\r\nend\r\n");
+    }
+    // A value set in code goes by its ten-thousandths.
+    TFormFile binary = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
+    binary.Root.Properties()[0].SetValue(TFormValue::FromFloat(19.99L));
+    EXPECT_EQ(ValueOf(TFormFile::Parse(binary.Text())).Text(), Bytes({16}) + LittleEndian(199900, 8));
+}
+
+// Names and 8-bit strings tell their encodings apart, as a text of the stream, which holds its
+// names byte for byte and its strings by their codes, reads them.
+TEST(FormBinary, NamesDecodeAsTheirOwnBytesSayWhateverTheStrings)
+{
+    const std::string cafeUtf8 = "Caf\xC3\xA9", cafeLatin1 = "Caf\xE9";
+    struct Case {
+        const char* what;
+        std::string names, string;
+        bool namesUtf8, stringsUtf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 names, a code page's string", cafeUtf8, "\xE9t\xE9", true, false},
+        {"a code page's names, a UTF-8 string", cafeLatin1, "\xC3\xA9t\xC3\xA9", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stream = "TPF0" + Short("T" + c.names) + Short(c.names + "1") + Short(c.names) + Bytes({6}) + Short(c.string) +
+                                   Short("Align") + Bytes({7}) + Short("al" + c.names) + Short("Set") + Bytes({11}) + Short(c.names) +
+                                   '\0' + '\0' + '\0';
+        const TFormFile binary = TFormFile::Parse(stream);
+        EXPECT_EQ(binary.Root.Name(), u"Caf\u00E9" u"1");
+        EXPECT_EQ(binary.Root.ClassName(), u"TCaf\u00E9");
+        const std::vector<TFormProperty>& props = binary.Root.Properties();
+        EXPECT_EQ(props[0].Name(), u"Caf\u00E9");
+        EXPECT_EQ(props[0].Value.Str(), u"\u00E9t\u00E9");
+        EXPECT_EQ(props[1].Value.Str(), u"alCaf\u00E9");
+        EXPECT_EQ(props[2].Value.Elements(), std::vector<String>{u"Caf\u00E9"});
+        EXPECT_EQ(binary.Encoding, c.namesUtf8 ? TFormEncoding::Utf8 : TFormEncoding::Cp1252);
+        EXPECT_EQ(binary.StringsEncoding, c.stringsUtf8 ? TFormEncoding::Utf8 : TFormEncoding::Cp1252);
+        const TFormFile text = TFormFile::Parse(binary.TextAs(TFormFormat::ffText));
+        EXPECT_TRUE(SameFormObjects(text.Root, binary.Root));
+        EXPECT_TRUE(SameFormObjects(TFormFile::Parse(text.TextAs(TFormFormat::ffBinary)).Root, binary.Root));
+        // A string written anew goes in the strings' encoding: 8-bit where they are in a code page.
+        TFormFile edited = TFormFile::Parse(stream);
+        edited.Root.Properties()[0].SetValue(TFormValue::FromString(u"\u00E0"));
+        const TFormFile again = TFormFile::Parse(edited.Text());
+        EXPECT_EQ(ValueOf(again).Str(), u"\u00E0");
+        EXPECT_EQ(ValueOf(again).Text()[0], c.stringsUtf8 ? 18 : 6);
+    }
 }
 
 namespace {
@@ -456,7 +585,7 @@ TEST(FormBinaryCorpus, FreePascalsBinaryFormsReadWriteBackAndConvertBothWays)
             EXPECT_EQ(binary.Format, TFormFormat::ffBinary);
             EXPECT_TRUE(binary.Text() == bytes);
             EXPECT_TRUE(SameFormObjects(binary.Root, text.Root));
-            EXPECT_TRUE(SameObjectsAsFpc(binary.Root, TFormFile::Parse(ReadBytes(fpcTexts[i])).Root, binary.Encoding));
+            EXPECT_TRUE(SameObjectsAsFpc(binary.Root, TFormFile::Parse(ReadBytes(fpcTexts[i])).Root, binary.StringsEncoding));
             EXPECT_TRUE(SameFormObjects(TFormFile::Parse(binary.TextAs(TFormFormat::ffText)).Root, binary.Root));
         }
         ours.push_back(folder / (std::filesystem::path(files[i]).filename().string() + ".ours"));
@@ -475,6 +604,62 @@ TEST(FormBinaryCorpus, FreePascalsBinaryFormsReadWriteBackAndConvertBothWays)
         SCOPED_TRACE(ours[i]);
         ASSERT_FALSE(fpcOfOurs[i].empty()) << "Free Pascal refused our binary form";
         const TFormFile our = TFormFile::Parse(ReadBytes(ours[i]));
-        EXPECT_TRUE(SameObjectsAsFpc(our.Root, TFormFile::Parse(ReadBytes(fpcOfOurs[i])).Root, our.Encoding));
+        EXPECT_TRUE(SameObjectsAsFpc(our.Root, TFormFile::Parse(ReadBytes(fpcOfOurs[i])).Root, our.StringsEncoding));
     }
+}
+
+namespace {
+
+// The ten-thousandths nearest a real: a currency's count.
+int64_t TenThousandths(const TFormValue& value)
+{
+    return std::llround(value.Float() * 10000);
+}
+
+}  // namespace
+
+// Free Pascal's conversions settle what a currency's text means: its value, "12.5000c" being
+// twelve and a half (it writes every real as extended); it reads our text of a currency as
+// we do, and our streams at the format's edges: names in UTF-8 beside 8-bit strings in a code
+// page, a class name whose length looks like a flags byte, Null in a list.
+TEST(FormBinaryFpc, FreePascalReadsCurrenciesNamesAndEdgesAsWeDo)
+{
+    if (!HaveFpc()) GTEST_SKIP() << NoFpcMessage();
+    const std::filesystem::path folder = std::filesystem::path(QEV_BINARY_DIR) / "tests" / "fpc-edges";
+    std::filesystem::create_directories(folder);
+    const std::string text = "object Form1: TForm1\r\n  Price = 12.5000c\r\n  Whole = 12c\r\n  Cent = -0.0001c\r\n"
+                             "  Big = 922337203685477.5807c\r\nend\r\n";
+    const int64_t units[] = {125000, 120000, -1, INT64_MAX};
+    const TFormFile ours = TFormFile::Parse(text);
+    const TFormFile ourStream = TFormFile::Parse(ours.TextAs(TFormFormat::ffBinary));
+    WriteBytes(folder / "currency.dfm", text);
+    WriteBytes(folder / "ours.dfm", ourStream.TextAs(TFormFormat::ffText));
+    const std::vector<std::string> fpc =
+        FpcConvert("text-to-binary", {(folder / "currency.dfm").string(), (folder / "ours.dfm").string()}, folder, ".bin");
+    ASSERT_FALSE(fpc[0].empty() || fpc[1].empty()) << "Free Pascal refused a currency's text";
+    for (const std::string& path : fpc) {
+        SCOPED_TRACE(path);
+        const TFormFile file = TFormFile::Parse(ReadBytes(path));
+        const std::vector<TFormProperty>& props = file.Root.Properties();
+        ASSERT_EQ(props.size(), std::size(units));
+        for (size_t i = 0; i < props.size(); ++i) {
+            EXPECT_EQ(TenThousandths(props[i].Value), units[i]) << StringToUtf8(props[i].Name());
+            EXPECT_EQ(ourStream.Root.Properties()[i].Value.Text(), Bytes({16}) + LittleEndian(uint64_t(units[i]), 8));
+        }
+    }
+
+    const std::string utf8Names = "TPF0" + Short("TCaf\xC3\xA9") + Short("Caf\xC3\xA9" "1") + Short("Caf\xC3\xA9") + Bytes({6}) +
+                                  Short("\xE9t\xE9") + Short("Align") + Bytes({7}) + Short("alCaf\xC3\xA9") + '\0' + '\0';
+    const std::string edges = TFormFile::Parse("object Form1: TForm1\r\n  Values = (\r\n    Null\r\n    1)\r\n  object B: T" +
+                                               std::string(249, 'b') + "\r\n  end\r\nend\r\n")
+                                  .TextAs(TFormFormat::ffBinary);
+    WriteBytes(folder / "names.bin", utf8Names);
+    WriteBytes(folder / "edges.res", edges);
+    const std::string namesText = FpcConvert("binary-to-text", {(folder / "names.bin").string()}, folder, ".txt")[0];
+    const std::string edgesText = FpcConvert("resource-to-text", {(folder / "edges.res").string()}, folder, ".txt")[0];
+    ASSERT_FALSE(namesText.empty() || edgesText.empty()) << "Free Pascal refused our stream";
+    const TFormFile names = TFormFile::Parse(utf8Names);
+    EXPECT_EQ(names.Root.Properties()[0].Name(), u"Caf\u00E9");
+    EXPECT_TRUE(SameObjectsAsFpc(names.Root, TFormFile::Parse(ReadBytes(namesText)).Root, names.StringsEncoding));
+    EXPECT_TRUE(SameObjectsAsFpc(TFormFile::Parse(edges).Root, TFormFile::Parse(ReadBytes(edgesText)).Root, TFormEncoding::Utf8));
 }

@@ -348,11 +348,11 @@ TEST(FormFile, ValuesSetInACodePageFileReadBackAsSet)
         for (const String& value : {String(u"\u5B8B\u4F53 \u20AC"), String(u"\u5B8B\uD55C\u00E9\U0001F600"), String(u"\u00C4")}) {
             SCOPED_TRACE(StringToUtf8(value));
             TFormFile file = TFormFile::Parse(TFormFile::Parse(text).TextAs(format));
-            ASSERT_EQ(file.Encoding, TFormEncoding::Cp936);
+            ASSERT_EQ(file.StringsEncoding, TFormEncoding::Cp936);  // a stream's names here are ASCII
             EXPECT_EQ(file.Root.Properties()[2].Value.Str(), u"\u5B8B\u4F53");  // the font's name
             file.Root.Properties()[0].SetValue(TFormValue::FromString(value));
             TFormFile again = TFormFile::Parse(file.Text());
-            EXPECT_EQ(again.Encoding, TFormEncoding::Cp936);
+            EXPECT_EQ(again.StringsEncoding, TFormEncoding::Cp936);
             EXPECT_EQ(ValueOf(again).Str(), value);
             EXPECT_EQ(again.Root.Properties()[2].Value.Str(), u"\u5B8B\u4F53");
         }

@@ -418,6 +418,35 @@ TEST_F(FormCommands, ConvertMakesAFormBinaryThatEveryCommandReadsAndSavesBinary)
     EXPECT_EQ(ReadFile(form), text);
 }
 
+// What a binary stream can't hold is refused with why, and nothing is written: by convert, and
+// by a change saved into a binary form.
+TEST_F(FormCommands, WhatAStreamCantHoldIsNeverWritten)
+{
+    const std::string longName(256, 'a');
+    std::string text = formText;
+    text.replace(text.find("TThirdPartyTimer"), 16, "T" + longName);
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << text;
+    const std::string why = "qevplan: Cannot write the form as a binary stream: the class name 'T" + longName +
+                            "' is longer than the 255 bytes a stream holds\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", form, "--to", "binary"},
+                                                 std::vector<std::string>{"convert", form, "--to", "binary", "-o", (dir / "out.dfm").string()}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, why);
+        EXPECT_EQ(ReadFile(form), text);
+        EXPECT_FALSE(fs::exists(dir / "out.dfm"));
+    }
+
+    std::ofstream(form, std::ios::binary | std::ios::trunc) << formText;
+    ASSERT_EQ(Run({"convert", form, "--to", "binary"}).status, 0);
+    const std::string binary = ReadFile(form);
+    const Result r = Run({"set", form, "tmrRefresh.Name", longName, "--quiet"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qevplan: Cannot write the form as a binary stream: the component name '" + longName +
+                         "' is longer than the 255 bytes a stream holds\n");
+    EXPECT_EQ(ReadFile(form), binary);
+}
+
 TEST_F(FormCommands, AFileOfNeitherFormatIsSaidWhatItIsAndLeftAlone)
 {
     const std::string png = (dir / "picture.dfm").string();

@@ -226,3 +226,33 @@ TEST(DocumentLayout, AFormWithoutAFontHasItsPlatformsDefaultFont)
         EXPECT_EQ(document->Text(), text);
     }
 }
+
+// A control of another library whose file gives no alignment aligns as its kind of class
+// does: tool bars and the docks that hold them at the top (a dock at the edge its Position
+// names), status bars at the bottom; an Align its file gives comes first. Nothing of it is
+// written.
+TEST(DocumentLayout, AnUnknownBarOrDockAlignsAsItsKindDoes)
+{
+    struct TCase {
+        const char* Class;
+        const char* More;
+        TAlign Align;
+    };
+    const TCase cases[] = {
+        {"TSpTBXDock", "", TAlign::alTop},
+        {"TTBDock", "    Position = dpBottom\n", TAlign::alBottom},
+        {"TTBXDock", "    Position = dpLeft\n", TAlign::alLeft},
+        {"TAdvToolBar", "", TAlign::alTop},
+        {"TKASStatusBar", "", TAlign::alBottom},
+        {"TSpTBXDock", "    Align = alRight\n", TAlign::alRight},
+        {"TDockPanel", "", TAlign::alNone},
+    };
+    for (const TCase& c : cases) {
+        const std::string text = std::string("object F: TForm\n  ClientWidth = 300\n  ClientHeight = 200\n  object Bar: ") +
+                                 c.Class + "\n    Left = 0\n    Top = 0\n    Width = 30\n    Height = 30\n" + c.More +
+                                 "  end\nend\n";
+        auto document = Open(text, "bar.dfm");
+        EXPECT_EQ(Control(*document, u"Bar")->Align(), c.Align) << c.Class << c.More;
+        EXPECT_EQ(document->Text(), text);
+    }
+}

@@ -121,6 +121,10 @@ TEST(MergeCommand, WritesTheResultOverOursOrOutAndNothingWhenItCannot)
     EXPECT_EQ(ReadFile(dir / "ours.dfm"),
               Replace(Form, "    Caption = 'OK'\r\n", "<<<<<<< ours\r\n    Caption = 'Yes'\r\n=======\r\n    Caption = 'Sure'\r\n>>>>>>> theirs\r\n"));
 
+    r = Qev("merge base.dfm ours.dfm theirs.dfm --conflict-style xml", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.starts_with("qevplan: --conflict-style takes merge, diff3, zdiff3 or git, not 'xml'\n")) << r.out;
+
     // Unreadable inputs: a message, status 2, OURS as it was.
     WriteFile(dir / "ours.dfm", ours);
     WriteFile(dir / "broken.dfm", "object Form1: TForm1\r\n  Caption = \r\nend\r\n");
@@ -138,6 +142,19 @@ TEST(MergeCommand, WritesTheResultOverOursOrOutAndNothingWhenItCannot)
     ::stat((dir / "ours.dfm").c_str(), &after);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
     EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // A binary form's result is binary: what theirs' text adds that a stream can't hold is
+    // refused, and ours stays.
+    const std::string binaryForm = TFormFile::Parse(Replace(Form, "'Main'", "'Start'")).TextAs(TFormFormat::ffBinary);
+    WriteFile(dir / "base.dfm", TFormFile::Parse(Form).TextAs(TFormFormat::ffBinary));
+    WriteFile(dir / "ours.dfm", binaryForm);
+    const std::string longClass = "T" + std::string(255, 'x');
+    WriteFile(dir / "theirs.dfm", Replace(Form, "end\r\nend\r\n", "end\r\n  object Timer1: " + longClass + "\r\n  end\r\nend\r\n"));
+    r = Qev("merge base.dfm ours.dfm theirs.dfm", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "qevplan: Cannot write the form as a binary stream: the class name '" + longClass +
+                         "' is longer than the 255 bytes a stream holds; nothing was written\n");
+    EXPECT_EQ(ReadFile(dir / "ours.dfm"), binaryForm);
 }
 
 namespace {
@@ -190,7 +207,7 @@ TEST(GitDriver, MergesAndDiffsFormsInARepository)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("*.[dD][fF][mM] merge=qevplan diff=qevplan"), std::string::npos) << r.out;
     EXPECT_EQ(repo.Git("config merge.qevplan.driver").out,
-              fs::canonical(Qevplan).string() + " merge %O %A %B --marker-size %L --name %P\n");
+              fs::canonical(Qevplan).string() + " merge %O %A %B --marker-size %L --name %P --conflict-style git\n");
     const std::string attributes = ReadFile(repo.Dir() / ".gitattributes");
     r = Qev("git-setup", repo.Dir());
     EXPECT_EQ(r.status, 0);
@@ -296,4 +313,68 @@ TEST(GitDriver, MergesAndDiffsFormsInARepository)
     EXPECT_NE(r.out.find("@@ object AboutBox: TAboutBox"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("+  Caption = 'About HeidiSQL'"), std::string::npos) << r.out;
     EXPECT_EQ(Qev("diff about.dfm about.dfm", repo.Dir()).status, 0);
+}
+
+// git's diff3 and zdiff3 conflict styles, and a criss-cross history (two merge bases, which git
+// merges into one with the driver first), in a real repository with the driver set up.
+TEST(GitDriver, FollowsTheConflictStyleAndMergesOverSeveralMergeBases)
+{
+    TRepository repo("git_styles");
+    ASSERT_EQ(Qev("git-setup", repo.Dir()).status, 0);
+    EXPECT_EQ(repo.Git("config merge.qevplan.recursive").out, "qevplan-bases\n");
+    repo.Git("add .gitattributes");
+    ASSERT_EQ(repo.Commit("f.dfm", Form, "base").status, 0);
+    repo.Git("tag base");
+
+    repo.Git("checkout -q -b theirs");
+    repo.Commit("f.dfm", Replace(Form, "'OK'", "'Sure'"), "theirs");
+    repo.Git("checkout -q main");
+    repo.Commit("f.dfm", Replace(Form, "'OK'", "'Yes'"), "ours");
+    for (const std::string style : {"merge", "diff3", "zdiff3"}) {
+        SCOPED_TRACE(style);
+        repo.Git("config merge.conflictStyle " + style);
+        EXPECT_NE(repo.Git("merge -q --no-edit theirs").status, 0);
+        const std::string base = style == "merge" ? "" : "||||||| base\r\n    Caption = 'OK'\r\n";
+        EXPECT_EQ(ReadFile(repo.Dir() / "f.dfm"),
+                  Replace(Form, "    Caption = 'OK'\r\n",
+                          "<<<<<<< ours\r\n    Caption = 'Yes'\r\n" + base + "=======\r\n    Caption = 'Sure'\r\n>>>>>>> theirs\r\n"));
+        repo.Git("merge --abort");
+    }
+    repo.Git("config --unset merge.conflictStyle");
+
+    // B and C set Left apart; D merges C into B and E merges B into C, each settling Left
+    // and making an edit of its own. D and E have two merge bases, B and C, whose merge
+    // conflicts: git merges D and E over it all the same.
+    auto crissCross = [&](const std::string& leftOfE) {
+        repo.Git("reset -q --hard base");
+        repo.Git("checkout -q -B b");
+        repo.Commit("f.dfm", Replace(Form, "Left = 8", "Left = 10"), "B");
+        repo.Git("checkout -q -B c base");
+        repo.Commit("f.dfm", Replace(Form, "Left = 8", "Left = 20"), "C");
+        repo.Git("checkout -q -B d b");
+        repo.Git("merge -q --no-edit c");
+        repo.Commit("f.dfm", Replace(Replace(Form, "Left = 8", "Left = 12"), "Top = 8", "Top = 30"), "D");
+        repo.Git("checkout -q -B e c");
+        repo.Git("merge -q --no-edit b");
+        repo.Commit("f.dfm", Replace(Replace(Form, "Left = 8", "Left = " + leftOfE), "'OK'", "'Go'"), "E");
+        repo.Git("checkout -q d");
+        return repo.Git("merge --no-edit e");
+    };
+    // As git-setup makes it, and as an earlier one did, without the driver for merge bases.
+    for (bool bases : {true, false}) {
+        SCOPED_TRACE(bases ? "with the driver for merge bases" : "without it");
+        if (!bases) repo.Git("config --unset merge.qevplan.recursive");
+        ShellResult r = crissCross("12");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(ReadFile(repo.Dir() / "f.dfm"), Replace(Replace(Replace(Form, "Left = 8", "Left = 12"), "Top = 8", "Top = 30"), "'OK'", "'Go'"));
+        repo.Git("merge --abort");
+        // Settled apart, Left is a conflict of its own; the other edits merge.
+        r = crissCross("14");
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_EQ(ReadFile(repo.Dir() / "f.dfm"),
+                  Replace(Replace(Replace(Form, "    Left = 8\r\n", "<<<<<<< ours\r\n    Left = 12\r\n=======\r\n    Left = 14\r\n>>>>>>> theirs\r\n"),
+                                  "Top = 8", "Top = 30"),
+                          "'OK'", "'Go'"));
+        repo.Git("merge --abort");
+    }
 }

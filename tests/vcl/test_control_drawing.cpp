@@ -5,11 +5,15 @@
 #include "vcl/Containers.h"
 #include "vcl/ControlDrawing.h"
 #include "vcl/EditControls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/ItemViews.h"
 #include "vcl/ListControls.h"
 #include "vcl/ImgList.h"
+#include "vcl/Grids.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/ToolBars.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +71,31 @@ T* Make(TForm& form, int width, int height, const std::function<void(T&)>& setUp
     control->SetBounds(0, 0, width, height);
     if (setUp) setUp(*control);
     return control;
+}
+
+// Sets a published property by name, as a form file does.
+void SetOrd(TObject& object, const char16_t* name, int64_t value)
+{
+    SetOrdProp(&object, GetPropInfo(object.ClassType(), name), value);
+}
+
+TStringList* Tabs(TObject& object)
+{
+    return dynamic_cast<TStringList*>(GetObjectProp(&object, GetPropInfo(object.ClassType(), u"Tabs")));
+}
+
+// An image list of 4 × 4 images: red, then green.
+TImageList* RedGreenImages(TForm& form)
+{
+    auto* images = new TImageList(&form);
+    images->SetWidth(4);
+    images->SetHeight(4);
+    TBytes stream{'L', 'i', 2, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0};
+    for (uint32_t bgra : {0xFFFF0000u, 0xFF00FF00u})  // bytes blue, green, red, alpha
+        for (int i = 0; i < 16; ++i)
+            for (int shift : {0, 8, 16, 24}) stream.push_back(uint8_t(bgra >> shift));
+    images->SetBitmap(stream);
+    return images;
 }
 
 }  // namespace
@@ -423,4 +452,214 @@ TEST(ControlDrawing, AToolButtonShowsItsBarsImage)
     }
     EXPECT_GT(glyphBottom, 0);
     EXPECT_GT(textTop, glyphBottom) << "the caption below the image";
+}
+
+// A button shows image ImageIndex of its Images, else the piece of its Glyph strip for its
+// state (up, disabled, down, held down; a lone glyph greyed when disabled), the strip's
+// bottom-left colour left out; a bit button's picture takes the place of its kind's.
+TEST(ControlDrawing, ButtonsShowTheirImageOrTheirGlyphsPieceForTheirState)
+{
+    TForm form;
+    TImageList* images = RedGreenImages(form);
+    const TColor pieces[] = {clRed, clLime, clBlue, clYellow};
+    auto setGlyph = [&](TBitmap* glyph, int count) {  // 6 × 6 pieces in a see-through fuchsia border
+        glyph->SetSize(8 * count, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8 * count; ++x)
+                glyph->Pixels()[size_t(y * 8 * count + x)] =
+                    uint32_t(y == 0 || y == 7 || x % 8 == 0 || x % 8 == 7 ? clFuchsia : pieces[x / 8]);
+    };
+    const struct {
+        const char* Name;
+        std::function<TControl*()> Make;
+        TColor Centre;
+    } cases[] = {
+        {"speed, image 0", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { b.SetImages(images); b.SetImageIndex(0); }); }, clRed},
+        {"speed, image 1", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { b.SetImages(images); b.SetImageIndex(1); }); }, clLime},
+        {"speed, no such image: the glyph", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { b.SetImages(images); b.SetImageIndex(5); setGlyph(b.MakeGlyph(), 1); }); }, clRed},
+        {"speed, glyph up", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 4); b.SetNumGlyphs(4); }); }, clRed},
+        {"speed, glyph disabled", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 4); b.SetNumGlyphs(4); b.SetEnabled(false); }); }, clLime},
+        {"speed, glyph held down", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 4); b.SetNumGlyphs(4); b.SetDown(true); }); }, clYellow},
+        {"speed, three glyphs, down", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 3); b.SetNumGlyphs(3); b.SetDown(true); }); }, clBlue},
+        {"speed, lone glyph disabled", [&] { return Make<TSpeedButton>(form, 30, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 1); b.SetEnabled(false); }); }, clBtnShadow},
+        {"button, image 1", [&] { return Make<TButton>(form, 30, 30, [&](TButton& b) { b.SetImages(images); b.SetImageIndex(1); }); }, clLime},
+        {"bit button of a kind with a glyph", [&] { return Make<TBitBtn>(form, 30, 30, [&](TBitBtn& b) { b.SetKind(TBitBtnKind::bkOK); b.SetCaption(u""); setGlyph(b.MakeGlyph(), 1); }); }, clRed},
+        {"bit button of a kind with an image", [&] { return Make<TBitBtn>(form, 30, 30, [&](TBitBtn& b) { b.SetKind(TBitBtnKind::bkOK); b.SetCaption(u""); b.SetImages(images); b.SetImageIndex(1); }); }, clLime},
+    };
+    for (const auto& c : cases) {
+        TControl* button = c.Make();
+        button->SetCaption(u"");
+        TDrawn drawn = Draw(*button);
+        EXPECT_EQ(drawn.At(15, 15), ColorToRGB(c.Centre)) << c.Name;
+        EXPECT_EQ(drawn.Count(ColorToRGB(clFuchsia), button->ClientRect()), 0) << c.Name;
+    }
+    // Beside a caption, the picture comes first and the two are centred together.
+    auto* captioned = Make<TSpeedButton>(form, 80, 30, [&](TSpeedButton& b) { setGlyph(b.MakeGlyph(), 1); b.SetCaption(u"Go"); });
+    TDrawn drawn = Draw(*captioned);
+    int red = -1, ink = -1;
+    for (int x = 79; x >= 0; --x) {
+        if (red < 0 && drawn.Count(ColorToRGB(clRed), Rect(x, 0, x + 1, 30)) > 0) red = x;
+        if (ink < 0 && drawn.CountNear(Black, Rect(x, 3, x + 1, 27), 60) > 0) ink = x;
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(ink, red + 4) << "the caption right of the glyph";
+    EXPECT_LT(ink, 60);
+}
+
+// The remaining standard controls of both platforms are drawn as themselves, not as the
+// labelled box of a class the library doesn't know.
+TEST(ControlDrawing, TheRemainingStandardControlsAreDrawnAsThemselves)
+{
+    TForm form;
+    const std::function<TControl*()> makers[] = {
+        [&] { return Make<TToggleBox>(form, 80, 25, [](TToggleBox& c) { c.SetCaption(u"Bold"); }); },
+        [&] { return Make<TStaticText>(form, 80, 25, [](TStaticText& c) { c.SetCaption(u"Text"); SetOrd(c, u"BorderStyle", 2); }); },
+        [&] { return Make<TScrollBar>(form, 120, 17); },
+        [&] { return Make<TLinkLabel>(form, 120, 20, [](TLinkLabel& c) { c.SetCaption(u"See <a href=\"x\">this</a>"); }); },
+        [&] { return Make<TLabeledEdit>(form, 120, 21); },
+        [&] { return Make<THotKey>(form, 120, 21); },
+        [&] { return Make<TTabSet>(form, 200, 21, [](TTabSet& c) { Tabs(c)->Add(u"One"); }); },
+        [&] { return Make<TTabControl>(form, 200, 100, [](TTabControl& c) { Tabs(c)->Add(u"One"); }); },
+        [&] { return Make<TCheckGroup>(form, 120, 80, [](TCheckGroup& c) { c.SetCaption(u"Options"); }); },
+        [&] { return Make<TDividerBevel>(form, 200, 17, [](TDividerBevel& c) { c.SetCaption(u"Section"); }); },
+        [&] { return Make<THeaderControl>(form, 200, 20); },
+        [&] { return Make<TButtonPanel>(form, 300, 40); },
+        [&] { return Make<TMaskEdit>(form, 120, 21); },
+        [&] { return Make<TFloatSpinEdit>(form, 120, 21); },
+        [&] { return Make<TFileNameEdit>(form, 120, 21); },
+        [&] { return Make<TDirectoryEdit>(form, 120, 21); },
+        [&] { return Make<TDateEdit>(form, 120, 21); },
+        [&] { return Make<TTimeEdit>(form, 120, 21); },
+        [&] { return Make<TCalcEdit>(form, 120, 21); },
+        [&] { return Make<TComboBoxEx>(form, 120, 21); },
+        [&] { return Make<TDriveComboBox>(form, 120, 21); },
+        [&] { return Make<TFilterComboBox>(form, 120, 21); },
+        [&] { return Make<TDirectoryListBox>(form, 120, 80); },
+        [&] { return Make<TFileListBox>(form, 120, 80); },
+        [&] { return Make<TFlowPanel>(form, 120, 80); },
+        [&] { return Make<TGridPanel>(form, 120, 80); },
+        [&] { return Make<TStackPanel>(form, 120, 80); },
+        [&] { return Make<TValueListEditor>(form, 120, 80); },
+        [&] { return Make<TControlBar>(form, 120, 30); },
+        [&] { return Make<TCoolBar>(form, 120, 30); },
+    };
+    for (const auto& make : makers) {
+        TControl* control = make();
+        control->SetName(u"C" + IntToStr(form.ComponentCount()));
+        SCOPED_TRACE(StringToUtf8(control->ClassName()));
+        EXPECT_TRUE(DrawsAsItself(*control));
+        auto* box = new TUnknownControl(control->ClassName(), {});
+        box->SetName(control->Name() + u"Box");
+        form.InsertComponent(box);
+        box->SetParent(&form);
+        box->SetBounds(0, 0, control->Width(), control->Height());
+        EXPECT_NE(Draw(*control).Bitmap->Pixels(), Draw(*box).Bitmap->Pixels());
+    }
+}
+
+// Each shows what it holds: a toggle box pressed while checked, a scroll bar's thumb where
+// its position is, a link label's links blue with the tags left out, a hot key's shortcut,
+// a tab set's tab in front at its index, an edit's dialog button.
+TEST(ControlDrawing, TheRemainingControlsShowWhatTheyHold)
+{
+    TForm form;
+    auto* toggle = Make<TToggleBox>(form, 80, 25);
+    EXPECT_NE(Draw(*toggle).At(0, 0), Shadow);
+    toggle->SetChecked(true);
+    EXPECT_EQ(Draw(*toggle).At(0, 0), Shadow) << "pressed";
+
+    auto* bar = Make<TScrollBar>(form, 200, 17, [](TScrollBar& c) { SetOrd(c, u"PageSize", 10); });
+    const TColor track = ColorToRGB(clScrollBar);
+    EXPECT_EQ(Draw(*bar).At(25, 8), Face) << "the thumb at the start";
+    EXPECT_EQ(Draw(*bar).At(175, 8), track);
+    SetOrd(*bar, u"Position", 100);
+    EXPECT_EQ(Draw(*bar).At(25, 8), track);
+    EXPECT_EQ(Draw(*bar).At(175, 8), Face) << "the thumb at the end";
+
+    auto* link = Make<TLinkLabel>(form, 200, 20, [](TLinkLabel& c) { c.SetCaption(u"Visit <a href=\"https://example.org\">our site</a>"); });
+    TDrawn drawn = Draw(*link);
+    int right = -1;
+    for (int x = 0; x < 200; ++x)
+        if (drawn.CountNear(ColorToRGB(link->Color()), Rect(x, 0, x + 1, 20), 0) < 20) right = x;
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(link->Font());
+    EXPECT_LE(right, measure.Canvas()->TextWidth(u"Visit our site") + 1) << "no tags drawn";
+    EXPECT_GT(drawn.CountNear(ColorToRGB(clHotLight), link->ClientRect(), 60), 10) << "the link in blue";
+
+    auto* key = Make<THotKey>(form, 120, 21);
+    std::vector<uint32_t> none = Draw(*key).Bitmap->Pixels();
+    SetOrd(*key, u"HotKey", scCtrl | 'S');
+    EXPECT_NE(Draw(*key).Bitmap->Pixels(), none);
+
+    auto* tabs = Make<TTabSet>(form, 200, 21, [](TTabSet& c) {
+        Tabs(c)->Add(u"One");
+        Tabs(c)->Add(u"Two");
+    });
+    SetOrd(*tabs, u"TabIndex", 0);
+    std::vector<uint32_t> first = Draw(*tabs).Bitmap->Pixels();
+    SetOrd(*tabs, u"TabIndex", 1);
+    EXPECT_NE(Draw(*tabs).Bitmap->Pixels(), first);
+
+    auto* file = Make<TFileNameEdit>(form, 120, 21);
+    auto* plain = Make<TEdit>(form, 120, 21);
+    EXPECT_EQ(Draw(*file).At(110, 10), Face) << "the dialog button";
+    EXPECT_NE(Draw(*plain).At(110, 10), Face);
+}
+
+// A tree view shows its root nodes as the file stores them (Items.Data), collapsed: each
+// with its image of Images and its text, a button where it has children.
+TEST(ControlDrawing, ATreeViewShowsItsRootNodesWithTheirImages)
+{
+    RegisterVclClasses();
+    TForm form;
+    // Two roots: "Parent" (image 0, one child "Child" of image 1) and "Leaf" (image 1).
+    form.ReadFormResource(
+        "object F: TForm\n  object T: TTreeView\n    Width = 150\n    Height = 80\n    Items.Data = {\n"
+        "      020000001F0000000000000000000000FFFFFFFFFFFFFFFF000000000100000006506172656E74\n"
+        "      1E0000000100000001000000FFFFFFFFFFFFFFFF0000000000000000054368696C64\n"
+        "      1D0000000100000001000000FFFFFFFFFFFFFFFF0000000000000000044C656166}\n  end\nend\n");
+    auto* tree = As<TTreeView>(form.FindComponent(u"T"));
+    ASSERT_NE(tree, nullptr);
+    SetObjectProp(tree, GetPropInfo(tree->ClassType(), u"Images"), RedGreenImages(form));
+    TDrawn drawn = Draw(*tree);
+    auto rowsOf = [&](TColor colour) {
+        std::vector<int> rows;
+        for (int y = 0; y < 80; ++y)
+            if (drawn.Count(ColorToRGB(colour), Rect(0, y, 150, y + 1)) > 0) rows.push_back(y);
+        return rows;
+    };
+    std::vector<int> red = rowsOf(clRed), green = rowsOf(clLime);
+    ASSERT_EQ(red.size(), 4u) << "Parent's image";
+    ASSERT_EQ(green.size(), 4u) << "Leaf's image, and none for the hidden child";
+    EXPECT_GT(green.front(), red.back());
+    int lineHeight = green.front() - red.front();
+    EXPECT_GT(drawn.CountNear(Black, Rect(0, red.front() - 2, 150, red.front() + lineHeight - 2), 60), 10) << "the text";
+    EXPECT_EQ(drawn.CountNear(Black, Rect(0, green.front() + lineHeight, 150, 78), 60), 0) << "nothing below the roots";
+    EXPECT_GT(drawn.Count(Shadow, Rect(2, red.front() - 4, 18, red.front() + 6)), 8) << "the button of the node with children";
+    EXPECT_EQ(drawn.Count(Shadow, Rect(2, green.front() - 4, 18, green.front() + 6)), 0);
+}
+
+// A page control's tabs show their sheets' images of its Images, left of their captions.
+TEST(ControlDrawing, APageControlsTabsShowTheirSheetsImages)
+{
+    TForm form;
+    auto* pages = Make<TPageControl>(form, 200, 80);
+    for (int index : {1, 0, 7}) {
+        auto* sheet = new TTabSheet(&form);
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(u"Tab");
+        sheet->SetImageIndex(index);
+    }
+    const TRect tabs = Rect(0, 0, 200, TPageControl::TabHeight);
+    EXPECT_EQ(Draw(*pages).Count(ColorToRGB(clLime), tabs), 0) << "no images without Images";
+    SetObjectProp(pages, GetPropInfo(pages->ClassType(), u"Images"), RedGreenImages(form));
+    TDrawn drawn = Draw(*pages);
+    auto firstColumn = [&](TColor colour) {
+        for (int x = 0; x < 200; ++x)
+            if (drawn.Count(ColorToRGB(colour), Rect(x, 0, x + 1, tabs.Bottom)) > 0) return x;
+        return -1;
+    };
+    EXPECT_EQ(drawn.Count(ColorToRGB(clLime), tabs), 16);
+    EXPECT_EQ(drawn.Count(ColorToRGB(clRed), tabs), 16);
+    EXPECT_LT(firstColumn(clLime), firstColumn(clRed)) << "the first tab's image is the first sheet's";
 }

@@ -1,5 +1,6 @@
 #include "formfile/Streaming.h"
 #include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/EditControls.h"
 #include "vcl/Forms.h"
@@ -343,6 +344,59 @@ TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromT
 
     std::string text = WriteComponentResource(&form);
     EXPECT_NE(text.find("Style = [cbStandardColors, cbExtendedColors, cbSystemColors, cbPrettyNames]"), std::string::npos) << text;
+}
+
+// What the LCL writes of a labeled edit's label (its place and the sides it ties to a
+// control), status panels' styles, a cool bar's edges and the LCL's form colour read and
+// are written back; a control that a label's side names going away
+// leaves no dangling reference.
+TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
+{
+    RegisterVclClasses();
+    const std::string resource =
+        "object F: TForm\n"
+        "  object Path: TLabeledEdit\n"
+        "    Color = clForm\n"
+        "    EditLabel.AnchorSideTop.Control = Path\n"
+        "    EditLabel.AnchorSideTop.Side = asrCenter\n"
+        "    EditLabel.AnchorSideRight.Control = Other\n"
+        "    EditLabel.Left = 74\n"
+        "    EditLabel.Top = 42\n"
+        "    EditLabel.Caption = 'Path:'\n"
+        "    EditLabel.Tag = 2\n"
+        "  end\n"
+        "  object Other: TEdit\n  end\n"
+        "  object Status: TStatusBar\n"
+        "    Panels = <\n"
+        "      item\n        Alignment = taRightJustify\n        Bevel = pbNone\n        Style = psOwnerDraw\n"
+        "        Width = 90\n      end>\n"
+        "  end\n"
+        "  object Cool: TCoolBar\n    EdgeInner = esNone\n    EdgeOuter = esRaised\n  end\n"
+        "end\n";
+    TForm form;
+    ReadComponentResource(&form, resource);
+    auto* edit = Find<TLabeledEdit>(&form, u"Path");
+    EXPECT_EQ(edit->Color(), clForm);
+    TBoundLabel* label = edit->EditLabel();
+    ASSERT_NE(label->Side(1), nullptr);
+    EXPECT_EQ(label->Side(1)->Target(), edit);
+    EXPECT_EQ(label->Side(1)->Side(), TAnchorSideReference::asrCenter);
+    EXPECT_EQ(label->Side(0), nullptr);  // never set, never made
+    EXPECT_EQ(label->Side(2)->Target(), Find<TEdit>(&form, u"Other"));
+    auto* panel = static_cast<TStatusPanel*>(Find<TStatusBar>(&form, u"Status")->Panels()->Items(0));
+    EXPECT_EQ(panel->Width(), 90);
+    const std::string text = WriteComponentResource(&form);
+    for (const char* given : {"Color = clForm", "EditLabel.AnchorSideTop.Control = Path", "EditLabel.AnchorSideTop.Side = asrCenter",
+                              "EditLabel.Left = 74", "EditLabel.Tag = 2", "Bevel = pbNone", "Style = psOwnerDraw",
+                              "EdgeInner = esNone", "EdgeOuter = esRaised"})
+        EXPECT_NE(text.find(given), std::string::npos) << given;
+    TForm again;
+    ReadComponentResource(&again, text);
+    EXPECT_EQ(WriteComponentResource(&again), text);
+
+    delete Find<TEdit>(&form, u"Other");
+    EXPECT_EQ(label->Side(2)->Target(), nullptr);
+    EXPECT_EQ(WriteComponentResource(&form).find("AnchorSideRight"), std::string::npos);
 }
 
 // A bit button's Kind gives its caption (unless the file gives one before it, or the LCL's
