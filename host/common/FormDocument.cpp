@@ -4,6 +4,7 @@
 #include "formfile/ComponentReader.h"
 #include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Menus.h"
 #include "vcl/UnknownControls.h"
 
 #include <algorithm>
@@ -61,28 +62,36 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
-// The objects of a control's child controls follow the order of its controls, which is the
-// order they are drawn and aligned in (one brought to the front comes last); an object that
-// isn't one of them keeps its place among them.
-template <class TMapped>
-void FollowControlOrder(const std::vector<TMapped>& mapped)
+// Where a component stands among what its holder holds in order: a control among its
+// parent's controls, a menu item among its parent item's items; −1 for others.
+int PlaceInHolder(const TComponent* component)
 {
-    std::unordered_map<const TFormObject*, const TControl*> controlOf;
-    for (const auto& m : mapped)
-        if (auto* control = Is<TControl>(m.Component)) controlOf[m.Node] = control;
+    if (auto* control = dynamic_cast<const TControl*>(component); control && control->Parent())
+        return control->Parent()->ControlIndex(control);
+    if (auto* item = dynamic_cast<const TMenuItem*>(component); item && item->Parent()) return item->Parent()->IndexOf(item);
+    return -1;
+}
+
+// The objects inside an object follow the order their components stand in (a control
+// brought to the front comes last, a menu item moved up comes sooner); an object of what
+// holds no order keeps its place among them.
+template <class TMapped>
+void FollowHolderOrder(const std::vector<TMapped>& mapped)
+{
+    std::unordered_map<const TFormObject*, const TComponent*> componentOf;
+    for (const auto& m : mapped) componentOf[m.Node] = m.Component;
     for (const auto& m : mapped) {
-        auto* parent = Is<TWinControl>(m.Component);
-        if (!parent || parent->ControlCount() < 2) continue;
-        std::unordered_map<const TControl*, int> place;
-        for (int i = 0; i < parent->ControlCount(); ++i) place[parent->Controls(i)] = i;
         auto& children = m.Node->Children;
+        if (children.size() < 2) continue;
         std::vector<size_t> slots;
         std::vector<int> order;
         for (size_t i = 0; i < children.size(); ++i) {
-            auto control = controlOf.find(children[i].get());
-            if (control == controlOf.end() || control->second->Parent() != parent) continue;
+            auto child = componentOf.find(children[i].get());
+            if (child == componentOf.end() || child->second->GetParentComponent() != m.Component) continue;
+            int place = PlaceInHolder(child->second);
+            if (place < 0) continue;
             slots.push_back(i);
-            order.push_back(place[control->second]);
+            order.push_back(place);
         }
         if (std::is_sorted(order.begin(), order.end())) continue;
         std::vector<std::pair<int, std::unique_ptr<TFormObject>>> moving;
@@ -463,7 +472,7 @@ std::string TFormDocument::Text()
         state.Map(component, node);
     }
     AttachInherited();
-    FollowControlOrder(state.Mapped);
+    FollowHolderOrder(state.Mapped);
     return FTree.Text();
 }
 

@@ -6,6 +6,8 @@
 
 #include "vcl/Controls.h"
 
+class TPageControl;
+
 // Draws Control. Controls the library doesn't know (classes of other libraries) are drawn
 // as a framed box labelled with their name and class.
 void DrawControl(const TControl& Control, TCanvas& Canvas);
@@ -17,6 +19,9 @@ bool DrawsAsItself(const TControl& Control);
 // BottomRight on the others; the raised and sunken borders of buttons and edits are two
 // such frames, two pixels wide together. Each returns the rectangle inside it.
 TRect DrawFrame3D(TCanvas& Canvas, TRect Rect, TColor TopLeft, TColor BottomRight);
+// Where the tab of page Index lies in a page control (its own coordinates), as it is drawn:
+// the active page's stands a little larger; empty for an index out of range.
+TRect PageControlTabRect(const TPageControl& Pages, int Index);
 TRect DrawRaisedBorder(TCanvas& Canvas, const TRect& Rect);
 TRect DrawSunkenBorder(TCanvas& Canvas, const TRect& Rect);
 
