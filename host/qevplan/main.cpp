@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -78,7 +79,7 @@ int RunHelp(const std::vector<std::string_view>& args)
 
 void ReportUsageError(const TCommand& command, const std::exception& e)
 {
-    std::cerr << "qevplan: " << ShownBytes(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
+    std::cerr << "qevplan: " << ShownMessage(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
               << command.Name << "' for more information.\n";
 }
 
@@ -262,21 +263,21 @@ int main(int argc, char** argv)
         ReportUsageError(*command, e);
         return UsageError;
     }
-    int status = Failure;
+    int status = command->TroubleStatus;
     try {
         status = command->Run(*line);
     } catch (const EUsageError& e) {
         ReportUsageError(*command, e);
         status = UsageError;
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
     }
     try {
         if (SessionHolder()) SessionHolder()->Close();
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         if (status == 0) status = Failure;
     }
-    if (!CloseStandardOutput() && status == 0) status = Failure;
+    if (!CloseStandardOutput()) status = std::max(status, command->TroubleStatus);
     return status;
 }

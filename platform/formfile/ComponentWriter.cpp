@@ -147,6 +147,11 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pr
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
             bool stored = !lines.empty();
             AddEntry(out, path() + u".Strings", TFormValue::FromList(std::move(lines)), stored);
+        } else if (auto* numbers = Is<TIntegerList>(sub)) {
+            std::vector<TFormValue> items;
+            for (int n : numbers->Items()) items.push_back(TFormValue::FromInteger(n));
+            bool stored = !items.empty();
+            AddEntry(out, path(), TFormValue::FromList(std::move(items)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
             Collect(sub, path() + u".", root, depth + 1, out, wanted);
         }
