@@ -81,7 +81,8 @@ LAYOUT = re.compile(r"^(AutoSize|Margins|AlignWithMargins|Padding|Constraints|Ex
 
 OBJECT = re.compile(rb"^\s*(object|inherited|inline)\s+(?:([A-Za-z_][\w]*)\s*:\s*)?([A-Za-z_][\w.]*)")
 KEPT_CLASS = re.compile(r": Line \d+: Class (\w+) not found: \w* keeps its properties as text$")
-KEPT_PROP = re.compile(r": Line \d+: (?:Error reading )?(\w*)\.([\w.]+)(?:: | )")
+KEPT_PROP = re.compile(r": Line \d+: (?:Error reading )?(\w*)\.([\w.\[\]]+)(?:: | )")
+ITEM_INDEX = re.compile(r"\[\d+\]")
 
 
 def objects_by_line(path):
@@ -125,7 +126,8 @@ def main():
             m = KEPT_PROP.search(line)
             if not m:
                 continue
-            owner, prop = m.group(1), m.group(2)
+            # Items of a collection are counted together: Panels[].Style.
+            owner, prop = m.group(1), ITEM_INDEX.sub("[]", m.group(2))
             cls = by_name.get(owner.upper(), "")
             if cls == root or cls not in STANDARD:
                 if cls != root:

@@ -176,6 +176,7 @@ def fmt(ns):
 
 def main():
     path, load = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "?"
+    command = sys.argv[3] if len(sys.argv) > 3 else "bench/run.sh"
     with open(path) as f:
         data = json.load(f)
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -215,7 +216,7 @@ def main():
     w(f"- Machine: {cpu}, {ctx.get('num_cpus')} logical CPUs (`nproc` {os.cpu_count()}), "
       f"load average at start {load}")
     w(f"- Compiler: {ctx.get('compiler')}; flags: `{ctx.get('flags')}`; Qt under the offscreen platform")
-    w(f"- Run: {ctx.get('date')}")
+    w(f"- Run: {ctx.get('date')}, by `{command}` (every figure below is of this run)")
     w("")
     w("| Measurement | Ours | Peer | Peer time | Peer ÷ ours | Target | Met |")
     w("|---|---|---|---|---|---|---|")
@@ -284,6 +285,15 @@ def main():
     w("|---|---|---|")
     for name, t in times.items():
         w(f"| `{name}` | {fmt(t)} | {spread[name] * 100:.1f}% |" if name in spread else f"| `{name}` | {fmt(t)} | |")
+    fit = os.path.join(os.path.dirname(os.path.abspath(__file__)), "font_fit.txt")
+    if os.path.exists(fit):
+        w("")
+        w("Our text against the widths that the authors' machines stored for the corpus's self-sizing labels")
+        w("(`build/bench/qev_font_fit ../shared/corpus/dfm`, in this run):")
+        w("")
+        w("```")
+        w(open(fit).read().rstrip())
+        w("```")
     notes = os.path.join(os.path.dirname(os.path.abspath(__file__)), "analysis.md")
     if os.path.exists(notes):
         w("")

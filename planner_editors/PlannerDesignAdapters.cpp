@@ -1,6 +1,7 @@
 #include "planner_editors/PlannerDesignAdapters.h"
 
 #include "db/SQLiteDataSet.h"
+#include "planner/Iwdbwebplanner.h"
 #include "planner/Iwwebplanner.h"
 #include "planner_editors/PlannerPainter.h"
 #include "rtl/SysUtils.h"
@@ -8,7 +9,14 @@
 #include <filesystem>
 
 QEV_DEFINE_CLASS(TPlannerDesignAdapter, TDesignAdapter)
+QEV_DEFINE_CLASS(TItemSourceDesignAdapter, TDesignAdapter)
 QEV_DEFINE_CLASS(TSQLiteDataSetDesignAdapter, TDesignAdapter)
+
+namespace {
+
+const char16_t PlannerPage[] = u"IntraWeb";
+
+}  // namespace
 
 bool TPlannerDesignAdapter::GetBounds(const TComponent* Component, TRect& Bounds)
 {
@@ -36,6 +44,21 @@ bool TPlannerDesignAdapter::SelectedFirst(const TComponent*)
     return true;
 }
 
+String TPlannerDesignAdapter::PalettePage()
+{
+    return PlannerPage;
+}
+
+String TItemSourceDesignAdapter::PalettePage()
+{
+    return PlannerPage;
+}
+
+String TSQLiteDataSetDesignAdapter::PalettePage()
+{
+    return u"Data Access";
+}
+
 void TSQLiteDataSetDesignAdapter::SetDataFolder(TComponent* Component, const String& Folder)
 {
     As<TSQLiteDataSet>(Component)->SetBaseDirectory(Folder);
@@ -58,5 +81,6 @@ String TSQLiteDataSetDesignAdapter::KeepData(TComponent* Component, const String
 void RegisterPlannerDesignAdapters()
 {
     RegisterDesignAdapter(TKAVCustomWebPlanner::StaticClass(), TPlannerDesignAdapter::StaticClass());
+    RegisterDesignAdapter(TKAVDBItemSource::StaticClass(), TItemSourceDesignAdapter::StaticClass());
     RegisterDesignAdapter(TSQLiteDataSet::StaticClass(), TSQLiteDataSetDesignAdapter::StaticClass());
 }

@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "vcl/Controls.h"
+#include "vcl/Menus.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -39,6 +40,8 @@ TComponentPlace TComponentPlace::Of(const TComponent* component)
         place.Index = control->Parent()->ControlIndex(control);
     if (auto* control = dynamic_cast<const TWinControl*>(component); control && control->Parent())
         place.TabOrder = control->TabOrder();
+    if (auto* item = dynamic_cast<const TMenuItem*>(component); item && item->Parent())
+        place.Index = item->Parent()->IndexOf(item);
     return place;
 }
 
@@ -55,6 +58,12 @@ void PlaceComponent(TComponent* component, const TComponentPlace& place)
     }
     if (component->Owner() != place.Owner) place.Owner->InsertComponent(component);
     setParent();
+    if (auto* item = Is<TMenuItem>(component); item && item->Parent() && place.Index >= 0 &&
+                                                item->Parent()->IndexOf(item) != place.Index) {
+        TMenuItem* holder = item->Parent();
+        holder->Remove(item);
+        holder->Insert(place.Index, item);
+    }
     auto* control = Is<TControl>(component);
     if (!control || !control->Parent()) return;
     if (place.Index >= 0) control->Parent()->SetControlIndex(control, place.Index);

@@ -28,7 +28,8 @@ struct TFormChange {
 };
 
 // Where a component is on its form: its owner (none: off the form), the component that holds
-// it (a control's parent), its place among that one's controls and its tab order.
+// it (a control's parent), its place among what that one holds in order (its controls, a
+// menu item's items) and its tab order.
 struct TComponentPlace {
     TComponent* Owner = nullptr;
     TComponent* Parent = nullptr;

@@ -4,6 +4,7 @@
 #include "formfile/ComponentReader.h"
 #include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Menus.h"
 #include "vcl/UnknownControls.h"
 
 #include <algorithm>
@@ -61,28 +62,36 @@ bool MoveObject(TFormObject& oldParent, TFormObject* node, TFormObject* newParen
     return true;
 }
 
-// The objects of a control's child controls follow the order of its controls, which is the
-// order they are drawn and aligned in (one brought to the front comes last); an object that
-// isn't one of them keeps its place among them.
-template <class TMapped>
-void FollowControlOrder(const std::vector<TMapped>& mapped)
+// Where a component stands among what its holder holds in order: a control among its
+// parent's controls, a menu item among its parent item's items; −1 for others.
+int PlaceInHolder(const TComponent* component)
 {
-    std::unordered_map<const TFormObject*, const TControl*> controlOf;
-    for (const auto& m : mapped)
-        if (auto* control = Is<TControl>(m.Component)) controlOf[m.Node] = control;
+    if (auto* control = dynamic_cast<const TControl*>(component); control && control->Parent())
+        return control->Parent()->ControlIndex(control);
+    if (auto* item = dynamic_cast<const TMenuItem*>(component); item && item->Parent()) return item->Parent()->IndexOf(item);
+    return -1;
+}
+
+// The objects inside an object follow the order their components stand in (a control
+// brought to the front comes last, a menu item moved up comes sooner); an object of what
+// holds no order keeps its place among them.
+template <class TMapped>
+void FollowHolderOrder(const std::vector<TMapped>& mapped)
+{
+    std::unordered_map<const TFormObject*, const TComponent*> componentOf;
+    for (const auto& m : mapped) componentOf[m.Node] = m.Component;
     for (const auto& m : mapped) {
-        auto* parent = Is<TWinControl>(m.Component);
-        if (!parent || parent->ControlCount() < 2) continue;
-        std::unordered_map<const TControl*, int> place;
-        for (int i = 0; i < parent->ControlCount(); ++i) place[parent->Controls(i)] = i;
         auto& children = m.Node->Children;
+        if (children.size() < 2) continue;
         std::vector<size_t> slots;
         std::vector<int> order;
         for (size_t i = 0; i < children.size(); ++i) {
-            auto control = controlOf.find(children[i].get());
-            if (control == controlOf.end() || control->second->Parent() != parent) continue;
+            auto child = componentOf.find(children[i].get());
+            if (child == componentOf.end() || child->second->GetParentComponent() != m.Component) continue;
+            int place = PlaceInHolder(child->second);
+            if (place < 0) continue;
             slots.push_back(i);
-            order.push_back(place[control->second]);
+            order.push_back(place);
         }
         if (std::is_sorted(order.begin(), order.end())) continue;
         std::vector<std::pair<int, std::unique_ptr<TFormObject>>> moving;
@@ -170,17 +179,22 @@ TFormDocument::~TFormDocument()
 std::unique_ptr<TFormDocument> TFormDocument::Open(const std::string& fileName)
 {
     TFileStamp stamp;
-    std::unique_ptr<TFormDocument> document = FromText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
+    std::unique_ptr<TFormDocument> document = FromOwnedText(ReadFileStamped(fileName, MaxFormFileSize, &stamp), fileName);
     document->FStamp = stamp;
     return document;
 }
 
 std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, std::string fileName)
 {
+    return FromOwnedText(std::string(text), std::move(fileName));
+}
+
+std::unique_ptr<TFormDocument> TFormDocument::FromOwnedText(std::string text, std::string fileName)
+{
     std::unique_ptr<TFormDocument> document(new TFormDocument());
     document->FFileName = std::move(fileName);
     try {
-        document->Load(text);
+        document->Load(std::move(text));
     } catch (const EReadError& e) {
         if (document->FFileName.empty()) throw;
         throw EReadError(Utf8ToString(document->FFileName) + u": " + e.Message());
@@ -188,9 +202,9 @@ std::unique_ptr<TFormDocument> TFormDocument::FromText(std::string_view text, st
     return document;
 }
 
-void TFormDocument::Load(std::string_view text)
+void TFormDocument::Load(std::string text)
 {
-    FTree = TFormFile::Parse(text);
+    FTree = TFormFile::ParseOwned(std::move(text));
     TFormObject& node = FTree.Root;
     TClass cls = GetClass(node.ClassName());
     if (IsComponentClass(cls) && !cls->IsAbstract()) {
@@ -249,17 +263,21 @@ void TFormDocument::Load(std::string_view text)
             own.insert(r.Component);
         }
         FState->Map(r.Component, node);
-        Reflect(node->Properties(), EntriesOf(r.Component), r.Component, FState->Deviations, TReflectMode::Learn);
+        Reflect(node->Properties(), EntriesOf(r.Component, node->Properties(), TReflectMode::Learn), r.Component,
+                FState->Deviations, TReflectMode::Learn);
         node->Fold();
     }
     FState->Deviations.Commit();
 }
 
-TEntries TFormDocument::EntriesOf(const TComponent* component) const
+TEntries TFormDocument::EntriesOf(const TComponent* component, const std::vector<TFormProperty>& props,
+                                  TReflectMode mode) const
 {
+    const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr;
+    // Against an ancestor, a value at its default may be what differs: every entry is compared.
+    if (!ancestor) return ReflectedEntries(props, component, FRoot, FState->Deviations, mode);
     TEntries entries = CollectComponent(component, FRoot);
-    if (const TComponent* ancestor = FAncestors ? FAncestors->AncestorOf(component) : nullptr)
-        CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
+    CompareWithAncestor(entries, CollectComponent(ancestor, TFormAncestors::InstanceRootOf(ancestor)));
     return entries;
 }
 
@@ -432,7 +450,8 @@ std::string TFormDocument::Text()
             m.Node->DropHead();
             if (m.Component == FRoot) state.RootName = FRoot->Name();
         }
-        Reflect(m.Node->Properties(), EntriesOf(m.Component), m.Component, state.Deviations, TReflectMode::Apply);
+        Reflect(m.Node->Properties(), EntriesOf(m.Component, m.Node->Properties(), TReflectMode::Apply), m.Component,
+                state.Deviations, TReflectMode::Apply);
         m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
     state.Deviations.Commit();
@@ -453,7 +472,7 @@ std::string TFormDocument::Text()
         state.Map(component, node);
     }
     AttachInherited();
-    FollowControlOrder(state.Mapped);
+    FollowHolderOrder(state.Mapped);
     return FTree.Text();
 }
 

@@ -93,8 +93,12 @@ public:
 private:
     struct TState;
     TFormDocument();
-    void Load(std::string_view text);
-    TEntries EntriesOf(const TComponent* component) const;  // what is stored of it, against its ancestor
+    // The text is the document's to keep (a file just read is not copied).
+    static std::unique_ptr<TFormDocument> FromOwnedText(std::string text, std::string fileName);
+    void Load(std::string text);
+    // What reflecting the component against Props (its object's) needs: what is stored of it,
+    // against its ancestor.
+    TEntries EntriesOf(const TComponent* component, const std::vector<TFormProperty>& props, TReflectMode mode) const;
     void AttachInherited();
     bool MovedFromAncestor(const TComponent* component) const;  // held by another parent than its ancestor's
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs

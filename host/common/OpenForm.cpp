@@ -373,6 +373,14 @@ TComponent* TOpenForm::Add(TClass cls, TComponent* parent, TPoint at, const std:
         } else if (place) {
             place(component);
         }
+        // A form without a menu takes a new one of the class its Menu is for, as the
+        // platforms' designers have it.
+        const TPropInfo* menu = GetPropInfo(Root()->ClassType(), u"Menu");
+        if (menu && menu->Set && menu->PropType->Kind == TTypeKind::tkClass && menu->PropType->ClassType &&
+            component->InheritsFrom(menu->PropType->ClassType) && !GetObjectProp(Root(), menu)) {
+            FStep->Taken.push_back({TStateTarget(Root()), TObjectState::Take(Root(), false)});
+            SetObjectProp(Root(), menu, component);
+        }
         FindData({component});
     } catch (...) {
         CancelChange();
@@ -389,7 +397,7 @@ std::vector<TComponent*> TOpenForm::AddObjects(const String& name, TFormFile& ob
     try {
         TLenientReadPolicy policy(objects);
         std::vector<TReadComponent> read = ReadChildComponents(Root(), parent, objects.Root, policy);
-            for (const TReadComponent& r : read) {
+        for (const TReadComponent& r : read) {
             FStep->Added.push_back(r.Component);
             for (const auto& top : objects.Root.Children)
                 if (r.Node == top.get()) added.push_back(r.Component);

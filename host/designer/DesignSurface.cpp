@@ -3,6 +3,7 @@
 #include "designer/ErrorReport.h"
 #include "designer/QtBridge.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/ControlDrawing.h"
 #include "vcl/Containers.h"
 #include "vcl/Forms.h"
 
@@ -396,6 +397,23 @@ void TDesignSurface::mousePressEvent(QMouseEvent* event)
         FDrag = TDrag::SizeForm;
         FForm->BeginChange(u"Size " + FRoot->Name(), {FRoot});
         return;
+    }
+    // A click on a page control's tab shows that page, as a step of its own.
+    if (auto* pages = Is<TPageControl>(pressed); pages && FGrip < 0 && !FToggle) {
+        QPoint local = point - ComponentRect(pages).topLeft();
+        for (int i = 0; i < pages->PageCount(); ++i) {
+            if (!ToQRect(PageControlTabRect(*pages, i)).contains(local)) continue;
+            if (pages->ActivePageIndex() != i) {
+                try {
+                    FForm->Change(u"Set " + pages->Name() + u".ActivePage", {pages}, [&] { pages->SetActivePageIndex(i); });
+                } catch (const std::exception& e) {
+                    ReportException(this, e);
+                }
+            }
+            FDrag = TDrag::None;
+            emit ComponentClicked(pages, false);
+            return;
+        }
     }
     if (FGrip >= 0) {
         FDrag = TDrag::Size;

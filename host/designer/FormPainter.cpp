@@ -217,15 +217,16 @@ bool DesignerPosition(const TComponent* component, const TFormDocument* document
 }
 
 // The letters on a component's icon: the capitals of its class name after the T.
-String IconLetters(const TComponent* component)
+String IconLetters(const String& className)
 {
-    String name = component->ClassName(), letters;
-    for (size_t i = 1; i < name.size() && letters.size() < 3; ++i)
-        if (name[i] >= u'A' && name[i] <= u'Z') letters += name[i];
-    return letters.empty() ? name.substr(0, 2) : letters;
+    String letters;
+    for (size_t i = 1; i < className.size() && letters.size() < 3; ++i)
+        if (className[i] >= u'A' && className[i] <= u'Z') letters += className[i];
+    return letters.empty() ? className.substr(0, 2) : letters;
 }
 
-void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, TFont* font)
+// The face of a component's icon: a raised square with the letters of its class.
+void DrawIconFace(TCanvas& canvas, const String& className, const TRect& icon, TFont* font)
 {
     canvas.Brush()->SetStyle(TBrushStyle::bsSolid);
     canvas.Brush()->SetColor(clBtnFace);
@@ -234,7 +235,12 @@ void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, T
     canvas.Font()->Assign(font);
     canvas.Font()->SetColor(clNavy);
     canvas.Font()->SetStyle(FontStyleBit(TFontStyle::fsBold));
-    DrawTextIn(canvas, icon, IconLetters(component), TAlignment::taCenter);
+    DrawTextIn(canvas, icon, IconLetters(className), TAlignment::taCenter);
+}
+
+void DrawIcon(TCanvas& canvas, const TComponent* component, const TRect& icon, TFont* font)
+{
+    DrawIconFace(canvas, component->ClassName(), icon, font);
     canvas.Font()->SetColor(clWindowText);
     canvas.Font()->SetStyle(0);
     String name = component->Name();
@@ -609,6 +615,15 @@ TFormPicture Paint(TComponent* Root, const TFormDocument* Document, TFormPicture
 }
 
 }  // namespace
+
+std::unique_ptr<TBitmap> ClassIcon(TClass Class, int Side)
+{
+    auto icon = std::make_unique<TBitmap>(Side, Side);
+    TFont font;
+    font.SetSize(std::max(6, Side / 4));
+    DrawIconFace(*icon->Canvas(), Class->ClassName(), Rect(0, 0, Side, Side), &font);
+    return icon;
+}
 
 TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document)
 {

@@ -47,6 +47,10 @@ TFormPicture PaintForm(TComponent* Root, const TFormDocument* Document);
 // every place again; all of it when the form's frame has changed its size.
 void RepaintForm(TFormPicture& Picture, TComponent* Root, const TFormDocument* Document, const TRect& Area);
 
+// A square of Side pixels with the face of the icons of Class's components: what the
+// palette shows of a class.
+std::unique_ptr<TBitmap> ClassIcon(TClass Class, int Side);
+
 // The designer position (Left, Top) of a non-visual component of the platform, or that a
 // component of another library keeps; false for one without. Setting it changes the
 // component's position, or the kept values, so that the file gets them.

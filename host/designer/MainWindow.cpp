@@ -11,6 +11,8 @@
 #include "designer/QtBridge.h"
 #include "designer/TabOrderDialog.h"
 #include "FormAncestors.h"
+#include "formfile/ComponentReader.h"
+#include "formfile/ComponentWriter.h"
 #include "rtl/SysUtils.h"
 
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,9 +31,12 @@
 #include <QInputDialog>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -99,27 +105,35 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
     FInspector = new TObjectInspector;
-    FInspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
-        // Typing into the same value of the same objects again joins the step before.
-        String key;
-        if (typed) {
-            key = u"typed " + name;
-            for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
-        }
-        FForm.Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
-    };
-    FInspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, FForm.Root()); };
+    FEvents = new TObjectInspector(TInspectorPage::Events);
+    for (TObjectInspector* inspector : {FInspector, FEvents}) {
+        inspector->RunStep = [this](const String& name, bool typed, const std::function<void()>& change) {
+            // Typing into the same value of the same objects again joins the step before.
+            String key;
+            if (typed) {
+                key = u"typed " + name;
+                for (TPersistent* object : FSelection) key += u' ' + IntToHex(int64_t(reinterpret_cast<uintptr_t>(object)), 16);
+            }
+            Form().Change(name, {FSelection.begin(), FSelection.end()}, change, false, key);
+        };
+        inspector->WrittenPaths = [this](TComponent* component) { return TMadeValues().Written(component, Form().Root()); };
+    }
     FFilter = new QLineEdit;
     FFilter->setObjectName(QStringLiteral("InspectorFilter"));
     FFilter->setPlaceholderText(QStringLiteral("Filter properties and sub-properties"));
     FFilter->setClearButtonEnabled(true);
     connect(FFilter, &QLineEdit::textChanged, FInspector, &TObjectInspector::SetFilter);
+    connect(FFilter, &QLineEdit::textChanged, FEvents, &TObjectInspector::SetFilter);
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("InspectorPages"));
+    pages->addTab(FInspector, QStringLiteral("Properties"));
+    pages->addTab(FEvents, QStringLiteral("Events"));
     auto* inspectorPane = new QWidget;
     auto* inspectorLayout = new QVBoxLayout(inspectorPane);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     inspectorLayout->setSpacing(2);
     inspectorLayout->addWidget(FFilter);
-    inspectorLayout->addWidget(FInspector, 1);
+    inspectorLayout->addWidget(pages, 1);
     auto* inspectorDock = new QDockWidget(QStringLiteral("Object Inspector"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
     inspectorDock->setWidget(inspectorPane);
@@ -147,7 +161,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     FSurface->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FSurface, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
         TComponent* component = FSurface->ComponentAt(pos);
-        ShowContextMenu(component ? component : FForm.Root(), FSurface->mapToGlobal(pos), &pos);
+        ShowContextMenu(component ? component : Form().Root(), FSurface->mapToGlobal(pos), &pos);
     });
     connect(FSurface, &TDesignSurface::ParentWanted, this, [this] { SelectParent(); });
     connect(FComponentTree, &QTreeWidget::itemDoubleClicked, this,
@@ -160,8 +174,7 @@ TMainWindow::TMainWindow(const std::string& packageFile)
     connect(FComponentTree, &TComponentTree::SelectionChosen, this, [this](const TDesignerSelections& selection) { Select(selection); });
     connect(FComponentTree, &TComponentTree::DroppedInto, this,
             [this](const std::vector<TComponent*>& components, TComponent* target) { MoveInto(components, target); });
-    FForm.OnReplacing = [this] { FormReplacing(); };
-    FForm.OnChanged = [this](const TFormChange& change) { FormChanged(change); };
+    FActive = AddForm();
     resize(1280, 760);
     UpdateTitle();
 }
@@ -169,10 +182,14 @@ TMainWindow::TMainWindow(const std::string& packageFile)
 TMainWindow::~TMainWindow()
 {
     delete FItemsEditor;
+    delete FMenuEditor;
     FInspector->Clear();
-    FForm.OnChanged = nullptr;
-    FForm.OnReplacing = nullptr;
-    FForm.Close();
+    FEvents->Clear();
+    for (auto& form : FForms) {
+        form->OnChanged = nullptr;
+        form->OnReplacing = nullptr;
+        form->Close();
+    }
     try {
         FSession.Close();
     } catch (const std::exception& e) {
@@ -183,11 +200,9 @@ TMainWindow::~TMainWindow()
 void TMainWindow::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&New"), QKeySequence::New, this, [this] {
-        if (ConfirmDiscard()) NewForm();
-    });
+    // A form opened or made comes beside those open already.
+    file->addAction(QStringLiteral("&New"), QKeySequence::New, this, [this] { NewForm(); });
     file->addAction(QStringLiteral("&Open…"), QKeySequence::Open, this, [this] {
-        if (!ConfirmDiscard()) return;
         QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Form"), QString(), FormFileFilter, nullptr,
                                                     QFileDialog::DontUseNativeDialog);
         if (name.isEmpty()) return;
@@ -203,6 +218,7 @@ void TMainWindow::BuildMenus()
     FSaveAction = file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { Save(); });
     file->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAsDialog(); });
     FRevertAction = file->addAction(QStringLiteral("Re&vert"), this, [this] { Revert(); });
+    file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, [this] { CloseForm(); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Unit Paths…"), this, [this] {
         bool ok = false;
@@ -249,6 +265,9 @@ void TMainWindow::BuildMenus()
     guides->setCheckable(true);
     guides->setChecked(FSurface->SnapToGuides());
     connect(guides, &QAction::toggled, this, [this](bool on) { FSurface->SetSnapToGuides(on); });
+    view->addSeparator();
+    QAction* preview = view->addAction(QStringLiteral("&Preview"), this, [this] { PreviewForm(); });
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
 
     // As form designers group them: lining up, sizing, spacing, centring, the order.
     QMenu* format = menuBar()->addMenu(QStringLiteral("F&ormat"));
@@ -267,6 +286,11 @@ void TMainWindow::BuildMenus()
     format->addAction(QStringLiteral("Send to &Back"), this, [this] { SendToBack(); });
     format->addSeparator();
     format->addAction(QStringLiteral("&Tab Order…"), this, [this] { EditTabOrder(); });
+
+    // The forms open at once.
+    FWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    FWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    connect(FWindowMenu, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
     for (QAction* action : {FCutAction, FCopyAction, FPasteAction, FDeleteAction})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
@@ -303,7 +327,6 @@ void TMainWindow::FillRecentMenu()
     FRecentMenu->clear();
     for (const QString& path : RecentFiles()) {
         FRecentMenu->addAction(path, this, [this, path] {
-            if (!ConfirmDiscard()) return;
             try {
                 OpenForm(path.toStdString());
             } catch (const std::exception& e) {
@@ -320,7 +343,7 @@ void TMainWindow::FillRecentMenu()
 
 void TMainWindow::SelectFirst()
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     if (!root) return;
     // The first component that its package is about (a planner), as a form designer
     // selects what it opens.
@@ -332,11 +355,107 @@ void TMainWindow::SelectFirst()
     Select({root});
 }
 
+TOpenForm* TMainWindow::AddForm()
+{
+    auto form = std::make_unique<TOpenForm>();
+    TOpenForm* added = form.get();
+    // The views show the active form; another one's changes only change its title there.
+    added->OnReplacing = [this, added] {
+        if (added == FActive) FormReplacing();
+    };
+    added->OnChanged = [this, added](const TFormChange& change) {
+        if (added == FActive) FormChanged(change);
+        else UpdateTitle();
+    };
+    FForms.push_back(std::move(form));
+    return added;
+}
+
+TOpenForm* TMainWindow::FormOf(const std::string& fileName) const
+{
+    std::error_code ignored;
+    for (const auto& form : FForms)
+        if (!form->FileName().empty() && std::filesystem::equivalent(form->FileName(), fileName, ignored)) return form.get();
+    return nullptr;
+}
+
+std::vector<TOpenForm*> TMainWindow::Forms() const
+{
+    std::vector<TOpenForm*> forms;
+    for (const auto& form : FForms)
+        if (form->IsOpen()) forms.push_back(form.get());
+    return forms;
+}
+
+void TMainWindow::Activate(TOpenForm* form)
+{
+    if (form == FActive) return;
+    FormReplacing();
+    FActive = form;
+    FSelectedNames.clear();
+    FormChanged({{}, true, true});
+    SelectFirst();
+}
+
+// A form takes the place of the active one when that one is no form yet (the window began
+// without one), else it comes beside the others.
+TOpenForm* TMainWindow::PlaceForNewForm()
+{
+    return FActive->IsOpen() ? AddForm() : FActive;
+}
+
+void TMainWindow::Opened(TOpenForm* form)
+{
+    if (form == FActive) {
+        FSelectedNames.clear();
+        FormReplacing();
+        FormChanged({{}, true, true});
+        SelectFirst();
+    } else {
+        Activate(form);
+    }
+}
+
 void TMainWindow::OpenForm(const std::string& fileName)
 {
-    FForm.Open(fileName);
-    SelectFirst();
+    // A form open already is shown again: read anew when it has no changes of its own (the
+    // file may have changed since), as it is when it has.
+    TOpenForm* form = FormOf(fileName);
+    if (form && form->Modified()) {
+        Activate(form);
+        AddRecentFile(fileName);
+        return;
+    }
+    if (form) {
+        form->Open(fileName);
+        Opened(form);
+        AddRecentFile(fileName);
+        return;
+    }
+    form = PlaceForNewForm();
+    try {
+        form->Open(fileName);
+    } catch (...) {
+        if (form != FActive) FForms.pop_back();
+        throw;
+    }
+    Opened(form);
     AddRecentFile(fileName);
+}
+
+void TMainWindow::CloseForm()
+{
+    if (!Form().IsOpen() || !ConfirmDiscard()) return;
+    FormReplacing();
+    Form().Close();
+    if (FForms.size() > 1) {
+        std::erase_if(FForms, [this](const auto& form) { return form.get() == FActive; });
+        FActive = FForms.back().get();
+        FNewComponents = true;
+        FormChanged({{}, true, true});
+        SelectFirst();
+    }
+    UpdateTitle();
 }
 
 bool TMainWindow::OpenStartForm(const std::string& fileName)
@@ -354,26 +473,34 @@ bool TMainWindow::OpenStartForm(const std::string& fileName)
 
 void TMainWindow::OpenUntitled(const std::string& fileName)
 {
-    FForm.OpenUntitled(fileName);
-    SelectFirst();
+    TOpenForm* form = PlaceForNewForm();
+    try {
+        form->OpenUntitled(fileName);
+    } catch (...) {
+        if (form != FActive) FForms.pop_back();
+        throw;
+    }
+    Opened(form);
 }
 
 void TMainWindow::NewForm()
 {
-    FForm.New();
-    Select({FForm.Root()});
+    TOpenForm* form = PlaceForNewForm();
+    form->New();
+    Opened(form);
+    Select({Form().Root()});
 }
 
 bool TMainWindow::Save()
 {
-    if (!FForm.IsOpen()) return false;
-    if (FForm.Untitled()) return SaveAsDialog();
+    if (!Form().IsOpen()) return false;
+    if (Form().Untitled()) return SaveAsDialog();
     QString problem;
-    if (FForm.ReadOnly()) {
-        problem = QStringLiteral("%1 is read-only.").arg(QString::fromStdString(FForm.FileName()));
+    if (Form().ReadOnly()) {
+        problem = QStringLiteral("%1 is read-only.").arg(QString::fromStdString(Form().FileName()));
     } else {
         try {
-            FForm.Save();
+            Form().Save();
             return true;
         } catch (const std::exception& e) {
             problem = ToQString(ExceptionMessage(e));
@@ -391,7 +518,7 @@ bool TMainWindow::Save()
 bool TMainWindow::SaveAs(const std::string& fileName)
 {
     try {
-        FForm.SaveAs(fileName);
+        Form().SaveAs(fileName);
         AddRecentFile(fileName);
         return true;
     } catch (const std::exception& e) {
@@ -402,8 +529,8 @@ bool TMainWindow::SaveAs(const std::string& fileName)
 
 bool TMainWindow::SaveAsDialog()
 {
-    if (!FForm.IsOpen()) return false;
-    QString start = FForm.Untitled() ? QStringLiteral("Untitled.dfm") : QString::fromStdString(FForm.FileName());
+    if (!Form().IsOpen()) return false;
+    QString start = Form().Untitled() ? QStringLiteral("Untitled.dfm") : QString::fromStdString(Form().FileName());
     QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Form As"), start, FormFileFilter, nullptr,
                                                 QFileDialog::DontUseNativeDialog);
     return !name.isEmpty() && SaveAs(name.toStdString());
@@ -411,17 +538,17 @@ bool TMainWindow::SaveAsDialog()
 
 void TMainWindow::Revert()
 {
-    if (!FForm.IsOpen() || FForm.Untitled()) return;
-    if (FForm.Modified()) {
+    if (!Form().IsOpen() || Form().Untitled()) return;
+    if (Form().Modified()) {
         QMessageBox question(QMessageBox::Question, QStringLiteral("qevplan designer"),
                              QStringLiteral("Revert to %1? The changes since it was saved are lost.")
-                                 .arg(QFileInfo(QString::fromStdString(FForm.FileName())).fileName()),
+                                 .arg(QFileInfo(QString::fromStdString(Form().FileName())).fileName()),
                              QMessageBox::Yes | QMessageBox::No, this);
         question.setObjectName(QStringLiteral("RevertQuestion"));
         if (question.exec() != QMessageBox::Yes) return;
     }
     try {
-        FForm.Revert();
+        Form().Revert();
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -430,7 +557,7 @@ void TMainWindow::Revert()
 void TMainWindow::Undo()
 {
     try {
-        FForm.Undo();
+        Form().Undo();
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -439,7 +566,7 @@ void TMainWindow::Undo()
 void TMainWindow::Redo()
 {
     try {
-        FForm.Redo();
+        Form().Redo();
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -449,7 +576,7 @@ void TMainWindow::Step(const String& name, const std::vector<TPersistent*>& obje
                        bool items)
 {
     try {
-        FForm.Change(name, objects, change, items);
+        Form().Change(name, objects, change, items);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -460,7 +587,7 @@ std::vector<TComponent*> TMainWindow::SelectedComponents() const
     std::vector<TComponent*> components;
     for (TPersistent* object : FSelection) {
         auto* component = Is<TComponent>(object);
-        if (component && component != FForm.Root()) components.push_back(component);
+        if (component && component != Form().Root()) components.push_back(component);
     }
     return components;
 }
@@ -468,9 +595,9 @@ std::vector<TComponent*> TMainWindow::SelectedComponents() const
 void TMainWindow::CopySelection()
 {
     std::vector<TComponent*> components = SelectedComponents();
-    if (components.empty() || !FForm.IsOpen()) return;
+    if (components.empty() || !Form().IsOpen()) return;
     try {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(components, FForm.Root())));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(ComponentsText(components, Form().Root())));
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -481,7 +608,7 @@ void TMainWindow::CutSelection()
     std::vector<TComponent*> components = SelectedComponents();
     if (components.empty()) return;
     try {
-        FForm.CheckDelete(components);  // nothing goes to the clipboard for a cut that can't be made
+        Form().CheckDelete(components);  // nothing goes to the clipboard for a cut that can't be made
     } catch (const std::exception& e) {
         ReportException(this, e);
         return;
@@ -492,10 +619,10 @@ void TMainWindow::CutSelection()
 
 void TMainWindow::PasteComponents(const QPoint* at)
 {
-    if (!FForm.IsOpen()) return;
+    if (!Form().IsOpen()) return;
     try {
         // Into the container under the mouse, or the one selected, else into the form.
-        TComponent* root = FForm.Root();
+        TComponent* root = Form().Root();
         TWinControl* container = nullptr;
         TPoint local{};
         if (at) container = FSurface->ContainerAt(*at, local);
@@ -504,7 +631,7 @@ void TMainWindow::PasteComponents(const QPoint* at)
         TFormFile objects = PastedObjects(QGuiApplication::clipboard()->text().toStdString(), root, parent, at ? &local : nullptr);
         std::vector<String> names;
         for (const auto& object : objects.Root.Children) names.push_back(object->Name());
-        std::vector<TComponent*> pasted = FForm.AddObjects(u"Paste " + JoinNames(names), objects, parent);
+        std::vector<TComponent*> pasted = Form().AddObjects(u"Paste " + JoinNames(names), objects, parent);
         Select({pasted.begin(), pasted.end()});
     } catch (const std::exception& e) {
         ReportException(this, e);
@@ -523,9 +650,9 @@ void TMainWindow::DeleteComponents(const String& stepVerb)
     std::vector<String> names;
     for (TComponent* component : components) names.push_back(component->Name());
     try {
-        FForm.CheckDelete(components);  // refused, the selection stays
-        FSelectedNames = {FForm.Root()->Name()};
-        FForm.Delete(stepVerb + u" " + JoinNames(names), components);
+        Form().CheckDelete(components);  // refused, the selection stays
+        FSelectedNames = {Form().Root()->Name()};
+        Form().Delete(stepVerb + u" " + JoinNames(names), components);
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -551,7 +678,7 @@ TComponent* HolderOf(const TComponent* component, TComponent* root)
 
 void TMainWindow::Arrange(TArrangement arrangement)
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     std::vector<TComponent*> components;
     std::vector<TRect> bounds;
     for (TComponent* component : SelectedComponents()) {
@@ -605,7 +732,7 @@ void TMainWindow::SendToBack()
 
 void TMainWindow::EditTabOrder()
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     if (!root) return;
     TComponent* selected = FSelection.size() == 1 ? ComponentOf(FSelection[0]) : nullptr;
     auto* container = selected ? AsContainer(selected, root) : nullptr;
@@ -623,7 +750,7 @@ void TMainWindow::EditTabOrder()
 
 void TMainWindow::SelectParent()
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     if (!root || FSelection.empty()) return;
     // An item stands for its component; a component for what holds it.
     if (!Is<TComponent>(FSelection[0])) return Select({ComponentOf(FSelection[0])});
@@ -631,9 +758,37 @@ void TMainWindow::SelectParent()
     if (component != root) Select({HolderOf(component, root)});
 }
 
+void TMainWindow::PreviewForm()
+{
+    TComponent* root = Form().Root();
+    if (!Is<TCustomForm>(root)) return;
+    try {
+        // The designed form as objects (no text), read into a new form that is not designed.
+        std::vector<TComponent*> candidates;
+        std::function<void(const TComponent*)> collect = [&](const TComponent* owner) {
+            for (int i = 0; i < owner->ComponentCount(); ++i) {
+                candidates.push_back(owner->Components(i));
+                collect(owner->Components(i));
+            }
+        };
+        collect(root);
+        TBuilt built;
+        TFormFile objects;
+        objects.Root = std::move(*BuildObject(root, root, candidates, built));
+        auto form = std::make_unique<TForm>();
+        form->SetName(root->Name());
+        TLenientReadPolicy policy(objects);
+        ReadComponents(form.get(), objects.Root, policy);
+        form->SetVisible(false);
+        form->ShowModal();
+    } catch (const std::exception& e) {
+        ReportException(this, e);
+    }
+}
+
 void TMainWindow::MoveInto(const std::vector<TComponent*>& components, TComponent* container)
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     auto* target = Is<TWinControl>(container);
     if (!root || !target) return;
     // Controls that aren't there yet and don't hold the target.
@@ -667,7 +822,8 @@ void TMainWindow::Select(const TDesignerSelections& selection)
     FSelectedNames.clear();
     for (TPersistent* object : FSelection)
         if (TComponent* component = ComponentOf(object)) FSelectedNames.push_back(component->Name());
-    FInspector->SetSelection(FSelection, &FForm.Designer());
+    FInspector->SetSelection(FSelection, &Form().Designer());
+    FEvents->SetSelection(FSelection, &Form().Designer());
     FSurface->SetSelection(FSelection);
     FComponentTree->MarkSelection(FSelection);
     UpdateTitle();
@@ -677,7 +833,7 @@ void TMainWindow::EditComponent(TComponent* component)
 {
     if (std::find(FSelection.begin(), FSelection.end(), component) == FSelection.end()) Select({component});
     Step(u"Edit " + component->Name(), {component}, [&] {
-        TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
+        TIntf<IComponentEditor> editor = GetComponentEditor(component, &Form().Designer());
         editor->Edit();
     }, true);
 }
@@ -687,7 +843,7 @@ QMenu* TMainWindow::ContextMenu(TComponent* component)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ComponentMenu"));
     try {
-        TIntf<IComponentEditor> editor = GetComponentEditor(component, &FForm.Designer());
+        TIntf<IComponentEditor> editor = GetComponentEditor(component, &Form().Designer());
         for (int i = 0; i < editor->GetVerbCount(); ++i) {
             String verb = editor->GetVerb(i);
             menu->addAction(ToQString(verb), this, [this, editor, i, verb] {
@@ -716,7 +872,7 @@ void TMainWindow::ShowContextMenu(TComponent* component, QPoint globalPos, const
 
 void TMainWindow::SurfaceClicked(TComponent* component, bool toggle)
 {
-    if (!component) component = FForm.Root();
+    if (!component) component = Form().Root();
     if (!component) return;
     TDesignerSelections selection = toggle ? FSelection : TDesignerSelections();
     auto it = std::find(selection.begin(), selection.end(), component);
@@ -729,7 +885,9 @@ void TMainWindow::FormReplacing()
 {
     // The components are about to go: nothing may keep them.
     delete FItemsEditor;
+    if (FMenuEditor) FMenuEditor->Forget();
     FInspector->Clear();
+    FEvents->Clear();
     FSelection.clear();
     FSurface->SetForm(nullptr);
     FComponentTree->Fill(nullptr, {});
@@ -738,11 +896,11 @@ void TMainWindow::FormReplacing()
 
 void TMainWindow::FormChanged(const TFormChange& change)
 {
-    TComponent* root = FForm.Root();
+    TComponent* root = Form().Root();
     if (FNewComponents && root) {
         // Show them, with what was selected before (by name: the views let go of them).
         FNewComponents = false;
-        FSurface->SetForm(&FForm);
+        FSurface->SetForm(&Form());
         FillComponentTree();
         TDesignerSelections selection;
         for (const String& name : FSelectedNames) {
@@ -750,43 +908,54 @@ void TMainWindow::FormChanged(const TFormChange& change)
             if (component) selection.push_back(component);
         }
         Select(selection);
+        ShowMenuEditorAgain();
     } else if (root && (change.All || change.Structure || !change.Components.empty())) {
         FSurface->FormChanged(change);
         FInspector->RefreshValues();
+        FEvents->RefreshValues();
         if (FItemsEditor) FItemsEditor->Refresh();
         if (change.All || change.Structure) FillComponentTree();
+        ShowMenuEditorAgain();
     }
     UpdateTitle();
 }
 
+void TMainWindow::ShowMenuEditorAgain()
+{
+    // The menu designer stays while its menu is on the form shown.
+    if (!FMenuEditor) return;
+    if (FMenuEditor->Menu()->Owner() == Form().Root() && Form().Root()) FMenuEditor->Refresh();
+    else delete FMenuEditor;
+}
+
 void TMainWindow::FillComponentTree()
 {
-    FComponentTree->Fill(FForm.Root(), FSelection);
+    FComponentTree->Fill(Form().Root(), FSelection);
 }
 
 void TMainWindow::UpdateTitle()
 {
     QString title = QStringLiteral("qevplan designer");
-    if (FForm.IsOpen()) {
-        QString name = FForm.Untitled() ? QStringLiteral("Untitled") : QString::fromStdString(FForm.FileName());
-        if (FForm.ReadOnly()) name += QStringLiteral(" (read-only)");
+    if (Form().IsOpen()) {
+        QString name = Form().Untitled() ? QStringLiteral("Untitled") : QString::fromStdString(Form().FileName());
+        if (Form().ReadOnly()) name += QStringLiteral(" (read-only)");
         title = name + QStringLiteral("[*] - ") + title;
     }
     setWindowTitle(title);
-    setWindowModified(FForm.Modified());
-    FReadOnlyLabel->setVisible(FForm.ReadOnly());
-    FSaveAction->setEnabled(FForm.IsOpen());
-    FRevertAction->setEnabled(FForm.IsOpen() && !FForm.Untitled());
+    setWindowModified(Form().Modified());
+    FReadOnlyLabel->setVisible(Form().ReadOnly());
+    FSaveAction->setEnabled(Form().IsOpen());
+    FRevertAction->setEnabled(Form().IsOpen() && !Form().Untitled());
     // The Edit menu names what it would take back or make again.
-    FUndoAction->setEnabled(FForm.CanUndo());
-    FUndoAction->setText(FForm.CanUndo() ? QStringLiteral("&Undo ") + ToQString(FForm.UndoName()) : QStringLiteral("&Undo"));
-    FRedoAction->setEnabled(FForm.CanRedo());
-    FRedoAction->setText(FForm.CanRedo() ? QStringLiteral("&Redo ") + ToQString(FForm.RedoName()) : QStringLiteral("&Redo"));
+    FUndoAction->setEnabled(Form().CanUndo());
+    FUndoAction->setText(Form().CanUndo() ? QStringLiteral("&Undo ") + ToQString(Form().UndoName()) : QStringLiteral("&Undo"));
+    FRedoAction->setEnabled(Form().CanRedo());
+    FRedoAction->setText(Form().CanRedo() ? QStringLiteral("&Redo ") + ToQString(Form().RedoName()) : QStringLiteral("&Redo"));
     bool components = !SelectedComponents().empty();
     FCutAction->setEnabled(components);
     FCopyAction->setEnabled(components);
     FDeleteAction->setEnabled(components);
-    FPasteAction->setEnabled(FForm.IsOpen());
+    FPasteAction->setEnabled(Form().IsOpen());
 }
 
 void TMainWindow::EditCollection(TCollectionEditor& editor)
@@ -799,7 +968,7 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
     delete FItemsEditor;
     FItemsEditor = new TItemsEditorWindow(editor, this);
     FItemsEditor->RunStep = [this](const String& name, const std::function<void()>& change) {
-        FForm.Change(name, {ComponentOf(FItemsEditor->Collection())}, change, true);
+        Form().Change(name, {ComponentOf(FItemsEditor->Collection())}, change, true);
     };
     connect(FItemsEditor, &TItemsEditorWindow::ItemSelected, this, [this](TPersistent* item) {
         if (item) Select({item});
@@ -808,10 +977,80 @@ void TMainWindow::EditCollection(TCollectionEditor& editor)
     FItemsEditor->show();
 }
 
+bool TMainWindow::EditFont(TFont& font)
+{
+    QFont shown(ToQString(font.Name()));
+    shown.setPointSize(std::max(1, font.Size()));
+    shown.setBold(font.Style() & FontStyleBit(TFontStyle::fsBold));
+    shown.setItalic(font.Style() & FontStyleBit(TFontStyle::fsItalic));
+    shown.setUnderline(font.Style() & FontStyleBit(TFontStyle::fsUnderline));
+    shown.setStrikeOut(font.Style() & FontStyleBit(TFontStyle::fsStrikeOut));
+    QFontDialog dialog(shown, this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QFont chosen = dialog.selectedFont();
+    font.SetName(FromQString(chosen.family()));
+    if (chosen.pointSize() > 0) font.SetSize(chosen.pointSize());
+    uint32_t style = 0;
+    if (chosen.bold()) style |= FontStyleBit(TFontStyle::fsBold);
+    if (chosen.italic()) style |= FontStyleBit(TFontStyle::fsItalic);
+    if (chosen.underline()) style |= FontStyleBit(TFontStyle::fsUnderline);
+    if (chosen.strikeOut()) style |= FontStyleBit(TFontStyle::fsStrikeOut);
+    font.SetStyle(style);
+    return true;
+}
+
+void TMainWindow::EditMenu(TMenu& menu, IDesigner*)
+{
+    if (FMenuEditor && FMenuEditor->Menu() == &menu) {
+        FMenuEditor->raise();
+        FMenuEditor->activateWindow();
+        return;
+    }
+    delete FMenuEditor;
+    FMenuEditor = new TMenuEditorWindow(menu, this);
+    FMenuEditor->AddItem = [this](TComponent* holder, int index) -> TMenuItem* {
+        TMenuItem* added = nullptr;
+        try {
+            added = As<TMenuItem>(Form().Add(TMenuItem::StaticClass(), holder, {}, [&](TComponent* item) {
+                auto* made = As<TMenuItem>(item);
+                made->SetParentComponent(holder);
+                TMenuItem* parent = made->Parent();
+                parent->Remove(made);
+                parent->Insert(index, made);
+                made->SetCaption(made->Name());  // as the platforms' menu designers name a new item
+            }));
+        } catch (const std::exception& e) {
+            ReportException(this, e);
+        }
+        return added;
+    };
+    FMenuEditor->DeleteItem = [this](TMenuItem* item) {
+        try {
+            Form().Delete(u"Delete " + item->Name(), {item});
+        } catch (const std::exception& e) {
+            ReportException(this, e);
+        }
+    };
+    FMenuEditor->MoveItem = [this](TMenuItem* item, int by) {
+        Step(u"Move " + item->Name() + (by < 0 ? u" Up" : u" Down"), {item}, [&] {
+            TMenuItem* parent = item->Parent();
+            int at = parent->IndexOf(item);
+            parent->Remove(item);
+            parent->Insert(at + by, item);
+        });
+    };
+    connect(FMenuEditor, &TMenuEditorWindow::ItemSelected, this, [this](TComponent* item) {
+        if (item) Select({item});
+    });
+    FMenuEditor->show();
+}
+
 bool TMainWindow::ConfirmDiscard()
 {
-    if (!FForm.Modified()) return true;
-    QString name = FForm.Untitled() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdString(FForm.FileName())).fileName();
+    if (!Form().Modified()) return true;
+    QString name = Form().Untitled() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdString(Form().FileName())).fileName();
     QMessageBox question(QMessageBox::Question, QStringLiteral("qevplan designer"), QStringLiteral("Save changes to %1?").arg(name),
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     question.setObjectName(QStringLiteral("SaveChangesQuestion"));
@@ -824,6 +1063,24 @@ bool TMainWindow::ConfirmDiscard()
 
 void TMainWindow::closeEvent(QCloseEvent* event)
 {
-    if (ConfirmDiscard()) event->accept();
-    else event->ignore();
+    // Each form with unsaved changes is shown while it is asked about.
+    for (TOpenForm* form : Forms()) {
+        if (!form->Modified()) continue;
+        Activate(form);
+        if (!ConfirmDiscard()) return event->ignore();
+    }
+    event->accept();
+}
+
+void TMainWindow::FillWindowMenu()
+{
+    FWindowMenu->clear();
+    for (TOpenForm* form : Forms()) {
+        QString name = form->Untitled() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdString(form->FileName())).fileName();
+        QAction* action = FWindowMenu->addAction(name + (form->Modified() ? QStringLiteral(" *") : QString()), this,
+                                                 [this, form] { Activate(form); });
+        action->setCheckable(true);
+        action->setChecked(form == FActive);
+    }
+    if (FWindowMenu->isEmpty()) FWindowMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
 }

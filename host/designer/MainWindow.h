@@ -10,6 +10,7 @@
 #include "OpenForm.h"
 #include "designer/Arrange.h"
 #include "designer/ItemsEditorWindow.h"
+#include "designer/MenuEditorWindow.h"
 #include "designer/QtModalDriver.h"
 #include "vcl/Dialogs.h"
 
@@ -61,8 +62,17 @@ public:
     void PasteComponents(const QPoint* at = nullptr);
     void DeleteSelection();
 
-    TOpenForm& Form() { return FForm; }
+    // The form the views show, of the forms open at once.
+    TOpenForm& Form() const { return *FActive; }
+    std::vector<TOpenForm*> Forms() const;
+    // Shows Form, one of Forms, in the views.
+    void Activate(TOpenForm* form);
+    // Closes the form the views show, after asking about unsaved changes; another open one
+    // is shown then.
+    void CloseForm();
     TObjectInspector* Inspector() const { return FInspector; }
+    // The inspector's Events page.
+    TObjectInspector* EventInspector() const { return FEvents; }
     QLineEdit* InspectorFilter() const { return FFilter; }
     TDesignSurface* Surface() const { return FSurface; }
     // The menus, by their titles without the mnemonic ("Format").
@@ -70,6 +80,8 @@ public:
     TComponentTree* ComponentTree() const { return FComponentTree; }
     // The open window of the collection editor, or nullptr.
     TItemsEditorWindow* ItemsEditor() const { return FItemsEditor; }
+    // The open menu designer, or nullptr.
+    TMenuEditorWindow* MenuEditor() const { return FMenuEditor; }
     QAction* UndoAction() const { return FUndoAction; }
     QAction* RedoAction() const { return FRedoAction; }
     // The files opened or saved lately, the latest first (kept in the user's settings).
@@ -95,6 +107,9 @@ public:
     void EditTabOrder();
     // Selects what holds the selection: a control's parent, an item's component, the form.
     void SelectParent();
+    // The form as it runs, in a window of its own until it is closed: a form of its own made
+    // from the designed one's components, its events unbound.
+    void PreviewForm();
     // Puts the components into Container where they lie on the form, or at its top-left
     // corner where they would not show there, as one step.
     void MoveInto(const std::vector<TComponent*>& components, TComponent* container);
@@ -110,6 +125,13 @@ private:
     void BuildMenus();
     void FillRecentMenu();
     void AddRecentFile(const std::string& fileName);
+    TOpenForm* AddForm();
+    TOpenForm* PlaceForNewForm();
+    // A form was opened in Form: the views show it.
+    void Opened(TOpenForm* form);
+    TOpenForm* FormOf(const std::string& fileName) const;
+    void FillWindowMenu();
+    void ShowMenuEditorAgain();
     void FormChanged(const TFormChange& change);
     void FormReplacing();
     void SelectFirst();
@@ -117,6 +139,10 @@ private:
     void UpdateTitle();
     // The design host's collection editor, in the items editor window.
     void EditCollection(TCollectionEditor& editor) override;
+    // Qt's font dialog on the font's name, size and style.
+    bool EditFont(TFont& font) override;
+    // The menu designer window, whose changes are steps of the form.
+    void EditMenu(TMenu& menu, IDesigner* designer) override;
     void SurfaceClicked(TComponent* component, bool toggle);
     // Surface: where on the design surface the menu was asked for (a paste from it goes there).
     void ShowContextMenu(TComponent* component, QPoint globalPos, const QPoint* surface = nullptr);
@@ -133,7 +159,10 @@ private:
 
     // The session goes last: it unloads the package, whose editors everything else holds.
     TDesignSession FSession;
-    TOpenForm FForm;
+    // The forms open, and the one the views show (never null: a window without a form has
+    // one that is not open).
+    std::vector<std::unique_ptr<TOpenForm>> FForms;
+    TOpenForm* FActive = nullptr;
     TQtModalDriver FDriver;  // the widget library's front end
     TDesignFrontEndScope FDesignFrontEnd{*this};
 
@@ -141,12 +170,15 @@ private:
     std::vector<String> FSelectedNames;  // kept while the views let go of the components
     std::optional<QPoint> FPasteAt;      // where on the surface the open context menu was asked for
     TObjectInspector* FInspector;
+    TObjectInspector* FEvents;
     QLineEdit* FFilter;
     TDesignSurface* FSurface;
     TComponentTree* FComponentTree;
     QLabel* FReadOnlyLabel;
     QPointer<TItemsEditorWindow> FItemsEditor;
+    QPointer<TMenuEditorWindow> FMenuEditor;
     QMenu* FRecentMenu = nullptr;
+    QMenu* FWindowMenu = nullptr;
     QAction* FSaveAction = nullptr;
     QAction* FRevertAction = nullptr;
     QAction* FUndoAction = nullptr;

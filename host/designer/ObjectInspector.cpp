@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -133,9 +134,9 @@ private:
 
 // ---- TObjectInspector -------------------------------------------------------------------
 
-TObjectInspector::TObjectInspector(QWidget* parent) : QTreeWidget(parent)
+TObjectInspector::TObjectInspector(TInspectorPage page, QWidget* parent) : QTreeWidget(parent), FPage(page)
 {
-    setObjectName(QStringLiteral("ObjectInspector"));
+    setObjectName(page == TInspectorPage::Events ? QStringLiteral("EventInspector") : QStringLiteral("ObjectInspector"));
     setColumnCount(2);
     setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -202,8 +203,11 @@ void TObjectInspector::SetSelection(const TDesignerSelections& selection, IDesig
     FDesigner = designer;
     if (FSelection.empty()) return;
     std::vector<TIntf<IProperty>> props;
+    const bool events = FPage == TInspectorPage::Events;
     try {
-        GetComponentProperties(FSelection, FDesigner, [&](const TIntf<IProperty>& prop) { props.push_back(prop); });
+        GetComponentProperties(FSelection, FDesigner, [&](const TIntf<IProperty>& prop) {
+            if ((prop->GetPropType()->Kind == TTypeKind::tkMethod) == events) props.push_back(prop);
+        });
     } catch (const std::exception& e) {
         ReportException(this, e);
     }
@@ -436,7 +440,16 @@ void TObjectInspector::EditProperty(QTreeWidgetItem* row)
 
 void TObjectInspector::ValueDoubleClicked(QTreeWidgetItem* row)
 {
-    TPropertyAttributes a = RowOf(row)->Prop->GetAttributes();
+    TIntf<IProperty> prop = RowOf(row)->Prop;
+    if (prop->GetPropType()->Kind == TTypeKind::tkMethod) {
+        // The component's name and the event's without its "On": Button1Click.
+        auto* component = prop->PropCount() == 1 ? Is<TComponent>(prop->GetComponent(0)) : nullptr;
+        String event = prop->GetName();
+        if (event.size() > 2 && SameText(event.substr(0, 2), u"On")) event.erase(0, 2);
+        if (component && prop->GetValue().empty()) CommitText(row, ToQString(component->Name() + event));
+        return;
+    }
+    TPropertyAttributes a = prop->GetAttributes();
     if (Has(a, paDialog) || (Has(a, paValueList) && !Has(a, paReadOnly))) EditProperty(row);
 }
 
@@ -509,6 +522,14 @@ TPropertyValueEditor::TPropertyValueEditor(TObjectInspector* inspector, QTreeWid
         connect(FLine, &QLineEdit::returnPressed, this, [this] { CommitTyped(); });
         connect(FLine, &QLineEdit::editingFinished, this, [this] { CommitTyped(); });
     }
+    if (prop->GetPropType()->Kind == TTypeKind::tkSet && prop->GetPropType()->CompType && !readOnly) {
+        FSetButton = new QToolButton(this);
+        FSetButton->setObjectName(QStringLiteral("SetElementsButton"));
+        FSetButton->setText(QStringLiteral("▾"));
+        FSetButton->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(FSetButton);
+        connect(FSetButton, &QToolButton::clicked, this, [this] { ShowSetElements(); });
+    }
     if (Has(attributes, paDialog)) {
         FButton = new QToolButton(this);
         FButton->setObjectName(QStringLiteral("EllipsisButton"));
@@ -568,10 +589,39 @@ void TPropertyValueEditor::Reload()
         if (shown) shown->setFont(font);
 }
 
+void TPropertyValueEditor::ShowSetElements()
+{
+    if (!FRow) return;
+    CommitTyped();
+    if (!FRow) return;
+    TIntf<IProperty> prop = RowOf(FRow)->Prop;
+    // The elements the value holds, from its text "[akLeft,akTop]".
+    QString value = TObjectInspector::ValueText(prop.get());
+    QStringList held = value.mid(1, value.size() - 2).split(u',', Qt::SkipEmptyParts);
+    for (QString& name : held) name = name.trimmed();
+    delete FSetMenu;
+    FSetMenu = new QMenu(this);
+    FSetMenu->setObjectName(QStringLiteral("SetElementsMenu"));
+    for (const String& element : prop->GetPropType()->CompType->EnumNames) {
+        QAction* action = FSetMenu->addAction(ToQString(element));
+        action->setCheckable(true);
+        action->setChecked(held.contains(ToQString(element), Qt::CaseInsensitive));
+        connect(action, &QAction::toggled, this, [this] {
+            if (!FRow || !FSetMenu) return;
+            QStringList ticked;
+            for (QAction* a : FSetMenu->actions())
+                if (a->isChecked()) ticked << a->text();
+            FInspector->CommitText(FRow, u'[' + ticked.join(u',') + u']');
+        });
+    }
+    FSetMenu->popup(FSetButton->mapToGlobal(QPoint(0, FSetButton->height())));
+}
+
 void TPropertyValueEditor::Detach()
 {
     FRow = nullptr;
-    for (QObject* sender : {static_cast<QObject*>(FLine), static_cast<QObject*>(FCombo), static_cast<QObject*>(FButton)})
+    for (QObject* sender : {static_cast<QObject*>(FLine), static_cast<QObject*>(FCombo), static_cast<QObject*>(FButton),
+                            static_cast<QObject*>(FSetButton)})
         if (sender) sender->disconnect(this);
     if (FCombo) {
         // The list's drawing holds the property editor.

@@ -19,13 +19,18 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 class TPropertyValueEditor;
+
+// What an inspector lists: the properties, or the events (the Events page of the IDE's).
+enum class TInspectorPage { Properties, Events };
 
 class TObjectInspector : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TObjectInspector(QWidget* parent = nullptr);
+    explicit TObjectInspector(TInspectorPage page = TInspectorPage::Properties, QWidget* parent = nullptr);
+    TInspectorPage Page() const { return FPage; }
     ~TObjectInspector() override;
 
     // Shows the properties that every selected object has; an empty selection shows none.
@@ -62,7 +67,8 @@ public:
     bool CommitText(QTreeWidgetItem* row, const QString& text);
     // The ellipsis button: the editor's Edit (a dialog, or the next value of the list).
     void EditProperty(QTreeWidgetItem* row);
-    // A double-click on the value: Edit where there is a dialog or a value list.
+    // A double-click on the value: Edit where there is a dialog or a value list; on an
+    // event without a handler, the handler's name as the IDE makes it (Button1Click).
     void ValueDoubleClicked(QTreeWidgetItem* row);
     // The property path of a row ("Header.Color").
     static QString PathOf(QTreeWidgetItem* row);
@@ -85,6 +91,7 @@ private:
     bool FilterRow(QTreeWidgetItem* row, int depth);
     void Step(QTreeWidgetItem* row, bool typed, const std::function<void()>& change);
 
+    TInspectorPage FPage;
     TDesignerSelections FSelection;
     IDesigner* FDesigner = nullptr;
     std::optional<std::vector<String>> FWritten;  // of the one selected component
@@ -116,10 +123,16 @@ public:
     // The value of a read-only property; nullptr otherwise.
     QLabel* Label() const { return FLabel; }
     QToolButton* EllipsisButton() const { return FButton; }
+    // Of a set: the button that drops down its elements as a check list, and that list once
+    // it was dropped down (ticking an element sets it).
+    QToolButton* SetButton() const { return FSetButton; }
+    QMenu* SetElements() const { return FSetMenu; }
     // Sets the property from the typed text if it differs from the value shown.
     void CommitTyped();
     // Lets go of the property (the row goes away; the widget itself is deleted later).
     void Detach();
+    // Drops down the set's elements, each ticked that the value holds.
+    void ShowSetElements();
 
 protected:
     // Escape in the line forgets what was typed, as in the IDE's inspector; a double-click
@@ -133,6 +146,8 @@ private:
     QComboBox* FCombo = nullptr;
     QLabel* FLabel = nullptr;
     QToolButton* FButton = nullptr;
+    QToolButton* FSetButton = nullptr;
+    QMenu* FSetMenu = nullptr;
     QString FShown;  // the value text last shown, so that only a change is committed
     bool FCommitting = false;
 };

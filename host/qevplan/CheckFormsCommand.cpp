@@ -110,7 +110,7 @@ int Run(const TCommandLine& Line)
             break;
         case TOutcome::Refused:
             ++refused;
-            std::cout << "refused     " << ShownBytes(file) << ": " << ShownBytes(reason) << '\n';
+            std::cout << "refused     " << ShownBytes(file) << ": " << ShownMessage(reason) << '\n';
             break;
         }
     }

@@ -48,9 +48,12 @@ struct TCommand {
     const char* Help;
     size_t MinArgs, MaxArgs;
     std::span<const TOption> Options;
-    // Returns the exit status. Errors are exceptions, which main reports with status 1
+    // Returns the exit status. Errors are exceptions, which main reports with TroubleStatus
     // (EUsageError: 2).
     int (*Run)(const class TCommandLine& Line);
+    // The status of a failure, output that could not be written too: 2 where 1 says
+    // something else (diff: the forms differ).
+    int TroubleStatus = 1;
 };
 
 // The commands in the order help lists them.

@@ -47,7 +47,7 @@ int Run(const TCommandLine& Line)
     } catch (const EFilerError& e) {
         // Trouble is status 2, as diff's; what else fails is the program's own failure.
         std::cout.flush();
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         return 2;
     }
 }
@@ -63,4 +63,4 @@ extern const TCommand DiffCommand{
     "objects and values are the same, 1 when they differ, 2 when a file can't be read. As\n"
     "git's external diff (diff.<driver>.command) it takes git's seven arguments; with one FORM\n"
     "it prints the form as text (a binary form converted), for diff.<driver>.textconv.",
-    1, 7, {}, Run};
+    1, 7, {}, Run, 2};

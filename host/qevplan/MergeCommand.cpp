@@ -85,7 +85,7 @@ int Run(const TCommandLine& Line)
         return result.Conflicts.empty() ? 0 : 1;
     } catch (const Exception& e) {
         // Status 2, and OURS as it was: under git, the merge is then a conflict with ours' file.
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << "; nothing was written\n";
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << "; nothing was written\n";
         return 2;
     }
 }
@@ -117,4 +117,4 @@ extern const TCommand MergeCommand{
     "driver: merge.<driver>.driver = qevplan merge %O %A %B --marker-size %L --name %P\n"
     "--conflict-style git (git-setup writes it). Exit status 0 when clean, 1 with conflicts, 2\n"
     "when a file can't be read or the result couldn't be read back (then nothing is written).",
-    3, 3, Options, Run};
+    3, 3, Options, Run, 2};

@@ -38,6 +38,11 @@ std::string ShownBytes(std::string_view bytes)
     return ShownText(Utf8ToStringKeepingBytes(bytes));
 }
 
+std::string ShownMessage(std::string_view message)
+{
+    return StringToUtf8(ReadableText(Utf8ToStringKeepingBytes(message)));
+}
+
 void PrintLine(StringView Text)
 {
     std::cout << ShownText(Text) << '\n';

@@ -17,6 +17,9 @@ std::string ShownText(StringView text);
 // The same for bytes that should be UTF-8 (a file name): a byte that isn't is shown as the
 // code #$DC80 … #$DCFF (0x80 … 0xFF in the low byte), which no character of text has.
 std::string ShownBytes(std::string_view bytes);
+// An error message, in UTF-8: the parts it quotes from a file were made readable where it was
+// made, so only what is still invisible is given by its code (a '#' before a '$' stays).
+std::string ShownMessage(std::string_view message);
 
 // Writes Text, shown, to standard output, followed by a line break.
 void PrintLine(StringView Text);

@@ -9,9 +9,11 @@
 #include "rtl/SafeFile.h"
 #include "rtl/SysUtils.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +79,7 @@ int RunHelp(const std::vector<std::string_view>& args)
 
 void ReportUsageError(const TCommand& command, const std::exception& e)
 {
-    std::cerr << "qevplan: " << ShownBytes(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
+    std::cerr << "qevplan: " << ShownMessage(e.what()) << "\nUsage: " << Synopsis(command) << "\nTry 'qevplan help "
               << command.Name << "' for more information.\n";
 }
 
@@ -237,6 +239,10 @@ void SaveFormIfModified(TDesignSession& session, const std::string& FormFile)
 
 int main(int argc, char** argv)
 {
+    // A form's text, the text it saves and the lists of a large form are blocks of megabytes,
+    // freed in turn. Kept out of the heap (malloc would raise its threshold for them once the
+    // first is freed), each goes back to the system when freed instead of leaving a hole.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
     WriteStandardOutputDirectly();
     if (int status = RunHelp({argv + 1, argv + argc}); status >= 0) return CloseStandardOutput() ? status : Failure;
     const TCommand* command = FindCommand(argv[1]);
@@ -257,21 +263,21 @@ int main(int argc, char** argv)
         ReportUsageError(*command, e);
         return UsageError;
     }
-    int status = Failure;
+    int status = command->TroubleStatus;
     try {
         status = command->Run(*line);
     } catch (const EUsageError& e) {
         ReportUsageError(*command, e);
         status = UsageError;
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
     }
     try {
         if (SessionHolder()) SessionHolder()->Close();
     } catch (const std::exception& e) {
-        std::cerr << "qevplan: " << ShownBytes(e.what()) << '\n';
+        std::cerr << "qevplan: " << ShownMessage(e.what()) << '\n';
         if (status == 0) status = Failure;
     }
-    if (!CloseStandardOutput() && status == 0) status = Failure;
+    if (!CloseStandardOutput()) status = std::max(status, command->TroubleStatus);
     return status;
 }

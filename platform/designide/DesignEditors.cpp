@@ -521,6 +521,12 @@ void TMethodProperty::SetValue(const String& Value)
         if (name.empty()) {
             if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
             prop->Set(instance, TMethodValue{});
+        } else if (root && root->IsDesigning() && !FindMethod(root->ClassType(), name)) {
+            // A handler the form's code is still to have: its name is kept, unbound, as a
+            // form file keeps the names of its handlers.
+            if (!prop->Set) throw EPropertyError(u"Property " + prop->Name + u" is read-only");
+            if (!IsValidIdent(name)) throw EPropertyError(u"'" + name + u"' is not a valid method name");
+            prop->Set(instance, TMethodValue{name, {}});
         } else {
             SetMethodProp(instance, prop, root, name);
         }
@@ -616,6 +622,33 @@ void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection
     FrontEnd->EditCollection(editor);
 }
 
+bool ShowFontDialog(TFont& Font)
+{
+    return FrontEnd && FrontEnd->EditFont(Font);
+}
+
+void ShowMenuDesigner(TMenu& Menu, IDesigner* Designer)
+{
+    if (FrontEnd) FrontEnd->EditMenu(Menu, Designer);
+}
+
+QEV_DEFINE_CLASS(TMenuEditor, TComponentEditor)
+
+void TMenuEditor::Edit()
+{
+    if (auto* menu = Is<TMenu>(GetComponent())) ShowMenuDesigner(*menu, GetDesigner());
+}
+
+void TMenuEditor::ExecuteVerb(int)
+{
+    Edit();
+}
+
+String TMenuEditor::GetVerb(int)
+{
+    return u"Menu Designer…";
+}
+
 // ---- Component editors ------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TComponentEditor, TInterfacedObject)
@@ -682,6 +715,8 @@ void RegisterDefaultPropertyEditors()
     RegisterPropertyEditor(TCollection::StaticClass()->ClassTypeInfo(), nullptr, u"", TCollectionProperty::StaticClass());
     RegisterPropertyEditor(TComponent::StaticClass()->ClassTypeInfo(), nullptr, u"", TComponentProperty::StaticClass());
     RegisterPropertyEditor(TypeInfoTColor(), nullptr, u"", TColorProperty::StaticClass());
+    RegisterPropertyEditor(TFont::StaticClass()->ClassTypeInfo(), nullptr, u"", TFontProperty::StaticClass());
+    RegisterComponentEditor(TMenu::StaticClass(), TMenuEditor::StaticClass());
     RegisterPropertyEditor(TypeInfoString(), TComponent::StaticClass(), u"Name", TComponentNameProperty::StaticClass());
 }
 

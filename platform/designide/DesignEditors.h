@@ -2,6 +2,7 @@
 #pragma once
 
 #include "designide/DesignIntf.h"
+#include "vcl/Menus.h"
 
 // A property editor serves one property of every selected component. The host makes it
 // with the class's default constructor, calls Create (the platform's virtual constructor),
@@ -164,7 +165,9 @@ public:
     // The published methods of the form.
     void GetValues(const TGetStrProc& Proc) override;
     // The empty text unbinds the event; any other text must name a published method of the
-    // form with the event's signature (EPropertyError otherwise).
+    // form with the event's signature (EPropertyError otherwise), but on a form being
+    // designed, where a name its class doesn't publish is the name of a handler its code is
+    // still to have, kept unbound (an identifier, else EPropertyError).
     void SetValue(const String& Value) override;
 };
 
@@ -212,6 +215,12 @@ class IDesignFrontEnd {
 public:
     // Shows Editor, the collection that the user asked to edit, until the user is done.
     virtual void EditCollection(TCollectionEditor& Editor) = 0;
+    // Shows the font dialog on Font; false when the user cancels it (a front end without
+    // one cancels it).
+    virtual bool EditFont(TFont& /*Font*/) { return false; }
+    // Shows the menu designer on Menu's items, whose changes go to the designer's form;
+    // a front end without one does nothing.
+    virtual void EditMenu(TMenu& /*Menu*/, IDesigner* /*Designer*/) {}
 
 protected:
     ~IDesignFrontEnd() = default;
@@ -248,6 +257,11 @@ private:
 // Makes the collection editor and hands it to the installed front end.
 void ShowCollectionEditor(IDesigner* ADesigner, TPersistent* AOwner, TCollection* ACollection,
                           const String& PropertyName);
+// Shows the installed front end's font dialog on Font; false when cancelled or when there is
+// no front end.
+bool ShowFontDialog(TFont& Font);
+// Shows the installed front end's menu designer on Menu.
+void ShowMenuDesigner(TMenu& Menu, IDesigner* Designer);
 
 // A component editor serves one component. The host makes it with the class's default
 // constructor and calls Create (the platform's virtual constructor).
@@ -287,15 +301,26 @@ private:
     int FBestRank = 0;
 };
 
+// The host's editor of a main or popup menu: a double-click, or its one verb, opens the
+// front end's menu designer.
+class TMenuEditor : public TComponentEditor {
+    QEV_DECLARE_CLASS(TMenuEditor)
+public:
+    void Edit() override;
+    void ExecuteVerb(int Index) override;
+    String GetVerb(int Index) override;
+    int GetVerbCount() override { return 1; }
+};
+
 // ---- What the host creates --------------------------------------------------------------
 
 using TDesignerSelections = std::vector<TPersistent*>;
 
 // The host's default editors, registered as the host's own: a component's Name
-// (TComponentNameProperty), TColor (TColorProperty), and by kind: integer, enumeration,
-// float, set, string, event, class, collection, component reference. Characters and
-// binary data get none: the inspector does not show them. The registry calls it once,
-// before its first registration.
+// (TComponentNameProperty), TColor (TColorProperty), TFont (TFontProperty), and by kind:
+// integer, enumeration, float, set, string, event, class, collection, component reference;
+// and a menu's component editor (TMenuEditor). Characters and binary data get none: the
+// inspector does not show them. The registry calls it once, before its first registration.
 void RegisterDefaultPropertyEditors();
 
 // Makes the editor of the property PropInfo of every selected object. The objects must

@@ -162,6 +162,11 @@ bool TDesignAdapter::SelectedFirst(const TComponent*)
     return false;
 }
 
+String TDesignAdapter::PalettePage()
+{
+    return {};
+}
+
 void RegisterDesignAdapter(TClass ComponentClass, TClass AdapterClass)
 {
     if (ComponentClass == nullptr) throw EPropertyError(u"RegisterDesignAdapter: no component class given");
@@ -172,10 +177,15 @@ void RegisterDesignAdapter(TClass ComponentClass, TClass AdapterClass)
 
 TDesignAdapter* FindDesignAdapter(const TComponent* Component)
 {
+    return FindDesignAdapter(Component->ClassType());
+}
+
+TDesignAdapter* FindDesignAdapter(TClass ComponentClass)
+{
     TDesignAdapter* best = nullptr;
     int bestDistance = INT_MAX;
     for (const TAdapterRegistration& r : TheRegistry().Adapters) {
-        int distance = Distance(Component->ClassType(), r.ComponentClass);
+        int distance = Distance(ComponentClass, r.ComponentClass);
         if (distance == INT_MAX || distance > bestDistance) continue;
         best = static_cast<TDesignAdapter*>(r.Adapter.get());
         bestDistance = distance;

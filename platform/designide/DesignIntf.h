@@ -187,6 +187,8 @@ public:
     // Whether a form opens with the component selected: one of the classes the package is
     // about.
     virtual bool SelectedFirst(const TComponent* Component);
+    // The palette page the class is offered on ("" for the designer's choice).
+    virtual String PalettePage();
 };
 
 // AdapterClass: a TDesignAdapter class, of which the host makes one instance that serves
@@ -196,6 +198,7 @@ void RegisterDesignAdapter(TClass ComponentClass, TClass AdapterClass);
 // The adapter of the nearest class of Component's that has one (of one class, the later
 // registration), or nullptr.
 TDesignAdapter* FindDesignAdapter(const TComponent* Component);
+TDesignAdapter* FindDesignAdapter(TClass ComponentClass);
 // Removes the adapters that Module registered or whose classes lie in it.
 void UnregisterModuleAdapters(void* Module);
 

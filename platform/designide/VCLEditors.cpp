@@ -108,3 +108,23 @@ void TColorProperty::PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool AS
     else
         TColorProperty::ListDrawValue(value, ACanvas, ARect, ASelected);
 }
+
+QEV_DEFINE_CLASS(TFontProperty, TClassProperty)
+
+TPropertyAttributes TFontProperty::GetAttributes()
+{
+    return TClassProperty::GetAttributes() | Attr(paDialog);
+}
+
+void TFontProperty::Edit()
+{
+    auto* font = Is<TFont>(GetObjectValue());
+    if (!font) return;
+    TFont chosen;
+    chosen.Assign(font);
+    if (!ShowFontDialog(chosen)) return;
+    // Through the property's setter, as the form reader sets it: a control's own font is no
+    // longer its parent's.
+    for (int i = 0; i < PropCount(); ++i) SetObjectProp(GetComponent(i), GetPropInfoAt(i), &chosen);
+    Modified();
+}

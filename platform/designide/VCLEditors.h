@@ -1,4 +1,4 @@
-// The inspector's drawing defaults and the host's colour property editor.
+// The inspector's drawing defaults and the host's colour and font property editors.
 #pragma once
 
 #include "designide/DesignEditors.h"
@@ -34,4 +34,14 @@ public:
     void ListDrawValue(const String& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
     void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
     void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+};
+
+// TFont properties: "(TFont)" with the font's own properties below it, and a dialog button
+// that shows the front end's font dialog on the first object's font; what the dialog gives
+// goes to the fonts of every selected object.
+class TFontProperty : public TClassProperty {
+    QEV_DECLARE_CLASS(TFontProperty)
+public:
+    TPropertyAttributes GetAttributes() override;  // multi-select, sub-properties, dialog, read-only
+    void Edit() override;
 };

@@ -369,6 +369,18 @@ private:
         list->Assign(&read);
     }
 
+    static void ReadIntegers(TIntegerList* list, const TFormValue& value)
+    {
+        auto invalid = [] { return EPropertyError(u"Invalid property value: expected a list of integers"); };
+        if (value.Kind != TFormValueKind::vaList) throw invalid();
+        std::vector<int> items;
+        for (const TFormValue& item : value.List()) {
+            if (item.Kind != TFormValueKind::vaInteger || item.Integer() < MinInt || item.Integer() > MaxInt) throw invalid();
+            items.push_back(int(item.Integer()));
+        }
+        list->SetItems(std::move(items));
+    }
+
     void ReadValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
                    TComponent* lookupRoot)
     {
@@ -435,6 +447,10 @@ private:
         }
         if (auto* list = Is<TStringList>(current)) {
             ReadStrings(list, value);
+            return;
+        }
+        if (auto* list = Is<TIntegerList>(current)) {
+            ReadIntegers(list, value);
             return;
         }
         throw EPropertyError(u"Property " + p->Name + u" is an object: its properties are set one by one (" + p->Name +

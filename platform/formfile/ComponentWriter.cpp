@@ -20,7 +20,21 @@ String ComponentReference(const TComponent* component, const TComponent* root)
     return component->Owner()->Name() + u"." + component->Name();
 }
 
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out);
+// A path's hash without regard to ASCII case (as UpperCase folds it), made part by part: the
+// hash of "Font." goes on with "Name" to that of "Font.Name", and no path is made to find it.
+constexpr uint64_t EmptyPathHash = 0xCBF29CE484222325ULL;
+
+uint64_t PathTextHash(StringView part, uint64_t before = EmptyPathHash)
+{
+    uint64_t h = before;
+    for (char16_t c : part) h = (h ^ uint64_t(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c)) * 0x100000001B3ULL;
+    return h;
+}
+
+class TWanted;
+
+void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out,
+             const TWanted* wanted = nullptr);
 
 void AddEntry(TEntries& out, String path, const TPropInfo* prop, TValue now, bool stored)
 {
@@ -75,9 +89,29 @@ TFormValue OrdinalFormValue(PTypeInfo type, int64_t v)
     return TFormValue::FromInteger(v);
 }
 
-void CollectProperty(const TObject* object, const TPropInfo* p, const String& path, const TComponent* root, int depth,
-                     TEntries& out)
+// Which entries at their default reflecting an object needs (Reflect passes over the others
+// without a look): those its file's object gives, and, brought up to date, those the
+// object had a value of its own at when it was read (Deviations knows them).
+class TWanted {
+public:
+    TWanted(const std::vector<TFormProperty>& props, const TObject* object, const TDeviations& deviations,
+            TReflectMode mode);
+    // Prefix: the hash of the path before the name (PathTextHash).
+    bool operator()(uint64_t prefix, StringView name) const;
+
+private:
+    std::vector<uint64_t> FGiven;  // the hashes of the names the file gives, sorted
+    const TObject* FObject;
+    const TDeviations& FDeviations;
+    TReflectMode FMode;
+};
+
+void CollectProperty(const TObject* object, const TPropInfo* p, const String& prefix, uint64_t prefixHash,
+                     const TComponent* root, int depth, TEntries& out, const TWanted* wanted)
 {
+    // An entry at its default that reflecting doesn't need is not made, nor its path.
+    auto unwanted = [&](bool stored) { return !stored && wanted && !(*wanted)(prefixHash, p->Name); };
+    auto path = [&] { return prefix + p->Name; };
     TValue v;
     try {
         v = p->Get(object);
@@ -89,17 +123,18 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     case TTypeKind::tkClass: {
         TObject* sub = std::holds_alternative<TObject*>(v) ? std::get<TObject*>(v) : nullptr;
         if (IsSubComponent(sub, object)) {
-            if (depth < MaxSubObjectDepth) Collect(sub, path + u".", root, depth + 1, out);
+            if (depth < MaxSubObjectDepth) Collect(sub, path() + u".", root, depth + 1, out, wanted);
         } else if (IsComponentClass(type->ClassType) || Is<TComponent>(sub)) {
             if (!p->Set) return;
             auto* target = static_cast<TComponent*>(sub);
             // A form's published field holds its own child; the child's object says so.
             if (object == root && target && target->Owner() == root && SameText(target->Name(), p->Name)) return;
             bool none = !target || target->Name().empty();
-            AddEntry(out, path, p, String(none ? u"nil" : ComponentReference(target, root)), !none);
+            if (unwanted(!none)) return;
+            AddEntry(out, path(), p, String(none ? u"nil" : ComponentReference(target, root)), !none);
         } else if (auto* collection = Is<TCollection>(sub)) {
             TEntry e;
-            e.Path = path;
+            e.Path = path();
             e.Prop = p;
             e.IsCollection = true;
             e.Root = root;
@@ -111,9 +146,14 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
             std::vector<TFormValue> lines;
             for (const String& s : *list) lines.push_back(TFormValue::FromString(s));
             bool stored = !lines.empty();
-            AddEntry(out, path + u".Strings", TFormValue::FromList(std::move(lines)), stored);
+            AddEntry(out, path() + u".Strings", TFormValue::FromList(std::move(lines)), stored);
+        } else if (auto* numbers = Is<TIntegerList>(sub)) {
+            std::vector<TFormValue> items;
+            for (int n : numbers->Items()) items.push_back(TFormValue::FromInteger(n));
+            bool stored = !items.empty();
+            AddEntry(out, path(), TFormValue::FromList(std::move(items)), stored);
         } else if (sub && depth < MaxSubObjectDepth) {
-            Collect(sub, path + u".", root, depth + 1, out);
+            Collect(sub, path() + u".", root, depth + 1, out, wanted);
         }
         return;
     }
@@ -121,7 +161,8 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
         if (!p->Set) return;
         const auto* m = std::get_if<TMethodValue>(&v);
         bool none = !m || m->Name.empty();
-        AddEntry(out, path, p, String(none ? u"nil" : m->Name), !none);
+        if (unwanted(!none)) return;
+        AddEntry(out, path(), p, String(none ? u"nil" : m->Name), !none);
         return;
     }
     default: break;
@@ -129,15 +170,16 @@ void CollectProperty(const TObject* object, const TPropInfo* p, const String& pa
     if (!p->Set) return;
     if (IsOrdinalKind(type->Kind)) {
         const auto* n = std::get_if<int64_t>(&v);
-        if (n) AddEntry(out, path, p, *n, PropDefault(p) != *n);
+        if (n && !unwanted(PropDefault(p) != *n)) AddEntry(out, path(), p, *n, PropDefault(p) != *n);
     } else if (type->Kind == TTypeKind::tkFloat) {
         const auto* r = std::get_if<long double>(&v);
-        if (r) AddEntry(out, path, p, *r, *r != 0);
+        if (r && !unwanted(*r != 0)) AddEntry(out, path(), p, *r, *r != 0);
     } else if (type->Kind == TTypeKind::tkUString || type->Kind == TTypeKind::tkBinary) {
         const auto* s = std::get_if<String>(&v);
         const auto* b = std::get_if<TBytes>(&v);
         bool stored = s ? !s->empty() : b && !b->empty();
-        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr)) AddEntry(out, path, p, std::move(v), stored);
+        if ((type->Kind == TTypeKind::tkUString ? s != nullptr : b != nullptr) && !unwanted(stored))
+            AddEntry(out, path(), p, std::move(v), stored);
     }
 }
 
@@ -162,11 +204,15 @@ const std::vector<const TPropInfo*>& StoredPropInfos(TClass cls)
     return known.emplace(cls, std::move(stored)).first->second;
 }
 
-void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out)
+void Collect(const TObject* object, const String& prefix, const TComponent* root, int depth, TEntries& out,
+             const TWanted* wanted)
 {
-    for (const TPropInfo* p : StoredPropInfos(object->ClassType())) {
+    const uint64_t prefixHash = wanted ? PathTextHash(prefix) : 0;
+    const auto& infos = StoredPropInfos(object->ClassType());
+    if (!wanted) out.reserve(out.size() + infos.size());
+    for (const TPropInfo* p : infos) {
         const size_t first = out.size();
-        CollectProperty(object, p, prefix + p->Name, root, depth, out);
+        CollectProperty(object, p, prefix, prefixHash, root, depth, out, wanted);
         if (p->IsStored && !p->IsStored(object))  // this object leaves it to another property
             for (size_t i = first; i < out.size(); ++i) out[i].Stored = false;
     }
@@ -226,21 +272,17 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
     }
 }
 
-// The hashes of one object share their top bits, so that they sit together in the sorted
-// list of TDeviations: the dozens of look-ups for one object's entries read the same few
-// cache lines. Rest is a hash of the object and what else identifies the entry.
-uint64_t ObjectHash(const TObject* object, uint64_t rest)
+// What an object differs in, as TDeviations keeps it: the entry's path and value (one
+// another object may have too), or its path alone (ValueOwnAt).
+uint64_t DeviationHash(const TEntry& e)
 {
-    constexpr int ObjectBits = 24;
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ULL;
-    return h >> (64 - ObjectBits) << (64 - ObjectBits) | rest >> ObjectBits;
+    return PathTextHash(e.Path) * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n"));
 }
 
-uint64_t DeviationHash(const TObject* object, const TEntry& e)
+// That the object has a value of its own at a path whose text hashes to PathText.
+uint64_t ValueOwnAt(uint64_t pathText)
 {
-    uint64_t h = std::hash<const void*>()(object);
-    h = h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path));
-    return ObjectHash(object, h * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string>()(FormValueText(FormValueOf(e), 0, "\n")));
+    return (pathText * 0x9E3779B97F4A7C15ULL ^ 0x5851F42D4C957F2DULL) + 1;
 }
 
 // Whether a new object of Object's class has a value of its own at the entry's path, which
@@ -268,16 +310,49 @@ std::vector<int> ItemIDs(const TEntry& e)
     return ids;
 }
 
-// Known for a value the file leaves out that the component has of its own: set back to
-// the writer's default, it differs from the class's and must be written.
-uint64_t PathHash(const TObject* object, const TEntry& e)
+// An object's entry, as what a save wrote anew (TDeviations::Former) or a collection's
+// items (ItemIDs) are known by.
+uint64_t PathHash(const TObject* object, uint64_t pathTextHash)
 {
     uint64_t h = std::hash<const void*>()(object);
-    return ObjectHash(object, (h * 0x9E3779B97F4A7C15ULL ^ std::hash<String>()(UpperCase(e.Path))) + 1);
+    return (h * 0x9E3779B97F4A7C15ULL ^ pathTextHash) + 1;
+}
+
+uint64_t PathHash(const TObject* object, const TEntry& e)
+{
+    return PathHash(object, PathTextHash(e.Path));
+}
+
+TWanted::TWanted(const std::vector<TFormProperty>& props, const TObject* object, const TDeviations& deviations,
+                 TReflectMode mode)
+    : FObject(object), FDeviations(deviations), FMode(mode)
+{
+    FGiven.reserve(props.size());
+    for (const TFormProperty& prop : props) FGiven.push_back(PathTextHash(prop.Name()));
+    std::sort(FGiven.begin(), FGiven.end());
+}
+
+bool TWanted::operator()(uint64_t prefix, StringView name) const
+{
+    const uint64_t path = PathTextHash(name, prefix);
+    // A hash that two names share only makes an entry more.
+    if (std::binary_search(FGiven.begin(), FGiven.end(), path)) return true;
+    return FMode == TReflectMode::Apply && FDeviations.Contains(FObject, ValueOwnAt(path));
 }
 
 struct TReflect {
     TDeviations& Deviations;
+
+    // The entries of a collection's item that reflecting it against Props needs.
+    TEntries WantedItemEntries(const std::vector<TFormProperty>& props, const TEntry& collection, size_t item,
+                               TReflectMode mode) const
+    {
+        const TObject* object = collection.ItemObjects.at(item);
+        TWanted wanted(props, object, Deviations, mode);
+        TEntries entries;
+        Collect(object, String(), collection.Root, collection.Depth + 1, entries, &wanted);
+        return entries;
+    }
 
     static bool Names(const TFormProperty& prop, StringView path)
     {
@@ -324,13 +399,13 @@ struct TReflect {
         return former && ReadsAsNow(e, *former) ? former : nullptr;
     }
 
-    // A difference from the file: learnt, known (and kept as known), or a change.
-    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode)
+    // A difference from the file: learnt, known (and kept as known, in Found), or a change.
+    bool Changed(const TObject* object, const TEntry& e, TReflectMode mode, std::vector<uint64_t>& found)
     {
         if (e.Kept) return e.Edited;
-        uint64_t hash = DeviationHash(object, e);
-        if (mode == TReflectMode::Learn || Deviations.Contains(hash)) {
-            Deviations.Add(hash);
+        uint64_t hash = DeviationHash(e);
+        if (mode == TReflectMode::Learn || Deviations.Contains(object, hash)) {
+            found.push_back(hash);
             return false;
         }
         return true;
@@ -340,6 +415,13 @@ struct TReflect {
     bool Properties(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TReflectMode mode,
                     bool apply)
     {
+        // What the object differs in, told to Deviations however this ends.
+        struct TFound {
+            TDeviations& Deviations;
+            const TObject* Object;
+            std::vector<uint64_t> Hashes;
+            ~TFound() { Deviations.Found(Object, std::move(Hashes)); }
+        } found{Deviations, object, {}};
         bool changed = false;
         ptrdiff_t last = -1;
         TLastAssignment assignment(props);
@@ -359,7 +441,7 @@ struct TReflect {
                 if (e.Kept ? !e.Edited && SameFormValues(e.Value, prop.Value)
                            : !e.IsCollection && ReadsAsNow(e, prop.Value))
                     continue;
-                if (!e.Kept && !Changed(object, e, mode)) continue;
+                if (!e.Kept && !Changed(object, e, mode, found.Hashes)) continue;
                 if (!apply) return true;
                 changed = true;
                 if (e.Stored || ClassMakesAnother(object, e)) {
@@ -378,11 +460,11 @@ struct TReflect {
                 continue;
             }
             if (e.Stored) {
-                if (!Changed(object, e, mode)) {
-                    Deviations.Add(PathHash(object, e));
+                if (!Changed(object, e, mode, found.Hashes)) {
+                    found.Hashes.push_back(ValueOwnAt(PathTextHash(e.Path)));
                     continue;
                 }
-            } else if (mode == TReflectMode::Learn || !Deviations.Contains(PathHash(object, e))) {
+            } else if (mode == TReflectMode::Learn || !Deviations.Contains(object, ValueOwnAt(PathTextHash(e.Path)))) {
                 continue;  // at the writer's default, as the file leaves it
             }
             // else: the component had a value of its own here and was set to the writer's
@@ -410,7 +492,7 @@ struct TReflect {
         uint64_t collection = PathHash(object, e);
         if (mode == TReflectMode::Learn) {
             for (size_t i = 0; i < count && i < items.size(); ++i)
-                Properties(items[i].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, false);
+                Properties(items[i].Properties, WantedItemEntries(items[i].Properties, e, i, mode), e.ItemObjects[i], mode, false);
             Deviations.SetItemIDs(collection, ItemIDs(e));
             return false;
         }
@@ -434,7 +516,8 @@ struct TReflect {
                 continue;
             }
             changed |= j != i;
-            if (Properties(items[j].Properties, ItemEntries(e, i), e.ItemObjects[i], mode, apply)) changed = true;
+            if (Properties(items[j].Properties, WantedItemEntries(items[j].Properties, e, i, mode), e.ItemObjects[i], mode, apply))
+                changed = true;
             if (changed && !apply) return true;
             if (apply) result.push_back(std::move(items[j]));
         }
@@ -502,6 +585,15 @@ TEntries CollectComponent(const TComponent* component, const TComponent* root)
     return entries;
 }
 
+TEntries ReflectedEntries(const std::vector<TFormProperty>& props, const TComponent* component, const TComponent* root,
+                          const TDeviations& deviations, TReflectMode mode)
+{
+    TWanted wanted(props, component, deviations, mode);
+    TEntries entries;
+    Collect(component, String(), root, 0, entries, &wanted);
+    return entries;
+}
+
 const TComponent* WrittenParent(const TComponent* component, const TComponent* root)
 {
     const TComponent* parent = component->GetParentComponent();
@@ -553,12 +645,67 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
     return objects;
 }
 
-bool TDeviations::Contains(uint64_t hash) const
+bool TDeviations::Contains(const TObject* object, uint64_t hash) const
 {
-    if (FKnown.empty()) return false;
-    const size_t bucket = FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0;
-    const auto first = FKnown.begin() + (bucket ? FBucketEnds[bucket - 1] : 0);
-    return std::binary_search(first, FKnown.begin() + FBucketEnds[bucket], hash);
+    auto it = std::lower_bound(FObjects.begin(), FObjects.end(), object,
+                               [](const std::pair<const TObject*, uint32_t>& o, const TObject* key) { return o.first < key; });
+    if (it == FObjects.end() || it->first != object) return false;
+    const auto first = FHashes.begin() + FSetStarts[it->second], last = FHashes.begin() + FSetStarts[it->second + 1];
+    return std::binary_search(first, last, hash);
+}
+
+void TDeviations::Found(const TObject* object, std::vector<uint64_t> hashes)
+{
+    if (hashes.empty()) return;
+    if (FFoundObjects.empty()) {  // a save finds again about what the last one knew
+        FFoundObjects.reserve(FObjects.size());
+        FFoundHashes.reserve(FHashes.size());
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    FFoundObjects.emplace_back(object, FoundSet(hashes));
+}
+
+uint32_t TDeviations::FoundSet(const std::vector<uint64_t>& hashes)
+{
+    uint64_t key = hashes.size();
+    for (uint64_t h : hashes) key = key * 0x9E3779B97F4A7C15ULL ^ h;
+    auto [at, added] = FFoundSets.try_emplace(key, uint32_t(FFoundStarts.size() - 1));
+    const uint32_t set = at->second;
+    const bool same = !added && std::equal(hashes.begin(), hashes.end(), FFoundHashes.begin() + FFoundStarts[set],
+                                           FFoundHashes.begin() + FFoundStarts[set + 1]);
+    if (same) return set;
+    FFoundHashes.insert(FFoundHashes.end(), hashes.begin(), hashes.end());
+    FFoundStarts.push_back(uint32_t(FFoundHashes.size()));
+    return uint32_t(FFoundStarts.size() - 2);  // a set whose key another set has is not looked up again: it is kept twice
+}
+
+void TDeviations::Commit()
+{
+    std::sort(FFoundObjects.begin(), FFoundObjects.end());
+    // An object told of twice has both of what it was told.
+    for (size_t i = 1; i < FFoundObjects.size(); ++i) {
+        if (FFoundObjects[i].first != FFoundObjects[i - 1].first) continue;
+        std::vector<uint64_t> both;
+        for (uint32_t set : {FFoundObjects[i - 1].second, FFoundObjects[i].second})
+            both.insert(both.end(), FFoundHashes.begin() + FFoundStarts[set], FFoundHashes.begin() + FFoundStarts[set + 1]);
+        FFoundObjects[i - 1].second = uint32_t(-1);
+        std::sort(both.begin(), both.end());
+        both.erase(std::unique(both.begin(), both.end()), both.end());
+        FFoundObjects[i].second = FoundSet(both);
+    }
+    std::erase_if(FFoundObjects, [](const std::pair<const TObject*, uint32_t>& o) { return o.second == uint32_t(-1); });
+    FFoundSets = {};
+    // Kept as long as the document: without room to spare.
+    FObjects = std::move(FFoundObjects);
+    FHashes = std::move(FFoundHashes);
+    FSetStarts = std::move(FFoundStarts);
+    FObjects.shrink_to_fit();
+    FHashes.shrink_to_fit();
+    FSetStarts.shrink_to_fit();
+    FFoundObjects = {};
+    FFoundHashes = {};
+    FFoundStarts = {0};
 }
 
 const TFormValue* TDeviations::Former(uint64_t path) const
@@ -571,22 +718,6 @@ const std::vector<int>* TDeviations::ItemIDs(uint64_t collection) const
 {
     auto it = FItemIDs.find(collection);
     return it == FItemIDs.end() ? nullptr : &it->second;
-}
-
-void TDeviations::Commit()
-{
-    FKnown = std::move(FFound);
-    FFound.clear();
-    std::sort(FKnown.begin(), FKnown.end());
-    FKnown.erase(std::unique(FKnown.begin(), FKnown.end()), FKnown.end());
-    FKnown.shrink_to_fit();  // kept as long as the document: as many as a form's components several times
-    // Four to eight hashes a bucket: at most a byte more for each.
-    FBucketBits = 0;
-    while ((size_t(4) << FBucketBits) <= FKnown.size() && FBucketBits < 32) ++FBucketBits;
-    FBucketEnds.assign(size_t(1) << FBucketBits, 0);
-    FBucketEnds.shrink_to_fit();
-    for (uint64_t hash : FKnown) ++FBucketEnds[FBucketBits ? size_t(hash >> (64 - FBucketBits)) : 0];
-    for (size_t i = 1; i < FBucketEnds.size(); ++i) FBucketEnds[i] += FBucketEnds[i - 1];
 }
 
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,

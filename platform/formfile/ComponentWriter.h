@@ -66,13 +66,16 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
 // What the components of a form had, right after reading, that their file doesn't say: a
 // value the file leaves out that the component has from its making, one that follows from
 // another component (a parent's colour or font), one that a component worked out for
-// itself. Each such entry is known by a hash of its object, path and value text, so that
-// saving tells it from a change without a copy of the form.
+// itself. Each such entry is known by a hash of its path and value text, so that saving
+// tells it from a change without a copy of the form; what one object differs in is kept as
+// a set, which objects that differ alike share (the labels of a form that follow its font,
+// the buttons whose file leaves out a size their class gives).
 class TDeviations {
 public:
-    bool Contains(uint64_t hash) const;
-    void Add(uint64_t hash) { FFound.push_back(hash); }
-    // What was added since replaces what was known.
+    bool Contains(const TObject* object, uint64_t hash) const;
+    // What Object differs in, found in one look at it: known from the next Commit on, in
+    // place of what was known.
+    void Found(const TObject* object, std::vector<uint64_t> hashes);
     void Commit();
     // The identities (TCollectionItem::ID) of a collection's items in the order the file
     // has them, known by a hash of its object and path.
@@ -85,14 +88,21 @@ public:
     void SetFormer(uint64_t path, TFormValue value) { FFormer[path] = std::move(value); }
 
 private:
+    // The set of Hashes among those found so far, added when none has them.
+    uint32_t FoundSet(const std::vector<uint64_t>& hashes);
+
     std::unordered_map<uint64_t, std::vector<int>> FItemIDs;
     std::unordered_map<uint64_t, TFormValue> FFormer;
-    std::vector<uint64_t> FKnown;  // sorted
-    // Where each run of FKnown that shares its top FBucketBits bits ends: hashes are spread
-    // evenly, so a look-up reads a few neighbours instead of searching the whole list.
-    std::vector<uint32_t> FBucketEnds;
-    int FBucketBits = 0;
-    std::vector<uint64_t> FFound;
+    // The objects by address, each with its set: set i is FHashes[FSetStarts[i]] up to
+    // FHashes[FSetStarts[i + 1]], sorted.
+    std::vector<std::pair<const TObject*, uint32_t>> FObjects;
+    std::vector<uint64_t> FHashes;
+    std::vector<uint32_t> FSetStarts{0};
+    // The same, found since the last Commit, and the sets by a hash of what they hold.
+    std::vector<std::pair<const TObject*, uint32_t>> FFoundObjects;
+    std::vector<uint64_t> FFoundHashes;
+    std::vector<uint32_t> FFoundStarts{0};
+    std::unordered_map<uint64_t, uint32_t> FFoundSets;
 };
 
 // What Reflect does: Learn records what differs from the file (right after reading); Apply
@@ -107,3 +117,10 @@ enum class TReflectMode { Learn, Apply };
 // the component the entries are of.
 void Reflect(std::vector<TFormProperty>& props, const TEntries& now, const TObject* object, TDeviations& deviations,
              TReflectMode mode);
+
+// What Reflect needs of Component against Props, its object's properties: CollectComponent's
+// entries less those at their default that the file leaves out and Deviations knows nothing
+// of (in Learn mode: that the file leaves out), which Reflect passes over; a component has
+// dozens of properties and its file names a few.
+TEntries ReflectedEntries(const std::vector<TFormProperty>& props, const TComponent* component, const TComponent* root,
+                          const TDeviations& deviations, TReflectMode mode);

@@ -39,6 +39,14 @@ bool IsIdentChar(unsigned char c) { return CharClasses[c] & (IdentStart | Digit)
 bool IsDigit(unsigned char c) { return CharClasses[c] & Digit; }
 bool IsSpace(unsigned char c) { return CharClasses[c] & Space; }
 
+// A hexadecimal digit's value, 16 for any other byte.
+constexpr std::array<uint8_t, 256> HexValues = [] {
+    std::array<uint8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[c] = uint8_t(c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 16);
+    return values;
+}();
+
 int HexDigit(unsigned char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -167,6 +175,7 @@ public:
     std::vector<TFormProperty> ParseProperties(int line, size_t count)
     {
         FLine = line;
+        FChecked = true;
         std::vector<TFormProperty> properties;
         properties.reserve(count);
         for (;;) {
@@ -198,8 +207,8 @@ public:
     }
     TBytes DecodeBinary()
     {
+        FChecked = true;
         TBytes bytes;
-        bytes.reserve(FText.size() / 2);
         ScanBinary(&bytes);
         return bytes;
     }
@@ -621,6 +630,7 @@ private:
     // Hexadecimal digits in pairs, white space between them anywhere.
     void ScanBinary(TBytes* out)
     {
+        if (FChecked) return ScanCheckedBinary(out);
         ++FPos;
         const char* text = FText.data();
         const size_t size = FText.size();
@@ -649,9 +659,38 @@ private:
         ++FPos;
     }
 
+    // The same over text that Parse checked (binary data runs to megabytes: pictures, image
+    // lists): its end is found at once, its lines counted, its digits decoded when asked.
+    void ScanCheckedBinary(TBytes* out)
+    {
+        ++FPos;
+        const size_t end = FText.find('}', FPos);
+        const std::string_view data = FText.substr(FPos, end - FPos);
+        FLine += int(std::count(data.begin(), data.end(), '\n'));
+        for (size_t cr = data.find('\r'); cr != std::string_view::npos; cr = data.find('\r', cr + 1))
+            if (cr + 1 == data.size() || data[cr + 1] != '\n') ++FLine;  // a lone CR ends a line too
+        FPos = end + 1;
+        if (!out) return;
+        out->resize(data.size() / 2);
+        uint8_t* to = out->data();
+        unsigned high = 16;
+        for (unsigned char c : data) {
+            const unsigned digit = HexValues[c];
+            if (digit == 16) continue;
+            if (high == 16) {
+                high = digit;
+            } else {
+                *to++ = uint8_t(high << 4 | digit);
+                high = 16;
+            }
+        }
+        out->resize(size_t(to - out->data()));
+    }
+
     std::string_view FText;
     TFormEncoding FEncoding;
     TFormNames* FNames;
+    bool FChecked = false;  // the text was checked by Parse before: values need not be checked again
     size_t FPos = 0;
     int FLine = 1;
     int FDepth = 0;
@@ -1426,16 +1465,27 @@ TFormEncoding TextEncodingOf(std::string_view source)
     return source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest) ? TFormEncoding::Utf8 : FormEncodingOf(source, false);
 }
 
-}  // namespace
-
-TFormFile TFormFile::Parse(std::string_view text)
+void RefuseLargerThanLimit(std::string_view text)
 {
     if (text.size() > MaxFormFileSize)
         throw EReadError(u"Form file of " + IntToStr(int64_t(text.size())) + u" bytes is larger than the limit of " +
                          IntToStr(int64_t(MaxFormFileSize)) + u" bytes");
+}
+
+}  // namespace
+
+TFormFile TFormFile::Parse(std::string_view text)
+{
+    RefuseLargerThanLimit(text);
+    return ParseOwned(std::string(text));
+}
+
+TFormFile TFormFile::ParseOwned(std::string text)
+{
+    RefuseLargerThanLimit(text);
     const TFormFormat format = FormFormatOf(text);
     auto read = std::make_shared<TText>();
-    read->Source = text;
+    read->Source = std::move(text);
     const std::string& source = read->Source;
     TFormFile file;
     if (format == TFormFormat::ffBinary) {

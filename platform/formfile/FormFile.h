@@ -326,6 +326,8 @@ struct TFormFile {
     // 'end'" for malformed text, "Byte 1234: …" for a malformed binary stream; nothing is
     // returned half-made. Characters a person can't see are shown by their code ("#$FEFF").
     static TFormFile Parse(std::string_view text);
+    // The same, keeping Text itself instead of a copy: a file just read is not held twice.
+    static TFormFile ParseOwned(std::string text);
     // The file in its format.
     std::string Text() const;
     // The file in Format: its own gives Text; the other writes every part anew in that

@@ -115,9 +115,25 @@ private:
     struct sigaction FOld {};
 };
 
+// A text's hash, made piece by piece (ContentPiece bytes at a time, from the start), so that a
+// file can be hashed as it is read, without holding it whole.
+constexpr size_t ContentPiece = size_t(64) << 10;
+
+size_t AddContentPiece(size_t hash, std::string_view piece)
+{
+    return hash * 0x9E3779B97F4A7C15ULL ^ std::hash<std::string_view>{}(piece);
+}
+
+size_t ContentHash(std::string_view content)
+{
+    size_t hash = 0;
+    for (size_t at = 0; at < content.size(); at += ContentPiece) hash = AddContentPiece(hash, content.substr(at, ContentPiece));
+    return hash;
+}
+
 TFileStamp StampOf(const struct stat& st, std::string_view content)
 {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, std::hash<std::string_view>{}(content)};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, ContentHash(content)};
 }
 
 // Reads from the start to the end; 0 or the errno of the failure. The text takes the size
@@ -139,6 +155,34 @@ int ReadAll(int fd, std::string& text, size_t expected)
         done += size_t(n);
     }
     text.resize(done);
+    return 0;
+}
+
+// Reads the file from the start to the end a piece at a time: the hash ContentHash gives its
+// content, and whether that is Bytes; 0 or the errno of the failure. A save compares a large
+// form with its file without holding a second copy of it.
+int CompareAll(int fd, std::string_view bytes, size_t& hash, bool& same)
+{
+    std::string piece(ContentPiece, '\0');
+    size_t done = 0;
+    hash = 0;
+    same = true;
+    for (;;) {
+        size_t filled = 0;
+        while (filled < piece.size()) {
+            ssize_t n = ::pread(fd, piece.data() + filled, piece.size() - filled, off_t(done + filled));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) break;
+            filled += size_t(n);
+        }
+        const std::string_view read(piece.data(), filled);
+        same = same && done + filled <= bytes.size() && bytes.substr(done, filled) == read;
+        if (filled) hash = AddContentPiece(hash, read);
+        done += filled;
+        if (filled < piece.size()) break;
+    }
+    same = same && done == bytes.size();
     return 0;
 }
 
@@ -702,17 +746,22 @@ TSaveResult SaveFileSafely(const std::string& fileName, std::string_view bytes, 
     struct stat st {};
     if (::fstat(old, &st) != 0) FailCreate(fileName, ErrnoText(errno));
     if (!S_ISREG(st.st_mode)) throw EWriteError(FileError(u"Cannot write file", fileName, u"not a regular file"));
-    std::string content;
-    if (int error = ReadAll(old, content, size_t(st.st_size))) FailCreate(fileName, ErrnoText(error));
-    const TFileStamp now = StampOf(st, content);
+    TFileStamp now{st.st_dev, st.st_ino, st.st_size, st.st_mtim, 0};
+    bool same = false;
+    if (int error = CompareAll(old, bytes, now.ContentHash, same)) FailCreate(fileName, ErrnoText(error));
     if (asRead && now != *asRead)
         throw EFileChanged(FileError(u"Cannot write file", fileName, u"it was changed on disk since it was read"));
-    if (content == bytes) return {false, now};
+    if (same) return {false, now};
 
     if (!(st.st_mode & S_IWUSR)) FailCreate(fileName, u"the file is read-only");
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) FailCreate(fileName, ErrnoText(errno));
     if (st.st_nlink == 1)
         if (std::optional<TFileStamp> stamp = Replace(target, fileName, bytes, old, &st)) return {true, *stamp};
+    // Rewritten in place, the old text is kept till the new one is whole.
+    std::string content;
+    if (int error = ReadAll(old, content, size_t(st.st_size))) FailCreate(fileName, ErrnoText(error));
+    if (ContentHash(content) != now.ContentHash)
+        throw EFileChanged(FileError(u"Cannot write file", fileName, u"it was changed on disk while it was being saved"));
     return {true, RewriteInPlace(target, fileName, bytes, st, content)};
 }
 

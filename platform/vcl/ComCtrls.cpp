@@ -1,6 +1,7 @@
 #include "vcl/ComCtrls.h"
 
 #include "vcl/Forms.h"
+#include "vcl/ToolBars.h"
 
 #include <algorithm>
 #include <chrono>
@@ -188,6 +189,8 @@ void TTabSheet::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (TPageControl* pages = PageControl()) {
         TRect r = pages->LayoutRules().PageArea(*pages);
+        FShown |= Visible() && !IsLoading();
+        if (!FShown && (DesignClientGiven() & 3) == 3) r = Rect(r.Left, r.Top, r.Left + DesignClientSize().X, r.Top + DesignClientSize().Y);
         TWinControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
         TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -266,7 +269,10 @@ void TPageControl::SetActivePage(TTabSheet* Value)
         }
         old->SetVisible(false);
     }
-    if (Value) Value->SetVisible(true);
+    if (Value) {
+        Value->SetVisible(true);
+        Value->SetBounds(0, 0, 0, 0);
+    }
     NotifyView(TControlChange::ccChanged);
 }
 
@@ -327,8 +333,16 @@ void TPageControl::ControlRemoved(TControl* Control)
 
 // ---- TStatusBar -----------------------------------------------------------------------
 
+QEV_ENUM_TYPEINFO(TStatusPanelStyle)
+QEV_ENUM_TYPEINFO(TStatusPanelBevel)
+
 QEV_DEFINE_CLASS(TStatusPanel, TCollectionItem,
-                 {Property(u"Text", &TStatusPanel::Text, &TStatusPanel::SetText),
+                 {Property(u"Alignment", &TStatusPanel::FAlignment),
+                  Property(u"Bevel", &TStatusPanel::FBevel),
+                  Property(u"BiDiMode", &TStatusPanel::FBiDiMode),
+                  Property(u"ParentBiDiMode", &TStatusPanel::FParentBiDiMode),
+                  Property(u"Style", &TStatusPanel::FStyle),
+                  Property(u"Text", &TStatusPanel::Text, &TStatusPanel::SetText),
                   Property(u"Width", TypeInfoInteger(), &TStatusPanel::Width, &TStatusPanel::SetWidth)})
 
 namespace {
@@ -743,6 +757,9 @@ QEV_DEFINE_CLASS(TCoolBar, TWinControl,
                  {Property(u"Bands", &TCoolBar::FBands),
                   RareProperty(u"BandBorderStyle", TypeInfoBoolean(), int64_t(1)),
                   RareProperty(u"BandMaximize", TypeInfoBoolean(), int64_t(0)),
+                  RareProperty(u"EdgeBorders", TypeInfoTEdgeBorders(), int64_t(0b1111)),  // all four
+                  RareProperty(u"EdgeInner", TypeInfo<TEdgeStyle>(), int64_t(TEdgeStyle::esRaised)),
+                  RareProperty(u"EdgeOuter", TypeInfo<TEdgeStyle>(), int64_t(TEdgeStyle::esLowered)),
                   RareProperty(u"FixedOrder", TypeInfoBoolean(), int64_t(0)),
                   RareProperty(u"FixedSize", TypeInfoBoolean(), int64_t(0)),
                   RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),

@@ -84,6 +84,9 @@ public:
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value) { FImageIndex = Value; }
 
+    // A page takes its page control's page area; one not yet shown keeps the client size
+    // its file gives, as the LCL lays out only the page it shows (so its file keeps each
+    // hidden page as it was when last shown), and takes the page area once shown.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
@@ -91,6 +94,7 @@ protected:
 
 private:
     int FImageIndex = 0;
+    bool FShown = false;
 };
 
 QEV_EVENT(TTabChangingEvent, void(TObject* Sender, bool& AllowChange))
@@ -136,7 +140,11 @@ private:
     TTabSheet* FActivePage = nullptr;
 };
 
-// One panel of a status bar.
+QEV_ENUM(TStatusPanelStyle, uint8_t, psText, psOwnerDraw)
+QEV_ENUM(TStatusPanelBevel, uint8_t, pbNone, pbLowered, pbRaised)
+
+// One panel of a status bar: its Text at Alignment, inside its Bevel, or drawn by the
+// status bar's owner (psOwnerDraw).
 class TStatusPanel : public TCollectionItem {
     QEV_DECLARE_CLASS(TStatusPanel)
 public:
@@ -149,6 +157,11 @@ public:
 private:
     String FText;
     int FWidth = 50;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TBiDiMode FBiDiMode = TBiDiMode::bdLeftToRight;
+    TStatusPanelStyle FStyle = TStatusPanelStyle::psText;
+    TStatusPanelBevel FBevel = TStatusPanelBevel::pbLowered;
+    bool FParentBiDiMode = true;
 };
 
 class TStatusPanels : public TCollection {

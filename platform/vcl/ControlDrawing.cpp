@@ -231,6 +231,13 @@ const TCustomImageList* ImagesOf(const TControl& control)
     return prop ? dynamic_cast<const TCustomImageList*>(GetObjectProp(&control, prop)) : nullptr;
 }
 
+// The image list a page control's tab shows its sheet's picture from, or null when it shows none.
+const TCustomImageList* SheetImages(const TPageControl& pages, const TTabSheet& sheet)
+{
+    const TCustomImageList* images = ImagesOf(pages);
+    return images && sheet.ImageIndex() >= 0 && sheet.ImageIndex() < images->Count() ? images : nullptr;
+}
+
 // The picture a button shows beside its caption: image Index of an image list, or a piece
 // of a glyph, a strip of NumGlyphs pictures for the states up, disabled, down and held
 // down, whose bottom-left pixel's colour is see-through.
@@ -672,24 +679,17 @@ void DrawPageControl(const TPageControl& pages, TCanvas& canvas)
     Fill(canvas, page, clBtnFace);
     DrawRaisedBorder(canvas, page);
     UseFont(canvas, pages);
-    // Each tab shows its sheet's image of the control's Images left of its caption.
-    const TCustomImageList* images = ImagesOf(pages);
-    int x = 2;
     for (int i = 0; i < pages.PageCount(); ++i) {
         const TTabSheet* sheet = pages.Pages(i);
-        String caption = ShownCaption(sheet->Caption());
-        bool image = images && sheet->ImageIndex() >= 0 && sheet->ImageIndex() < images->Count();
-        int pictureWidth = image ? images->Width() + 3 : 0;
-        int width = canvas.TextWidth(caption) + 12 + pictureWidth;
-        bool active = sheet == pages.ActivePage();
-        TRect tab = active ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
+        TRect tab = PageControlTabRect(pages, i);
+        const TCustomImageList* images = SheetImages(pages, *sheet);
+        int pictureWidth = images ? images->Width() + 3 : 0;
         Fill(canvas, tab, clBtnFace);
         Line(canvas, tab.Left, tab.Bottom, tab.Left, tab.Top, clBtnHighlight);
         Line(canvas, tab.Left, tab.Top, tab.Right - 1, tab.Top, clBtnHighlight);
         Line(canvas, tab.Right - 1, tab.Top, tab.Right - 1, tab.Bottom, cl3DDkShadow);
-        if (image) images->Draw(&canvas, tab.Left + 6, tab.Top + (tab.Height() - images->Height()) / 2, sheet->ImageIndex(), sheet->Enabled());
-        DrawTextIn(canvas, Rect(tab.Left + pictureWidth, tab.Top, tab.Right, tab.Bottom), caption, TAlignment::taCenter);
-        x += width;
+        if (images) images->Draw(&canvas, tab.Left + 6, tab.Top + (tab.Height() - images->Height()) / 2, sheet->ImageIndex(), sheet->Enabled());
+        DrawTextIn(canvas, Rect(tab.Left + pictureWidth, tab.Top, tab.Right, tab.Bottom), ShownCaption(sheet->Caption()), TAlignment::taCenter);
     }
 }
 
@@ -1182,6 +1182,26 @@ void DrawUnknown(const TControl& control, TCanvas& canvas)
 
 }  // namespace
 
+TRect PageControlTabRect(const TPageControl& Pages, int Index)
+{
+    constexpr int Tab = TPageControl::TabHeight;
+    TBitmap scratch(1, 1);
+    TCanvas& canvas = *scratch.Canvas();
+    UseFont(canvas, Pages);
+    // Each tab as wide as its caption, its sheet's picture of the control's Images and a
+    // margin, one after the other from the left.
+    int x = 2;
+    for (int i = 0; i < Pages.PageCount(); ++i) {
+        const TTabSheet* sheet = Pages.Pages(i);
+        const TCustomImageList* images = SheetImages(Pages, *sheet);
+        int width = canvas.TextWidth(ShownCaption(sheet->Caption())) + 12 + (images ? images->Width() + 3 : 0);
+        if (i == Index)
+            return sheet == Pages.ActivePage() ? Rect(x - 2, 0, x + width + 2, Tab) : Rect(x, 2, x + width, Tab - 2);
+        x += width;
+    }
+    return {};
+}
+
 std::vector<String> CaptionLines(TCanvas& canvas, const String& text, bool wrap, int width)
 {
     std::vector<String> lines;
@@ -1258,8 +1278,66 @@ void DrawMenuBar(TCanvas& Canvas, const TRect& Rect, const std::vector<String>& 
     }
 }
 
+namespace {
+
+std::vector<std::pair<TClass, TControlPainter>>& RegisteredDrawing()
+{
+    static std::vector<std::pair<TClass, TControlPainter>> drawing;
+    return drawing;
+}
+
+std::pair<TClass, TControlPainter>* DrawingOf(TClass cls)
+{
+    auto& drawing = RegisteredDrawing();
+    auto found = std::find_if(drawing.begin(), drawing.end(), [&](const auto& entry) { return entry.first == cls; });
+    return found == drawing.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void RegisterControlDrawing(TClass Class, TControlPainter Paint)
+{
+    if (auto* known = DrawingOf(Class)) known->second = Paint;
+    else RegisteredDrawing().emplace_back(Class, Paint);
+}
+
+void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TGridColumnTitle>& Columns, bool Titles,
+                    bool Indicator, bool Lines)
+{
+    constexpr int IndicatorWidth = 11;
+    TRect inside = DrawField(Canvas, Grid);
+    inside.Right = std::min(inside.Right, RasterWidth(Canvas));
+    int rowHeight = Canvas.TextHeight(u"Wg") + 4;
+    int y = inside.Top;
+    // The title row, then the one empty row: each the indicator's cell, then the columns'.
+    for (int row = Titles ? 0 : 1; row < 2 && y < inside.Bottom; ++row) {
+        int x = inside.Left, bottom = std::min(y + rowHeight, int(inside.Bottom));
+        auto cell = [&](int width, const String* title) {
+            TRect place = Rect(x, y, std::min(x + width, int(inside.Right)), bottom);
+            if (title) {
+                Fill(Canvas, place, Grid.FixedColor());
+                TRect text = DrawFrame3D(Canvas, place, clBtnHighlight, clBtnShadow);
+                TextAt(Canvas, text, text.Left + 1, *title);
+            }
+            x += width;
+            if (Lines) Line(Canvas, x, y, x, bottom, title ? clWindowFrame : clBtnFace);
+            x += Lines ? 1 : 0;
+        };
+        const String none;
+        if (Indicator) cell(IndicatorWidth, &none);
+        for (const TGridColumnTitle& column : Columns) {
+            if (x >= inside.Right) break;
+            cell(std::max(0, column.Width), row == 0 ? &column.Caption : nullptr);
+        }
+        y = bottom;
+        if (Lines) Line(Canvas, inside.Left, y, std::min(x, int(inside.Right)), y, row == 0 ? clWindowFrame : clBtnFace);
+        y += Lines ? 1 : 0;
+    }
+}
+
 bool DrawsAsItself(const TControl& Control)
 {
+    if (DrawingOf(Control.ClassType())) return true;
     // The library's own classes; a class of another library that derives from one of them
     // (a form file's own subclass) is still a box, as its look is its own.
     static const TClass known[] = {
@@ -1286,6 +1364,8 @@ bool DrawsAsItself(const TControl& Control)
 void DrawControl(const TControl& Control, TCanvas& Canvas)
 {
     if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
+    if (auto* registered = DrawingOf(Control.ClassType()); registered && registered->second)
+        return registered->second(Control, Canvas);
     const TRect r = Control.ClientRect();
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
         DrawLabel(*label, Canvas);

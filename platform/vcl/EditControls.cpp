@@ -56,8 +56,24 @@ QEV_ENUM_TYPEINFO(TDefaultDateEditIcons)
 QEV_EVENT_TYPEINFO(TAcceptFileNameEvent)
 QEV_EVENT_TYPEINFO(TAcceptDateEvent)
 
+QEV_DEFINE_CLASS(TBoundLabelSide, TPersistent,
+                 {Property(u"Control", &TBoundLabelSide::Target, &TBoundLabelSide::SetTarget),
+                  Property(u"Side", &TBoundLabelSide::Side, &TBoundLabelSide::SetSide)})
+
+void TBoundLabelSide::SetTarget(TControl* Value)
+{
+    FTarget = Value;
+    if (FEdit) FEdit->FreeNotification(Value);
+}
+
 QEV_DEFINE_CLASS(TBoundLabel, TPersistent,
-                 {Property(u"Caption", &TBoundLabel::FCaption),
+                 {MadeWhenSet(u"AnchorSideLeft", &TBoundLabel::SideAt<0>, &TBoundLabel::MakeSideAt<0>),
+                  MadeWhenSet(u"AnchorSideTop", &TBoundLabel::SideAt<1>, &TBoundLabel::MakeSideAt<1>),
+                  MadeWhenSet(u"AnchorSideRight", &TBoundLabel::SideAt<2>, &TBoundLabel::MakeSideAt<2>),
+                  MadeWhenSet(u"AnchorSideBottom", &TBoundLabel::SideAt<3>, &TBoundLabel::MakeSideAt<3>),
+                  Property(u"Left", TypeInfoInteger(), &TBoundLabel::FLeft),
+                  Property(u"Top", TypeInfoInteger(), &TBoundLabel::FTop),
+                  Property(u"Caption", &TBoundLabel::FCaption),
                   Property(u"Color", TypeInfoTColor(), &TBoundLabel::FColor),
                   NotStored(Property(u"ExplicitHeight", TypeInfoInteger(), &TBoundLabel::FExplicitHeight)),
                   NotStored(Property(u"ExplicitLeft", TypeInfoInteger(), &TBoundLabel::FExplicitLeft)),
@@ -71,13 +87,37 @@ QEV_DEFINE_CLASS(TBoundLabel, TPersistent,
                   Property(u"ShowAccelChar", &TBoundLabel::FShowAccelChar),
                   Property(u"Transparent", &TBoundLabel::FTransparent),
                   NoDefault(Property(u"Width", TypeInfoInteger(), &TBoundLabel::FWidth)),
-                  Property(u"WordWrap", &TBoundLabel::FWordWrap)})
+                  Property(u"WordWrap", &TBoundLabel::FWordWrap),
+                  Property(u"Tag", TypeInfoInteger(), &TBoundLabel::FTag),
+                  Property(u"OnClick", &TBoundLabel::OnClick),
+                  Property(u"OnDblClick", &TBoundLabel::OnDblClick),
+                  Property(u"OnMouseEnter", &TBoundLabel::OnMouseEnter),
+                  Property(u"OnMouseLeave", &TBoundLabel::OnMouseLeave)})
 
 void TBoundLabel::Assign(TPersistent* Source)
 {
     auto* other = Is<TBoundLabel>(Source);
     if (!other) return TPersistent::Assign(Source);
-    for (const TPropInfo* prop : GetPropInfos(StaticClass())) prop->Set(this, prop->Get(other));
+    for (const TPropInfo* prop : GetPropInfos(StaticClass()))
+        if (prop->Set) prop->Set(this, prop->Get(other));
+    for (int i = 0; i < 4; ++i) {
+        const TBoundLabelSide* side = other->Side(i);
+        if (!side && !Side(i)) continue;
+        MakeSide(i)->SetTarget(side ? side->Target() : nullptr);
+        MakeSide(i)->SetSide(side ? side->Side() : TAnchorSideReference::asrTop);
+    }
+}
+
+TBoundLabelSide* TBoundLabel::MakeSide(int Index)
+{
+    if (!FSides[Index]) FSides[Index] = std::make_unique<TBoundLabelSide>(FEdit);
+    return FSides[Index].get();
+}
+
+void TBoundLabel::Forget(const TComponent* Component)
+{
+    for (const auto& side : FSides)
+        if (side && side->Target() == Component) side->SetTarget(nullptr);
 }
 
 QEV_DEFINE_CLASS(TMaskEdit, TEdit,
@@ -96,6 +136,12 @@ QEV_DEFINE_CLASS(TLabeledEdit, TEdit,
 TLabeledEdit::TLabeledEdit(TComponent* AOwner) : TEdit(AOwner)
 {
     SetBounds(0, 0, 121, 21);
+}
+
+void TLabeledEdit::Notification(TComponent* Component, TOperation Operation)
+{
+    TEdit::Notification(Component, Operation);
+    if (Operation == TOperation::opRemove) FEditLabel.Forget(Component);
 }
 
 QEV_DEFINE_CLASS(TFloatSpinEdit, TEdit,

@@ -81,23 +81,59 @@ QEV_ENUM(TDefaultDateEditIcons, int, dtiDefault, dtiNone)
 QEV_EVENT_NAME(TAcceptFileNameEvent)
 QEV_EVENT_NAME(TAcceptDateEvent)
 
+class TLabeledEdit;
+
+// A side of a labeled edit's label that the LCL's form files tie to a control
+// (EditLabel.AnchorSideTop.Control = Edit1): kept for the file, since the label's place
+// follows LabelPosition. The control is forgotten when it goes.
+class TBoundLabelSide : public TPersistent {
+    QEV_DECLARE_CLASS(TBoundLabelSide)
+public:
+    explicit TBoundLabelSide(TLabeledEdit* Edit = nullptr) : FEdit(Edit) {}
+    TControl* Target() const { return FTarget; }
+    void SetTarget(TControl* Value);
+    TAnchorSideReference Side() const { return FSide; }
+    void SetSide(TAnchorSideReference Value) { FSide = Value; }
+
+private:
+    TLabeledEdit* FEdit;
+    TControl* FTarget = nullptr;
+    TAnchorSideReference FSide = TAnchorSideReference::asrTop;
+};
+
 // The label of a labeled edit, as form files give it (EditLabel.Caption …): a part of the
-// edit, drawn beside it at LabelPosition.
+// edit, drawn beside it at LabelPosition. The place the file gives (the LCL writes its Left
+// and Top) is kept, not followed.
 class TBoundLabel : public TPersistent {
     QEV_DECLARE_CLASS(TBoundLabel)
 public:
-    TBoundLabel() = default;
+    explicit TBoundLabel(TLabeledEdit* Edit = nullptr) : FEdit(Edit) {}
     const String& Caption() const { return FCaption; }
     TFont* Font() { return &FFont; }
     void Assign(TPersistent* Source) override;
 
+    // The sides tied to a control: nullptr until one is set.
+    TBoundLabelSide* Side(int Index) const { return FSides[Index].get(); }
+    TBoundLabelSide* MakeSide(int Index);
+    // Forgets Component wherever a side refers to it.
+    void Forget(const TComponent* Component);
+
+    TNotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
+
 private:
+    template <int Index>
+    TBoundLabelSide* SideAt() const { return Side(Index); }
+    template <int Index>
+    TBoundLabelSide* MakeSideAt() { return MakeSide(Index); }
+    TLabeledEdit* FEdit;
     String FCaption;
     TFont FFont;
     TColor FColor = clBtnFace;
-    int FWidth = 0, FHeight = 0, FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0, FTag = 0;
+    int FExplicitLeft = 0, FExplicitTop = 0, FExplicitWidth = 0, FExplicitHeight = 0;
     TTextLayout FLayout = TTextLayout::tlTop;
     bool FParentFont = true, FParentColor = true, FTransparent = false, FWordWrap = false, FShowAccelChar = true;
+    std::unique_ptr<TBoundLabelSide> FSides[4];  // left, top, right, bottom
 };
 
 // An edit whose text follows EditMask.
@@ -114,8 +150,11 @@ public:
     explicit TLabeledEdit(TComponent* AOwner = nullptr);
     TBoundLabel* EditLabel() { return &FEditLabel; }
 
+protected:
+    void Notification(TComponent* Component, TOperation Operation) override;
+
 private:
-    TBoundLabel FEditLabel;
+    TBoundLabel FEditLabel{this};
 };
 
 // An edit of a real number between MinValue and MaxValue, with arrows that step it by Increment.

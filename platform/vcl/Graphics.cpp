@@ -64,6 +64,10 @@ constexpr TIdentMapEntry ColorIdents[] = {
     {clWindow, u"clWindow"}, {clWindowFrame, u"clWindowFrame"}, {clWindowText, u"clWindowText"},
 };
 
+// The LCL's own identifier of the form colour, which its form files give: read and written
+// by name, but not among the platform's values that an inspector offers.
+constexpr TIdentMapEntry LclColorIdents[] = {{clForm, u"clForm"}};
+
 // The one theme that system colours resolve through: the classic light desktop theme
 // (grey 240 faces, white windows, black text, a light blue highlight), indexed by the low
 // byte of the system colour. Index 25 names no colour and stays black.
@@ -99,6 +103,7 @@ constexpr TColor Theme[] = {
     0xF2E4D7,  // 28 gradient inactive caption
     0xFF9933,  // 29 menu highlight
     0xF0F0F0,  // 30 menu bar
+    0xF0F0F0,  // 31 form (the LCL's)
 };
 
 }  // namespace
@@ -116,12 +121,12 @@ TColor ColorToRGB(TColor color)
 
 bool IdentToColor(StringView ident, TColor& color)
 {
-    return IdentToInt(ident, color, ColorIdents);
+    return IdentToInt(ident, color, ColorIdents) || IdentToInt(ident, color, LclColorIdents);
 }
 
 bool ColorToIdent(TColor color, String& ident)
 {
-    return IntToIdent(color, ident, ColorIdents);
+    return IntToIdent(color, ident, ColorIdents) || IntToIdent(color, ident, LclColorIdents);
 }
 
 String ColorToString(TColor color)

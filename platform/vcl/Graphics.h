@@ -32,7 +32,7 @@ constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1),
                  clInfoText = SystemColor(23), clInfoBk = SystemColor(24),
                  clHotLight = SystemColor(26), clGradientActiveCaption = SystemColor(27),
                  clGradientInactiveCaption = SystemColor(28), clMenuHighlight = SystemColor(29),
-                 clMenuBar = SystemColor(30);
+                 clMenuBar = SystemColor(30), clForm = SystemColor(31);
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 using TGetStrProc = std::function<void(const String& S)>;
@@ -42,14 +42,15 @@ using TGetStrProc = std::function<void(const String& S)>;
 // an index without a colour gives black), clNone to white and clDefault to the window
 // colour; any other value keeps its low 24 bits.
 TColor ColorToRGB(TColor color);
-// The platform identifiers ("clBlack" … "clWindowText", compared without regard to case).
+// The platform identifiers ("clBlack" … "clWindowText", and the LCL's clForm; compared
+// without regard to case).
 bool IdentToColor(StringView ident, TColor& color);
 bool ColorToIdent(TColor color, String& ident);
 // The identifier, or "$" and eight hexadecimal digits.
 String ColorToString(TColor color);
 // An identifier, else StrToInt of the text (EConvertError when neither).
 TColor StringToColor(StringView text);
-// Calls Proc for each identifier in the platform's order.
+// Calls Proc for each identifier in the platform's order (the VCL's, without the LCL's).
 void GetColorValues(const TGetStrProc& Proc);
 
 inline uint8_t GetRValue(TColor c) { return uint8_t(c); }

@@ -50,8 +50,10 @@ TEST(DesignSession, ReachesEveryObjectOfEveryCorpusFile)
 
 TEST(DesignSession, ReachesEveryKeptPropertyOfEveryCorpusFile)
 {
-    const std::vector<std::string> files = CorpusFiles();
+    std::vector<std::string> files = CorpusFiles();
     if (files.empty()) GTEST_SKIP() << NoCorpusMessage();
+    // An item that keeps a property no class publishes, whether or not the corpus has one.
+    files.push_back(QEV_SOURCE_DIR "/tests/data/host/kept_item.dfm");
     TDesignSession session;
     size_t ofKnownClasses = 0, ofItems = 0;
     auto expectReached = [&](const TKeptProperties& kept, const String& prefix) {

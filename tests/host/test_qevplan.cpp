@@ -169,6 +169,13 @@ TEST_F(Qevplan, MessagesShowControlCharactersByTheirCode)
     Result saved = Run({"edit", odd, "Planner1.Items", "add"});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("Saved " + (dir / "odd#$001B[2J.dfm").string() + "\n"), std::string::npos) << saved.out;
+    // What the reader quotes of a file in its message is shown once, not its codes again.
+    const std::string tabbed = (dir / "tabbed.dfm").string();
+    std::ofstream(tabbed) << "a\tb\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"inspect", tabbed}, {"check-forms", tabbed}}) {
+        Result refused = Run(args);
+        EXPECT_NE((refused.err + refused.out).find("text that starts with 'a#$0009b'"), std::string::npos) << refused.err << refused.out;
+    }
 }
 
 // Help as git and cmake users expect it: on standard output, with status 0, opening no file.
@@ -474,12 +481,23 @@ TEST_F(Qevplan, WriteErrorsOnTheOutputAreFailures)
 {
     const std::string qevplan = ShellQuote(QEV_BINARY_DIR "/bin/qevplan");
     const std::string err = ShellQuote((dir / "stderr.txt").string());
-    for (const std::string& args : {"inspect " + ShellQuote(form), "get " + ShellQuote(form) + " Planner1.Left",
-                                    std::string("--version"), std::string("help"), std::string("registrations"),
-                                    "set " + ShellQuote(form) + " Planner1.Left 3"}) {
-        ShellResult r = RunShell(qevplan + " " + args + " >/dev/full 2>" + err);
-        EXPECT_EQ(r.status, 1) << args;
-        EXPECT_EQ(ReadFile(dir / "stderr.txt"), "qevplan: Cannot write standard output: No space left on device\n") << args;
+    const std::string other = (dir / "other.dfm").string();
+    std::ofstream(other) << "object Other: TForm\nend\n";
+    // diff's status 1 says the forms differ, so its trouble is 2.
+    const struct {
+        std::string args;
+        int status;
+    } cases[] = {{"inspect " + ShellQuote(form), 1},
+                 {"get " + ShellQuote(form) + " Planner1.Left", 1},
+                 {"--version", 1},
+                 {"help", 1},
+                 {"registrations", 1},
+                 {"diff " + ShellQuote(form) + " " + ShellQuote(other), 2},
+                 {"set " + ShellQuote(form) + " Planner1.Left 3", 1}};
+    for (const auto& c : cases) {
+        ShellResult r = RunShell(qevplan + " " + c.args + " >/dev/full 2>" + err);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(ReadFile(dir / "stderr.txt"), "qevplan: Cannot write standard output: No space left on device\n") << c.args;
     }
     ShellResult closed = RunShell(qevplan + " get " + ShellQuote(form) + " Planner1.Left >&- 2>" + err);
     EXPECT_EQ(closed.status, 1);

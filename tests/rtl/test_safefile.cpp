@@ -389,6 +389,34 @@ TEST_F(SafeFile, AFileChangedOnDiskSinceItWasReadIsRefused)
     }
 }
 
+// A large form is compared with its file piece by piece: a change in any piece counts, one
+// that keeps the size and the time of change included.
+TEST_F(SafeFile, ALargeFileIsComparedToItsLastByte)
+{
+    std::string large = "object Form1: TForm1\r\n";
+    while (large.size() < 300000) large += "  Caption = 'A caption of some length'\r\n";
+    large += "end\r\n";
+    WriteBytes(file, large);
+    TFileStamp stamp;
+    ReadFileStamped(file.string(), 1 << 20, &stamp);
+    EXPECT_FALSE(SaveFileSafely(file.string(), large, &stamp).Written);
+    for (size_t at : {size_t(5), size_t(200000), large.size() - 3}) {
+        SCOPED_TRACE(at);
+        std::string changed = large;
+        changed[at] = 'x';
+        TSaveResult saved = SaveFileSafely(file.string(), changed, &stamp);  // ours, one byte other
+        EXPECT_TRUE(saved.Written);
+        EXPECT_EQ(ReadBytes(file), changed);
+        // Theirs, the same byte put back on disk at the same size and time: refused.
+        const struct stat before = StatOf(file);
+        WriteBytes(file, large);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        EXPECT_THROW(SaveFileSafely(file.string(), changed, &saved.Stamp), EFileChanged);
+        ReadFileStamped(file.string(), 1 << 20, &stamp);
+    }
+}
+
 TEST_F(SafeFile, AFailedSaveLeavesTheOldFileWholeAndNothingBesideIt)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // Each platform's layout rules, on forms read as that platform's files. The LCL's figures
 // are what the LCL itself gives these forms (its Qt widget set, at 96 pixels per inch).
+#include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
@@ -360,5 +361,62 @@ TEST(Layout, AContainerTheFileGivesNoSizeHoldsItsChildrenWhereTheFileSays)
         EXPECT_EQ(BoundsOf(*form, u"Outer"), (TBounds{0, 0, 223, 420}));
         EXPECT_EQ(BoundsOf(*form, u"Tree"), (TBounds{0, 30, 223, 390}));
         EXPECT_EQ(BoundsOf(*form, u"Bar"), (TBounds{0, 0, 223, 30}));
+
+        // A form the file gives no size holds them too.
+        form = Read(*rules, "inherited F: TForm\n  BorderStyle = bsNone\n  ClientHeight = 300\n"
+                            "  inherited Outer: TPanel\n    BevelOuter = bvNone\n" +
+                                Panel("Tree", "    Left = 0\n    Top = 0\n    Width = 350\n    Height = 280\n",
+                                      "    Align = alClient\n") +
+                                "  end\nend\n");
+        EXPECT_EQ(form->ClientWidth(), 350);
+        EXPECT_EQ(form->ClientHeight(), 300);
+        EXPECT_EQ(BoundsOf(*form, u"Tree"), (TBounds{0, 0, 350, 280}));
     }
+}
+
+// The LCL lays out only the page it shows, so its file keeps each hidden page as it was when
+// last shown: a page not yet shown keeps the client size its file gives, through a resize
+// too, and takes the page area once it is shown.
+TEST(LclLayout, AHiddenPageKeepsItsFilesClientSizeUntilItIsShown)
+{
+    auto form = Read(LclLayout(), R"(object F: TForm
+  Width = 400
+  Height = 300
+  object Pages: TPageControl
+    Left = 0
+    Height = 300
+    Top = 0
+    Width = 400
+    ActivePage = Shown
+    Align = alClient
+    object Shown: TTabSheet
+      ClientHeight = 265
+      ClientWidth = 396
+    end
+    object Hidden: TTabSheet
+      ClientHeight = 270
+      ClientWidth = 392
+      object Wide: TPanel
+        Left = 10
+        Height = 20
+        Top = 10
+        Width = 372
+        Anchors = [akTop, akLeft, akRight]
+      end
+    end
+  end
+end
+)");
+    auto* pages = static_cast<TPageControl*>(Child(*form, u"Pages"));
+    EXPECT_EQ(BoundsOf(*form, u"Shown"), (TBounds{0, 0, 396, 265}));
+    EXPECT_EQ(BoundsOf(*form, u"Hidden"), (TBounds{0, 0, 392, 270}));
+    EXPECT_EQ(BoundsOf(*form, u"Wide"), (TBounds{10, 10, 372, 20}));
+    form->SetClientWidth(440);
+    EXPECT_EQ(BoundsOf(*form, u"Shown"), (TBounds{0, 0, 436, 265}));
+    EXPECT_EQ(BoundsOf(*form, u"Wide"), (TBounds{10, 10, 372, 20}));
+    pages->SetActivePage(static_cast<TTabSheet*>(Child(*form, u"Hidden")));
+    EXPECT_EQ(BoundsOf(*form, u"Hidden"), (TBounds{0, 0, 436, 265}));
+    EXPECT_EQ(BoundsOf(*form, u"Wide"), (TBounds{10, 10, 416, 20}));
+    form->SetClientWidth(400);
+    EXPECT_EQ(BoundsOf(*form, u"Wide"), (TBounds{10, 10, 376, 20}));
 }
