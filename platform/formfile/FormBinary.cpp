@@ -852,7 +852,12 @@ std::string TBinaryFormWriter::File(const TFormFile& file)
     // character sets), which an edit may have changed, as by taking away the last name or
     // string that UTF-8 couldn't read.
     if (FNamesEncoding != TFormEncoding::Utf8 || FStringsEncoding != TFormEncoding::Utf8) {
-        const TBinaryFormParser::TEncodings back = TBinaryFormParser::Encodings(out);
+        TBinaryFormParser::TEncodings back;
+        try {
+            back = TBinaryFormParser::Encodings(out);
+        } catch (const EReadError& e) {
+            CannotWrite(u"it would not read back (" + e.Message() + u")");
+        }
         auto check = [](const std::optional<TFormEncoding>& read, TFormEncoding encoding, const char16_t* what) {
             if (read && *read != encoding)
                 CannotWrite(String(u"its ") + what + u" would read back in " + FormEncodingName(*read) + u", not in " +
