@@ -1,8 +1,10 @@
 #include "db/DBCtrls.h"
 
+#include "db/DataControlDrawing.h"
+#include "vcl/ControlDrawing.h"
+
 QEV_ENUM_TYPEINFO(TNavigateBtn)
 QEV_ENUM_TYPEINFO(TDBGridOption)
-QEV_ENUM_TYPEINFO(TColumnButtonStyle)
 QEV_EVENT_TYPEINFO(TDrawColumnCellEvent)
 QEV_EVENT_TYPEINFO(TDBGridClickEvent)
 QEV_EVENT_TYPEINFO(TNavClickEvent)
@@ -36,34 +38,9 @@ TPropInfo FlagValue(const char16_t* name, bool fallback)
     return RareProperty(name, TypeInfoBoolean(), int64_t(fallback));
 }
 
-// Copies what Source publishes into Dest, of the same class.
-void CopyPublished(TPersistent* dest, TPersistent* source)
-{
-    if (!source || source->ClassType() != dest->ClassType()) return dest->TPersistent::Assign(source);
-    for (const TPropInfo* prop : GetPropInfos(dest->ClassType()))
-        if (prop->Set) prop->Set(dest, prop->Get(source));
-}
-
 }  // namespace
 
-QEV_DEFINE_CLASS(TColumnTitle, TPersistent,
-                 {Property(u"Alignment", &TColumnTitle::FAlignment), Property(u"Caption", &TColumnTitle::FCaption),
-                  Property(u"Color", TypeInfoTColor(), &TColumnTitle::FColor), Property(u"Font", &TColumnTitle::FFont)})
-
-void TColumnTitle::Assign(TPersistent* Source)
-{
-    CopyPublished(this, Source);
-}
-
-QEV_DEFINE_CLASS(TColumn, TCollectionItem,
-                 {Property(u"Alignment", &TColumn::FAlignment), Property(u"ButtonStyle", &TColumn::FButtonStyle),
-                  Property(u"Color", TypeInfoTColor(), &TColumn::FColor),
-                  Property(u"DropDownRows", TypeInfoInteger(), &TColumn::FDropDownRows),
-                  Property(u"Expanded", &TColumn::FExpanded), Property(u"FieldName", &TColumn::FFieldName),
-                  Property(u"Font", &TColumn::FFont), Property(u"MaxSize", TypeInfoInteger(), &TColumn::FMaxSize),
-                  Property(u"MinSize", TypeInfoInteger(), &TColumn::FMinSize), Property(u"PickList", &TColumn::FPickList),
-                  Property(u"ReadOnly", &TColumn::FReadOnly), Property(u"Title", &TColumn::FTitle),
-                  Property(u"Visible", &TColumn::FVisible), Property(u"Width", TypeInfoInteger(), &TColumn::FWidth)})
+QEV_DEFINE_CLASS(TColumn, TGridColumn, {Property(u"FieldName", &TColumn::FFieldName)})
 
 QEV_DEFINE_CLASS(TDBText, TLabel, {SourceValue(u"DataSource"), TextValue(u"DataField")})
 QEV_DEFINE_CLASS(TDBEdit, TEdit, {SourceValue(u"DataSource"), TextValue(u"DataField")})
@@ -99,7 +76,7 @@ QEV_DEFINE_CLASS(TDBDateEdit, TDateEdit, {SourceValue(u"DataSource"), TextValue(
 QEV_DEFINE_CLASS(TDBGroupBox, TGroupBox, {SourceValue(u"DataSource"), TextValue(u"DataField")})
 
 QEV_DEFINE_CLASS(TDBGrid, TDrawGrid,
-                 {Property(u"Columns", &TDBGrid::FColumns), SourceValue(u"DataSource"),
+                 {SourceValue(u"DataSource"),
                   RareProperty(u"Options", TypeInfoTDBGridOptions(), int64_t(0xFFD)),
                   RareProperty(u"TitleFont", TFont::StaticClass()->ClassTypeInfo(), TValue()),
                   RareProperty(u"OnCellClick", TypeInfo<TDBGridClickEvent>(), TMethodValue()),
@@ -110,10 +87,7 @@ QEV_DEFINE_CLASS(TDBGrid, TDrawGrid,
                   RareProperty(u"OnEditButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnTitleClick", TypeInfo<TDBGridClickEvent>(), TMethodValue())})
 
-TDBGrid::TDBGrid(TComponent* AOwner) : TDrawGrid(AOwner)
-{
-    FColumns.SetPropName(u"Columns");
-}
+TDBGrid::TDBGrid(TComponent* AOwner) : TDrawGrid(AOwner, TColumn::StaticClass()) {}
 
 void RegisterDataControls()
 {
@@ -121,6 +95,10 @@ void RegisterDataControls()
                        TDBCheckBox::StaticClass(), TDBComboBox::StaticClass(), TDBListBox::StaticClass(),
                        TDBRadioGroup::StaticClass(), TDBLookupComboBox::StaticClass(), TDBLookupListBox::StaticClass(),
                        TDBImage::StaticClass(), TDBNavigator::StaticClass(), TDBCtrlGrid::StaticClass(),
-                       TDBDateEdit::StaticClass(), TDBGroupBox::StaticClass(), TDBGrid::StaticClass()})
+                       TDBDateEdit::StaticClass(), TDBGroupBox::StaticClass(), TDBGrid::StaticClass()}) {
         RegisterClass(cls);
+        RegisterControlDrawing(cls);  // as the control it is built on
+    }
+    RegisterControlDrawing(TDBGrid::StaticClass(), DrawDBGrid);
+    RegisterControlDrawing(TDBNavigator::StaticClass(), DrawDBNavigator);
 }

@@ -21,44 +21,20 @@ QEV_ENUM(TDBGridOption, int, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicato
          dgCellHints, dgTruncCellHints, dgCellEllipsis, dgRowHighlight, dgThumbTracking, dgDblClickAutoSize,
          dgDisplayMemoText)
 PTypeInfo TypeInfoTDBGridOptions();
-QEV_ENUM(TColumnButtonStyle, int, cbsAuto, cbsEllipsis, cbsNone, cbsPickList, cbsCheckboxColumn, cbsButton,
-         cbsButtonColumn)
 QEV_EVENT_NAME(TDrawColumnCellEvent)
 QEV_EVENT_NAME(TDBGridClickEvent)
 QEV_EVENT_NAME(TNavClickEvent)
 
-// The title of a grid's column.
-class TColumnTitle : public TPersistent {
-    QEV_DECLARE_CLASS(TColumnTitle)
-public:
-    TColumnTitle() = default;
-    void Assign(TPersistent* Source) override;
-
-private:
-    String FCaption;
-    TFont FFont;
-    TColor FColor = clBtnFace;
-    TAlignment FAlignment = TAlignment::taLeftJustify;
-};
-
-// A column of a data grid: the field it shows and how.
-class TColumn : public TCollectionItem {
+// A column of a data grid: a grid's column that shows the field FieldName.
+class TColumn : public TGridColumn {
     QEV_DECLARE_CLASS(TColumn)
 public:
     TColumn() = default;
     const String& FieldName() const { return FFieldName; }
-    String DisplayName() const override { return FFieldName.empty() ? TCollectionItem::DisplayName() : FFieldName; }
+    String DisplayName() const override { return FFieldName.empty() ? TGridColumn::DisplayName() : FFieldName; }
 
 private:
     String FFieldName;
-    TColumnTitle FTitle;
-    TFont FFont;
-    TStringList FPickList;
-    TColor FColor = clWindow;
-    int FWidth = 64, FDropDownRows = 7, FMinSize = 10, FMaxSize = 0;
-    TAlignment FAlignment = TAlignment::taLeftJustify;
-    TColumnButtonStyle FButtonStyle = TColumnButtonStyle::cbsAuto;
-    bool FVisible = true, FReadOnly = false, FExpanded = true;
 };
 
 // The data-aware controls of both palettes, each the standard control it looks like with
@@ -90,10 +66,6 @@ class TDBGrid : public TDrawGrid {
     QEV_DECLARE_CLASS(TDBGrid)
 public:
     explicit TDBGrid(TComponent* AOwner = nullptr);
-    const TCollection& Columns() const { return FColumns; }
-
-private:
-    TCollection FColumns{TColumn::StaticClass(), this};
 };
 
 // Puts the data-aware controls in the class list.

@@ -76,6 +76,13 @@ int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
     return v;
 }
 
+long double FormReal(const TFormValue& value)
+{
+    if (value.Kind == TFormValueKind::vaInteger) return (long double)value.Integer();
+    if (value.Kind != TFormValueKind::vaFloat) throw EPropertyError(u"Invalid property value: expected a number");
+    return value.Float();
+}
+
 namespace {
 
 class TComponentReader {
@@ -265,6 +272,7 @@ private:
                         keeps->Kept().Merge(prop.Name(), prop.Value, merge == TKeptMerge::Replace);
         } else {
             ReadProperties(component, component->Name(), node.Properties(), owner);
+            node.Fold();  // made again when asked for: a large form's properties are never all made at once
         }
         ReadChildren(node, component, owner);
     }
@@ -369,6 +377,18 @@ private:
         list->Assign(&read);
     }
 
+    static void ReadIntegers(TIntegerList* list, const TFormValue& value)
+    {
+        auto invalid = [] { return EPropertyError(u"Invalid property value: expected a list of integers"); };
+        if (value.Kind != TFormValueKind::vaList) throw invalid();
+        std::vector<int> items;
+        for (const TFormValue& item : value.List()) {
+            if (item.Kind != TFormValueKind::vaInteger || item.Integer() < MinInt || item.Integer() > MaxInt) throw invalid();
+            items.push_back(int(item.Integer()));
+        }
+        list->SetItems(std::move(items));
+    }
+
     void ReadValue(TObject* object, const TPropInfo* p, const TFormValue& value, const String& where, int line,
                    TComponent* lookupRoot)
     {
@@ -382,13 +402,7 @@ private:
         case TTypeKind::tkChar:
         case TTypeKind::tkEnumeration:
         case TTypeKind::tkSet: SetOrdProp(object, p, FormOrdinal(type, value)); break;
-        case TTypeKind::tkFloat:
-            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
-            else {
-                need(TFormValueKind::vaFloat, "a number");
-                SetFloatProp(object, p, value.Float());
-            }
-            break;
+        case TTypeKind::tkFloat: SetFloatProp(object, p, FormReal(value)); break;
         case TTypeKind::tkUString:
             need(TFormValueKind::vaString, "a string");
             SetStrProp(object, p, value.Str());
@@ -435,6 +449,10 @@ private:
         }
         if (auto* list = Is<TStringList>(current)) {
             ReadStrings(list, value);
+            return;
+        }
+        if (auto* list = Is<TIntegerList>(current)) {
+            ReadIntegers(list, value);
             return;
         }
         throw EPropertyError(u"Property " + p->Name + u" is an object: its properties are set one by one (" + p->Name +

@@ -1283,8 +1283,14 @@ void TFormProperty::DropLayout()
 
 void TFormProperty::SetValue(TFormValue value)
 {
-    // A new value of the kind the old one read as keeps the binary type it was read as.
-    const uint8_t binary = value.Kind == Value.Kind ? Value.FBinary : 0;
+    uint8_t binary = 0;
+    if (value.Kind == Value.Kind) {
+        binary = Value.FBinary;
+        if (uint8_t suffixed = !binary && Value.Kind == TFormValueKind::vaFloat && !Value.Text().empty()
+                                   ? BinaryRealType(Value.Text().back())
+                                   : 0)
+            binary = TFormValue::BinaryRead | suffixed;
+    }
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
     if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});
@@ -1507,7 +1513,9 @@ std::string TFormFile::TextAs(TFormFormat format) const
     if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Encoding, StringsEncoding).File(*this);
     const bool asRead = Format == TFormFormat::ffText;
     std::string out;
-    out.reserve(FText ? FText->Source.size() : 0);
+    // Room for what an edit adds: a text that outgrew the room would take twice the room, and
+    // for a moment the old room too.
+    if (FText) out.reserve(FText->Source.size() + FText->Source.size() / 16 + 4096);
     if (asRead) out += Root.Leading().value_or("");
     TFormWriter(LineBreak, Encoding).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
     out += asRead ? Trailing : std::string_view(LineBreak);

@@ -597,6 +597,46 @@ void TStringList::Assign(TPersistent* Source)
     TPersistent::Assign(Source);
 }
 
+// ---- TIntegerList ---------------------------------------------------------------------
+
+QEV_DEFINE_CLASS(TIntegerList, TPersistent, {Property(u"Values", &TIntegerList::Values, &TIntegerList::SetValues)})
+
+void TIntegerList::SetItems(std::vector<int> items)
+{
+    if (items == FItems) return;
+    FItems = std::move(items);
+    if (OnChange) OnChange(this);
+}
+
+String TIntegerList::Values() const
+{
+    String text;
+    for (int item : FItems) text += (text.empty() ? u"" : u" ") + IntToStr(item);
+    return text;
+}
+
+void TIntegerList::SetValues(const String& text)
+{
+    std::vector<int> items;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == u' ') {
+            ++at;
+            continue;
+        }
+        size_t end = text.find(u' ', at);
+        if (end == String::npos) end = text.size();
+        items.push_back(StrToInt(StringView(text).substr(at, end - at)));
+        at = end;
+    }
+    SetItems(std::move(items));
+}
+
+void TIntegerList::Assign(TPersistent* Source)
+{
+    if (auto* other = Is<TIntegerList>(Source)) return SetItems(other->FItems);
+    TPersistent::Assign(Source);
+}
+
 // ---- Collections ----------------------------------------------------------------------
 
 QEV_DEFINE_CLASS(TCollectionItem, TPersistent)

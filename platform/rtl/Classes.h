@@ -266,6 +266,25 @@ private:
     bool FSorted = false;
 };
 
+// A list of integers that a form file gives as a list, ColWidths = (64 120 …) (a grid's
+// column widths). Values shows and sets them as one text, the numbers apart by spaces.
+class TIntegerList : public TPersistent {
+    QEV_DECLARE_CLASS(TIntegerList)
+public:
+    TIntegerList() = default;
+    const std::vector<int>& Items() const { return FItems; }
+    void SetItems(std::vector<int> items);
+    String Values() const;
+    // EConvertError for a text that isn't integers apart by spaces.
+    void SetValues(const String& text);
+    void Assign(TPersistent* Source) override;
+    // After each change.
+    TNotifyEvent OnChange;
+
+private:
+    std::vector<int> FItems;
+};
+
 class TCollection;
 
 // An item of a collection; its collection owns it.

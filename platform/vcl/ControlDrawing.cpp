@@ -17,8 +17,10 @@
 #include "vcl/ToolBars.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -1167,6 +1169,92 @@ void DrawButtonPanel(const TButtonPanel& panel, TCanvas& canvas)
     }
 }
 
+// The day a date of the platform (days since 30 December 1899) falls on; today for none or
+// one no calendar shows.
+std::chrono::year_month_day DayOf(long double date)
+{
+    using namespace std::chrono;
+    if (date == 0 || !std::isfinite(date) || std::abs(date) > 3'000'000)
+        return year_month_day(floor<days>(system_clock::now()));
+    return year_month_day(sys_days(year(1899) / December / 30) + days(int64_t(std::floor(date))));
+}
+
+// A month of its Date (today's when it has none): a band with the month and year between
+// arrows, the days' names, six weeks from Sunday with the neighbouring months' days in grey,
+// the date in the selection's colours, and today's below when ShowToday.
+void DrawMonthCalendar(const TMonthCalendar& calendar, TCanvas& canvas)
+{
+    using namespace std::chrono;
+    static const char16_t* const monthNames[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                                 u"July",    u"August",   u"September", u"October", u"November", u"December"};
+    static const char16_t* const dayNames[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+    TRect inside = DrawField(canvas, calendar);
+    year_month_day day = DayOf(GetFloatProp(&calendar, GetPropInfo(calendar.ClassType(), u"Date")));
+    int textHeight = canvas.TextHeight(u"Ag"), rowHeight = textHeight + 2;
+    TRect band = Rect(inside.Left, inside.Top, inside.Right, inside.Top + textHeight + 8);
+    Fill(canvas, band, clActiveCaption);
+    Arrow(canvas, band.Left + 10, band.Top + band.Height() / 2, -1, 0, clCaptionText);
+    Arrow(canvas, band.Right - 11, band.Top + band.Height() / 2, 1, 0, clCaptionText);
+    TColor ink = canvas.Font()->Color();
+    canvas.Font()->SetColor(clCaptionText);
+    canvas.Font()->SetStyle(canvas.Font()->Style() | FontStyleBit(TFontStyle::fsBold));
+    DrawTextIn(canvas, band, String(monthNames[unsigned(day.month()) - 1]) + u" " + IntToStr(int(day.year())),
+               TAlignment::taCenter);
+    UseFont(canvas, calendar);
+    int cellWidth = std::max(1, int(inside.Width()) / 7), left = inside.Left + (inside.Width() - cellWidth * 7) / 2;
+    int y = band.Bottom + 2;
+    for (int d = 0; d < 7; ++d) DrawTextIn(canvas, Rect(left + d * cellWidth, y, left + (d + 1) * cellWidth, y + rowHeight), dayNames[d], TAlignment::taCenter);
+    y += rowHeight;
+    Line(canvas, left + 2, y, left + cellWidth * 7 - 2, y, clBtnShadow);
+    y += 2;
+    year_month_day today(floor<days>(system_clock::now()));
+    sys_days first = sys_days(day.year() / day.month() / 1);
+    sys_days shown = first - days(weekday(first).c_encoding());
+    for (int week = 0; week < 6 && y < inside.Bottom; ++week, y += rowHeight)
+        for (int d = 0; d < 7; ++d, shown += days(1)) {
+            year_month_day cell(shown);
+            TRect place = Rect(left + d * cellWidth, y, left + (d + 1) * cellWidth, y + rowHeight);
+            canvas.Font()->SetColor(cell.month() == day.month() ? ink : clGrayText);
+            if (cell == day) {
+                Fill(canvas, place, clHighlight);
+                canvas.Font()->SetColor(clHighlightText);
+            }
+            DrawTextIn(canvas, place, IntToStr(unsigned(cell.day())), TAlignment::taCenter);
+        }
+    if (!OrdinalOf(calendar, u"ShowToday")) return;
+    canvas.Font()->SetColor(ink);
+    canvas.Font()->SetStyle(canvas.Font()->Style() | FontStyleBit(TFontStyle::fsBold));
+    String text = u"Today: " + IntToStr(unsigned(today.month())) + u"/" + IntToStr(unsigned(today.day())) + u"/" +
+                  IntToStr(int(today.year()));
+    TextAt(canvas, Rect(left + 4, y + 2, inside.Right, y + 2 + rowHeight), left + 4, text);
+}
+
+// The indicator at rest, centred in its size's square in the colour it is given: a ring of
+// dots, of spokes, or of a circle's sector darkest.
+void DrawActivityIndicator(const TActivityIndicator& indicator, TCanvas& canvas)
+{
+    static const int sides[] = {24, 32, 48, 64};
+    int size = sides[std::clamp(int(OrdinalOf(indicator, u"IndicatorSize")), 0, 3)];
+    auto type = TActivityIndicatorType(OrdinalOf(indicator, u"IndicatorType"));
+    TColor ink = OrdinalOf(indicator, u"IndicatorColor") == int64_t(TActivityIndicatorColor::aicWhite) ? clWhite : clBlack;
+    TRect r = indicator.ClientRect();
+    double cx = r.Width() / 2.0, cy = r.Height() / 2.0, radius = size / 2.0;
+    constexpr int Steps = 8;
+    for (int i = 0; i < Steps; ++i) {
+        double angle = i * 2 * std::numbers::pi / Steps, dx = std::sin(angle), dy = -std::cos(angle);
+        if (type == TActivityIndicatorType::aitMomentumDots) {
+            double dot = size / 10.0, along = radius - dot;
+            int x = int(std::lround(cx + dx * along)), y = int(std::lround(cy + dy * along)), d = int(std::lround(dot));
+            Ellipse(canvas, Rect(x - d, y - d, x + d + 1, y + d + 1), ink, ink);
+        } else {
+            // The sector ring's spokes all alike; the rotating sector's fade from its first.
+            TColor spoke = type == TActivityIndicatorType::aitSectorRing || i == 0 ? ink : i < Steps / 2 ? clGray : clSilver;
+            for (double along = radius * 0.5; along < radius; along += 0.5)
+                canvas.SetPixels(int(cx + dx * along), int(cy + dy * along), spoke);
+        }
+    }
+}
+
 void DrawUnknown(const TControl& control, TCanvas& canvas)
 {
     TRect r = control.ClientRect();
@@ -1278,8 +1366,66 @@ void DrawMenuBar(TCanvas& Canvas, const TRect& Rect, const std::vector<String>& 
     }
 }
 
+namespace {
+
+std::vector<std::pair<TClass, TControlPainter>>& RegisteredDrawing()
+{
+    static std::vector<std::pair<TClass, TControlPainter>> drawing;
+    return drawing;
+}
+
+std::pair<TClass, TControlPainter>* DrawingOf(TClass cls)
+{
+    auto& drawing = RegisteredDrawing();
+    auto found = std::find_if(drawing.begin(), drawing.end(), [&](const auto& entry) { return entry.first == cls; });
+    return found == drawing.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void RegisterControlDrawing(TClass Class, TControlPainter Paint)
+{
+    if (auto* known = DrawingOf(Class)) known->second = Paint;
+    else RegisteredDrawing().emplace_back(Class, Paint);
+}
+
+void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TTitledColumn>& Columns, bool Titles,
+                    bool Indicator, bool Lines)
+{
+    constexpr int IndicatorWidth = 11;
+    TRect inside = DrawField(Canvas, Grid);
+    inside.Right = std::min(inside.Right, RasterWidth(Canvas));
+    int rowHeight = Canvas.TextHeight(u"Wg") + 4;
+    int y = inside.Top;
+    // The title row, then the one empty row: each the indicator's cell, then the columns'.
+    for (int row = Titles ? 0 : 1; row < 2 && y < inside.Bottom; ++row) {
+        int x = inside.Left, bottom = std::min(y + rowHeight, int(inside.Bottom));
+        auto cell = [&](int width, const String* title) {
+            TRect place = Rect(x, y, std::min(x + width, int(inside.Right)), bottom);
+            if (title) {
+                Fill(Canvas, place, Grid.FixedColor());
+                TRect text = DrawFrame3D(Canvas, place, clBtnHighlight, clBtnShadow);
+                TextAt(Canvas, text, text.Left + 1, *title);
+            }
+            x += width;
+            if (Lines) Line(Canvas, x, y, x, bottom, title ? clWindowFrame : clBtnFace);
+            x += Lines ? 1 : 0;
+        };
+        const String none;
+        if (Indicator) cell(IndicatorWidth, &none);
+        for (const TTitledColumn& column : Columns) {
+            if (x >= inside.Right) break;
+            cell(std::max(0, column.Width), row == 0 ? &column.Caption : nullptr);
+        }
+        y = bottom;
+        if (Lines) Line(Canvas, inside.Left, y, std::min(x, int(inside.Right)), y, row == 0 ? clWindowFrame : clBtnFace);
+        y += Lines ? 1 : 0;
+    }
+}
+
 bool DrawsAsItself(const TControl& Control)
 {
+    if (DrawingOf(Control.ClassType())) return true;
     // The library's own classes; a class of another library that derives from one of them
     // (a form file's own subclass) is still a box, as its look is its own.
     static const TClass known[] = {
@@ -1299,13 +1445,16 @@ bool DrawsAsItself(const TControl& Control)
         TDirectoryEdit::StaticClass(), TDateEdit::StaticClass(), TTimeEdit::StaticClass(), TCalcEdit::StaticClass(),
         TComboBoxEx::StaticClass(), TDriveComboBox::StaticClass(), TFilterComboBox::StaticClass(),
         TDirectoryListBox::StaticClass(), TFileListBox::StaticClass(), TFlowPanel::StaticClass(), TGridPanel::StaticClass(),
-        TStackPanel::StaticClass(), TValueListEditor::StaticClass(), TControlBar::StaticClass(), TCoolBar::StaticClass()};
+        TStackPanel::StaticClass(), TValueListEditor::StaticClass(), TControlBar::StaticClass(), TCoolBar::StaticClass(),
+        TMonthCalendar::StaticClass(), TActivityIndicator::StaticClass()};
     return std::find(std::begin(known), std::end(known), Control.ClassType()) != std::end(known);
 }
 
 void DrawControl(const TControl& Control, TCanvas& Canvas)
 {
     if (!DrawsAsItself(Control)) return DrawUnknown(Control, Canvas);
+    if (auto* registered = DrawingOf(Control.ClassType()); registered && registered->second)
+        return registered->second(Control, Canvas);
     const TRect r = Control.ClientRect();
     if (auto* label = dynamic_cast<const TLabel*>(&Control)) {
         DrawLabel(*label, Canvas);
@@ -1396,6 +1545,10 @@ void DrawControl(const TControl& Control, TCanvas& Canvas)
         DrawHeaderControl(*header, Canvas);
     } else if (auto* buttons = dynamic_cast<const TButtonPanel*>(&Control)) {
         DrawButtonPanel(*buttons, Canvas);
+    } else if (auto* calendar = dynamic_cast<const TMonthCalendar*>(&Control)) {
+        DrawMonthCalendar(*calendar, Canvas);
+    } else if (auto* indicator = dynamic_cast<const TActivityIndicator*>(&Control)) {
+        DrawActivityIndicator(*indicator, Canvas);
     } else if (dynamic_cast<const TControlBar*>(&Control) || dynamic_cast<const TCoolBar*>(&Control)) {
         Fill(Canvas, r, Control.Color());
         DrawFrame3D(Canvas, r, clBtnShadow, clBtnHighlight);

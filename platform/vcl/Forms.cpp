@@ -260,6 +260,14 @@ void TCustomForm::Loaded()
     if (client.Y >= 0 && Height() >= client.Y && Height() - client.Y <= MaxFrame) frameHeight = Height() - client.Y;
     int width = LoadedSide(FWidthGiven, Width(), frameWidth, FFrameWidth);
     int height = LoadedSide(FHeightGiven, Height(), frameHeight, FFrameHeight);
+    // A form whose file gives it no size on an axis (an inherited one whose ancestor's file
+    // isn't found) holds its controls where the file puts them.
+    const bool noWidth = !FWidthGiven.Client && !FWidthGiven.Outer, noHeight = !FHeightGiven.Client && !FHeightGiven.Outer;
+    if ((noWidth || noHeight) && ControlCount() > 0) {
+        const TPoint held = FLayoutRules->HoldingSize(*this);
+        if (noWidth) width = held.X - (Width() - ClientWidth()) + FFrameWidth;
+        if (noHeight) height = held.Y - (Height() - ClientHeight()) + FFrameHeight;
+    }
     SetBounds(Left(), Top(), width, height);
     FReadClientWidth = ClientWidth();
     FReadClientHeight = ClientHeight();

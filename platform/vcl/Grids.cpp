@@ -25,8 +25,38 @@ QEV_EVENT_TYPEINFO(TMovedEvent)
 QEV_EVENT_TYPEINFO(TDrawCellEvent)
 QEV_EVENT_TYPEINFO(TSelectCellEvent)
 
+QEV_ENUM_TYPEINFO(TColumnButtonStyle)
+
+QEV_DEFINE_CLASS(TGridColumnTitle, TPersistent,
+                 {Property(u"Alignment", &TGridColumnTitle::FAlignment), Property(u"Caption", &TGridColumnTitle::FCaption),
+                  Property(u"Color", TypeInfoTColor(), &TGridColumnTitle::FColor), Property(u"Font", &TGridColumnTitle::FFont),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TGridColumnTitle::FImageIndex),
+                  Property(u"MultiLine", &TGridColumnTitle::FMultiLine)})
+
+void TGridColumnTitle::Assign(TPersistent* Source)
+{
+    if (!Source || !Source->InheritsFrom(ClassType())) return TPersistent::Assign(Source);
+    for (const TPropInfo* prop : GetPropInfos(ClassType()))
+        if (prop->Set) prop->Set(this, prop->Get(Source));
+}
+
+QEV_DEFINE_CLASS(TGridColumn, TCollectionItem,
+                 {Property(u"Alignment", &TGridColumn::FAlignment), Property(u"ButtonStyle", &TGridColumn::FButtonStyle),
+                  Property(u"Color", TypeInfoTColor(), &TGridColumn::FColor),
+                  Property(u"DropDownRows", TypeInfoInteger(), &TGridColumn::FDropDownRows),
+                  Property(u"Expanded", &TGridColumn::FExpanded), Property(u"Font", &TGridColumn::FFont),
+                  Property(u"MaxSize", TypeInfoInteger(), &TGridColumn::FMaxSize),
+                  Property(u"MinSize", TypeInfoInteger(), &TGridColumn::FMinSize), Property(u"PickList", &TGridColumn::FPickList),
+                  Property(u"ReadOnly", &TGridColumn::FReadOnly),
+                  Property(u"SizePriority", TypeInfoInteger(), &TGridColumn::FSizePriority),
+                  Property(u"Tag", TypeInfoInteger(), &TGridColumn::FTag), Property(u"Title", &TGridColumn::FTitle),
+                  Property(u"Visible", &TGridColumn::FVisible), Property(u"Width", TypeInfoInteger(), &TGridColumn::FWidth)})
+
 QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                  {Property(u"ColCount", TypeInfoInteger(), &TDrawGrid::ColCount, &TDrawGrid::SetColCount),
+                  Property(u"Columns", &TDrawGrid::FColumns),
+                  Property(u"ColWidths", &TDrawGrid::FColWidths),
+                  Property(u"RowHeights", &TDrawGrid::FRowHeights),
                   Property(u"DefaultColWidth", TypeInfoInteger(), &TDrawGrid::DefaultColWidth,
                            &TDrawGrid::SetDefaultColWidth),
                   Property(u"DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing),
@@ -72,8 +102,13 @@ QEV_DEFINE_CLASS(TDrawGrid, TWinControl,
                   RareProperty(u"OnTopLeftChanged", TypeInfo<TNotifyEvent>(), TMethodValue()),
                   RareProperty(u"OnValidateEntry", TypeInfo<TSetEditEvent>(), TMethodValue())})
 
-TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner)
+TDrawGrid::TDrawGrid(TComponent* AOwner) : TDrawGrid(AOwner, TGridColumn::StaticClass()) {}
+
+TDrawGrid::TDrawGrid(TComponent* AOwner, TClass ColumnClass) : TWinControl(AOwner), FColumns(ColumnClass, this)
 {
+    FColumns.SetPropName(u"Columns");
+    FColWidths.OnChange = [this](TObject*) { Invalidate(); };
+    FRowHeights.OnChange = [this](TObject*) { Invalidate(); };
     SetBounds(0, 0, 320, 120);
     SetTabStop(true);
     CreateRaster();
@@ -166,21 +201,57 @@ void TDrawGrid::SetDefaultDrawing(bool Value)
     Invalidate();
 }
 
+int TDrawGrid::ColWidth(int ACol) const
+{
+    const std::vector<int>& widths = FColWidths.Items();
+    return ACol >= 0 && ACol < int(widths.size()) ? std::max(widths[ACol], 0) : FDefaultColWidth;
+}
+
+int TDrawGrid::RowHeight(int ARow) const
+{
+    const std::vector<int>& heights = FRowHeights.Items();
+    return ARow >= 0 && ARow < int(heights.size()) ? std::max(heights[ARow], 0) : FDefaultRowHeight;
+}
+
+namespace {
+
+// The cell of an axis that Position lies in (cells of Size(i) followed by a line Line wide), −1 for none.
+template <class F>
+int CellAt(int position, int count, int line, F size)
+{
+    if (position < 0) return -1;
+    for (int i = 0, start = 0; i < count; ++i) {
+        int extent = size(i) + line;
+        if (position < start + extent) return i;
+        start += extent;
+    }
+    return -1;
+}
+
+// Where cell Index of an axis starts.
+template <class F>
+int CellStart(int index, int line, F size)
+{
+    int start = 0;
+    for (int i = 0; i < index; ++i) start += size(i) + line;
+    return start;
+}
+
+}  // namespace
+
 // A grid line follows every cell of an axis when that axis's lines are on.
 int TDrawGrid::ColumnAt(int X) const
 {
-    int extent = FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0);
-    if (X < 0 || X >= Width() || extent == 0) return -1;
-    int col = X / extent;
-    return col < FColCount ? col : -1;
+    if (X >= Width()) return -1;
+    return CellAt(X, FColCount, FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0,
+                  [this](int c) { return ColWidth(c); });
 }
 
 int TDrawGrid::RowAt(int Y) const
 {
-    int extent = FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0);
-    if (Y < 0 || Y >= Height() || extent == 0) return -1;
-    int row = Y / extent;
-    return row < FRowCount ? row : -1;
+    if (Y >= Height()) return -1;
+    return CellAt(Y, FRowCount, FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0,
+                  [this](int r) { return RowHeight(r); });
 }
 
 void TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
@@ -193,10 +264,10 @@ void TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
 TRect TDrawGrid::CellRect(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount) return {};
-    int left = ACol * (FDefaultColWidth + (FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0));
-    int top = ARow * (FDefaultRowHeight + (FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0));
+    int left = CellStart(ACol, FOptions & GridOptionBit(goVertLine) ? FGridLineWidth : 0, [this](int c) { return ColWidth(c); });
+    int top = CellStart(ARow, FOptions & GridOptionBit(goHorzLine) ? FGridLineWidth : 0, [this](int r) { return RowHeight(r); });
     if (left >= Width() || top >= Height()) return {};
-    return Rect(left, top, left + FDefaultColWidth, top + FDefaultRowHeight);
+    return Rect(left, top, left + ColWidth(ACol), top + RowHeight(ARow));
 }
 
 void TDrawGrid::Paint()

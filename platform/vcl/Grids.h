@@ -37,11 +37,57 @@ QEV_EVENT_NAME(TOnCompareCells)
 QEV_EVENT_NAME(TGetEditEvent)
 QEV_EVENT_NAME(TSetEditEvent)
 QEV_EVENT_NAME(TMovedEvent)
+QEV_ENUM(TColumnButtonStyle, int, cbsAuto, cbsEllipsis, cbsNone, cbsPickList, cbsCheckboxColumn, cbsButton,
+         cbsButtonColumn)
+
+// The title of a grid's column.
+class TGridColumnTitle : public TPersistent {
+    QEV_DECLARE_CLASS(TGridColumnTitle)
+public:
+    TGridColumnTitle() = default;
+    const String& Caption() const { return FCaption; }
+    void Assign(TPersistent* Source) override;
+
+private:
+    String FCaption;
+    TFont FFont;
+    TColor FColor = clBtnFace;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    int FImageIndex = -1;
+    bool FMultiLine = false;
+};
+
+// A column of a grid, as the LCL's grids keep them (Columns = <item …>): its title, its
+// width and how its cells show and edit; a column's width wins over the grid's ColWidths.
+class TGridColumn : public TCollectionItem {
+    QEV_DECLARE_CLASS(TGridColumn)
+public:
+    TGridColumn() = default;
+    TGridColumnTitle* Title() { return &FTitle; }
+    int Width() const { return FWidth; }
+    bool Visible() const { return FVisible; }
+    String DisplayName() const override
+    {
+        return FTitle.Caption().empty() ? TCollectionItem::DisplayName() : FTitle.Caption();
+    }
+
+private:
+    TGridColumnTitle FTitle;
+    TFont FFont;
+    TStringList FPickList;
+    TColor FColor = clWindow;
+    int FWidth = 64, FDropDownRows = 7, FMinSize = 10, FMaxSize = 0, FSizePriority = 1, FTag = 0;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    TColumnButtonStyle FButtonStyle = TColumnButtonStyle::cbsAuto;
+    bool FVisible = true, FReadOnly = false, FExpanded = true;
+};
+
 QEV_EVENT(TDrawCellEvent, void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State))
 QEV_EVENT(TSelectCellEvent, void(TObject* Sender, int ACol, int ARow, bool& CanSelect))
 
 // A grid of cells that OnDrawCell paints. Columns are DefaultColWidth wide and rows
-// DefaultRowHeight high, each followed by a grid line GridLineWidth wide; the first
+// DefaultRowHeight high, unless ColWidths and RowHeights give them one by one, each followed
+// by a grid line GridLineWidth wide; the first
 // FixedCols columns and FixedRows rows are fixed (FixedColor, never current). The grid
 // does not scroll: cells beyond its size are not shown.
 //
@@ -74,6 +120,11 @@ public:
     void SetDefaultColWidth(int Value);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int Value);
+    // The widths of the first columns and heights of the first rows, as form files give them.
+    TIntegerList* ColWidths() { return &FColWidths; }
+    TIntegerList* RowHeights() { return &FRowHeights; }
+    int ColWidth(int ACol) const;
+    int RowHeight(int ARow) const;
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
     TGridOptions Options() const { return FOptions; }
@@ -105,10 +156,16 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
+    // The LCL's columns (none in the IDE's grids): items of TGridColumn, or of the class a
+    // grid made with them gives.
+    TCollection* Columns() { return &FColumns; }
+    const TCollection* Columns() const { return &FColumns; }
+
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
 
 protected:
+    TDrawGrid(TComponent* AOwner, TClass ColumnClass);
     void Paint() override;
 
 private:
@@ -117,6 +174,7 @@ private:
     int ColumnAt(int X) const;
     int RowAt(int Y) const;
     int FColCount = 5, FRowCount = 5, FFixedCols = 1, FFixedRows = 1;
+    TIntegerList FColWidths, FRowHeights;
     int FDefaultColWidth = 64, FDefaultRowHeight = 24, FGridLineWidth = 1;
     TGridOptions FOptions = GridOptionBit(goFixedVertLine) | GridOptionBit(goFixedHorzLine) |
                             GridOptionBit(goVertLine) | GridOptionBit(goHorzLine) |
@@ -125,6 +183,7 @@ private:
     bool FDefaultDrawing = true;
     int FCol = 1, FRow = 1;
     bool FSelecting = false;
+    TCollection FColumns;
 };
 
 // A grid whose cells hold text; at design time it is drawn as a draw grid is.

@@ -166,8 +166,8 @@ TEST(DataClasses, FieldsLieInTheirDataSetAndControlsNameTheirSource)
     customers->GetFieldNames(&names);
     EXPECT_EQ(names.Text(), u"Name\r\nId\r\n");
     auto* grid = As<TDBGrid>(doc->Root()->FindComponent(u"Grid"));
-    ASSERT_EQ(grid->Columns().Count(), 1);
-    EXPECT_EQ(As<TColumn>(grid->Columns().Items(0))->FieldName(), u"Name");
+    ASSERT_EQ(grid->Columns()->Count(), 1);
+    EXPECT_EQ(As<TColumn>(grid->Columns()->Items(0))->FieldName(), u"Name");
     EXPECT_EQ(doc->Text(), text);
 
     // A field that goes leaves its data set; a data set that goes leaves its source.

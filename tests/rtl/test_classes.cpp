@@ -457,6 +457,24 @@ TEST(StringList, KeepsOrderAndChecksIndexes)
     EXPECT_EQ(list[0], u"a");
 }
 
+// Its Values text is how an inspector shows and edits it: set from spaces-apart numbers, a
+// change told once, a text that isn't numbers refused with the list as it was.
+TEST(IntegerList, ValuesReadAndWriteAsNumbersApartBySpaces)
+{
+    TIntegerList list;
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.SetValues(u" 64  120 -1 ");
+    EXPECT_EQ(list.Items(), (std::vector<int>{64, 120, -1}));
+    EXPECT_EQ(list.Values(), u"64 120 -1");
+    list.SetValues(u"64 120 -1");
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(list.SetValues(u"64 wide"), EConvertError);
+    EXPECT_EQ(list.Values(), u"64 120 -1");
+    list.SetValues(u"");
+    EXPECT_TRUE(list.Items().empty());
+}
+
 namespace {
 std::vector<std::string> journal;
 void InitA() { journal.push_back("init A"); }

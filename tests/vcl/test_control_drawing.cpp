@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -542,6 +543,8 @@ TEST(ControlDrawing, TheRemainingStandardControlsAreDrawnAsThemselves)
         [&] { return Make<TValueListEditor>(form, 120, 80); },
         [&] { return Make<TControlBar>(form, 120, 30); },
         [&] { return Make<TCoolBar>(form, 120, 30); },
+        [&] { return Make<TMonthCalendar>(form, 191, 154); },
+        [&] { return Make<TActivityIndicator>(form, 32, 32); },
     };
     for (const auto& make : makers) {
         TControl* control = make();
@@ -662,4 +665,60 @@ TEST(ControlDrawing, APageControlsTabsShowTheirSheetsImages)
     EXPECT_EQ(drawn.Count(ColorToRGB(clLime), tabs), 16);
     EXPECT_EQ(drawn.Count(ColorToRGB(clRed), tabs), 16);
     EXPECT_LT(firstColumn(clLime), firstColumn(clRed)) << "the first tab's image is the first sheet's";
+}
+
+// A month calendar shows the month of its Date in weeks from Sunday, the date in the
+// selection's colour in its weekday's column of the first week when it is the first.
+TEST(ControlDrawing, AMonthCalendarShowsItsDatesMonthInWeeksFromSunday)
+{
+    TForm form;
+    auto* calendar = Make<TMonthCalendar>(form, 191, 154);
+    const TColor selected = ColorToRGB(clHighlight);
+    struct TCase {
+        const char* Date;
+        long double Value;  // days since 30 December 1899
+        int Column;         // Sunday 0
+    };
+    const TCase cases[] = {{"Friday 1 March 2024", 45352, 5}, {"Sunday 1 September 2024", 45536, 0},
+                           {"Saturday 1 June 2024", 45444, 6}};
+    std::vector<uint32_t> before;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Date);
+        SetFloatProp(calendar, GetPropInfo(calendar->ClassType(), u"Date"), c.Value);
+        TDrawn drawn = Draw(*calendar);
+        int left = 191, right = -1, top = 154;
+        for (int y = 0; y < 154; ++y)
+            for (int x = 0; x < 191; ++x)
+                if (drawn.At(x, y) == selected) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                }
+        ASSERT_GE(right, left) << "the date is marked";
+        EXPECT_EQ((left + right) / 2 * 7 / 191, c.Column);
+        EXPECT_LT(top, 77) << "in the first week";
+        EXPECT_NE(drawn.Bitmap->Pixels(), before) << "each month its own";
+        before = drawn.Bitmap->Pixels();
+    }
+}
+
+// An activity indicator at rest shows its type's sign, in black or white as it is told.
+TEST(ControlDrawing, AnActivityIndicatorShowsItsTypeInItsColour)
+{
+    TForm form;
+    auto* indicator = Make<TActivityIndicator>(form, 32, 32);
+    std::set<std::vector<uint32_t>> looks;
+    for (auto type : {TActivityIndicatorType::aitMomentumDots, TActivityIndicatorType::aitRotatingSector,
+                      TActivityIndicatorType::aitSectorRing}) {
+        SetOrd(*indicator, u"IndicatorType", int64_t(type));
+        TDrawn drawn = Draw(*indicator);
+        looks.insert(drawn.Bitmap->Pixels());
+        EXPECT_GT(drawn.Count(Black, indicator->ClientRect()), 4);
+        EXPECT_EQ(drawn.At(16, 16), Beneath) << "see-through in the middle";
+    }
+    EXPECT_EQ(looks.size(), 3u);
+    SetOrd(*indicator, u"IndicatorColor", int64_t(TActivityIndicatorColor::aicWhite));
+    TDrawn white = Draw(*indicator);
+    EXPECT_EQ(white.Count(Black, indicator->ClientRect()), 0);
+    EXPECT_GT(white.Count(White, indicator->ClientRect()), 4);
 }

@@ -361,6 +361,16 @@ TEST(Layout, AContainerTheFileGivesNoSizeHoldsItsChildrenWhereTheFileSays)
         EXPECT_EQ(BoundsOf(*form, u"Outer"), (TBounds{0, 0, 223, 420}));
         EXPECT_EQ(BoundsOf(*form, u"Tree"), (TBounds{0, 30, 223, 390}));
         EXPECT_EQ(BoundsOf(*form, u"Bar"), (TBounds{0, 0, 223, 30}));
+
+        // A form the file gives no size holds them too.
+        form = Read(*rules, "inherited F: TForm\n  BorderStyle = bsNone\n  ClientHeight = 300\n"
+                            "  inherited Outer: TPanel\n    BevelOuter = bvNone\n" +
+                                Panel("Tree", "    Left = 0\n    Top = 0\n    Width = 350\n    Height = 280\n",
+                                      "    Align = alClient\n") +
+                                "  end\nend\n");
+        EXPECT_EQ(form->ClientWidth(), 350);
+        EXPECT_EQ(form->ClientHeight(), 300);
+        EXPECT_EQ(BoundsOf(*form, u"Tree"), (TBounds{0, 0, 350, 280}));
     }
 }
 

@@ -347,8 +347,8 @@ TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromT
 }
 
 // What the LCL writes of a labeled edit's label (its place and the sides it ties to a
-// control), status panels' styles, a cool bar's edges and the LCL's form colour read and
-// are written back; a control that a label's side names going away
+// control), status panels' styles, a cool bar's edges, grid columns and the LCL's form
+// colour read and are written back; a control that a label's side names going away
 // leaves no dangling reference.
 TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
 {
@@ -372,6 +372,13 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
         "        Width = 90\n      end>\n"
         "  end\n"
         "  object Cool: TCoolBar\n    EdgeInner = esNone\n    EdgeOuter = esRaised\n  end\n"
+        "  object Grid: TStringGrid\n"
+        "    Columns = <\n"
+        "      item\n        Alignment = taRightJustify\n        Title.Caption = 'Time (ms)'\n        Width = 159\n"
+        "      end>\n"
+        "    ColWidths = (\n      159\n      40)\n"
+        "    RowHeights = (\n      30)\n"
+        "  end\n"
         "end\n";
     TForm form;
     ReadComponentResource(&form, resource);
@@ -385,11 +392,29 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     EXPECT_EQ(label->Side(2)->Target(), Find<TEdit>(&form, u"Other"));
     auto* panel = static_cast<TStatusPanel*>(Find<TStatusBar>(&form, u"Status")->Panels()->Items(0));
     EXPECT_EQ(panel->Width(), 90);
+    TCollection* columns = Find<TStringGrid>(&form, u"Grid")->Columns();
+    ASSERT_EQ(columns->Count(), 1);
+    EXPECT_EQ(columns->Items(0)->DisplayName(), u"Time (ms)");
+    EXPECT_EQ(static_cast<TGridColumn*>(columns->Items(0))->Width(), 159);
+    // Cells take the widths and heights the file gives, the others the defaults.
+    auto* grid = Find<TStringGrid>(&form, u"Grid");
+    grid->SetBounds(0, 0, 400, 200);
+    EXPECT_EQ(grid->CellRect(1, 1), Rect(160, 31, 200, 55));
+    EXPECT_EQ(grid->CellRect(2, 0), Rect(201, 0, 265, 30));
+    int col = 0, row = 0;
+    grid->MouseToCell(205, 40, col, row);
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(2, 1));
     const std::string text = WriteComponentResource(&form);
     for (const char* given : {"Color = clForm", "EditLabel.AnchorSideTop.Control = Path", "EditLabel.AnchorSideTop.Side = asrCenter",
                               "EditLabel.Left = 74", "EditLabel.Tag = 2", "Bevel = pbNone", "Style = psOwnerDraw",
-                              "EdgeInner = esNone", "EdgeOuter = esRaised"})
+                              "EdgeInner = esNone", "EdgeOuter = esRaised",
+                              "Title.Caption = 'Time (ms)'", "ColWidths = (\r\n      159\r\n      40)"})
         EXPECT_NE(text.find(given), std::string::npos) << given;
+    for (const char* bad : {"ColWidths = ('wide')", "ColWidths = (1 2.5)", "ColWidths = 64"}) {
+        TForm other;
+        const std::string badGrid = std::string("object F: TForm\n  object G: TStringGrid\n    ") + bad + "\n  end\nend\n";
+        EXPECT_THROW(ReadComponentResource(&other, badGrid), EReadError) << bad;
+    }
     TForm again;
     ReadComponentResource(&again, text);
     EXPECT_EQ(WriteComponentResource(&again), text);
