@@ -14,9 +14,9 @@ bool HasOption(const TControl& control, const char16_t* property, int option)
 }
 
 // A column's title: its Title.Caption, else the name of its field.
-TGridColumnTitle TitleOf(const TCollectionItem& column)
+TTitledColumn TitleOf(const TCollectionItem& column)
 {
-    TGridColumnTitle title;
+    TTitledColumn title;
     title.Width = int(GetOrdProp(&column, GetPropInfo(column.ClassType(), u"Width")));
     if (auto* caption = GetObjectProp(&column, GetPropInfo(column.ClassType(), u"Title")))
         title.Caption = GetStrProp(caption, GetPropInfo(caption->ClassType(), u"Caption"));
@@ -89,9 +89,9 @@ void DrawDBGrid(const TControl& Grid, TCanvas& Canvas)
     const auto& grid = static_cast<const TDBGrid&>(Grid);
     const TPropInfo* fontProp = GetPropInfo(grid.ClassType(), u"TitleFont");
     auto* titleFont = fontProp ? dynamic_cast<TFont*>(GetObjectProp(&grid, fontProp)) : nullptr;
-    std::vector<TGridColumnTitle> columns;
-    for (int i = 0; i < grid.Columns().Count(); ++i) {
-        const TCollectionItem* column = grid.Columns().Items(i);
+    std::vector<TTitledColumn> columns;
+    for (int i = 0; i < grid.Columns()->Count(); ++i) {
+        const TCollectionItem* column = grid.Columns()->Items(i);
         if (GetOrdProp(column, GetPropInfo(column->ClassType(), u"Visible"))) columns.push_back(TitleOf(*column));
     }
     if (columns.empty()) columns.push_back({});  // a grid of no columns shows one empty one

@@ -1389,7 +1389,7 @@ void RegisterControlDrawing(TClass Class, TControlPainter Paint)
     else RegisteredDrawing().emplace_back(Class, Paint);
 }
 
-void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TGridColumnTitle>& Columns, bool Titles,
+void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TTitledColumn>& Columns, bool Titles,
                     bool Indicator, bool Lines)
 {
     constexpr int IndicatorWidth = 11;
@@ -1413,7 +1413,7 @@ void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TG
         };
         const String none;
         if (Indicator) cell(IndicatorWidth, &none);
-        for (const TGridColumnTitle& column : Columns) {
+        for (const TTitledColumn& column : Columns) {
             if (x >= inside.Right) break;
             cell(std::max(0, column.Width), row == 0 ? &column.Caption : nullptr);
         }

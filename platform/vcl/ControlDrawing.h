@@ -24,11 +24,11 @@ void RegisterControlDrawing(TClass Class, TControlPainter Paint = nullptr);
 // A grid of columns with their titles (a data grid's, before it has rows): Grid's field,
 // a row of titles when Titles, an indicator column at the left when Indicator, then one
 // empty row; Lines draws the lines between the cells.
-struct TGridColumnTitle {
+struct TTitledColumn {
     String Caption;
     int Width = 64;
 };
-void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TGridColumnTitle>& Columns, bool Titles,
+void DrawTitledGrid(const TDrawGrid& Grid, TCanvas& Canvas, const std::vector<TTitledColumn>& Columns, bool Titles,
                     bool Indicator, bool Lines);
 
 // Classic 3D borders: a one-pixel frame with TopLeft on the top and left edges and

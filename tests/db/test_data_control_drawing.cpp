@@ -35,7 +35,7 @@ void SetOrd(TObject& object, const char16_t* name, int64_t value)
 // A grid's column, as a form file gives it.
 void AddColumn(TDBGrid& grid, const String& fieldName, const String& title, int width, bool visible = true)
 {
-    TCollectionItem* column = const_cast<TCollection&>(grid.Columns()).Add();
+    TCollectionItem* column = grid.Columns()->Add();
     SetStrProp(column, GetPropInfo(column->ClassType(), u"FieldName"), fieldName);
     TObject* caption = GetObjectProp(column, GetPropInfo(column->ClassType(), u"Title"));
     SetStrProp(caption, GetPropInfo(caption->ClassType(), u"Caption"), title);
