@@ -280,29 +280,30 @@ TBoundsState TBoundsState::Take(const TComponent* root)
     CollectControls(control, controls);
     state.FPlaces.reserve(controls.size());
     for (TControl* c : controls) state.FPlaces.push_back({c, c->BoundsRect()});
-    std::sort(state.FPlaces.begin(), state.FPlaces.end(), [](const TPlace& a, const TPlace& b) {
-        return std::less<>()(a.Control, b.Control);
-    });
     return state;
 }
 
 void TBoundsState::Reduce(TBoundsState& before, TBoundsState& after)
 {
     std::vector<TPlace> keptBefore, keptAfter;
-    auto b = before.FPlaces.begin(), a = after.FPlaces.begin();
-    while (b != before.FPlaces.end() && a != after.FPlaces.end()) {
-        if (std::less<>()(b->Control, a->Control)) {
-            ++b;
-        } else if (std::less<>()(a->Control, b->Control)) {
-            ++a;
-        } else {
-            if (!SameRect(b->Bounds, a->Bounds)) {
-                keptBefore.push_back(*b);
-                keptAfter.push_back(*a);
-            }
-            ++b;
-            ++a;
-        }
+    auto keep = [&](const TPlace& was, const TPlace& now) {
+        if (SameRect(was.Bounds, now.Bounds)) return;
+        keptBefore.push_back(was);
+        keptAfter.push_back(now);
+    };
+    // Most steps add, delete and move into another parent nothing, and then both walks meet
+    // the same controls in the same order.
+    const std::vector<TPlace>& b = before.FPlaces;
+    const std::vector<TPlace>& a = after.FPlaces;
+    auto sameControl = [](const TPlace& x, const TPlace& y) { return x.Control == y.Control; };
+    if (std::equal(b.begin(), b.end(), a.begin(), a.end(), sameControl)) {
+        for (size_t i = 0; i < b.size(); ++i) keep(b[i], a[i]);
+    } else {
+        std::unordered_map<const TControl*, const TPlace*> was;
+        was.reserve(b.size());
+        for (const TPlace& place : b) was.emplace(place.Control, &place);
+        for (const TPlace& place : a)
+            if (auto found = was.find(place.Control); found != was.end()) keep(*found->second, place);
     }
     before.FPlaces = std::move(keptBefore);
     after.FPlaces = std::move(keptAfter);

@@ -61,5 +61,5 @@ private:
         TControl* Control;
         TRect Bounds;
     };
-    std::vector<TPlace> FPlaces;  // in the order of the controls' addresses
+    std::vector<TPlace> FPlaces;  // parents before their children, each parent's controls in their order
 };

@@ -176,7 +176,9 @@ void TDesignSurface::Invalidate(const std::vector<TComponent*>& components)
     QRect dirty;
     for (TComponent* component : components) {
         if (component == FRoot) return Refresh();
-        QRect was = ComponentRect(component), now = CurrentRect(component);
+        // Its pixels on the picture are where it was last drawn, whether or not that is out
+        // of date already: marking them draws nothing yet.
+        QRect was = DrawnRect(component), now = CurrentRect(component);
         // An icon's name runs past its sides and below it; grips stand out of every rectangle.
         bool icon = !Is<TControl>(component);
         for (QRect r : {was, now}) {
@@ -217,6 +219,11 @@ QSize TDesignSurface::sizeHint() const
 QRect TDesignSurface::ComponentRect(const TComponent* component) const
 {
     Flush();
+    return DrawnRect(component);
+}
+
+QRect TDesignSurface::DrawnRect(const TComponent* component) const
+{
     const TFormPlace* place = FPicture.PlaceOf(component);
     return place ? ToQRect(place->Bounds) : QRect();
 }
