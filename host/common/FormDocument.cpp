@@ -389,18 +389,15 @@ std::string TFormDocument::Text()
     TState& state = *FState;
     // Components that went away, or left their owner, take their objects with them.
     std::unordered_set<const TFormObject*> removed;
-    std::vector<TState::TMapped> live;
-    for (auto& m : state.Mapped) {
+    // In place: the list has no room to spare, and a copy of it would be the size of the form.
+    std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
         bool destroyed = m.Component != FRoot && state.Watcher.Gone.count(m.Component) > 0;
-        if (m.Component == FRoot || (!destroyed && m.Component->Owner() == m.Owner)) {
-            live.push_back(m);
-            continue;
-        }
+        if (m.Component == FRoot || (!destroyed && m.Component->Owner() == m.Owner)) return false;
         if (!destroyed) state.Watcher.RemoveFreeNotification(m.Component);
         removed.insert(m.Node);
-    }
+        return true;
+    });
     state.Watcher.Gone.clear();
-    state.Mapped = std::move(live);
     state.Unmapped();
     auto prune = [&](auto& self, TFormObject& node) -> void {
         std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
@@ -424,21 +421,24 @@ std::string TFormDocument::Text()
         prune(prune, FTree.Root);
     }
 
-    // Components moved to another parent take their objects along.
-    std::unordered_map<const TFormObject*, TFormObject*> parents;
-    auto findParents = [&](auto& self, TFormObject& node) -> void {
-        for (auto& c : node.Children) {
-            parents[c.get()] = &node;
-            self(self, *c);
+    // Components moved to another parent take their objects along (the map of parents,
+    // an entry an object, is gone before the text is made).
+    {
+        std::unordered_map<const TFormObject*, TFormObject*> parents;
+        auto findParents = [&](auto& self, TFormObject& node) -> void {
+            for (auto& c : node.Children) {
+                parents[c.get()] = &node;
+                self(self, *c);
+            }
+        };
+        findParents(findParents, FTree.Root);
+        for (const auto& m : state.Mapped) {
+            const TComponent* parent = m.Component == FRoot ? nullptr : m.Component->GetParentComponent();
+            TFormObject* parentNode = parent ? const_cast<TFormObject*>(NodeOf(parent)) : nullptr;
+            TFormObject* oldParentNode = parents[m.Node];
+            if (parentNode && oldParentNode && oldParentNode != parentNode && MoveObject(*oldParentNode, m.Node, parentNode))
+                parents[m.Node] = parentNode;
         }
-    };
-    findParents(findParents, FTree.Root);
-    for (const auto& m : state.Mapped) {
-        const TComponent* parent = m.Component == FRoot ? nullptr : m.Component->GetParentComponent();
-        TFormObject* parentNode = parent ? const_cast<TFormObject*>(NodeOf(parent)) : nullptr;
-        TFormObject* oldParentNode = parents[m.Node];
-        if (parentNode && oldParentNode && oldParentNode != parentNode && MoveObject(*oldParentNode, m.Node, parentNode))
-            parents[m.Node] = parentNode;
     }
 
     // What changed in the components still there.

@@ -265,6 +265,7 @@ private:
                         keeps->Kept().Merge(prop.Name(), prop.Value, merge == TKeptMerge::Replace);
         } else {
             ReadProperties(component, component->Name(), node.Properties(), owner);
+            node.Fold();  // made again when asked for: a large form's properties are never all made at once
         }
         ReadChildren(node, component, owner);
     }

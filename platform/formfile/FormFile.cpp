@@ -1507,7 +1507,9 @@ std::string TFormFile::TextAs(TFormFormat format) const
     if (format == TFormFormat::ffBinary) return TBinaryFormWriter(Encoding, StringsEncoding).File(*this);
     const bool asRead = Format == TFormFormat::ffText;
     std::string out;
-    out.reserve(FText ? FText->Source.size() : 0);
+    // Room for what an edit adds: a text that outgrew the room would take twice the room, and
+    // for a moment the old room too.
+    if (FText) out.reserve(FText->Source.size() + FText->Source.size() / 16 + 4096);
     if (asRead) out += Root.Leading().value_or("");
     TFormWriter(LineBreak, Encoding).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
     out += asRead ? Trailing : std::string_view(LineBreak);

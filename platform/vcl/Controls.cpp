@@ -427,7 +427,7 @@ TSizeConstraints* TControl::MakeConstraints()
 
 TBorderSpacing TControl::BorderSpacing() const
 {
-    return Layout().BorderSpacing ? Layout().BorderSpacing->Value() : TBorderSpacing{};
+    return Layout().BorderSpacing ? Layout().BorderSpacing->Value() : DefaultBorderSpacing();
 }
 
 void TControl::SetBorderSpacing(const TBorderSpacing& Value)
@@ -446,7 +446,7 @@ void TControl::SetBorderSpacing(const TBorderSpacing& Value)
 TControlBorderSpacing* TControl::MakeBorderSpacing()
 {
     TLayoutProps& layout = OwnLayout();
-    if (!layout.BorderSpacing) layout.BorderSpacing = std::make_unique<TControlBorderSpacing>(this);
+    if (!layout.BorderSpacing) layout.BorderSpacing = std::make_unique<TControlBorderSpacing>(this, DefaultBorderSpacing());
     return layout.BorderSpacing.get();
 }
 

@@ -328,6 +328,8 @@ protected:
     virtual TAlign DefaultAlign() const { return TAlign::alNone; }
     // Whether a control of the class sizes itself when it is made: labels and edits do.
     virtual bool DefaultAutoSize() const { return false; }
+    // The space that a control of the class keeps round itself until its file says other.
+    virtual TBorderSpacing DefaultBorderSpacing() const { return {}; }
     // Takes the shared properties of the action the control follows; Reading: while the
     // form is read, only where the control has its own default (what the file gave stays).
     virtual void ActionChange(const TCustomAction* Action, bool Reading);

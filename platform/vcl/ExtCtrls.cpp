@@ -174,6 +174,7 @@ QEV_DEFINE_CLASS(TButtonPanel, TWinControl,
 TButtonPanel::TButtonPanel(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 300, 34);
+    SetAlign(DefaultAlign());
 }
 
 QEV_DEFINE_CLASS(TCheckGroup, TWinControl,

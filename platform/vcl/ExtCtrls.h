@@ -151,6 +151,11 @@ class TButtonPanel : public TWinControl {
 public:
     explicit TButtonPanel(TComponent* AOwner = nullptr);
 
+protected:
+    // Lazarus's button panel lies at the bottom of its parent, 6 pixels from its edges.
+    TAlign DefaultAlign() const override { return TAlign::alBottom; }
+    TBorderSpacing DefaultBorderSpacing() const override { return {0, 0, 0, 0, 6}; }
+
 private:
     TPanelBitBtn FOKButton, FCancelButton, FCloseButton, FHelpButton;
 };

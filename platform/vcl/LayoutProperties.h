@@ -74,7 +74,12 @@ private:
 class TControlBorderSpacing : public TLayoutPart {
     QEV_DECLARE_CLASS(TControlBorderSpacing)
 public:
-    using TLayoutPart::TLayoutPart;
+    // Initial: the space its control's class keeps (TControl::DefaultBorderSpacing), which
+    // the writer leaves out.
+    explicit TControlBorderSpacing(TControl* Control = nullptr, TBorderSpacing Initial = {})
+        : TLayoutPart(Control), FValue(Initial), FDefault(Initial)
+    {
+    }
     const TBorderSpacing& Value() const { return FValue; }
     int Left() const { return FValue.Left; }
     void SetLeft(int Value) { Set(&TBorderSpacing::Left, Value); }
@@ -93,9 +98,11 @@ public:
     TControlCellAlign CellAlignVertical() const { return FValue.CellAlignVertical; }
     void SetCellAlignVertical(TControlCellAlign Value);
 
+    bool AroundStored() const { return FValue.Around != FDefault.Around; }
+
 private:
     void Set(int TBorderSpacing::*Field, int Value);
-    TBorderSpacing FValue;
+    TBorderSpacing FValue, FDefault;
 };
 
 // One side of a control that follows a side of another control.

@@ -256,3 +256,27 @@ TEST(DocumentLayout, AnUnknownBarOrDockAlignsAsItsKindDoes)
         EXPECT_EQ(document->Text(), text);
     }
 }
+
+// Lazarus's button panel lies at the bottom of its parent, 6 pixels from its edges, unless
+// its file says other; a resize keeps it there and writes neither.
+TEST(DocumentLayout, AButtonPanelLiesAtTheBottomSixPixelsFromTheEdges)
+{
+    const std::string own = "object F: TForm\n  Height = 200\n  Width = 300\n  ClientHeight = 200\n  ClientWidth = 300\n"
+                            "  object Buttons: TButtonPanel\n    Left = 6\n    Height = 34\n    Top = 160\n    Width = 288\n"
+                            "    ShowButtons = [pbClose]\n  end\nend\n";
+    auto document = Open(own, "own.lfm");
+    EXPECT_EQ(Control(*document, u"Buttons")->BoundsRect(), Rect(6, 160, 294, 194));
+    As<TForm>(document->Root())->SetClientWidth(340);
+    EXPECT_EQ(Control(*document, u"Buttons")->BoundsRect(), Rect(6, 160, 334, 194));
+    EXPECT_EQ(document->Text(), Replaced(Replaced(Replaced(own, "Width = 300", "Width = 340"), "ClientWidth = 300", "ClientWidth = 340"),
+                                         "Width = 288", "Width = 328"));
+
+    const std::string given = "object F: TForm\n  Height = 200\n  Width = 300\n  ClientHeight = 200\n  ClientWidth = 300\n"
+                              "  object Buttons: TButtonPanel\n    Left = 20\n    Height = 30\n    Top = 20\n    Width = 100\n"
+                              "    Align = alNone\n    BorderSpacing.Around = 0\n  end\nend\n";
+    document = Open(given, "given.lfm");
+    EXPECT_EQ(Control(*document, u"Buttons")->BoundsRect(), Rect(20, 20, 120, 50));
+    As<TForm>(document->Root())->SetClientWidth(340);
+    EXPECT_EQ(Control(*document, u"Buttons")->BoundsRect(), Rect(20, 20, 120, 50));
+    EXPECT_EQ(document->Text(), Replaced(Replaced(given, "Width = 300", "Width = 340"), "ClientWidth = 300", "ClientWidth = 340"));
+}
