@@ -159,6 +159,12 @@ std::string_view BinaryRealSuffix(uint8_t type)
     return type == vtSingle ? "s" : type == vtCurrency ? "c" : type == vtDate ? "d" : "";
 }
 
+uint8_t BinaryRealType(char suffix)
+{
+    suffix = char(suffix | 0x20);
+    return suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : 0;
+}
+
 // ---- Reader ---------------------------------------------------------------------------
 
 void TBinaryFormParser::Fail(size_t at, const String& what) const
@@ -645,8 +651,7 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
     if (value.FBinary) {
         type = value.FBinary & ~TFormValue::BinaryRead;
     } else if (!text.empty()) {
-        char suffix = char(text.back() | 0x20);
-        type = suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : vtExtended;
+        if (uint8_t suffixed = BinaryRealType(text.back())) type = suffixed;
     }
     long double v = value.Float();
     const String shown = Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text));

@@ -46,6 +46,9 @@ bool IsBinaryForm(std::string_view bytes);
 // The suffix that a real of a binary value type has in text, as the platform writes it: "s"
 // single, "c" currency, "d" date; none for extended and double.
 std::string_view BinaryRealSuffix(uint8_t type);
+// The type of a real whose text ends with Suffix (either case), as BinaryRealSuffix gives it;
+// 0 when it is no such suffix.
+uint8_t BinaryRealType(char suffix);
 
 // The text of a binary value (type byte first) that is a currency, exactly, without its
 // suffix ("12.5000"); none for any other value.

@@ -1283,8 +1283,14 @@ void TFormProperty::DropLayout()
 
 void TFormProperty::SetValue(TFormValue value)
 {
-    // A new value of the kind the old one read as keeps the binary type it was read as.
-    const uint8_t binary = value.Kind == Value.Kind ? Value.FBinary : 0;
+    uint8_t binary = 0;
+    if (value.Kind == Value.Kind) {
+        binary = Value.FBinary;
+        if (uint8_t suffixed = !binary && Value.Kind == TFormValueKind::vaFloat && !Value.Text().empty()
+                                   ? BinaryRealType(Value.Text().back())
+                                   : 0)
+            binary = TFormValue::BinaryRead | suffixed;
+    }
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
     if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});

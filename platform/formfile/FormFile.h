@@ -194,7 +194,9 @@ struct TFormProperty {
     // Forgets all of its layout as read: it is written anew in the canonical one.
     void DropLayout();
 
-    // Replaces the value; the writer then writes it in the canonical layout.
+    // Replaces the value; the writer then writes it in the canonical layout. A new value of
+    // the kind the old one read as keeps the type it was read as: a binary stream's type, a
+    // real's suffix in text (a single stays a single).
     void SetValue(TFormValue value);
 
 private:

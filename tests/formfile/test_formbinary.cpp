@@ -1,5 +1,6 @@
 #include "formfile/FormBinary.h"
 
+#include "BinaryStreams.h"
 #include "CorpusFiles.h"
 #include "formfile/FormDiff.h"
 #include "formfile/FormMerge.h"
@@ -14,31 +15,6 @@
 
 namespace {
 
-// Pieces of a binary stream, spelled out the way the format lays them down.
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string s;
-    for (int b : bytes) s += char(b);
-    return s;
-}
-
-std::string LittleEndian(uint64_t v, size_t size)
-{
-    std::string s;
-    for (size_t i = 0; i < size; ++i, v >>= 8) s += char(v & 0xFF);
-    return s;
-}
-
-std::string Short(const std::string& s)
-{
-    return char(s.size()) + s;
-}
-
-std::string Long(uint8_t type, const std::string& payload, size_t count)
-{
-    return char(type) + LittleEndian(count, 4) + payload;
-}
-
 std::string Stream(const std::string& properties, const std::string& children = "")
 {
     return "TPF0" + Short("TForm1") + Short("Form1") + properties + '\0' + children + '\0';
@@ -46,7 +22,7 @@ std::string Stream(const std::string& properties, const std::string& children = 
 
 std::string WithHeader(const std::string& stream)
 {
-    return Bytes({0xFF, 0x0A, 0x00}) + "TFORM1" + '\0' + Bytes({0x30, 0x10}) + LittleEndian(stream.size(), 4) + stream;
+    return ResourceHeader("TFORM1", stream.size()) + stream;
 }
 
 const TFormValue& ValueOf(const TFormFile& file)
@@ -100,20 +76,6 @@ struct BinaryValueCase {
     std::string decoded;
     std::string text;  // the value in text, as a conversion writes it
 };
-
-std::string Float32(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return LittleEndian(bits, 4);
-}
-
-std::string Float64(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return LittleEndian(bits, 8);
-}
 
 const BinaryValueCase binaryCases[] = {
     {"Int8", Bytes({2, 0xF6}), TFormValueKind::vaInteger, "-10", "-10"},
@@ -175,6 +137,30 @@ TEST(FormBinary, DecodesEveryKindOfValueKeepsItsBytesAndConvertsIt)
                 EXPECT_EQ(again.TextAs(TFormFormat::ffText), text);
             }
         }
+    }
+}
+
+// A real's suffix in text says its type, which stays with a new value, as a binary value's
+// type does.
+TEST(FormBinary, ARealKeepsItsTypeThroughANewValue)
+{
+    struct Case {
+        const char* text;
+        std::string binary;   // the type byte and payload of 3 in its place
+        const char* changed;  // the text of 3 in its place
+    };
+    const Case cases[] = {
+        {"12.5c", Bytes({16}) + LittleEndian(30000, 8), "3.000000000000000000c"},
+        {"40273d", Bytes({17}) + Float64(3), "3.000000000000000000d"},
+        {"2S", Bytes({15}) + Float32(3), "3.000000000000000000s"},
+        {"2.5", Bytes({5}) + LittleEndian(0xC000000000000000, 8) + LittleEndian(0x4000, 2), "3.000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TFormFile file = TFormFile::Parse(std::string("object Form1: TForm1\r\n  V = ") + c.text + "\r\nend\r\n");
+        file.Root.Properties()[0].SetValue(TFormValue::FromFloat(3));
+        EXPECT_EQ(file.Text(), std::string("object Form1: TForm1\r\n  V = ") + c.changed + "\r\nend\r\n");
+        EXPECT_EQ(file.TextAs(TFormFormat::ffBinary), WithHeader(Stream(Short("V") + c.binary)));
     }
 }
 
