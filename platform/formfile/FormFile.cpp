@@ -536,6 +536,8 @@ private:
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
+            // A currency's text counts its ten-thousandths.
+            if (suffix == 'c') number.Float /= 10000;
         } else {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Integer);
             if (ec != std::errc() || end != text.data() + text.size()) Fail(u"integer out of range");
@@ -780,6 +782,13 @@ long double TFormValue::Float() const
     return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
 }
 
+bool TFormValue::IsCurrency() const
+{
+    if (Kind != TFormValueKind::vaFloat) return false;
+    if (FBinary) return BinaryRealSuffix(FBinary & ~BinaryRead) == "c";
+    return !Text().empty() && BinaryRealType(Text().back()) == BinaryRealType('c');
+}
+
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
@@ -917,12 +926,12 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            // A currency of a stream by its ten-thousandths, which a long double may not hold exactly.
-            if (std::optional<std::string> currency = BinaryCurrencyText(value.Format() == TFormFormat::ffBinary ? value.Text() : ""))
-                out += *currency;
-            else
+            // A currency by its count of ten-thousandths, which a long double may not hold exactly.
+            if (value.IsCurrency()) out += std::to_string(CurrencyUnits(value, u"Cannot write the form: ")) + "c";
+            else {
                 Float(out, value.Float());
-            out += RealSuffix(value);
+                out += RealSuffix(value);
+            }
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
         case TFormValueKind::vaIdent: out += Encode(value.Str()); break;
