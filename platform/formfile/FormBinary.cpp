@@ -546,11 +546,9 @@ TBytes TBinaryFormParser::Bytes(std::string_view value)
 
 namespace {
 
-constexpr const char16_t* CannotWriteStream = u"Cannot write the form as a binary stream: ";
-
 [[noreturn]] void CannotWrite(const String& what)
 {
-    throw EWriteError(CannotWriteStream + what);
+    throw EWriteError(u"Cannot write the form as a binary stream: " + what);
 }
 
 bool IsAscii(const String& text)
@@ -594,29 +592,15 @@ std::optional<int64_t> CurrencyOfText(std::string_view text)
 
 }  // namespace
 
-int64_t CurrencyUnits(const TFormValue& value, const String& context)
+std::optional<int64_t> CurrencyUnits(const TFormValue& value)
 {
     const std::string_view text = value.Text();
     if (!text.empty() && value.Format() == TFormFormat::ffBinary) return int64_t(LittleEndian(text.substr(1, 8)));
-    const long double v = value.Float();
-    std::optional<int64_t> units;
-    String shown, why = u" has more than the four decimals a currency holds";
-    if (!text.empty()) {
-        units = CurrencyOfText(text.substr(0, text.size() - 1));
-        shown = Utf8ToString(std::string(text));
-        why = u" is no whole number of the ten-thousandths that a currency counts in a form file";
-    } else if (long double rounded = std::nearbyint(v * TenThousand); rounded >= -0x1p63L && rounded < 0x1p63L) {
-        units = int64_t(rounded);
-        if ((long double)*units / TenThousand != v) units.reset();
-    }
-    if (units) return *units;
-    if (shown.empty()) {
-        char buffer[64];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-        shown = Utf8ToString(std::string(buffer, ec == std::errc() ? size_t(end - buffer) : 0));
-    }
-    if (std::fabs(v) >= 0x1p63L / TenThousand) why = u" is out of a currency's range";
-    throw EWriteError(context + u"the currency value " + shown + why);
+    if (!text.empty()) return CurrencyOfText(text.substr(0, text.size() - 1));
+    const long double rounded = std::nearbyint(value.Float() * TenThousand);
+    if (!(rounded >= -0x1p63L && rounded < 0x1p63L) || (long double)int64_t(rounded) / TenThousand != value.Float())
+        return std::nullopt;
+    return int64_t(rounded);
 }
 
 // A name as a reader reads it back, or EWriteError: a component's may be empty; a set element
@@ -691,7 +675,12 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
         PutLittleEndian(out, std::bit_cast<uint64_t>(d), 8);
         break;
     }
-    case vtCurrency: PutLittleEndian(out, uint64_t(CurrencyUnits(value, CannotWriteStream)), 8); break;
+    case vtCurrency:
+        if (std::optional<int64_t> units = CurrencyUnits(value)) {
+            PutLittleEndian(out, uint64_t(*units), 8);
+            break;
+        }
+        [[fallthrough]];  // the value exactly, which a currency can't hold
     default:
         out.back() = char(vtExtended);
         if (!PutExtended(out, v)) outOfRange();

@@ -51,9 +51,10 @@ std::string_view BinaryRealSuffix(uint8_t type);
 uint8_t BinaryRealType(char suffix);
 
 // The ten-thousandths that a currency value counts, exactly: a stream's own, the whole number
-// that its text gives, or those of a value made in code, which must be a whole number of them;
-// else EWriteError, its message after Context ("Cannot write the form: ").
-int64_t CurrencyUnits(const TFormValue& value, const String& context);
+// that its text gives, or those of a value made in code; none when it is no whole number of
+// them or out of a currency's range (a text's "12.5c", a value of 0.00001), which is then
+// written as an extended real, to keep the value.
+std::optional<int64_t> CurrencyUnits(const TFormValue& value);
 
 // Reads a stream, checking every part of it; the decoders then read a checked value's own
 // bytes. Failures raise EReadError "Byte 1234: …", the byte's offset in the file.
@@ -115,8 +116,8 @@ private:
 
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
 // What it writes reads back as the tree: what a stream can't hold as it is (a name longer than
-// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, a
-// currency that is no whole number of ten-thousandths) raises EWriteError, before anything is written.
+// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold) raises
+// EWriteError, before anything is written.
 class TBinaryFormWriter {
 public:
     // How names and 8-bit strings written anew are encoded (the file's).

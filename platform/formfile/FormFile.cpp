@@ -835,7 +835,11 @@ void TFormValue::Detach()
         auto& decoded = Extra().Decoded;
         switch (Kind) {
         case TFormValueKind::vaInteger: decoded = Integer(); break;
-        case TFormValueKind::vaFloat: decoded = Float(); break;
+        case TFormValueKind::vaFloat:
+            decoded = Float();
+            // The type that its text's suffix gave stays (a currency is written as one).
+            if (uint8_t type = !FBinary && !Text().empty() ? BinaryRealType(Text().back()) : 0) FBinary = BinaryRead | type;
+            break;
         case TFormValueKind::vaString:
         case TFormValueKind::vaIdent: decoded = Str(); break;
         case TFormValueKind::vaSet: decoded = Elements(); break;
@@ -926,11 +930,13 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            // A currency by its count of ten-thousandths, which a long double may not hold exactly.
-            if (value.IsCurrency()) out += std::to_string(CurrencyUnits(value, u"Cannot write the form: ")) + "c";
+            // A currency by its count of ten-thousandths, which a long double may not hold
+            // exactly; one that no such count gives, as the real it is.
+            if (std::optional<int64_t> units = value.IsCurrency() ? CurrencyUnits(value) : std::nullopt)
+                out += std::to_string(*units) + "c";
             else {
                 Float(out, value.Float());
-                out += RealSuffix(value);
+                if (!value.IsCurrency()) out += RealSuffix(value);
             }
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;

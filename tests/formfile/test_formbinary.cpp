@@ -373,8 +373,6 @@ TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
     emptyElement.Root.Properties()[0].SetValue(TFormValue::FromSet({u""}));
     TFormFile digitFirst = form("  Align = alTop\n");
     digitFirst.Root.Properties()[0].SetValue(TFormValue::FromIdent(u"1st"));
-    TFormFile madeCurrency = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
-    madeCurrency.Root.Properties()[0].SetValue(TFormValue::FromFloat(1.00001L));
     Refused refused[] = {
         {"a class name of 256 bytes in 128 characters", form("  object B: T" + e128.substr(2) + "X\n  end\n"),
          u"the class name 'T" + Utf8ToString(e128.substr(2)) + u"X' is longer than the 255 bytes a stream holds"},
@@ -390,11 +388,6 @@ TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
          u"the component name 'Form\u03A9' has characters beyond the code page that the stream's other names are in"},
         {"an empty set element", std::move(emptyElement), u"the set element '' is not an identifier"},
         {"an identifier that starts with a digit", std::move(digitFirst), u"the identifier '1st' is not an identifier"},
-        {"a currency with a fraction of a ten-thousandth", form("  Price = 12.5c\n"),
-         u"the currency value 12.5c is no whole number of the ten-thousandths that a currency counts in a form file"},
-        {"a currency out of range", form("  Price = 1e20c\n"), u"the currency value 1e20c is out of a currency's range"},
-        {"a currency made with five decimals", std::move(madeCurrency),
-         u"the currency value 1.00001 has more than the four decimals a currency holds"},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.what);
@@ -456,6 +449,16 @@ TEST(FormBinary, CurrencyValuesKeepEveryDigit)
     TFormFile binary = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
     binary.Root.Properties()[0].SetValue(TFormValue::FromFloat(19.99L));
     EXPECT_EQ(ValueOf(TFormFile::Parse(binary.Text())).Text(), Bytes({16}) + LittleEndian(199900, 8));
+    // One that no count of ten-thousandths gives is written as the real it is, in either format.
+    binary.Root.Properties()[0].SetValue(TFormValue::FromFloat(1.00001L));
+    TFormFile fraction = TFormFile::Parse("object Form1: TForm1\n  Price = 12.5c\nend\n");
+    TFormFile huge = TFormFile::Parse("object Form1: TForm1\n  Price = 1e20c\nend\n");
+    for (const TFormFile* file : {&binary, &fraction, &huge}) {
+        const TFormFile stream = TFormFile::Parse(file->TextAs(TFormFormat::ffBinary));
+        EXPECT_EQ(ValueOf(stream).Text()[0], char(5));
+        EXPECT_EQ(ValueOf(stream).Float(), ValueOf(*file).Float());
+        EXPECT_EQ(ValueOf(TFormFile::Parse(file->TextAs(TFormFormat::ffText))).Float(), ValueOf(*file).Float());
+    }
 }
 
 // Names and 8-bit strings tell their encodings apart, as a text of the stream, which holds its
