@@ -130,11 +130,6 @@ bool IsIdentifier(std::string_view s, bool dotted)
     return !start;
 }
 
-bool BeyondAscii(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-}
-
 bool IsDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -223,12 +218,16 @@ std::string_view TBinaryFormParser::Identifier(const char16_t* what, bool dotted
 // The names are UTF-8 if all of them are, and so are the 8-bit strings.
 void TBinaryFormParser::NameBytes(std::string_view bytes)
 {
-    if (FAllNamesUtf8 && BeyondAscii(bytes)) FAllNamesUtf8 = IsValidUtf8(bytes);
+    if (!BeyondAscii(bytes)) return;
+    FNamesBeyondAscii = true;
+    if (FAllNamesUtf8) FAllNamesUtf8 = IsValidUtf8(bytes);
 }
 
 void TBinaryFormParser::StringBytes(std::string_view bytes)
 {
-    if (FAllStringsUtf8 && BeyondAscii(bytes)) FAllStringsUtf8 = IsValidUtf8(bytes);
+    if (!BeyondAscii(bytes)) return;
+    FStringsBeyondAscii = true;
+    if (FAllStringsUtf8) FAllStringsUtf8 = IsValidUtf8(bytes);
 }
 
 void TBinaryFormParser::Enter()
@@ -525,6 +524,17 @@ std::vector<String> TBinaryFormParser::Elements(std::string_view value, TFormEnc
     return elements;
 }
 
+TBinaryFormParser::TEncodings TBinaryFormParser::Encodings(std::string_view stream)
+{
+    TBinaryFormParser parser(stream, 0, TFormEncoding::Utf8, TFormEncoding::Utf8);
+    TFormFile file;
+    parser.Parse(file);
+    TEncodings encodings;
+    if (parser.FNamesBeyondAscii) encodings.Names = file.Encoding;
+    if (parser.FStringsBeyondAscii) encodings.Strings = file.StringsEncoding;
+    return encodings;
+}
+
 std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
 {
     std::vector<TFormValue> values;
@@ -689,7 +699,8 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
 
 // ASCII as 8-bit strings (short ones up to 255 bytes), as the platform writes it. Other text
 // as UTF-8 when it was read as that; in the 8-bit code page of a file whose 8-bit strings
-// are in one, when it fits (its bytes then stay what they were); else as UTF-16, which every
+// are in one, when it fits (its bytes then stay what they were) and its bytes aren't UTF-8
+// too (with them, the stream's strings could read as UTF-8); else as UTF-16, which every
 // reader takes whatever its code page.
 void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
 {
@@ -701,7 +712,7 @@ void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
     } else if (kept == vtUTF8String) {
         bytes = StringToUtf8(text);
         type = vtUTF8String;
-    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes)) {
+    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes) && !IsValidUtf8(bytes)) {
         type = vtString;
     }
     if (type == vtString && bytes.size() > 255) type = vtLString;
@@ -833,6 +844,24 @@ std::string TBinaryFormWriter::File(const TFormFile& file)
         std::string field;
         PutLittleEndian(field, size, 4);
         out.replace(sizeAt, 4, field);
+    }
+    // A stream doesn't say its encodings: they are read from its bytes (and its fonts'
+    // character sets), which an edit may have changed, as by taking away the last name or
+    // string that UTF-8 couldn't read.
+    if (FNamesEncoding != TFormEncoding::Utf8 || FStringsEncoding != TFormEncoding::Utf8) {
+        TBinaryFormParser::TEncodings back;
+        try {
+            back = TBinaryFormParser::Encodings(out);
+        } catch (const EReadError& e) {
+            CannotWrite(u"it would not read back (" + e.Message() + u")");
+        }
+        auto check = [](const std::optional<TFormEncoding>& read, TFormEncoding encoding, const char16_t* what) {
+            if (read && *read != encoding)
+                CannotWrite(String(u"its ") + what + u" would read back in " + FormEncodingName(*read) + u", not in " +
+                            FormEncodingName(encoding) + u" as they are, which the stream no longer tells");
+        };
+        check(back.Names, FNamesEncoding, u"names");
+        check(back.Strings, FStringsEncoding, u"8-bit strings");
     }
     return out;
 }

@@ -82,6 +82,13 @@ public:
     static std::vector<TFormValue> List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding);
     static TBytes Bytes(std::string_view value);
 
+    // The encodings that a checked stream's names and its 8-bit strings read in: none for
+    // those that are ASCII throughout.
+    struct TEncodings {
+        std::optional<TFormEncoding> Names, Strings;
+    };
+    static TEncodings Encodings(std::string_view stream);
+
 private:
     [[noreturn]] void Fail(size_t at, const String& what) const;
     void Need(size_t count, const char16_t* what) const;
@@ -111,13 +118,15 @@ private:
     int FDepth = 0;
     bool FAllNamesUtf8 = true;    // every name read is valid UTF-8
     bool FAllStringsUtf8 = true;  // every 8-bit string read is
+    bool FNamesBeyondAscii = false, FStringsBeyondAscii = false;
     std::string_view FProperty;  // the name of the property whose value is being read
 };
 
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
 // What it writes reads back as the tree: what a stream can't hold as it is (a name longer than
-// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold) raises
-// EWriteError, before anything is written.
+// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, names
+// or 8-bit strings that would read back in another encoding) raises EWriteError, before
+// anything is written.
 class TBinaryFormWriter {
 public:
     // How names and 8-bit strings written anew are encoded (the file's).

@@ -502,6 +502,55 @@ TEST(FormBinary, NamesDecodeAsTheirOwnBytesSayWhateverTheStrings)
     }
 }
 
+// A stream's encodings are read from its bytes and its fonts' character sets: an edit writes
+// nothing that would make its other names and strings read otherwise. A new string that
+// would look like UTF-8 goes as UTF-16; an edit that changes how the rest reads is refused.
+TEST(FormBinary, AnEditNeverChangesHowTheRestOfTheStreamReads)
+{
+    auto stream = [](const std::string& name, const std::string& caption, const std::string& more) {
+        return "TPF0" + Short("TForm1") + Short(name) + Short("Caption") + Bytes({6}) + Short(caption) + more + '\0' +
+               Short("TButton") + Short("\xC3\xA9t\xC3\xA9") + '\0' + '\0' + '\0';
+    };
+    const std::string latin1Hint = Short("Hint") + Bytes({6}) + Short("\xC3\xA9");  // "Ã©" in code page 1252
+    const std::string gb2312 = Short("Font.Charset") + Bytes({7}) + Short("GB2312_CHARSET");
+    struct Case {
+        const char* what;
+        std::string stream;
+        size_t property;
+        TFormValue value;
+        String rename;           // the root's new name, if any
+        std::u16string refused;  // what follows "Cannot write the form as a binary stream: "
+    };
+    const Case cases[] = {
+        {"a new string whose code page bytes are UTF-8 too", stream("Form1", "\xE9", ""), 0, TFormValue::FromString(u"\u00C3\u00A9"),
+         u"", u""},
+        {"a new string in the code page", stream("Form1", "\xE9", latin1Hint), 0, TFormValue::FromString(u"\u00E0"), u"", u""},
+        {"the last string that UTF-8 can't read taken away", stream("Form1", "\xE9", latin1Hint), 0, TFormValue::FromString(u"x"), u"",
+         u"its 8-bit strings would read back in UTF-8, not in code page 1252 as they are, which the stream no longer tells"},
+        {"the character set that names the code page changed", stream("Form1", "\xC4\xE3\xBA\xC3", gb2312), 1,
+         TFormValue::FromIdent(u"DEFAULT_CHARSET"), u"",
+         u"its 8-bit strings would read back in code page 1252, not in code page 936 as they are, which the stream no longer tells"},
+        {"the last name that UTF-8 can't read renamed", stream("Caf\xE9", "x", ""), 0, TFormValue::FromString(u"y"), u"Form1",
+         u"its names would read back in UTF-8, not in code page 1252 as they are, which the stream no longer tells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormFile file = TFormFile::Parse(c.stream);
+        file.Root.Properties()[c.property].SetValue(c.value);
+        if (!c.rename.empty()) {
+            file.Root.SetName(c.rename);
+            file.Root.DropHead();
+        }
+        try {
+            const TFormFile back = TFormFile::Parse(file.Text());
+            EXPECT_TRUE(c.refused.empty()) << "written";
+            EXPECT_TRUE(SameFormObjects(back.Root, file.Root));
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), u"Cannot write the form as a binary stream: " + c.refused);
+        }
+    }
+}
+
 namespace {
 
 std::string ReadBytes(const std::string& path)
