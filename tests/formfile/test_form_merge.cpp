@@ -1,3 +1,4 @@
+#include "BinaryStreams.h"
 #include "CorpusFiles.h"
 #include "host/ShellRun.h"
 #include "formfile/FormMatch.h"
@@ -308,8 +309,8 @@ TEST(FormMerge, NothingTheVersionsHoldReadsOtherwiseInTheResult)
     }
 
     auto stream = [](const std::string& caption, int tag) {
-        return "TPF0" + std::string("\x06TForm1\x05" "Form1\x07" "Caption\x06") + char(caption.size()) + caption + "\x03Tag\x02" +
-               char(tag) + '\0' + '\0';
+        return "TPF0" + Short("TForm1") + Short("Form1") + Short("Caption") + Bytes({6}) + Short(caption) + Short("Tag") +
+               Bytes({2, tag}) + '\0' + '\0';
     };
     const TFormFile baseStream = TFormFile::Parse(stream("\xE9", 0));
     const TFormFile ours = TFormFile::Parse(stream("\xE9", 1));

@@ -2,6 +2,7 @@
 
 #include "BinaryStreams.h"
 #include "CorpusFiles.h"
+#include "EditReadBack.h"
 #include "formfile/FormDiff.h"
 #include "formfile/FormMerge.h"
 #include "FpcForms.h"
@@ -541,13 +542,7 @@ TEST(FormBinary, AnEditNeverChangesHowTheRestOfTheStreamReads)
             file.Root.SetName(c.rename);
             file.Root.DropHead();
         }
-        try {
-            const TFormFile back = TFormFile::Parse(file.Text());
-            EXPECT_TRUE(c.refused.empty()) << "written";
-            EXPECT_TRUE(SameFormObjects(back.Root, file.Root));
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(e.Message(), u"Cannot write the form as a binary stream: " + c.refused);
-        }
+        ExpectReadsBackOrRefused(file, c.refused.empty() ? c.refused : u"Cannot write the form as a binary stream: " + c.refused);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "CorpusFiles.h"
+#include "EditReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -391,13 +392,7 @@ TEST(FormFile, AnEditNeverChangesHowTheRestOfACodePageFileReads)
             file.Root.SetName(c.rename);
             file.Root.DropHead();
         }
-        try {
-            const TFormFile back = TFormFile::Parse(file.Text());
-            EXPECT_TRUE(c.refused.empty()) << "written";
-            EXPECT_TRUE(SameFormObjects(back.Root, file.Root));
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(e.Message(), u"Cannot write the form: " + c.refused);
-        }
+        ExpectReadsBackOrRefused(file, c.refused.empty() ? c.refused : u"Cannot write the form: " + c.refused);
     }
 }
 
