@@ -3,6 +3,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/EditControls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
@@ -422,6 +423,31 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     delete Find<TEdit>(&form, u"Other");
     EXPECT_EQ(label->Side(2)->Target(), nullptr);
     EXPECT_EQ(WriteComponentResource(&form).find("AnchorSideRight"), std::string::npos);
+}
+
+// List columns' limits and images, tree views' expand signs, the LCL's idle timers and a
+// form's glass frame read from a strict file and are written back as read.
+TEST(StandardControls, ListColumnsTreeSignsIdleTimersAndGlassFramesReadAndWriteBack)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  GlassFrame.Enabled = True\n  GlassFrame.Top = 10\n"
+                          "  object View: TListView\n    Columns = <\n      item\n        Alignment = taRightJustify\n"
+                          "        ImageIndex = 1\n        MaxWidth = 300\n        MinWidth = 20\n        Tag = 3\n"
+                          "        Visible = False\n      end>\n  end\n"
+                          "  object Tree: TTreeView\n    ExpandSignType = tvestPlusMinus\n  end\n"
+                          "  object Idle: TIdleTimer\n    AutoEnabled = True\n    AutoEndEvent = itaOnIdleEnd\n  end\n"
+                          "end\n");
+    ASSERT_NE(Find<TIdleTimer>(&form, u"Idle"), nullptr);
+    const std::string text = WriteComponentResource(&form);
+    for (const char* given : {"GlassFrame.Enabled = True", "GlassFrame.Top = 10", "Alignment = taRightJustify", "MaxWidth = 300",
+                              "Visible = False", "ExpandSignType = tvestPlusMinus", "AutoEndEvent = itaOnIdleEnd"})
+        EXPECT_NE(text.find(given), std::string::npos) << given;
+    TForm again;
+    ReadComponentResource(&again, text);
+    EXPECT_EQ(WriteComponentResource(&again), text);
 }
 
 // A bit button's Kind gives its caption (unless the file gives one before it, or the LCL's
