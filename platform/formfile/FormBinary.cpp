@@ -568,15 +568,15 @@ bool IsAscii(const String& text)
 
 constexpr int64_t TenThousand = 10000;
 
-// The ten-thousandths that a real's text ("12.5000c", "-1.5E2c") gives, exactly: none when a
-// currency can't hold them (more than four decimals, or out of its range).
+// The ten-thousandths that a currency's text gives ("125000c" without its suffix, "1.5E2"),
+// exactly: none when it is no whole number of them or out of a currency's range.
 std::optional<int64_t> CurrencyOfText(std::string_view text)
 {
     size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
     std::string digits;
-    int shift = 4;  // the value is Digits × 10^(Shift − 4)
+    int shift = 0;  // the count is Digits × 10^Shift
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
     if (i < text.size() && text[i] == '.')
         for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, --shift) digits += text[i];
@@ -602,13 +602,15 @@ std::optional<int64_t> CurrencyOfText(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> BinaryCurrencyText(std::string_view value)
+std::optional<int64_t> CurrencyUnits(const TFormValue& value)
 {
-    if (value.empty() || uint8_t(value[0]) != vtCurrency) return std::nullopt;
-    const int64_t units = int64_t(LittleEndian(value.substr(1, 8)));
-    const uint64_t magnitude = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
-    std::string fraction = std::to_string(magnitude % TenThousand);
-    return (units < 0 ? "-" : "") + std::to_string(magnitude / TenThousand) + "." + std::string(4 - fraction.size(), '0') + fraction;
+    const std::string_view text = value.Text();
+    if (!text.empty() && value.Format() == TFormFormat::ffBinary) return int64_t(LittleEndian(text.substr(1, 8)));
+    if (!text.empty()) return CurrencyOfText(text.substr(0, text.size() - 1));
+    const long double rounded = std::nearbyint(value.Float() * TenThousand);
+    if (!(rounded >= -0x1p63L && rounded < 0x1p63L) || (long double)int64_t(rounded) / TenThousand != value.Float())
+        return std::nullopt;
+    return int64_t(rounded);
 }
 
 // A name as a reader reads it back, or EWriteError: a component's may be empty; a set element
@@ -664,8 +666,10 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
         if (uint8_t suffixed = BinaryRealType(text.back())) type = suffixed;
     }
     long double v = value.Float();
-    const String shown = Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text));
-    auto outOfRange = [&] { CannotWrite(u"the real number " + shown + u" is out of range"); };
+    auto outOfRange = [&] {
+        CannotWrite(u"the real number " + Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text)) +
+                    u" is out of range");
+    };
     out += char(type);
     switch (type) {
     case vtSingle: {
@@ -681,24 +685,12 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
         PutLittleEndian(out, std::bit_cast<uint64_t>(d), 8);
         break;
     }
-    case vtCurrency: {
-        // The text's digits exactly; a value made in code by its nearest ten-thousandth,
-        // which must be the value itself.
-        std::optional<int64_t> units;
-        if (!text.empty()) {
-            units = CurrencyOfText(text.substr(0, text.size() - 1));
-        } else if (long double rounded = std::nearbyint(v * TenThousand); rounded >= -0x1p63L && rounded < 0x1p63L) {
-            units = int64_t(rounded);
-            if ((long double)*units / TenThousand != v) units.reset();
+    case vtCurrency:
+        if (std::optional<int64_t> units = CurrencyUnits(value)) {
+            PutLittleEndian(out, uint64_t(*units), 8);
+            break;
         }
-        if (!units) {
-            const bool inRange = std::fabs(v) < 0x1p63L / TenThousand;
-            CannotWrite(u"the currency value " + shown +
-                        (inRange ? u" has more than the four decimals a currency holds" : u" is out of a currency's range"));
-        }
-        PutLittleEndian(out, uint64_t(*units), 8);
-        break;
-    }
+        [[fallthrough]];  // the value exactly, which a currency can't hold
     default:
         out.back() = char(vtExtended);
         if (!PutExtended(out, v)) outOfRange();

@@ -536,6 +536,8 @@ private:
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
+            // A currency's text counts its ten-thousandths.
+            if (suffix == 'c') number.Float /= 10000;
         } else {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Integer);
             if (ec != std::errc() || end != text.data() + text.size()) Fail(u"integer out of range");
@@ -780,6 +782,13 @@ long double TFormValue::Float() const
     return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
 }
 
+bool TFormValue::IsCurrency() const
+{
+    if (Kind != TFormValueKind::vaFloat) return false;
+    if (FBinary) return BinaryRealSuffix(FBinary & ~BinaryRead) == "c";
+    return !Text().empty() && BinaryRealType(Text().back()) == BinaryRealType('c');
+}
+
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
@@ -826,7 +835,11 @@ void TFormValue::Detach()
         auto& decoded = Extra().Decoded;
         switch (Kind) {
         case TFormValueKind::vaInteger: decoded = Integer(); break;
-        case TFormValueKind::vaFloat: decoded = Float(); break;
+        case TFormValueKind::vaFloat:
+            decoded = Float();
+            // The type that its text's suffix gave stays (a currency is written as one).
+            if (uint8_t type = !FBinary && !Text().empty() ? BinaryRealType(Text().back()) : 0) FBinary = BinaryRead | type;
+            break;
         case TFormValueKind::vaString:
         case TFormValueKind::vaIdent: decoded = Str(); break;
         case TFormValueKind::vaSet: decoded = Elements(); break;
@@ -917,12 +930,14 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            // A currency of a stream by its ten-thousandths, which a long double may not hold exactly.
-            if (std::optional<std::string> currency = BinaryCurrencyText(value.Format() == TFormFormat::ffBinary ? value.Text() : ""))
-                out += *currency;
-            else
+            // A currency by its count of ten-thousandths, which a long double may not hold
+            // exactly; one that no such count gives, as the real it is.
+            if (std::optional<int64_t> units = value.IsCurrency() ? CurrencyUnits(value) : std::nullopt)
+                out += std::to_string(*units) + "c";
+            else {
                 Float(out, value.Float());
-            out += RealSuffix(value);
+                if (!value.IsCurrency()) out += RealSuffix(value);
+            }
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
         case TFormValueKind::vaIdent: out += Encode(value.Str()); break;

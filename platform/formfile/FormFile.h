@@ -131,6 +131,9 @@ public:
     // The decoded value, of the kind that Kind says.
     int64_t Integer() const;              // vaInteger
     long double Float() const;            // vaFloat
+    // vaFloat: whether it is a currency (a stream's type, a text's suffix "c"), which a file
+    // gives by its count of ten-thousandths.
+    bool IsCurrency() const;
     String Str() const;                   // vaString: the decoded text; vaIdent: the identifier (may be dotted)
     std::vector<String> Elements() const;  // vaSet
     std::vector<TFormValue> List() const;  // vaList

@@ -180,7 +180,7 @@ TEST_F(IdeBinaryForms, ValuesOfEveryTypeReadChangeInTheirTypeAndConvert)
                      "  object Data1: TClientDataSet\r\n"
                      "    object Data1Price: TBCDField\r\n"
                      "      FieldName = 'Price'\r\n"
-                     "      MaxValue = 12.5000c\r\n"
+                     "      MaxValue = 125000c\r\n"
                      "    end\r\n"
                      "    object Data1Big: TLargeintField\r\n"
                      "      FieldName = 'Big'\r\n"
