@@ -61,7 +61,7 @@ void RegisterVclClasses()
                        TDateTimePicker::StaticClass(), TProgressBar::StaticClass(), TMainMenu::StaticClass(),
                        TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TActionList::StaticClass(),
                        TAction::StaticClass(), TImageList::StaticClass(), TTimer::StaticClass(),
-                       TIdleTimer::StaticClass(),
+                       TIdleTimer::StaticClass(), TEditWithButton::StaticClass(),
                        TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TSelectDirectoryDialog::StaticClass(),
                        TOpenPictureDialog::StaticClass(), TSavePictureDialog::StaticClass(), TFontDialog::StaticClass(),
                        TColorDialog::StaticClass(), TFindDialog::StaticClass(), TReplaceDialog::StaticClass(),
