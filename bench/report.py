@@ -214,7 +214,7 @@ def main():
     w("the process's threads); `results.json` holds the raw figures.")
     w("")
     w(f"- Machine: {cpu}, {ctx.get('num_cpus')} logical CPUs (`nproc` {os.cpu_count()}), "
-      f"load average at start {load}")
+      f"load average {load} (the machine is shared: others' builds and tests ran beside this run)")
     w(f"- Compiler: {ctx.get('compiler')}; flags: `{ctx.get('flags')}`; Qt under the offscreen platform")
     w(f"- Run: {ctx.get('date')}, by `{command}` (every figure below is of this run)")
     w("")
