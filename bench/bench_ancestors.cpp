@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,6 +76,11 @@ struct TProject {
                           "  end\r\nend\r\n");
             Forms.push_back((folder / (name + ".dfm")).string());
         }
+        // An hour old, as a project is that nobody is changing: what changed within the clock's
+        // resolution would be read again each time.
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Top)) fs::last_write_time(entry.path(), past);
+        fs::last_write_time(Top, past);
     }
     ~TProject() { fs::remove_all(Top); }
 };

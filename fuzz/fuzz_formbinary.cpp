@@ -51,8 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {
         TFormFile edited = TFormFile::Parse(stream);
         EditObjects(edited.Root, edit);
-        TFormFile read = ReadBack(edited.Text(), "an edited stream");
-        FUZZ_CHECK(read.Encoding != edited.Encoding || SameObject(read.Root, edited.Root));
+        std::string written;
+        try {
+            written = edited.Text();
+        } catch (const EWriteError& e) {
+            // An edit that would make the rest read in another encoding is refused.
+            FUZZ_CHECK(e.Message().starts_with(u"Cannot write the form as a binary stream: its "));
+            continue;
+        }
+        TFormFile read = ReadBack(written, "an edited stream");
+        FUZZ_CHECK(SameObject(read.Root, edited.Root));
     }
     return 0;
 }

@@ -80,12 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (void (*edit)(std::vector<TFormProperty>&) : {RewriteValues, RemoveFirstProperties}) {
         TFormFile edited = TFormFile::Parse(text);
         EditObjects(edited.Root, edit);
-        const std::string editedText = edited.Text();
+        std::string editedText;
         try {
-            // Without a byte order mark the encoding is told from the bytes, so removing the
-            // only bytes that aren't UTF-8 makes the rest read as UTF-8.
+            editedText = edited.Text();
+        } catch (const EWriteError& e) {
+            // Without a byte order mark the encoding is told from the bytes: an edit that would
+            // make the rest read in another (taking away the only bytes that aren't UTF-8) is
+            // refused.
+            FUZZ_CHECK(e.Message().starts_with(u"Cannot write the form: its text would read back in "));
+            continue;
+        }
+        try {
             TFormFile again = TFormFile::Parse(editedText);
-            FUZZ_CHECK(again.Encoding != edited.Encoding || SameObject(again.Root, edited.Root));
+            FUZZ_CHECK(SameObject(again.Root, edited.Root));
         } catch (const EReadError& e) {
             std::fprintf(stderr, "edited text refused: %s\n%s\n", e.what(), editedText.c_str());
             FUZZ_CHECK(!"the text of an edited tree reads back");

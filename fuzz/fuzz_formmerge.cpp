@@ -150,8 +150,8 @@ private:
     std::vector<TFormObject*> FObjects;
 };
 
-// Text for a side, or none when the edited tree doesn't write text that reads (the form
-// file target's concern, not this one's).
+// Text for a side, or none when the edited tree doesn't write text that reads, or isn't
+// written (the form file target's concern, not this one's).
 std::optional<TFormFile> Side(std::string_view text, uint32_t seed)
 {
     try {
@@ -159,6 +159,8 @@ std::optional<TFormFile> Side(std::string_view text, uint32_t seed)
         TEditor(seed).Edit(tree.Root, 1 + int(seed % 4));
         return TFormFile::Parse(tree.Text());
     } catch (const EReadError&) {
+        return std::nullopt;
+    } catch (const EWriteError&) {
         return std::nullopt;
     }
 }
@@ -174,7 +176,8 @@ bool Reads(const std::string& text)
     }
 }
 
-// The merge, or none for sides it refuses to put together (text in two encodings).
+// The merge, or none for sides it refuses to put together (text in two encodings, or a
+// result that would read in another encoding than theirs).
 std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormFile& ours, const TFormFile& theirs,
                                              const TFormMergeOptions& options = {})
 {
@@ -184,6 +187,7 @@ std::optional<TFormMergeResult> CheckedMerge(const TFormFile& base, const TFormF
         FUZZ_CHECK(ours.Encoding != theirs.Encoding);
         return std::nullopt;
     } catch (const EWriteError& e) {
+        if (e.Message().starts_with(u"The merged form would read in ")) return std::nullopt;
         std::fprintf(stderr, "merge refused its own result: %s\n--- ours\n%s\n--- theirs\n%s\n", e.what(), ours.Source()->c_str(),
                      theirs.Source()->c_str());
         FUZZ_CHECK(!"the merge writes what reads back");

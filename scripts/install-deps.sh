@@ -24,6 +24,7 @@ packages=(
   xvfb xauth                 # the designer's tests under a virtual display
   fpc                        # the Free Pascal peer of the form file benchmark
   lcl-qt5 lcl-utils          # the LCL peer of the component-loading benchmark (forms read into an LCL form)
+  lcl-units                  # the LCL's form conversions, the tests' reference for a currency's text
   qt6-tools-dev libqt6opengl6-dev  # QUiLoader, the Qt peer of the component-loading benchmark (its CMake package needs OpenGL's)
 )
 

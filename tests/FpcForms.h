@@ -1,7 +1,7 @@
 // Free Pascal's form conversions (tests/formfile/FpcFormConvert.pas), the reference that the
 // binary form tests hold ours to: binary versions of the corpus's text forms made with it,
-// and its text of a binary form. Without fpc at build time there is none, and the tests
-// that need it skip with NoFpcMessage.
+// and its text of a binary form; and the LCL's, for what only they write (a currency). Without
+// fpc (or the LCL) at build time there is none, and the tests that need it skip.
 #pragma once
 
 #include <cstdlib>
@@ -19,11 +19,11 @@ inline std::string NoFpcMessage()
     return "fpc was not found when the tests were built (scripts/install-deps.sh installs it)";
 }
 
-// Converts each of Inputs with Mode ("text-to-binary", "text-to-resource", "binary-to-text",
-// "resource-to-text") into Folder, under the input's name with Extension added; the outputs'
-// paths, in the inputs' order, empty for a file that Free Pascal refused.
-inline std::vector<std::string> FpcConvert(const std::string& mode, const std::vector<std::string>& inputs,
-                                           const std::filesystem::path& folder, const std::string& extension)
+// Converts each of Inputs with Program's Mode into Folder, under the input's name with
+// Extension added; the outputs' paths, in the inputs' order, empty for a file it refused.
+inline std::vector<std::string> RunFormConverter(const std::string& program, const std::string& mode,
+                                                 const std::vector<std::string>& inputs,
+                                                 const std::filesystem::path& folder, const std::string& extension)
 {
     auto quote = [](const std::string& s) {
         std::string q = "'";
@@ -32,7 +32,7 @@ inline std::vector<std::string> FpcConvert(const std::string& mode, const std::v
     };
     std::filesystem::create_directories(folder);
     std::vector<std::string> outputs;
-    std::string command = quote(QEV_FPC_CONVERT) + " " + mode;
+    std::string command = quote(program) + " " + mode;
     for (const std::string& input : inputs) {
         outputs.push_back((folder / std::filesystem::path(input).filename()).string() + extension);
         std::filesystem::remove(outputs.back());
@@ -42,4 +42,25 @@ inline std::vector<std::string> FpcConvert(const std::string& mode, const std::v
     for (std::string& output : outputs)
         if (!std::filesystem::exists(output)) output.clear();
     return outputs;
+}
+
+// Free Pascal's: Mode is "text-to-binary", "text-to-resource", "binary-to-text" or
+// "resource-to-text".
+inline std::vector<std::string> FpcConvert(const std::string& mode, const std::vector<std::string>& inputs,
+                                           const std::filesystem::path& folder, const std::string& extension)
+{
+    return RunFormConverter(QEV_FPC_CONVERT, mode, inputs, folder, extension);
+}
+
+// The LCL's (tests/formfile/LclFormConvert.pas), built when the LCL is installed too: Mode is
+// "text-to-binary" or "binary-to-text".
+inline bool HaveLcl()
+{
+    return std::string(QEV_LCL_CONVERT).size() > 0;
+}
+
+inline std::vector<std::string> LclConvert(const std::string& mode, const std::vector<std::string>& inputs,
+                                           const std::filesystem::path& folder, const std::string& extension)
+{
+    return RunFormConverter(QEV_LCL_CONVERT, mode, inputs, folder, extension);
 }

@@ -371,28 +371,11 @@ struct TFormAncestors::TUnitIndex {
             order.push_back({folder, false, -1});
             Looked.push_back(folder);
         }
-        if (around) {
-            // Project files in the form's folder and above: the folders they name, then their trees.
-            std::vector<fs::path> projects;
-            fs::path up = formFolder;
-            for (int level = 0; level <= MaxLevelsUp && !up.empty(); ++level) {
-                if (const TFolderListing* listing = Listing(up))
-                    projects.insert(projects.end(), listing->Projects.begin(), listing->Projects.end());
-                if (up == up.parent_path()) break;
-                up = up.parent_path();
-            }
-            for (const fs::path& project : projects) {
-                for (const fs::path& folder : ProjectUnitFolders(project)) order.push_back({folder, false, -1});
-                Looked.push_back("the tree of " + project.string() + " and the folders it names");
-            }
-            for (const fs::path& project : projects) order.push_back({project.parent_path(), true, 0});
-            // Without a project, the folders around the form's (never the whole file system).
-            if (const fs::path above = formFolder.parent_path(); projects.empty() && above != above.root_path()) {
-                order.push_back({above, true, 0});
-                Looked.push_back("the tree of " + above.string());
-            }
-        }
+        // Then the projects in the form's folder and above, nearest first, each level's only
+        // once the folders before it are looked in.
+        if (around) order.push_back({formFolder, true, -1, 0});
         FPending.assign(order.rbegin(), order.rend());
+        FFormFolder = formFolder;
     }
 
     // The first unit, in the order of the folders, that declares Cls (upper case) and that Used
@@ -410,11 +393,36 @@ struct TFormAncestors::TUnitIndex {
 
 private:
     // A folder to look in, and whether it is canonical already; with its tree, down from Depth.
+    // Or, with a Level, a folder that many above the form's to take project files from.
     struct TPending {
         fs::path Folder;
         bool Canonical;
-        int Depth;  // −1: the folder alone
+        int Depth;       // −1: the folder alone
+        int Level = -1;  // ≥ 0: the folder's projects, not the folder
     };
+
+    // Puts the folders that the projects of the folder Up levels above the form's name, then
+    // the projects' trees, before the next level up; without any project up to the last level,
+    // the tree of the folder above the form's (never the whole file system).
+    void LookUp(const fs::path& up, int level)
+    {
+        std::vector<TPending> order;
+        if (const TFolderListing* listing = Listing(up)) {
+            for (const fs::path& project : listing->Projects) {
+                for (const fs::path& folder : ProjectUnitFolders(project)) order.push_back({folder, false, -1});
+                Looked.push_back("the tree of " + project.string() + " and the folders it names");
+                FProjects = true;
+            }
+            for (const fs::path& project : listing->Projects) order.push_back({project.parent_path(), true, 0});
+        }
+        if (level < MaxLevelsUp && up != up.parent_path()) {
+            order.push_back({up.parent_path(), true, -1, level + 1});
+        } else if (const fs::path above = FFormFolder.parent_path(); !FProjects && above != above.root_path()) {
+            order.push_back({above, true, 0});
+            Looked.push_back("the tree of " + above.string());
+        }
+        FPending.insert(FPending.end(), order.rbegin(), order.rend());
+    }
 
     // Looks in the next folder not looked in yet; false when there is none.
     bool Next()
@@ -422,6 +430,10 @@ private:
         while (!FPending.empty() && FFolders < MaxFolders) {
             TPending next = std::move(FPending.back());
             FPending.pop_back();
+            if (next.Level >= 0) {
+                LookUp(next.Folder, next.Level);
+                continue;
+            }
             std::error_code error;
             const fs::path folder = next.Canonical ? next.Folder : fs::weakly_canonical(next.Folder, error);
             const TFolderListing* listing = error ? nullptr : Listing(folder);
@@ -443,6 +455,8 @@ private:
     }
 
     std::vector<TPending> FPending;  // the next on top
+    fs::path FFormFolder;
+    bool FProjects = false;  // whether a project was found above the form
     std::unordered_set<std::string> FSeen;
     size_t FFolders = 0;
     std::unordered_map<std::string, std::vector<size_t>> FByClass;  // upper-case class: its units

@@ -454,7 +454,6 @@ std::string TFormDocument::Text()
                 state.Deviations, TReflectMode::Apply);
         m.Node->Fold();  // one object's properties at a time: those that didn't change go back to their text
     }
-    state.Deviations.Commit();
 
     // Components the designer added go inside the object of their parent.
     std::vector<TComponent*> added;
@@ -470,7 +469,11 @@ std::string TFormDocument::Text()
     for (const auto& [component, node] : built) {
         made.DropFrom(*node, component);
         state.Map(component, node);
+        // What goes without saying is known, as it is of what was read: the next text is this one.
+        Reflect(node->Properties(), EntriesOf(component, node->Properties(), TReflectMode::Learn), component,
+                state.Deviations, TReflectMode::Learn);
     }
+    state.Deviations.Commit();
     AttachInherited();
     FollowHolderOrder(state.Mapped);
     return FTree.Text();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -173,12 +174,21 @@ QRect TDesignSurface::CurrentRect(TComponent* component) const
 
 void TDesignSurface::Invalidate(const std::vector<TComponent*>& components)
 {
+    if (std::find(components.begin(), components.end(), FRoot) != components.end()) return Refresh();
+    // Their pixels on the picture are where they were last drawn, whether or not that is out
+    // of date already: marking them draws nothing yet. One is looked for among the places,
+    // several are found in one pass over them.
+    std::unordered_map<const TComponent*, const TFormPlace*> drawn;
+    if (components.size() > 1) {
+        drawn.reserve(components.size());
+        for (TComponent* component : components) drawn.emplace(component, nullptr);
+        for (const TFormPlace& place : FPicture.Places)
+            if (auto found = drawn.find(place.Component); found != drawn.end() && !found->second) found->second = &place;
+    }
     QRect dirty;
     for (TComponent* component : components) {
-        if (component == FRoot) return Refresh();
-        // Its pixels on the picture are where it was last drawn, whether or not that is out
-        // of date already: marking them draws nothing yet.
-        QRect was = DrawnRect(component), now = CurrentRect(component);
+        const TFormPlace* place = drawn.empty() ? FPicture.PlaceOf(component) : drawn[component];
+        QRect was = place ? ToQRect(place->Bounds) : QRect(), now = CurrentRect(component);
         // An icon's name runs past its sides and below it; grips stand out of every rectangle.
         bool icon = !Is<TControl>(component);
         for (QRect r : {was, now}) {
@@ -219,11 +229,6 @@ QSize TDesignSurface::sizeHint() const
 QRect TDesignSurface::ComponentRect(const TComponent* component) const
 {
     Flush();
-    return DrawnRect(component);
-}
-
-QRect TDesignSurface::DrawnRect(const TComponent* component) const
-{
     const TFormPlace* place = FPicture.PlaceOf(component);
     return place ? ToQRect(place->Bounds) : QRect();
 }

@@ -122,8 +122,6 @@ private:
     void Flush() const;
     // Where Component is on the picture as its properties say now; empty when not known.
     QRect CurrentRect(TComponent* component) const;
-    // Where Component is on the picture as last drawn, what is out of date not drawn again.
-    QRect DrawnRect(const TComponent* component) const;
 
     TOpenForm* FForm = nullptr;
     TComponent* FRoot = nullptr;

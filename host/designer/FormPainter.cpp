@@ -385,7 +385,8 @@ void DrawFrame(TCanvas& canvas, const TRect& frame, TFormBorderStyle style, cons
 // The grid's dots in Area, the first of them at Origin.
 void DrawGrid(TCanvas& canvas, const TRect& area, TPoint origin)
 {
-    auto first = [](int from, int at) { return at + ((from - at) % GridStep + GridStep) % GridStep; };
+    // The first place at or after From that lies a whole number of steps from At.
+    auto first = [](int from, int at) { return from + ((at - from) % GridStep + GridStep) % GridStep; };
     for (int y = first(area.Top, origin.Y); y < area.Bottom; y += GridStep)
         for (int x = first(area.Left, origin.X); x < area.Right; x += GridStep) canvas.SetPixels(x, y, clBlack);
 }

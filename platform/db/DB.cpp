@@ -118,7 +118,8 @@ QEV_DEFINE_CLASS(TByteField, TIntegerField)
 QEV_DEFINE_CLASS(TWordField, TIntegerField)
 QEV_DEFINE_CLASS(TLongWordField, TIntegerField)
 QEV_DEFINE_CLASS(TAutoIncField, TIntegerField)
-QEV_DEFINE_CLASS(TLargeintField, TNumericField, {Number(u"MaxValue"), Number(u"MinValue")})
+QEV_DEFINE_CLASS(TLargeintField, TNumericField,
+                 {RareProperty(u"MaxValue", TypeInfoInt64(), int64_t(0)), RareProperty(u"MinValue", TypeInfoInt64(), int64_t(0))})
 QEV_DEFINE_CLASS(TFloatField, TNumericField,
                  {Flag(u"Currency", false), Real(u"MaxValue"), Real(u"MinValue"), Number(u"Precision", 15)})
 QEV_DEFINE_CLASS(TCurrencyField, TFloatField)

@@ -257,8 +257,8 @@ String TIntegerProperty::GetValue()
 
 void TIntegerProperty::SetValue(const String& Value)
 {
-    int64_t v = StrToInt(Value);
     PTypeInfo type = GetPropType();
+    int64_t v = type->Kind == TTypeKind::tkInt64 ? StrToInt64(Value) : StrToInt(Value);
     if (v < type->MinValue || v > type->MaxValue)
         throw EPropertyError(u"Value must be between " + IntToStr(type->MinValue) + u" and " + IntToStr(type->MaxValue));
     SetOrdValue(v);

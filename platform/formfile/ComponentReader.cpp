@@ -76,6 +76,13 @@ int64_t FormOrdinal(PTypeInfo type, const TFormValue& value)
     return v;
 }
 
+long double FormReal(const TFormValue& value)
+{
+    if (value.Kind == TFormValueKind::vaInteger) return (long double)value.Integer();
+    if (value.Kind != TFormValueKind::vaFloat) throw EPropertyError(u"Invalid property value: expected a number");
+    return value.Float();
+}
+
 namespace {
 
 class TComponentReader {
@@ -395,13 +402,7 @@ private:
         case TTypeKind::tkChar:
         case TTypeKind::tkEnumeration:
         case TTypeKind::tkSet: SetOrdProp(object, p, FormOrdinal(type, value)); break;
-        case TTypeKind::tkFloat:
-            if (value.Kind == TFormValueKind::vaInteger) SetFloatProp(object, p, (long double)value.Integer());
-            else {
-                need(TFormValueKind::vaFloat, "a number");
-                SetFloatProp(object, p, value.Float());
-            }
-            break;
+        case TTypeKind::tkFloat: SetFloatProp(object, p, FormReal(value)); break;
         case TTypeKind::tkUString:
             need(TFormValueKind::vaString, "a string");
             SetStrProp(object, p, value.Str());

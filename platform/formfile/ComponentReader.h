@@ -141,4 +141,7 @@ std::vector<TReadComponent> ReadChildComponents(TComponent* Root, TComponent* Pa
 // The ordinal that Value gives a property of Type (an integer, a character, an enumeration or
 // a set, integer constants by name); EPropertyError when it gives none.
 int64_t FormOrdinal(PTypeInfo type, const TFormValue& value);
+// The real that Value gives a property (an integer or a real); EPropertyError when it gives
+// none.
+long double FormReal(const TFormValue& value);
 

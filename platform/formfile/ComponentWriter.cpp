@@ -258,11 +258,7 @@ bool ReadsAsNow(const TEntry& e, const TFormValue& read)
             return SameText(name, now) ||
                    ((name.find(u'.') == String::npos) != (now.find(u'.') == String::npos) && SameText(LastPart(name), LastPart(now)));
         }
-        case TTypeKind::tkFloat: {
-            long double now = std::get<long double>(e.Now);
-            if (read.Kind == TFormValueKind::vaInteger) return (long double)read.Integer() == now;
-            return read.Kind == TFormValueKind::vaFloat && read.Float() == now;
-        }
+        case TTypeKind::tkFloat: return FormReal(read) == std::get<long double>(e.Now);
         case TTypeKind::tkUString: return read.Kind == TFormValueKind::vaString && read.Str() == std::get<String>(e.Now);
         case TTypeKind::tkBinary: return read.Kind == TFormValueKind::vaBinary && read.Bytes() == std::get<TBytes>(e.Now);
         default: return IsOrdinalKind(type->Kind) && FormOrdinal(type, read) == std::get<int64_t>(e.Now);

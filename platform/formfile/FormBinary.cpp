@@ -130,11 +130,6 @@ bool IsIdentifier(std::string_view s, bool dotted)
     return !start;
 }
 
-bool BeyondAscii(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-}
-
 bool IsDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -157,6 +152,12 @@ bool IsBinaryForm(std::string_view bytes)
 std::string_view BinaryRealSuffix(uint8_t type)
 {
     return type == vtSingle ? "s" : type == vtCurrency ? "c" : type == vtDate ? "d" : "";
+}
+
+uint8_t BinaryRealType(char suffix)
+{
+    suffix = char(suffix | 0x20);
+    return suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : 0;
 }
 
 // ---- Reader ---------------------------------------------------------------------------
@@ -217,12 +218,16 @@ std::string_view TBinaryFormParser::Identifier(const char16_t* what, bool dotted
 // The names are UTF-8 if all of them are, and so are the 8-bit strings.
 void TBinaryFormParser::NameBytes(std::string_view bytes)
 {
-    if (FAllNamesUtf8 && BeyondAscii(bytes)) FAllNamesUtf8 = IsValidUtf8(bytes);
+    if (!BeyondAscii(bytes)) return;
+    FNamesBeyondAscii = true;
+    if (FAllNamesUtf8) FAllNamesUtf8 = IsValidUtf8(bytes);
 }
 
 void TBinaryFormParser::StringBytes(std::string_view bytes)
 {
-    if (FAllStringsUtf8 && BeyondAscii(bytes)) FAllStringsUtf8 = IsValidUtf8(bytes);
+    if (!BeyondAscii(bytes)) return;
+    FStringsBeyondAscii = true;
+    if (FAllStringsUtf8) FAllStringsUtf8 = IsValidUtf8(bytes);
 }
 
 void TBinaryFormParser::Enter()
@@ -519,6 +524,17 @@ std::vector<String> TBinaryFormParser::Elements(std::string_view value, TFormEnc
     return elements;
 }
 
+TBinaryFormParser::TEncodings TBinaryFormParser::Encodings(std::string_view stream)
+{
+    TBinaryFormParser parser(stream, 0, TFormEncoding::Utf8, TFormEncoding::Utf8);
+    TFormFile file;
+    parser.Parse(file);
+    TEncodings encodings;
+    if (parser.FNamesBeyondAscii) encodings.Names = file.Encoding;
+    if (parser.FStringsBeyondAscii) encodings.Strings = file.StringsEncoding;
+    return encodings;
+}
+
 std::vector<TFormValue> TBinaryFormParser::List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding)
 {
     std::vector<TFormValue> values;
@@ -552,15 +568,15 @@ bool IsAscii(const String& text)
 
 constexpr int64_t TenThousand = 10000;
 
-// The ten-thousandths that a real's text ("12.5000c", "-1.5E2c") gives, exactly: none when a
-// currency can't hold them (more than four decimals, or out of its range).
+// The ten-thousandths that a currency's text gives ("125000c" without its suffix, "1.5E2"),
+// exactly: none when it is no whole number of them or out of a currency's range.
 std::optional<int64_t> CurrencyOfText(std::string_view text)
 {
     size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
     std::string digits;
-    int shift = 4;  // the value is Digits × 10^(Shift − 4)
+    int shift = 0;  // the count is Digits × 10^Shift
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
     if (i < text.size() && text[i] == '.')
         for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, --shift) digits += text[i];
@@ -586,13 +602,15 @@ std::optional<int64_t> CurrencyOfText(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> BinaryCurrencyText(std::string_view value)
+std::optional<int64_t> CurrencyUnits(const TFormValue& value)
 {
-    if (value.empty() || uint8_t(value[0]) != vtCurrency) return std::nullopt;
-    const int64_t units = int64_t(LittleEndian(value.substr(1, 8)));
-    const uint64_t magnitude = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
-    std::string fraction = std::to_string(magnitude % TenThousand);
-    return (units < 0 ? "-" : "") + std::to_string(magnitude / TenThousand) + "." + std::string(4 - fraction.size(), '0') + fraction;
+    const std::string_view text = value.Text();
+    if (!text.empty() && value.Format() == TFormFormat::ffBinary) return int64_t(LittleEndian(text.substr(1, 8)));
+    if (!text.empty()) return CurrencyOfText(text.substr(0, text.size() - 1));
+    const long double rounded = std::nearbyint(value.Float() * TenThousand);
+    if (!(rounded >= -0x1p63L && rounded < 0x1p63L) || (long double)int64_t(rounded) / TenThousand != value.Float())
+        return std::nullopt;
+    return int64_t(rounded);
 }
 
 // A name as a reader reads it back, or EWriteError: a component's may be empty; a set element
@@ -645,12 +663,13 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
     if (value.FBinary) {
         type = value.FBinary & ~TFormValue::BinaryRead;
     } else if (!text.empty()) {
-        char suffix = char(text.back() | 0x20);
-        type = suffix == 's' ? vtSingle : suffix == 'c' ? vtCurrency : suffix == 'd' ? vtDate : vtExtended;
+        if (uint8_t suffixed = BinaryRealType(text.back())) type = suffixed;
     }
     long double v = value.Float();
-    const String shown = Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text));
-    auto outOfRange = [&] { CannotWrite(u"the real number " + shown + u" is out of range"); };
+    auto outOfRange = [&] {
+        CannotWrite(u"the real number " + Utf8ToString(text.empty() ? FormValueText(value, 0, "\n") : std::string(text)) +
+                    u" is out of range");
+    };
     out += char(type);
     switch (type) {
     case vtSingle: {
@@ -666,24 +685,12 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
         PutLittleEndian(out, std::bit_cast<uint64_t>(d), 8);
         break;
     }
-    case vtCurrency: {
-        // The text's digits exactly; a value made in code by its nearest ten-thousandth,
-        // which must be the value itself.
-        std::optional<int64_t> units;
-        if (!text.empty()) {
-            units = CurrencyOfText(text.substr(0, text.size() - 1));
-        } else if (long double rounded = std::nearbyint(v * TenThousand); rounded >= -0x1p63L && rounded < 0x1p63L) {
-            units = int64_t(rounded);
-            if ((long double)*units / TenThousand != v) units.reset();
+    case vtCurrency:
+        if (std::optional<int64_t> units = CurrencyUnits(value)) {
+            PutLittleEndian(out, uint64_t(*units), 8);
+            break;
         }
-        if (!units) {
-            const bool inRange = std::fabs(v) < 0x1p63L / TenThousand;
-            CannotWrite(u"the currency value " + shown +
-                        (inRange ? u" has more than the four decimals a currency holds" : u" is out of a currency's range"));
-        }
-        PutLittleEndian(out, uint64_t(*units), 8);
-        break;
-    }
+        [[fallthrough]];  // the value exactly, which a currency can't hold
     default:
         out.back() = char(vtExtended);
         if (!PutExtended(out, v)) outOfRange();
@@ -692,7 +699,8 @@ void TBinaryFormWriter::Float(std::string& out, const TFormValue& value)
 
 // ASCII as 8-bit strings (short ones up to 255 bytes), as the platform writes it. Other text
 // as UTF-8 when it was read as that; in the 8-bit code page of a file whose 8-bit strings
-// are in one, when it fits (its bytes then stay what they were); else as UTF-16, which every
+// are in one, when it fits (its bytes then stay what they were) and its bytes aren't UTF-8
+// too (with them, the stream's strings could read as UTF-8); else as UTF-16, which every
 // reader takes whatever its code page.
 void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
 {
@@ -704,7 +712,7 @@ void TBinaryFormWriter::Str(std::string& out, const String& text, uint8_t kept)
     } else if (kept == vtUTF8String) {
         bytes = StringToUtf8(text);
         type = vtUTF8String;
-    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes)) {
+    } else if (FStringsEncoding != TFormEncoding::Utf8 && EncodeFormBytes(text, FStringsEncoding, bytes) && !IsValidUtf8(bytes)) {
         type = vtString;
     }
     if (type == vtString && bytes.size() > 255) type = vtLString;
@@ -836,6 +844,24 @@ std::string TBinaryFormWriter::File(const TFormFile& file)
         std::string field;
         PutLittleEndian(field, size, 4);
         out.replace(sizeAt, 4, field);
+    }
+    // A stream doesn't say its encodings: they are read from its bytes (and its fonts'
+    // character sets), which an edit may have changed, as by taking away the last name or
+    // string that UTF-8 couldn't read.
+    if (FNamesEncoding != TFormEncoding::Utf8 || FStringsEncoding != TFormEncoding::Utf8) {
+        TBinaryFormParser::TEncodings back;
+        try {
+            back = TBinaryFormParser::Encodings(out);
+        } catch (const EReadError& e) {
+            CannotWrite(u"it would not read back (" + e.Message() + u")");
+        }
+        auto check = [](const std::optional<TFormEncoding>& read, TFormEncoding encoding, const char16_t* what) {
+            if (read && *read != encoding)
+                CannotWrite(String(u"its ") + what + u" would read back in " + FormEncodingName(*read) + u", not in " +
+                            FormEncodingName(encoding) + u" as they are, which the stream no longer tells");
+        };
+        check(back.Names, FNamesEncoding, u"names");
+        check(back.Strings, FStringsEncoding, u"8-bit strings");
     }
     return out;
 }

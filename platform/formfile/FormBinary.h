@@ -23,8 +23,8 @@
 // valid UTF-8, else in the code page of the file (formfile/FormEncoding.h), as a text of the
 // stream, which holds them byte for byte, then reads (its strings are written by their
 // character codes); 8-bit strings the same way, on their own.
-// A currency is a 64-bit count of ten-thousandths; in text it is its value with the suffix
-// "c" ("12.5000c"), as Free Pascal's conversions read it.
+// A currency is a 64-bit count of ten-thousandths, in text too, with the suffix "c"
+// ("125000c" is twelve and a half), as the platforms' conversions write and read it.
 #pragma once
 
 #include "formfile/FormFile.h"
@@ -46,10 +46,15 @@ bool IsBinaryForm(std::string_view bytes);
 // The suffix that a real of a binary value type has in text, as the platform writes it: "s"
 // single, "c" currency, "d" date; none for extended and double.
 std::string_view BinaryRealSuffix(uint8_t type);
+// The type of a real whose text ends with Suffix (either case), as BinaryRealSuffix gives it;
+// 0 when it is no such suffix.
+uint8_t BinaryRealType(char suffix);
 
-// The text of a binary value (type byte first) that is a currency, exactly, without its
-// suffix ("12.5000"); none for any other value.
-std::optional<std::string> BinaryCurrencyText(std::string_view value);
+// The ten-thousandths that a currency value counts, exactly: a stream's own, the whole number
+// that its text gives, or those of a value made in code; none when it is no whole number of
+// them or out of a currency's range (a text's "12.5c", a value of 0.00001), which is then
+// written as an extended real, to keep the value.
+std::optional<int64_t> CurrencyUnits(const TFormValue& value);
 
 // Reads a stream, checking every part of it; the decoders then read a checked value's own
 // bytes. Failures raise EReadError "Byte 1234: …", the byte's offset in the file.
@@ -76,6 +81,13 @@ public:
     static std::vector<String> Elements(std::string_view value, TFormEncoding encoding);
     static std::vector<TFormValue> List(std::string_view value, TFormEncoding namesEncoding, TFormEncoding stringsEncoding);
     static TBytes Bytes(std::string_view value);
+
+    // The encodings that a checked stream's names and its 8-bit strings read in: none for
+    // those that are ASCII throughout.
+    struct TEncodings {
+        std::optional<TFormEncoding> Names, Strings;
+    };
+    static TEncodings Encodings(std::string_view stream);
 
 private:
     [[noreturn]] void Fail(size_t at, const String& what) const;
@@ -106,13 +118,15 @@ private:
     int FDepth = 0;
     bool FAllNamesUtf8 = true;    // every name read is valid UTF-8
     bool FAllStringsUtf8 = true;  // every 8-bit string read is
+    bool FNamesBeyondAscii = false, FStringsBeyondAscii = false;
     std::string_view FProperty;  // the name of the property whose value is being read
 };
 
 // Writes a tree as a stream: the parts read from a stream as they were, the others anew.
 // What it writes reads back as the tree: what a stream can't hold as it is (a name longer than
-// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, a
-// currency with more than four decimals) raises EWriteError, before anything is written.
+// 255 bytes or not an identifier, a character that the stream's 8-bit names can't hold, names
+// or 8-bit strings that would read back in another encoding) raises EWriteError, before
+// anything is written.
 class TBinaryFormWriter {
 public:
     // How names and 8-bit strings written anew are encoded (the file's).

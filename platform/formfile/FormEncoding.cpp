@@ -131,12 +131,12 @@ TConverters& Converters()
     return converters;
 }
 
-bool Ascii(std::string_view bytes)
-{
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-}
-
 }  // namespace
+
+bool BeyondAscii(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+}
 
 String FormEncodingName(TFormEncoding encoding)
 {
@@ -172,7 +172,7 @@ String DecodeFormBytes(std::string_view bytes, TFormEncoding encoding)
 {
     if (encoding == TFormEncoding::Utf8) return Utf8ToString(bytes);
     String out;
-    if (Ascii(bytes)) {
+    if (!BeyondAscii(bytes)) {
         out.assign(bytes.begin(), bytes.end());
         return out;
     }

@@ -34,6 +34,9 @@ String FormEncodingName(TFormEncoding encoding);
 // ones names, else 1252. Text is a file of either format, as read.
 TFormEncoding FormEncodingOf(std::string_view text, bool binary);
 
+// Whether Bytes hold one beyond ASCII.
+bool BeyondAscii(std::string_view bytes);
+
 // Bytes of a file's strings and names as characters. A byte (or pair) that the code page
 // doesn't define stands for itself, one byte a character.
 String DecodeFormBytes(std::string_view bytes, TFormEncoding encoding);

@@ -536,6 +536,8 @@ private:
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Float);
             if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number.Float))
                 Fail(u"real number out of range");
+            // A currency's text counts its ten-thousandths.
+            if (suffix == 'c') number.Float /= 10000;
         } else {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number.Integer);
             if (ec != std::errc() || end != text.data() + text.size()) Fail(u"integer out of range");
@@ -780,6 +782,13 @@ long double TFormValue::Float() const
     return FBinary ? TBinaryFormParser::Float(Text()) : TFormParser(Text(), FEncoding).DecodeNumber().Float;
 }
 
+bool TFormValue::IsCurrency() const
+{
+    if (Kind != TFormValueKind::vaFloat) return false;
+    if (FBinary) return BinaryRealSuffix(FBinary & ~BinaryRead) == "c";
+    return !Text().empty() && BinaryRealType(Text().back()) == BinaryRealType('c');
+}
+
 String TFormValue::Str() const
 {
     if (FDecoded) return FExtra->DecodedAs<String>();
@@ -826,7 +835,11 @@ void TFormValue::Detach()
         auto& decoded = Extra().Decoded;
         switch (Kind) {
         case TFormValueKind::vaInteger: decoded = Integer(); break;
-        case TFormValueKind::vaFloat: decoded = Float(); break;
+        case TFormValueKind::vaFloat:
+            decoded = Float();
+            // The type that its text's suffix gave stays (a currency is written as one).
+            if (uint8_t type = !FBinary && !Text().empty() ? BinaryRealType(Text().back()) : 0) FBinary = BinaryRead | type;
+            break;
         case TFormValueKind::vaString:
         case TFormValueKind::vaIdent: decoded = Str(); break;
         case TFormValueKind::vaSet: decoded = Elements(); break;
@@ -917,12 +930,14 @@ public:
         switch (value.Kind) {
         case TFormValueKind::vaInteger: out += std::to_string(value.Integer()); break;
         case TFormValueKind::vaFloat:
-            // A currency of a stream by its ten-thousandths, which a long double may not hold exactly.
-            if (std::optional<std::string> currency = BinaryCurrencyText(value.Format() == TFormFormat::ffBinary ? value.Text() : ""))
-                out += *currency;
-            else
+            // A currency by its count of ten-thousandths, which a long double may not hold
+            // exactly; one that no such count gives, as the real it is.
+            if (std::optional<int64_t> units = value.IsCurrency() ? CurrencyUnits(value) : std::nullopt)
+                out += std::to_string(*units) + "c";
+            else {
                 Float(out, value.Float());
-            out += RealSuffix(value);
+                if (!value.IsCurrency()) out += RealSuffix(value);
+            }
             break;
         case TFormValueKind::vaString: Str(out, value.Str(), indent); break;
         case TFormValueKind::vaIdent: out += Encode(value.Str()); break;
@@ -962,20 +977,15 @@ public:
         }
     }
 
+    // A name that the file's code page can't hold, written as UTF-8, which the file won't
+    // read back as that: none when every name fitted.
+    const std::optional<String>& NameBeyondEncoding() const { return FNameBeyondEncoding; }
+
 private:
     void NewLine(std::string& out, int indent)
     {
         out += FLineBreak;
         out.append(size_t(indent), ' ');
-    }
-
-    // Names in the file's encoding, as the reader decodes them (a name its code page can't
-    // hold goes as UTF-8).
-    std::string Encode(const String& name) const
-    {
-        std::string out;
-        if (!EncodeFormBytes(name, FEncoding, out)) out = StringToUtf8(name);
-        return out;
     }
 
     // The suffix that says which real type a value read from a binary stream was.
@@ -985,7 +995,7 @@ private:
     }
 
     // The object's head as read, or one made from its fields in Made.
-    std::string_view Head(const TFormObject& object, std::string& made) const
+    std::string_view Head(const TFormObject& object, std::string& made)
     {
         if (!object.Head().empty() && object.Format() == TFormFormat::ffText) return object.Head();
         made = object.Kind == TFormObjectKind::okObject      ? "object "
@@ -1140,9 +1150,19 @@ private:
         }
     }
 
+    // Names in the file's encoding, as the reader decodes them.
+    std::string Encode(const String& name)
+    {
+        std::string out;
+        if (EncodeFormBytes(name, FEncoding, out)) return out;
+        if (!FNameBeyondEncoding) FNameBeyondEncoding = name;
+        return StringToUtf8(name);
+    }
+
     std::string_view FLineBreak;
     TFormEncoding FEncoding;
     bool FReadable;
+    std::optional<String> FNameBeyondEncoding;
 };
 
 // ---- Nodes ----------------------------------------------------------------------------
@@ -1283,8 +1303,14 @@ void TFormProperty::DropLayout()
 
 void TFormProperty::SetValue(TFormValue value)
 {
-    // A new value of the kind the old one read as keeps the binary type it was read as.
-    const uint8_t binary = value.Kind == Value.Kind ? Value.FBinary : 0;
+    uint8_t binary = 0;
+    if (value.Kind == Value.Kind) {
+        binary = Value.FBinary;
+        if (uint8_t suffixed = !binary && Value.Kind == TFormValueKind::vaFloat && !Value.Text().empty()
+                                   ? BinaryRealType(Value.Text().back())
+                                   : 0)
+            binary = TFormValue::BinaryRead | suffixed;
+    }
     Value = std::move(value);
     // The items of a collection keep their own text: it is written from them.
     if (Value.Kind == TFormValueKind::vaCollection) Value.SetText({});
@@ -1450,6 +1476,16 @@ TFormFormat FormFormatOf(std::string_view bytes)
 
 namespace {
 
+// The encoding that a text form file reads in, as it tells it: UTF-8 with a byte order mark or
+// valid UTF-8 throughout, else the code page its fonts name.
+TFormEncoding TextEncodingOf(std::string_view source)
+{
+    // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
+    std::string_view rest(source);
+    rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
+    return source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest) ? TFormEncoding::Utf8 : FormEncodingOf(source, false);
+}
+
 void RefuseLargerThanLimit(std::string_view text)
 {
     if (text.size() > MaxFormFileSize)
@@ -1476,12 +1512,8 @@ TFormFile TFormFile::ParseOwned(std::string text)
     if (format == TFormFormat::ffBinary) {
         TBinaryFormParser(source, 0, TFormEncoding::Utf8, TFormEncoding::Utf8, &read->Names).Parse(file);
     } else {
-        // Most files are ASCII throughout: only from the first byte beyond it is UTF-8 checked.
-        std::string_view rest(source);
-        rest.remove_prefix(size_t(std::find_if(rest.begin(), rest.end(), [](char c) { return c & 0x80; }) - rest.begin()));
-        bool utf8 = source.starts_with("\xEF\xBB\xBF") || IsValidUtf8(rest);
         try {
-            TFormParser(source, utf8 ? TFormEncoding::Utf8 : FormEncodingOf(source, false), &read->Names).Parse(file);
+            TFormParser(source, TextEncodingOf(source), &read->Names).Parse(file);
         } catch (const EReadError&) {
             RefuseConflictMarkers(source);
             throw;
@@ -1511,8 +1543,20 @@ std::string TFormFile::TextAs(TFormFormat format) const
     // for a moment the old room too.
     if (FText) out.reserve(FText->Source.size() + FText->Source.size() / 16 + 4096);
     if (asRead) out += Root.Leading().value_or("");
-    TFormWriter(LineBreak, Encoding).Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
+    TFormWriter writer(LineBreak, Encoding);
+    writer.Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
     out += asRead ? Trailing : std::string_view(LineBreak);
+    // A file doesn't say its code page: it is read from its bytes and its fonts' character
+    // sets, which an edit may have changed, as by taking away the last bytes that UTF-8
+    // couldn't read. (Strings go beyond ASCII as character codes, which read the same in any.)
+    if (Encoding != TFormEncoding::Utf8) {
+        if (const std::optional<String>& name = writer.NameBeyondEncoding())
+            throw EWriteError(u"Cannot write the form: the name '" + ReadableText(*name) + u"' has characters beyond " +
+                              FormEncodingName(Encoding) + u", which the file is in");
+        if (const TFormEncoding read = TextEncodingOf(out); read != Encoding && BeyondAscii(out))
+            throw EWriteError(u"Cannot write the form: its text would read back in " + FormEncodingName(read) + u", not in " +
+                              FormEncodingName(Encoding) + u" as it is, which the file no longer tells");
+    }
     return out;
 }
 

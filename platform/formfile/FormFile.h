@@ -131,6 +131,9 @@ public:
     // The decoded value, of the kind that Kind says.
     int64_t Integer() const;              // vaInteger
     long double Float() const;            // vaFloat
+    // vaFloat: whether it is a currency (a stream's type, a text's suffix "c"), which a file
+    // gives by its count of ten-thousandths.
+    bool IsCurrency() const;
     String Str() const;                   // vaString: the decoded text; vaIdent: the identifier (may be dotted)
     std::vector<String> Elements() const;  // vaSet
     std::vector<TFormValue> List() const;  // vaList
@@ -194,7 +197,9 @@ struct TFormProperty {
     // Forgets all of its layout as read: it is written anew in the canonical one.
     void DropLayout();
 
-    // Replaces the value; the writer then writes it in the canonical layout.
+    // Replaces the value; the writer then writes it in the canonical layout. A new value of
+    // the kind the old one read as keeps the type it was read as: a binary stream's type, a
+    // real's suffix in text (a single stays a single).
     void SetValue(TFormValue value);
 
 private:

@@ -208,11 +208,6 @@ void ForEachIdentifier(const TFormValue& value, const std::function<void(const S
     }
 }
 
-bool HasNonAscii(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
-}
-
 class TMerger {
 public:
     TMerger(const TFormFile* base, const TFormFile& ours, const TFormFile& theirs, const TFormMergeOptions& options)
@@ -1194,8 +1189,20 @@ public:
     // that text was made from, object for object and property for property.
     std::string BuildFrom(const TFormFile* const originals[3])
     {
-        for (int v = 0; v < 3; ++v)
-            if (originals[v]) FOriginal[v] = TFormObjectList(originals[v]->Root);
+        // A stream whose names or 8-bit strings are in other encodings than ours' gives its
+        // values decoded, to be written anew in ours': its bytes would read otherwise there.
+        std::optional<TFormFile> decoded[3];
+        for (int v = 0; v < 3; ++v) {
+            const TFormFile* version = originals[v];
+            if (!version) continue;
+            if (v != Ours && version->Format == TFormFormat::ffBinary &&
+                (version->Encoding != originals[Ours]->Encoding || version->StringsEncoding != originals[Ours]->StringsEncoding)) {
+                decoded[v] = TFormFile::Parse(*version->Source());
+                DetachValues(decoded[v]->Root);
+                version = &*decoded[v];
+            }
+            FOriginal[v] = TFormObjectList(version->Root);
+        }
         // Ours read anew gives the root, and with it what precedes it in the stream.
         TFormFile result = TFormFile::Parse(*originals[Ours]->Source());
         Build(result.Root, 0);
@@ -1203,6 +1210,12 @@ public:
     }
 
 private:
+    static void DetachValues(TFormObject& object)
+    {
+        for (TFormProperty& prop : object.Properties()) prop.Value.Detach();
+        for (auto& child : object.Children) DetachValues(*child);
+    }
+
     void Build(TFormObject& node, int id)
     {
         const THead head = ResultHead(id);
@@ -1343,7 +1356,7 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // The base's too, where its versions are written.
     for (int v : {Theirs, Base}) {
         if (!text[v] || (v == Base && options.Style == TConflictStyle::csMerge)) continue;
-        if (text[Ours]->Encoding != text[v]->Encoding && HasNonAscii(*text[Ours]->Source()) && HasNonAscii(*text[v]->Source()))
+        if (text[Ours]->Encoding != text[v]->Encoding && BeyondAscii(*text[Ours]->Source()) && BeyondAscii(*text[v]->Source()))
             throw EReadError(u"Ours holds text in " + FormEncodingName(text[Ours]->Encoding) +
                              (v == Base ? u" and the base in " : u" and theirs in ") + FormEncodingName(text[v]->Encoding) +
                              u": they can't be merged into one file");
@@ -1364,6 +1377,15 @@ TFormMergeResult MergeForms(const TFormFile* base, const TFormFile& ours, const 
     // A binary form's result is binary, and keeps its own bytes wherever they are unchanged.
     if (ours.Format != TFormFormat::ffText) result.Text = merger.BuildFrom(originals);
     const TFormFile merged = ReadBack(result.Text, u"");
+    // A text file tells its encoding by its bytes alone: the result must read its bytes beyond
+    // ASCII as the versions they came from do (it may not, when one side took away the only
+    // ones that UTF-8 can't read).
+    if (ours.Format == TFormFormat::ffText && BeyondAscii(result.Text)) {
+        const TFormFile& from = BeyondAscii(*text[Ours]->Source()) ? *text[Ours] : *text[Theirs];
+        if (merged.Encoding != from.Encoding)
+            throw EWriteError(u"The merged form would read in " + FormEncodingName(merged.Encoding) + u", not in " +
+                              FormEncodingName(from.Encoding) + u" as its versions do");
+    }
     // Where the lines merge cleanly to the same objects and values, their merge is the result.
     const bool allText = std::none_of(std::begin(converted), std::end(converted), [](const auto& c) { return c.has_value(); });
     if (base && allText && ours.Format == TFormFormat::ffText) {

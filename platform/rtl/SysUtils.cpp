@@ -1,5 +1,8 @@
 #include "rtl/SysUtils.h"
 
+#include <limits>
+#include <type_traits>
+
 Exception::Exception(String message) : FMessage(std::move(message)), FUtf8(StringToUtf8(FMessage)) {}
 
 namespace {
@@ -12,10 +15,12 @@ int DigitValue(char16_t c)
     return -1;
 }
 
-}  // namespace
-
-bool TryStrToInt(StringView text, int32_t& value)
+// Decimal within the range of T, or hexadecimal ("$FF", "0xFF", "xFF") of up to as many
+// digits as T holds, giving its bit pattern.
+template <class T>
+bool TryStrToSigned(StringView text, T& value)
 {
+    using U = std::make_unsigned_t<T>;
     size_t i = 0;
     while (i < text.size() && text[i] == u' ') ++i;
     bool negative = false;
@@ -29,30 +34,49 @@ bool TryStrToInt(StringView text, int32_t& value)
         base = 16, ++i;
     }
     if (i == text.size()) return false;
-    uint64_t magnitude = 0;
+    const U limit = U(std::numeric_limits<T>::max()) + 1;  // the magnitude of the lowest
+    U magnitude = 0;
     size_t digits = 0;
     for (; i < text.size(); ++i, ++digits) {
         int d = DigitValue(text[i]);
         if (d < 0 || d >= base) return false;
-        if (base == 16 && digits == 8) return false;
-        magnitude = magnitude * uint64_t(base) + uint64_t(d);
-        if (base == 10 && magnitude > uint64_t(MaxInt) + 1) return false;
+        if (base == 16 && digits == sizeof(T) * 2) return false;
+        if (base == 10 && magnitude > (limit - U(d)) / 10) return false;
+        magnitude = U(magnitude * U(base) + U(d));
     }
     if (base == 16) {
-        uint32_t pattern = uint32_t(magnitude);
-        if (negative) pattern = 0u - pattern;
-        value = int32_t(pattern);
+        value = T(negative ? U(0) - magnitude : magnitude);
         return true;
     }
-    if (!negative && magnitude > uint64_t(MaxInt)) return false;
-    value = negative ? int32_t(-int64_t(magnitude)) : int32_t(magnitude);
+    if (!negative && magnitude == limit) return false;
+    value = negative ? T(U(0) - magnitude) : T(magnitude);
     return true;
+}
+
+}  // namespace
+
+bool TryStrToInt(StringView text, int32_t& value)
+{
+    return TryStrToSigned(text, value);
+}
+
+bool TryStrToInt64(StringView text, int64_t& value)
+{
+    return TryStrToSigned(text, value);
 }
 
 int32_t StrToInt(StringView text)
 {
     int32_t value = 0;
     if (!TryStrToInt(text, value))
+        throw EConvertError(u"'" + String(text) + u"' is not a valid integer value");
+    return value;
+}
+
+int64_t StrToInt64(StringView text)
+{
+    int64_t value = 0;
+    if (!TryStrToInt64(text, value))
         throw EConvertError(u"'" + String(text) + u"' is not a valid integer value");
     return value;
 }

@@ -48,6 +48,9 @@ QEV_EXCEPTION(EPackageError, Exception)
 // "'TEXT' is not a valid integer value".
 int32_t StrToInt(StringView text);
 bool TryStrToInt(StringView text, int32_t& value);
+// The same for 64 bits (hexadecimal: up to sixteen digits).
+int64_t StrToInt64(StringView text);
+bool TryStrToInt64(StringView text, int64_t& value);
 String IntToStr(int64_t value);
 // Upper-case hexadecimal digits, at least Digits of them; negatives as their 32-bit pattern.
 String IntToHex(int32_t value, int digits);

@@ -1129,13 +1129,20 @@ void DrawHeaderControl(const THeaderControl& header, TCanvas& canvas)
     UseFont(canvas, header);
     const TPropInfo* prop = GetPropInfo(header.ClassType(), u"Sections");
     auto* sections = prop ? dynamic_cast<const TCollection*>(GetObjectProp(&header, prop)) : nullptr;
+    const TCustomImageList* images = ImagesOf(header);
     int x = 0;
     for (int i = 0; sections && i < sections->Count() && x < r.Right; ++i) {
         const TCollectionItem* section = sections->Items(i);
         int width = int(GetOrdProp(section, GetPropInfo(section->ClassType(), u"Width")));
         TRect place = Rect(x, 0, std::min(x + width, int(r.Right)), r.Bottom);
         TRect inside = DrawRaisedBorder(canvas, place);
-        TextAt(canvas, inside, inside.Left + 3, GetStrProp(section, GetPropInfo(section->ClassType(), u"Text")));
+        // A section's image of the header's Images, left of its text.
+        int image = int(GetOrdProp(section, GetPropInfo(section->ClassType(), u"ImageIndex"))), text = inside.Left + 3;
+        if (images && image >= 0 && image < images->Count()) {
+            images->Draw(&canvas, text, inside.Top + (inside.Height() - images->Height()) / 2, image, header.Enabled());
+            text += images->Width() + 3;
+        }
+        TextAt(canvas, inside, text, GetStrProp(section, GetPropInfo(section->ClassType(), u"Text")));
         x = place.Right;
     }
 }

@@ -268,9 +268,16 @@ void TControl::SetParent(TWinControl* Value)
         if (!Value->FChildren) Value->FChildren = std::make_unique<TWinControl::TChildren>();
         Value->FChildren->Controls.push_back(this);
         if (auto* self = Is<TWinControl>(this)) {
-            if (Value->FChildren->Gaps) Value->SettleTabs();
-            self->FTabIndex = int(Value->FChildren->TabList.size());
-            Value->FChildren->TabList.push_back(self);
+            TWinControl::TChildren& children = *Value->FChildren;
+            if (children.Gaps) Value->SettleTabs();
+            self->FTabIndex = int(children.TabList.size());
+            if (IsLoading()) {
+                // Its place is the one its file gives, if any (SetTabOrder).
+                children.Unsettled = std::min(children.Unsettled, children.TabList.size());
+                children.Read = true;
+                self->FTabIndex = -1;
+            }
+            children.TabList.push_back(self);
         }
         if (FParentFont) FFont.Assign(Value->Font());
         if (IsAligned()) Value->AlignControls();
@@ -943,6 +950,14 @@ void TWinControl::SetTabOrder(int Value)
     if (children.Gaps) Parent()->SettleTabs();
     auto& list = children.TabList;
     const int last = int(list.size()) - 1;
+    if (list.back() == this && IsLoading()) {
+        // A file gives each child the place it has among all of them, which the list takes
+        // once they are all read (SettleTabs).
+        FTabIndex = Value;
+        children.Unsettled = std::min(children.Unsettled, size_t(last));
+        children.Read = true;
+        return;
+    }
     if (Value < 0 || Value > last) Value = last;
     if (list.back() == this) {
         // Where it goes among those before it; they keep their order.
@@ -975,6 +990,33 @@ void TWinControl::SettleTabs() const
         return;
     }
     if (FChildren->Unsettled == SIZE_MAX) return;
+    if (FChildren->Read) {
+        // Places read from a file, as the platforms take them: the child read last for a
+        // place goes there, from the first place on; one whose place isn't in the list
+        // (a file edited by hand) is moved about by the others.
+        const size_t n = list.size();
+        std::vector<TWinControl*> at(n, nullptr);
+        size_t taken = 0;
+        for (size_t i = FChildren->Unsettled; i < n; ++i)
+            if (TWinControl* control = list[i]; control->FTabIndex >= 0 && size_t(control->FTabIndex) < n) {
+                taken += !at[size_t(control->FTabIndex)];
+                at[size_t(control->FTabIndex)] = control;
+            }
+        if (taken == n) {
+            list = std::move(at);  // each at a place of its own: every file the IDEs write
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                if (!at[i]) continue;
+                auto from = std::find(list.begin(), list.end(), at[i]), to = list.begin() + ptrdiff_t(i);
+                if (from > to) std::rotate(to, from, from + 1);
+                else std::rotate(from, from + 1, to + 1);
+            }
+        }
+        FChildren->Read = false;
+        FChildren->Unsettled = SIZE_MAX;
+        for (size_t i = 0; i < n; ++i) list[i]->FTabIndex = int(i);
+        return;
+    }
     const size_t n = list.size(), unsettled = FChildren->Unsettled;
     // Each control went, when it came, to a place among those before it (its own index for
     // those before Unsettled); those that came later and went before it moved it on. So,

@@ -616,12 +616,15 @@ private:
     // in order at once when it is next read or changed otherwise (SettleTabs). In the same
     // way a control that leaves the list, which would renumber all those after it, leaves a
     // gap (nullptr) that is closed when the list is next read or added to; a parent whose
-    // tab order runs against its children's order loses them from the front.
+    // tab order runs against its children's order loses them from the front. The places of
+    // children being read are those their file gives among all of them, noted the same way
+    // and taken as a whole (Read).
     struct TChildren {
         std::vector<TControl*> Controls;
         std::vector<TWinControl*> TabList;
         size_t Unsettled = SIZE_MAX;  // SIZE_MAX: the list is in order
         size_t Gaps = 0;              // never while places are unsettled
+        bool Read = false;            // the places noted were read from a file (SetTabOrder)
     };
     static const TChildren NoChildren;
     const TChildren& Children() const { return FChildren ? *FChildren : NoChildren; }

@@ -157,15 +157,35 @@ TFloatSpinEdit::TFloatSpinEdit(TComponent* AOwner) : TEdit(AOwner)
     SetBounds(0, 0, 121, 21);
 }
 
-QEV_DEFINE_CLASS(TFileNameEdit, TEdit,
-                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
-                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
-                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
-                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
-                  RareProperty(u"DefaultExt", TypeInfoString(), String()),
+// The LCL names it TEditButton, a name the IDE gives the end of a buttoned edit (whose class
+// is the C++ TEditButton): its class information is written out to give it the LCL's name.
+TClass TEditWithButton::StaticClass()
+{
+    static const TClassInfo info(
+        u"TEditButton", TEdit::StaticClass(), qev_detail::FactoryOf<TEditWithButton>(),
+        {RareProperty(u"ButtonCaption", TypeInfoString(), String()),
+         RareProperty(u"ButtonHint", TypeInfoString(), String()),
+         RareProperty(u"ButtonOnlyWhenFocused", TypeInfoBoolean(), int64_t(0)),
+         RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
+         RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
+         RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
+         RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
+         RareProperty(u"ImageIndex", TypeInfoInteger(), int64_t(-1)),
+         RareProperty(u"Images", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
+         RareProperty(u"ImageWidth", TypeInfoInteger(), int64_t(0)),
+         RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
+         RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
+         RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())});
+    return &info;
+}
+
+TEditWithButton::TEditWithButton(TComponent* AOwner) : TEdit(AOwner)
+{
+    SetBounds(0, 0, 80, 23);
+}
+
+QEV_DEFINE_CLASS(TFileNameEdit, TEditWithButton,
+                 {                  RareProperty(u"DefaultExt", TypeInfoString(), String()),
                   RareProperty(u"DialogKind", TypeInfo<TFileDialogKind>(), int64_t(TFileDialogKind::dkOpen)),
                   RareProperty(u"DialogOptions", TypeInfoTOpenOptions(), int64_t(1 << int(TOpenOption::ofEnableSizing))),
                   RareProperty(u"DialogTitle", TypeInfoString(), String()),
@@ -174,83 +194,50 @@ QEV_DEFINE_CLASS(TFileNameEdit, TEdit,
                   RareProperty(u"FilterIndex", TypeInfoInteger(), int64_t(0)),
                   RareProperty(u"HideDirectories", TypeInfoBoolean(), int64_t(0)),
                   RareProperty(u"InitialDir", TypeInfoString(), String()),
-                  RareProperty(u"OnAcceptFileName", TypeInfo<TAcceptFileNameEvent>(), TMethodValue()),
-                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+                  RareProperty(u"OnAcceptFileName", TypeInfo<TAcceptFileNameEvent>(), TMethodValue())})
 
-TFileNameEdit::TFileNameEdit(TComponent* AOwner) : TEdit(AOwner)
+TFileNameEdit::TFileNameEdit(TComponent* AOwner) : TEditWithButton(AOwner)
 {
     SetBounds(0, 0, 121, 23);
 }
 
-QEV_DEFINE_CLASS(TDirectoryEdit, TEdit,
-                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
-                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
-                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
-                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
-                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
+QEV_DEFINE_CLASS(TDirectoryEdit, TEditWithButton,
+                 {                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
                   RareProperty(u"Directory", TypeInfoString(), String()),
                   RareProperty(u"RootDir", TypeInfoString(), String()),
                   RareProperty(u"ShowHidden", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"OnAcceptDirectory", TypeInfo<TAcceptFileNameEvent>(), TMethodValue()),
-                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+                  RareProperty(u"OnAcceptDirectory", TypeInfo<TAcceptFileNameEvent>(), TMethodValue())})
 
-TDirectoryEdit::TDirectoryEdit(TComponent* AOwner) : TEdit(AOwner)
+TDirectoryEdit::TDirectoryEdit(TComponent* AOwner) : TEditWithButton(AOwner)
 {
     SetBounds(0, 0, 121, 23);
 }
 
-QEV_DEFINE_CLASS(TDateEdit, TEdit,
-                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
-                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
-                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
-                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
-                  RareProperty(u"DateFormat", TypeInfoString(), String()),
+QEV_DEFINE_CLASS(TDateEdit, TEditWithButton,
+                 {                  RareProperty(u"DateFormat", TypeInfoString(), String()),
                   RareProperty(u"DateOrder", TypeInfo<TDateDisplayOrder>(), int64_t(TDateDisplayOrder::ddoTryDefault)),
                   RareProperty(u"DefaultToday", TypeInfo<TDefaultDateEditIcons>(), int64_t(TDefaultDateEditIcons::dtiDefault)),
-                  RareProperty(u"OnAcceptDate", TypeInfo<TAcceptDateEvent>(), TMethodValue()),
-                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+                  RareProperty(u"OnAcceptDate", TypeInfo<TAcceptDateEvent>(), TMethodValue())})
 
-TDateEdit::TDateEdit(TComponent* AOwner) : TEdit(AOwner)
+TDateEdit::TDateEdit(TComponent* AOwner) : TEditWithButton(AOwner)
 {
     SetBounds(0, 0, 103, 23);
 }
 
-QEV_DEFINE_CLASS(TTimeEdit, TEdit,
-                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
-                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
-                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
-                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
-                  RareProperty(u"SimpleLayout", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+QEV_DEFINE_CLASS(TTimeEdit, TEditWithButton,
+                 {                  RareProperty(u"SimpleLayout", TypeInfoBoolean(), int64_t(1))})
 
-TTimeEdit::TTimeEdit(TComponent* AOwner) : TEdit(AOwner)
+TTimeEdit::TTimeEdit(TComponent* AOwner) : TEditWithButton(AOwner)
 {
     SetBounds(0, 0, 103, 23);
 }
 
-QEV_DEFINE_CLASS(TCalcEdit, TEdit,
-                 {RareProperty(u"ButtonWidth", TypeInfoInteger(), int64_t(23)),
-                  RareProperty(u"ButtonHint", TypeInfoString(), String()),
-                  RareProperty(u"DirectInput", TypeInfoBoolean(), int64_t(1)),
-                  RareProperty(u"Flat", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"FocusOnButtonClick", TypeInfoBoolean(), int64_t(0)),
-                  RareProperty(u"NumGlyphs", TypeInfoInteger(), int64_t(1)),
-                  RareProperty(u"Spacing", TypeInfoInteger(), int64_t(4)),
-                  RareProperty(u"AsFloat", TypeInfoExtended(), (long double)0.0),
+QEV_DEFINE_CLASS(TCalcEdit, TEditWithButton,
+                 {                  RareProperty(u"AsFloat", TypeInfoExtended(), (long double)0.0),
                   RareProperty(u"DecimalPlaces", TypeInfoInteger(), int64_t(2)),
-                  RareProperty(u"DialogTitle", TypeInfoString(), String()),
-                  RareProperty(u"OnButtonClick", TypeInfo<TNotifyEvent>(), TMethodValue())})
+                  RareProperty(u"DialogTitle", TypeInfoString(), String())})
 
-TCalcEdit::TCalcEdit(TComponent* AOwner) : TEdit(AOwner)
+TCalcEdit::TCalcEdit(TComponent* AOwner) : TEditWithButton(AOwner)
 {
     SetBounds(0, 0, 80, 23);
 }

@@ -164,36 +164,44 @@ public:
     explicit TFloatSpinEdit(TComponent* AOwner = nullptr);
 };
 
+// Lazarus's edit with a button at its end (its TEditButton), and the base of its edits whose
+// button opens a dialog.
+class TEditWithButton : public TEdit {
+    QEV_DECLARE_CLASS(TEditWithButton)
+public:
+    explicit TEditWithButton(TComponent* AOwner = nullptr);
+};
+
 // Lazarus's edit of a file name with a button that opens a file dialog.
-class TFileNameEdit : public TEdit {
+class TFileNameEdit : public TEditWithButton {
     QEV_DECLARE_CLASS(TFileNameEdit)
 public:
     explicit TFileNameEdit(TComponent* AOwner = nullptr);
 };
 
 // Lazarus's edit of a folder with a button that opens a folder dialog.
-class TDirectoryEdit : public TEdit {
+class TDirectoryEdit : public TEditWithButton {
     QEV_DECLARE_CLASS(TDirectoryEdit)
 public:
     explicit TDirectoryEdit(TComponent* AOwner = nullptr);
 };
 
 // Lazarus's edit of a date with a button that drops down a calendar.
-class TDateEdit : public TEdit {
+class TDateEdit : public TEditWithButton {
     QEV_DECLARE_CLASS(TDateEdit)
 public:
     explicit TDateEdit(TComponent* AOwner = nullptr);
 };
 
 // Lazarus's edit of a time of day with a button.
-class TTimeEdit : public TEdit {
+class TTimeEdit : public TEditWithButton {
     QEV_DECLARE_CLASS(TTimeEdit)
 public:
     explicit TTimeEdit(TComponent* AOwner = nullptr);
 };
 
 // Lazarus's edit of a number with a button that opens a calculator.
-class TCalcEdit : public TEdit {
+class TCalcEdit : public TEditWithButton {
     QEV_DECLARE_CLASS(TCalcEdit)
 public:
     explicit TCalcEdit(TComponent* AOwner = nullptr);

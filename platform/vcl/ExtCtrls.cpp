@@ -26,6 +26,14 @@ QEV_DEFINE_CLASS(TTimer, TNonVisualComponent,
                   Property(u"OnStopTimer", &TTimer::OnStopTimer),
                   Property(u"OnTimer", &TTimer::OnTimer)})
 
+QEV_ENUM_TYPEINFO(TIdleTimerAutoEvent)
+
+QEV_DEFINE_CLASS(TIdleTimer, TTimer,
+                 {Property(u"AutoEnabled", &TIdleTimer::FAutoEnabled),
+                  Property(u"AutoEndEvent", &TIdleTimer::FAutoEndEvent),
+                  Property(u"AutoStartEvent", &TIdleTimer::FAutoStartEvent),
+                  Property(u"FireOnIdle", &TIdleTimer::FFireOnIdle)})
+
 QEV_ENUM_TYPEINFO(TFlowStyle)
 QEV_ENUM_TYPEINFO(TExpandStyle)
 QEV_ENUM_TYPEINFO(TStackPanelOrientation)

@@ -43,6 +43,21 @@ private:
     bool FEnabled = true;
 };
 
+QEV_ENUM(TIdleTimerAutoEvent, int, itaOnIdle, itaOnIdleEnd, itaOnUserInput)
+
+// The LCL's timer that starts and stops itself with the application's idle time
+// (AutoEnabled): from AutoStartEvent to AutoEndEvent.
+class TIdleTimer : public TTimer {
+    QEV_DECLARE_CLASS(TIdleTimer)
+public:
+    using TTimer::TTimer;
+
+private:
+    TIdleTimerAutoEvent FAutoStartEvent = TIdleTimerAutoEvent::itaOnIdle;
+    TIdleTimerAutoEvent FAutoEndEvent = TIdleTimerAutoEvent::itaOnUserInput;
+    bool FAutoEnabled = false, FFireOnIdle = false;
+};
+
 QEV_ENUM(TFlowStyle, int, fsLeftRightTopBottom, fsRightLeftTopBottom, fsLeftRightBottomTop, fsRightLeftBottomTop,
          fsTopBottomLeftRight, fsBottomTopLeftRight, fsTopBottomRightLeft, fsBottomTopRightLeft)
 QEV_ENUM(TExpandStyle, int, emAddRows, emAddColumns, emFixedSize)

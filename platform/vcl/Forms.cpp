@@ -61,6 +61,7 @@ void RegisterVclClasses()
                        TDateTimePicker::StaticClass(), TProgressBar::StaticClass(), TMainMenu::StaticClass(),
                        TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TActionList::StaticClass(),
                        TAction::StaticClass(), TImageList::StaticClass(), TTimer::StaticClass(),
+                       TIdleTimer::StaticClass(), TEditWithButton::StaticClass(),
                        TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TSelectDirectoryDialog::StaticClass(),
                        TOpenPictureDialog::StaticClass(), TSavePictureDialog::StaticClass(), TFontDialog::StaticClass(),
                        TColorDialog::StaticClass(), TFindDialog::StaticClass(), TReplaceDialog::StaticClass(),
@@ -100,6 +101,13 @@ TFormFrame FormFrame(TFormBorderStyle Style)
 
 // ---- TCustomForm ----------------------------------------------------------------------
 
+QEV_DEFINE_CLASS(TGlassFrame, TPersistent,
+                 {Property(u"Enabled", &TGlassFrame::FEnabled), Property(u"Left", TypeInfoInteger(), &TGlassFrame::FLeft),
+                  Property(u"Top", TypeInfoInteger(), &TGlassFrame::FTop),
+                  Property(u"Right", TypeInfoInteger(), &TGlassFrame::FRight),
+                  Property(u"Bottom", TypeInfoInteger(), &TGlassFrame::FBottom),
+                  Property(u"SheetOfGlass", &TGlassFrame::FSheetOfGlass)})
+
 QEV_DEFINE_CLASS(TCustomForm, TWinControl)
 
 QEV_DEFINE_CLASS(TForm, TCustomForm,
@@ -134,6 +142,7 @@ QEV_DEFINE_CLASS(TForm, TCustomForm,
                   Property(u"OnShow", &TForm::OnShow),
                   Property(u"BorderIcons", TypeInfoTBorderIcons(), &TForm::BorderIcons, &TForm::SetBorderIcons),
                   Property(u"FormStyle", &TForm::FFormStyle),
+                  Property(u"GlassFrame", &TForm::FGlassFrame),
                   Property(u"HorzScrollBar", &TForm::FHorzScrollBar),
                   Property(u"Icon", &TForm::FIcon),
                   Property(u"Menu", &TForm::Menu, &TForm::SetMenu),

@@ -195,6 +195,18 @@ QEV_EVENT_NAME(TShortCutEvent)
 QEV_EVENT_NAME(TMonitorDpiChangedEvent)
 QEV_EVENT_NAME(TDropFilesEvent)
 
+// The part of a form's window that shows the desktop behind it, as if through glass: the
+// Left, Top, Right and Bottom bands when Enabled, the whole window with SheetOfGlass.
+class TGlassFrame : public TPersistent {
+    QEV_DECLARE_CLASS(TGlassFrame)
+public:
+    TGlassFrame() = default;
+
+private:
+    int FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+    bool FEnabled = false, FSheetOfGlass = false;
+};
+
 class TForm : public TCustomForm {
     QEV_DECLARE_CLASS(TForm)
 public:
@@ -216,6 +228,7 @@ private:
     TMainMenu* FMenu = nullptr;
     TControlScrollBar FHorzScrollBar, FVertScrollBar;
     TIcon FIcon;
+    TGlassFrame FGlassFrame;
     TRareValues FRare;
     uint8_t FBorderIcons = 1 << int(TBorderIcon::biSystemMenu) | 1 << int(TBorderIcon::biMinimize) |
                            1 << int(TBorderIcon::biMaximize);

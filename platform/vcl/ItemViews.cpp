@@ -6,6 +6,7 @@ QEV_ENUM_TYPEINFO(TSortDirection)
 QEV_ENUM_TYPEINFO(TIconArrangement)
 QEV_ENUM_TYPEINFO(TMultiSelectStyle)
 QEV_ENUM_TYPEINFO(TTreeViewOption)
+QEV_ENUM_TYPEINFO(TTreeViewExpandSignType)
 QEV_EVENT_TYPEINFO(TLVCompareEvent)
 QEV_EVENT_TYPEINFO(TLVCustomDrawEvent)
 QEV_EVENT_TYPEINFO(TLVCustomDrawItemEvent)
@@ -82,8 +83,14 @@ void TIconOptions::Assign(TPersistent* Source)
 }
 
 QEV_DEFINE_CLASS(TListColumn, TCollectionItem,
-                 {Property(u"AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize),
+                 {Property(u"Alignment", &TListColumn::FAlignment),
+                  Property(u"AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize),
                   Property(u"Caption", &TListColumn::Caption, &TListColumn::SetCaption),
+                  Property(u"ImageIndex", TypeInfoInteger(), &TListColumn::FImageIndex),
+                  Property(u"MaxWidth", TypeInfoInteger(), &TListColumn::FMaxWidth),
+                  Property(u"MinWidth", TypeInfoInteger(), &TListColumn::FMinWidth),
+                  Property(u"Tag", TypeInfoInteger(), &TListColumn::FTag),
+                  Property(u"Visible", &TListColumn::FVisible),
                   Property(u"Width", TypeInfoInteger(), &TListColumn::Width, &TListColumn::SetWidth)})
 
 QEV_DEFINE_CLASS(TListColumns, TCollection)
@@ -177,6 +184,8 @@ QEV_DEFINE_CLASS(TTreeView, TWinControl,
                   RareProperty(u"RowSelect", TypeInfoBoolean(), int64_t(0)),
                   RareProperty(u"ScrollBars", TypeInfo<TScrollStyle>(), int64_t(TScrollStyle::ssBoth)),
                   RareProperty(u"SelectionColor", TypeInfoTColor(), int64_t(clHighlight)),
+                  RareProperty(u"ExpandSignType", TypeInfo<TTreeViewExpandSignType>(),
+                               int64_t(TTreeViewExpandSignType::tvestTheme)),
                   RareProperty(u"SortType", TypeInfo<TSortType>(), int64_t(TSortType::stNone)),
                   RareProperty(u"StateImages", TCustomImageList::StaticClass()->ClassTypeInfo(), TValue()),
                   RareProperty(u"ToolTips", TypeInfoBoolean(), int64_t(1)),

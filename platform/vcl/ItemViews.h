@@ -21,8 +21,9 @@ public:
 
 private:
     String FCaption;
-    int FWidth = 50;
-    bool FAutoSize = false;
+    int FWidth = 50, FMinWidth = 0, FMaxWidth = 0, FImageIndex = -1, FTag = 0;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+    bool FAutoSize = false, FVisible = true;
 };
 
 class TListColumns : public TCollection {
@@ -42,6 +43,7 @@ QEV_ENUM(TTreeViewOption, int, tvoAllowMultiselect, tvoAutoExpand, tvoAutoInsert
          tvoShowButtons, tvoShowLines, tvoShowRoot, tvoShowSeparators, tvoToolTips, tvoNoDoubleClickExpand,
          tvoThemedDraw, tvoEmptySpaceUnselect)
 PTypeInfo TypeInfoTTreeViewOptions();
+QEV_ENUM(TTreeViewExpandSignType, int, tvestTheme, tvestPlusMinus, tvestArrow, tvestArrowFill, tvestAngleBracket)
 QEV_EVENT_NAME(TLVCompareEvent)
 QEV_EVENT_NAME(TLVCustomDrawEvent)
 QEV_EVENT_NAME(TLVCustomDrawItemEvent)

@@ -130,6 +130,7 @@ protected:
     // A control that lies as far up (left) as one before it in the file goes below (right
     // of) it; one as far down (right) goes nearer the bottom (right) edge.
     bool LaterFirstOnTies(bool near) const override { return !near; }
+    bool AutoSizeOverAlign() const override { return true; }
 };
 
 // ---- The LCL --------------------------------------------------------------------------
@@ -197,6 +198,7 @@ protected:
     }
     bool SpacesOverlap() const override { return true; }
     bool LaterFirstOnTies(bool) const override { return true; }
+    bool AutoSizeOverAlign() const override { return false; }
 };
 
 }  // namespace
@@ -308,7 +310,8 @@ private:
                 int left = FArea.Left + Combine(FPending.Left, own.Left), top = FArea.Top + Combine(FPending.Top, own.Top);
                 int right = FArea.Right - Combine(FPending.Right, own.Right);
                 int bottom = FArea.Bottom - Combine(FPending.Bottom, own.Bottom);
-                c->Place(left, top, right - left, bottom - top);
+                if (c->FAutoSize && FRules.AutoSizeOverAlign() && IsA<TLabel>(*c)) c->Place(left, top, c->FWidth, c->FHeight);
+                else c->Place(left, top, right - left, bottom - top);
             }
     }
 

@@ -119,6 +119,9 @@ protected:
     // Of two aligned children at the same place, whether the later in the file goes nearer
     // the edge; Near is true for the top and left edges.
     virtual bool LaterFirstOnTies(bool Near) const = 0;
+    // Whether a label of AutoSize over the rest of its parent (alClient) keeps its text's
+    // size at the rest's top-left corner (the VCL) or fills the rest (the LCL).
+    virtual bool AutoSizeOverAlign() const = 0;
 
     friend class TLayoutEngine;
 };

@@ -238,6 +238,31 @@ TEST_F(DesignSurfaceTest, DraggingMovesTheSelectionAndNamesTheStep)
     EXPECT_EQ(Control(u"Button2")->Left(), 16);
 }
 
+TEST_F(DesignSurfaceTest, EditsInARowWithNothingDrawnBetweenLeaveThePictureAsDrawnAfresh)
+{
+    TOpenForm& form = Window->Form();
+    auto* button = As<TButton>(Component(u"Button1"));
+    auto* inner = As<TButton>(Component(u"Inner"));
+    // What the surface shows is what drawing the whole form again shows (the grid's dots too).
+    auto drawnAfresh = [&] {
+        QImage shown = Surface()->Image();
+        Surface()->Refresh();
+        return shown == Surface()->Image();
+    };
+    // Each edit only marks what it touched; the picture is looked at after the last one.
+    form.Change(u"Move Button1", {button}, [&] { button->SetBounds(60, 120, 75, 25); });
+    form.Change(u"Move Button1", {button}, [&] { button->SetBounds(110, 190, 75, 25); });
+    form.Change(u"Set Caption", {button}, [&] { button->SetCaption(u"Moved twice"); });
+    form.Change(u"Move Inner", {inner}, [&] { inner->SetBounds(20, 60, 75, 25); });
+    EXPECT_TRUE(drawnAfresh());
+    EXPECT_EQ(Surface()->ComponentRect(button).topLeft(), OnClient(110, 190));
+    form.Undo();
+    form.Undo();
+    form.Undo();
+    EXPECT_TRUE(drawnAfresh());
+    EXPECT_EQ(Surface()->ComponentRect(button).topLeft(), OnClient(60, 120));
+}
+
 TEST_F(DesignSurfaceTest, TheIconOfAComponentMovesItsDesignerPositionButKeepsItsSize)
 {
     const size_t start = Steps().size();

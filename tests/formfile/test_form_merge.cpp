@@ -1,3 +1,4 @@
+#include "BinaryStreams.h"
 #include "CorpusFiles.h"
 #include "host/ShellRun.h"
 #include "formfile/FormMatch.h"
@@ -291,6 +292,35 @@ TEST(FormMerge, RefusesSidesWhoseTextIsInTwoEncodings)
     const TFormMergeResult r = Merge(Base, Replace(Base, "  Left = 10\n", "  Left = 11\n"), theirs);
     EXPECT_TRUE(r.Conflicts.empty());
     EXPECT_EQ(TFormFile::Parse(r.Text).Encoding, TFormEncoding::Cp1252);
+}
+
+// Text in a code page tells it by its bytes alone: a result that would read otherwise is
+// refused. A stream's values from a version whose 8-bit strings are in another encoding are
+// written anew in ours'.
+TEST(FormMerge, NothingTheVersionsHoldReadsOtherwiseInTheResult)
+{
+    // "Ã©" in code page 1252 reads as UTF-8 once the bytes that UTF-8 can't read are gone.
+    const std::string base = "object Form1: TForm1\n  Caption = '\xE9'\n  Hint = '\xC3\xA9'\n  HelpKeyword = '\xE8'\nend\n";
+    try {
+        Merge(base, Replace(base, "'\xE9'", "'x'"), Replace(base, "'\xE8'", "'y'"));
+        ADD_FAILURE() << "merged";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), u"The merged form would read in UTF-8, not in code page 1252 as its versions do");
+    }
+
+    auto stream = [](const std::string& caption, int tag) {
+        return "TPF0" + Short("TForm1") + Short("Form1") + Short("Caption") + Bytes({6}) + Short(caption) + Short("Tag") +
+               Bytes({2, tag}) + '\0' + '\0';
+    };
+    const TFormFile baseStream = TFormFile::Parse(stream("\xE9", 0));
+    const TFormFile ours = TFormFile::Parse(stream("\xE9", 1));
+    const TFormFile theirs = TFormFile::Parse(stream("\xC3\xA9t\xC3\xA9", 0));  // "été" in UTF-8
+    ASSERT_NE(ours.StringsEncoding, theirs.StringsEncoding);
+    const TFormMergeResult r = MergeForms(&baseStream, ours, theirs);
+    ASSERT_TRUE(r.Conflicts.empty());
+    const TFormFile merged = TFormFile::Parse(r.Text);
+    EXPECT_EQ(merged.Root.Properties()[0].Value.Str(), u"\u00E9t\u00E9");
+    EXPECT_EQ(merged.Root.Properties()[1].Value.Integer(), 1);
 }
 
 TEST(FormMerge, ABinaryFormsResultIsBinaryAndKeepsItsBytes)

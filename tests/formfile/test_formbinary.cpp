@@ -1,6 +1,8 @@
 #include "formfile/FormBinary.h"
 
+#include "BinaryStreams.h"
 #include "CorpusFiles.h"
+#include "EditReadBack.h"
 #include "formfile/FormDiff.h"
 #include "formfile/FormMerge.h"
 #include "FpcForms.h"
@@ -14,31 +16,6 @@
 
 namespace {
 
-// Pieces of a binary stream, spelled out the way the format lays them down.
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string s;
-    for (int b : bytes) s += char(b);
-    return s;
-}
-
-std::string LittleEndian(uint64_t v, size_t size)
-{
-    std::string s;
-    for (size_t i = 0; i < size; ++i, v >>= 8) s += char(v & 0xFF);
-    return s;
-}
-
-std::string Short(const std::string& s)
-{
-    return char(s.size()) + s;
-}
-
-std::string Long(uint8_t type, const std::string& payload, size_t count)
-{
-    return char(type) + LittleEndian(count, 4) + payload;
-}
-
 std::string Stream(const std::string& properties, const std::string& children = "")
 {
     return "TPF0" + Short("TForm1") + Short("Form1") + properties + '\0' + children + '\0';
@@ -46,7 +23,7 @@ std::string Stream(const std::string& properties, const std::string& children = 
 
 std::string WithHeader(const std::string& stream)
 {
-    return Bytes({0xFF, 0x0A, 0x00}) + "TFORM1" + '\0' + Bytes({0x30, 0x10}) + LittleEndian(stream.size(), 4) + stream;
+    return ResourceHeader("TFORM1", stream.size()) + stream;
 }
 
 const TFormValue& ValueOf(const TFormFile& file)
@@ -101,20 +78,6 @@ struct BinaryValueCase {
     std::string text;  // the value in text, as a conversion writes it
 };
 
-std::string Float32(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return LittleEndian(bits, 4);
-}
-
-std::string Float64(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return LittleEndian(bits, 8);
-}
-
 const BinaryValueCase binaryCases[] = {
     {"Int8", Bytes({2, 0xF6}), TFormValueKind::vaInteger, "-10", "-10"},
     {"Int16", Bytes({3}) + LittleEndian(uint16_t(-200), 2), TFormValueKind::vaInteger, "-200", "-200"},
@@ -129,7 +92,7 @@ const BinaryValueCase binaryCases[] = {
     {"Single", Bytes({15}) + Float32(0.1f), TFormValueKind::vaFloat, "0.100000001490116119385",
      "0.100000001490116119385s"},
     {"Double", Bytes({21}) + Float64(3.5), TFormValueKind::vaFloat, "3.5", "3.500000000000000000"},
-    {"Currency", Bytes({16}) + LittleEndian(125000, 8), TFormValueKind::vaFloat, "12.5", "12.5000c"},
+    {"Currency", Bytes({16}) + LittleEndian(125000, 8), TFormValueKind::vaFloat, "12.5", "125000c"},
     {"Date", Bytes({17}) + Float64(40273.25), TFormValueKind::vaFloat, "40273.25", "40273.250000000000000000d"},
     {"Short", Bytes({6}) + Short("It's"), TFormValueKind::vaString, "It's", "'It'#39's'"},
     {"Long", Long(12, "abc", 3), TFormValueKind::vaString, "abc", "'abc'"},
@@ -175,6 +138,30 @@ TEST(FormBinary, DecodesEveryKindOfValueKeepsItsBytesAndConvertsIt)
                 EXPECT_EQ(again.TextAs(TFormFormat::ffText), text);
             }
         }
+    }
+}
+
+// A real's suffix in text says its type, which stays with a new value, as a binary value's
+// type does.
+TEST(FormBinary, ARealKeepsItsTypeThroughANewValue)
+{
+    struct Case {
+        const char* text;
+        std::string binary;   // the type byte and payload of 3 in its place
+        const char* changed;  // the text of 3 in its place
+    };
+    const Case cases[] = {
+        {"125000c", Bytes({16}) + LittleEndian(30000, 8), "30000c"},
+        {"40273d", Bytes({17}) + Float64(3), "3.000000000000000000d"},
+        {"2S", Bytes({15}) + Float32(3), "3.000000000000000000s"},
+        {"2.5", Bytes({5}) + LittleEndian(0xC000000000000000, 8) + LittleEndian(0x4000, 2), "3.000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TFormFile file = TFormFile::Parse(std::string("object Form1: TForm1\r\n  V = ") + c.text + "\r\nend\r\n");
+        file.Root.Properties()[0].SetValue(TFormValue::FromFloat(3));
+        EXPECT_EQ(file.Text(), std::string("object Form1: TForm1\r\n  V = ") + c.changed + "\r\nend\r\n");
+        EXPECT_EQ(file.TextAs(TFormFormat::ffBinary), WithHeader(Stream(Short("V") + c.binary)));
     }
 }
 
@@ -387,8 +374,6 @@ TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
     emptyElement.Root.Properties()[0].SetValue(TFormValue::FromSet({u""}));
     TFormFile digitFirst = form("  Align = alTop\n");
     digitFirst.Root.Properties()[0].SetValue(TFormValue::FromIdent(u"1st"));
-    TFormFile madeCurrency = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
-    madeCurrency.Root.Properties()[0].SetValue(TFormValue::FromFloat(1.00001L));
     Refused refused[] = {
         {"a class name of 256 bytes in 128 characters", form("  object B: T" + e128.substr(2) + "X\n  end\n"),
          u"the class name 'T" + Utf8ToString(e128.substr(2)) + u"X' is longer than the 255 bytes a stream holds"},
@@ -404,11 +389,6 @@ TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
          u"the component name 'Form\u03A9' has characters beyond the code page that the stream's other names are in"},
         {"an empty set element", std::move(emptyElement), u"the set element '' is not an identifier"},
         {"an identifier that starts with a digit", std::move(digitFirst), u"the identifier '1st' is not an identifier"},
-        {"a currency with five decimals", form("  Price = 1.23456c\n"),
-         u"the currency value 1.23456c has more than the four decimals a currency holds"},
-        {"a currency out of range", form("  Price = 1e20c\n"), u"the currency value 1e20c is out of a currency's range"},
-        {"a currency made with five decimals", std::move(madeCurrency),
-         u"the currency value 1.000010000000000000c has more than the four decimals a currency holds"},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.what);
@@ -437,8 +417,8 @@ TEST(FormBinary, WritesNothingThatDoesNotReadBackAsTheTree)
     }
 }
 
-// A currency is its value in text, with the suffix c, and its ten-thousandths in a stream:
-// exactly, to the ends of its range.
+// A currency is its count of ten-thousandths, with the suffix c in text: exactly, to the ends
+// of its range; its value is a ten-thousandth of that.
 TEST(FormBinary, CurrencyValuesKeepEveryDigit)
 {
     struct Case {
@@ -447,14 +427,14 @@ TEST(FormBinary, CurrencyValuesKeepEveryDigit)
         const char* back;
     };
     const Case cases[] = {
-        {"12.5000c", 125000, "12.5000c"},
-        {"12c", 120000, "12.0000c"},
-        {"-0.0001c", -1, "-0.0001c"},
-        {"0.12340000C", 1234, "0.1234c"},
-        {"1.5E2c", 1500000, "150.0000c"},
-        {"+7.25c", 72500, "7.2500c"},
-        {"922337203685477.5807c", INT64_MAX, "922337203685477.5807c"},
-        {"-922337203685477.5808c", INT64_MIN, "-922337203685477.5808c"},
+        {"125000c", 125000, "125000c"},
+        {"12c", 12, "12c"},
+        {"-1c", -1, "-1c"},
+        {"1234.0000C", 1234, "1234c"},
+        {"1.5E2c", 150, "150c"},
+        {"+72500c", 72500, "72500c"},
+        {"9223372036854775807c", INT64_MAX, "9223372036854775807c"},
+        {"-9223372036854775808c", INT64_MIN, "-9223372036854775808c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -462,13 +442,24 @@ TEST(FormBinary, CurrencyValuesKeepEveryDigit)
         const std::string stream = text.TextAs(TFormFormat::ffBinary);
         const TFormFile binary = TFormFile::Parse(stream);
         EXPECT_EQ(ValueOf(binary).Text(), Bytes({16}) + LittleEndian(uint64_t(c.units), 8));
-        EXPECT_EQ(ValueOf(binary).Float(), ValueOf(text).Float());
+        EXPECT_EQ(ValueOf(binary).Float(), (long double)c.units / 10000);
+        EXPECT_EQ(ValueOf(text).Float(), ValueOf(binary).Float());
         EXPECT_EQ(binary.TextAs(TFormFormat::ffText), std::string("object Form1: TForm1\r\n  Price = ") + c.back + "\r\nend\r\n");
     }
     // A value set in code goes by its ten-thousandths.
     TFormFile binary = TFormFile::Parse(TFormFile::Parse("object Form1: TForm1\n  Price = 1c\nend\n").TextAs(TFormFormat::ffBinary));
     binary.Root.Properties()[0].SetValue(TFormValue::FromFloat(19.99L));
     EXPECT_EQ(ValueOf(TFormFile::Parse(binary.Text())).Text(), Bytes({16}) + LittleEndian(199900, 8));
+    // One that no count of ten-thousandths gives is written as the real it is, in either format.
+    binary.Root.Properties()[0].SetValue(TFormValue::FromFloat(1.00001L));
+    TFormFile fraction = TFormFile::Parse("object Form1: TForm1\n  Price = 12.5c\nend\n");
+    TFormFile huge = TFormFile::Parse("object Form1: TForm1\n  Price = 1e20c\nend\n");
+    for (const TFormFile* file : {&binary, &fraction, &huge}) {
+        const TFormFile stream = TFormFile::Parse(file->TextAs(TFormFormat::ffBinary));
+        EXPECT_EQ(ValueOf(stream).Text()[0], char(5));
+        EXPECT_EQ(ValueOf(stream).Float(), ValueOf(*file).Float());
+        EXPECT_EQ(ValueOf(TFormFile::Parse(file->TextAs(TFormFormat::ffText))).Float(), ValueOf(*file).Float());
+    }
 }
 
 // Names and 8-bit strings tell their encodings apart, as a text of the stream, which holds its
@@ -509,6 +500,49 @@ TEST(FormBinary, NamesDecodeAsTheirOwnBytesSayWhateverTheStrings)
         const TFormFile again = TFormFile::Parse(edited.Text());
         EXPECT_EQ(ValueOf(again).Str(), u"\u00E0");
         EXPECT_EQ(ValueOf(again).Text()[0], c.stringsUtf8 ? 18 : 6);
+    }
+}
+
+// A stream's encodings are read from its bytes and its fonts' character sets: an edit writes
+// nothing that would make its other names and strings read otherwise. A new string that
+// would look like UTF-8 goes as UTF-16; an edit that changes how the rest reads is refused.
+TEST(FormBinary, AnEditNeverChangesHowTheRestOfTheStreamReads)
+{
+    auto stream = [](const std::string& name, const std::string& caption, const std::string& more) {
+        return "TPF0" + Short("TForm1") + Short(name) + Short("Caption") + Bytes({6}) + Short(caption) + more + '\0' +
+               Short("TButton") + Short("\xC3\xA9t\xC3\xA9") + '\0' + '\0' + '\0';
+    };
+    const std::string latin1Hint = Short("Hint") + Bytes({6}) + Short("\xC3\xA9");  // "Ã©" in code page 1252
+    const std::string gb2312 = Short("Font.Charset") + Bytes({7}) + Short("GB2312_CHARSET");
+    struct Case {
+        const char* what;
+        std::string stream;
+        size_t property;
+        TFormValue value;
+        String rename;           // the root's new name, if any
+        std::u16string refused;  // what follows "Cannot write the form as a binary stream: "
+    };
+    const Case cases[] = {
+        {"a new string whose code page bytes are UTF-8 too", stream("Form1", "\xE9", ""), 0, TFormValue::FromString(u"\u00C3\u00A9"),
+         u"", u""},
+        {"a new string in the code page", stream("Form1", "\xE9", latin1Hint), 0, TFormValue::FromString(u"\u00E0"), u"", u""},
+        {"the last string that UTF-8 can't read taken away", stream("Form1", "\xE9", latin1Hint), 0, TFormValue::FromString(u"x"), u"",
+         u"its 8-bit strings would read back in UTF-8, not in code page 1252 as they are, which the stream no longer tells"},
+        {"the character set that names the code page changed", stream("Form1", "\xC4\xE3\xBA\xC3", gb2312), 1,
+         TFormValue::FromIdent(u"DEFAULT_CHARSET"), u"",
+         u"its 8-bit strings would read back in code page 1252, not in code page 936 as they are, which the stream no longer tells"},
+        {"the last name that UTF-8 can't read renamed", stream("Caf\xE9", "x", ""), 0, TFormValue::FromString(u"y"), u"Form1",
+         u"its names would read back in UTF-8, not in code page 1252 as they are, which the stream no longer tells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormFile file = TFormFile::Parse(c.stream);
+        file.Root.Properties()[c.property].SetValue(c.value);
+        if (!c.rename.empty()) {
+            file.Root.SetName(c.rename);
+            file.Root.DropHead();
+        }
+        ExpectReadsBackOrRefused(file, c.refused.empty() ? c.refused : u"Cannot write the form as a binary stream: " + c.refused);
     }
 }
 
@@ -622,46 +656,42 @@ TEST(FormBinaryCorpus, FreePascalsBinaryFormsReadWriteBackAndConvertBothWays)
     }
 }
 
-namespace {
-
-// The ten-thousandths nearest a real: a currency's count.
-int64_t TenThousandths(const TFormValue& value)
+// The LCL's conversions settle what a currency's text means, being the ones that write and
+// read it ("125000c" for the stream's 125000 ten-thousandths, twelve and a half): they make of
+// our text the stream we make, and of our stream the text we make.
+TEST(FormBinaryLcl, TheLclConvertsCurrenciesAsWeDo)
 {
-    return std::llround(value.Float() * 10000);
+    if (!HaveLcl()) GTEST_SKIP() << "the LCL was not found when the tests were built (scripts/install-deps.sh installs it)";
+    const std::filesystem::path folder = std::filesystem::path(QEV_BINARY_DIR) / "tests" / "lcl-currency";
+    const std::string text = "object Form1: TForm1\n  Price = 125000c\n  Whole = 12c\n  Cent = -1c\n"
+                             "  Big = 123456789012345c\nend\n";
+    const std::string written = TFormFile::Parse(text).TextAs(TFormFormat::ffBinary);
+    const std::string stream = written.substr(written.find("TPF0"));  // without the IDE's resource header
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder / "currency.txt", text);
+    WriteBytes(folder / "currency.bin", stream);
+    const std::string lclStream = LclConvert("text-to-binary", {(folder / "currency.txt").string()}, folder, ".bin")[0];
+    const std::string lclText = LclConvert("binary-to-text", {(folder / "currency.bin").string()}, folder, ".txt")[0];
+    ASSERT_FALSE(lclStream.empty() || lclText.empty()) << "the LCL refused a currency";
+    EXPECT_EQ(ReadBytes(lclStream), stream);
+    const TFormFile ours = TFormFile::Parse(TFormFile::Parse(stream).TextAs(TFormFormat::ffText));
+    const TFormFile lcl = TFormFile::Parse(ReadBytes(lclText));
+    const TFormFile given = TFormFile::Parse(text);
+    ASSERT_EQ(lcl.Root.Properties().size(), given.Root.Properties().size());
+    for (size_t i = 0; i < given.Root.Properties().size(); ++i) {
+        EXPECT_EQ(ours.Root.Properties()[i].Value.Text(), given.Root.Properties()[i].Value.Text());
+        EXPECT_EQ(lcl.Root.Properties()[i].Value.Text(), given.Root.Properties()[i].Value.Text());
+    }
 }
 
-}  // namespace
-
-// Free Pascal's conversions settle what a currency's text means: its value, "12.5000c" being
-// twelve and a half (it writes every real as extended); it reads our text of a currency as
-// we do, and our streams at the format's edges: names in UTF-8 beside 8-bit strings in a code
-// page, a class name whose length looks like a flags byte, Null in a list.
-TEST(FormBinaryFpc, FreePascalReadsCurrenciesNamesAndEdgesAsWeDo)
+// Free Pascal's conversions read our streams at the format's edges as we do: names in UTF-8
+// beside 8-bit strings in a code page, a class name whose length looks like a flags byte,
+// Null in a list.
+TEST(FormBinaryFpc, FreePascalReadsNamesAndEdgesAsWeDo)
 {
     if (!HaveFpc()) GTEST_SKIP() << NoFpcMessage();
     const std::filesystem::path folder = std::filesystem::path(QEV_BINARY_DIR) / "tests" / "fpc-edges";
     std::filesystem::create_directories(folder);
-    const std::string text = "object Form1: TForm1\r\n  Price = 12.5000c\r\n  Whole = 12c\r\n  Cent = -0.0001c\r\n"
-                             "  Big = 922337203685477.5807c\r\nend\r\n";
-    const int64_t units[] = {125000, 120000, -1, INT64_MAX};
-    const TFormFile ours = TFormFile::Parse(text);
-    const TFormFile ourStream = TFormFile::Parse(ours.TextAs(TFormFormat::ffBinary));
-    WriteBytes(folder / "currency.dfm", text);
-    WriteBytes(folder / "ours.dfm", ourStream.TextAs(TFormFormat::ffText));
-    const std::vector<std::string> fpc =
-        FpcConvert("text-to-binary", {(folder / "currency.dfm").string(), (folder / "ours.dfm").string()}, folder, ".bin");
-    ASSERT_FALSE(fpc[0].empty() || fpc[1].empty()) << "Free Pascal refused a currency's text";
-    for (const std::string& path : fpc) {
-        SCOPED_TRACE(path);
-        const TFormFile file = TFormFile::Parse(ReadBytes(path));
-        const std::vector<TFormProperty>& props = file.Root.Properties();
-        ASSERT_EQ(props.size(), std::size(units));
-        for (size_t i = 0; i < props.size(); ++i) {
-            EXPECT_EQ(TenThousandths(props[i].Value), units[i]) << StringToUtf8(props[i].Name());
-            EXPECT_EQ(ourStream.Root.Properties()[i].Value.Text(), Bytes({16}) + LittleEndian(uint64_t(units[i]), 8));
-        }
-    }
-
     const std::string utf8Names = "TPF0" + Short("TCaf\xC3\xA9") + Short("Caf\xC3\xA9" "1") + Short("Caf\xC3\xA9") + Bytes({6}) +
                                   Short("\xE9t\xE9") + Short("Align") + Bytes({7}) + Short("alCaf\xC3\xA9") + '\0' + '\0';
     const std::string edges = TFormFile::Parse("object Form1: TForm1\r\n  Values = (\r\n    Null\r\n    1)\r\n  object B: T" +

@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "CorpusFiles.h"
+#include "EditReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,42 @@ TEST(FormFile, ValuesSetInACodePageFileReadBackAsSet)
             EXPECT_EQ(ValueOf(again).Str(), value);
             EXPECT_EQ(again.Root.Properties()[2].Value.Str(), u"\u5B8B\u4F53");
         }
+    }
+}
+
+// A file doesn't say its code page: an edit that would make the rest of it read otherwise, or
+// a name the code page can't hold, is refused rather than written.
+TEST(FormFile, AnEditNeverChangesHowTheRestOfACodePageFileReads)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t property;
+        TFormValue value;
+        String rename;            // the root's new name, if any
+        std::u16string refused;  // what follows "Cannot write the form: "
+    };
+    const std::string latin1 = "object Form1: TForm1\r\n  Caption = '\xE9'\r\n  Hint = '\xC3\xA9'\r\nend\r\n";  // "Ã©"
+    const std::string gb2312 = "object Form1: TForm1\r\n  Caption = '\xC4\xE3'\r\n  Font.Charset = GB2312_CHARSET\r\nend\r\n";
+    const Case cases[] = {
+        {"an edit that leaves bytes UTF-8 can't read", latin1, 1, TFormValue::FromString(u"\u00C3\u00A9"), u"", u""},
+        {"a new name in the code page", latin1, 0, TFormValue::FromString(u"x"), u"Caf\u00E9", u""},
+        {"the last bytes that UTF-8 can't read taken away", latin1, 0, TFormValue::FromString(u"x"), u"",
+         u"its text would read back in UTF-8, not in code page 1252 as it is, which the file no longer tells"},
+        {"the character set that names the code page changed", gb2312, 1, TFormValue::FromIdent(u"DEFAULT_CHARSET"), u"",
+         u"its text would read back in code page 1252, not in code page 936 as it is, which the file no longer tells"},
+        {"a name beyond the code page", latin1, 1, TFormValue::FromString(u"y"), u"Form\u03A9",
+         u"the name 'Form\u03A9' has characters beyond code page 1252, which the file is in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormFile file = TFormFile::Parse(c.text);
+        file.Root.Properties()[c.property].SetValue(c.value);
+        if (!c.rename.empty()) {
+            file.Root.SetName(c.rename);
+            file.Root.DropHead();
+        }
+        ExpectReadsBackOrRefused(file, c.refused.empty() ? c.refused : u"Cannot write the form: " + c.refused);
     }
 }
 

@@ -189,6 +189,24 @@ TEST_F(InheritedForms, AnAncestorNotFoundIsSaidOnceAndTheFormOpensAsItsFileHasIt
     EXPECT_EQ(r.err.find("whose form file"), std::string::npos) << r.err;
 }
 
+// A form belongs to the project nearest it: where a project above that one names another unit
+// of the same name, the nearest project's is taken.
+TEST_F(InheritedForms, TheNearestProjectsAncestorIsTaken)
+{
+    const fs::path outer = dir / "outer";
+    WriteFile(outer / "Outer.dpr", "program Outer;\nuses\n  Base in 'shared\\Base.pas';\nbegin\nend.\n");
+    WriteFile(outer / "app" / "Inner.dpr", "program Inner;\nuses Forms;\nbegin\nend.\n");
+    for (const auto& [folder, caption] : {std::pair{outer / "shared", "outer"}, std::pair{outer / "app" / "lib", "inner"}}) {
+        WriteFile(folder / "Base.pas", Unit("Base", "TForm"));
+        WriteFile(folder / "Base.dfm", "object Base: TBase\n  object Label1: TLabel\n    Caption = '" + std::string(caption) +
+                                           "'\n  end\nend\n");
+    }
+    const fs::path form = outer / "app" / "forms" / "Main.dfm";
+    WriteFile(form.parent_path() / "Main.pas", Unit("Main", "TBase", "Forms, Base"));
+    WriteFile(form, "inherited Main: TMain\nend\n");
+    EXPECT_EQ(Get(form, "Label1.Caption"), "inner\n");
+}
+
 // A base form with objects of classes the class list lacks (its own root's class, a grid, a
 // component, a frame) and a form that inherits from it and changes some of their values.
 class UnknownClassesInherited : public InheritedForms {

@@ -303,6 +303,24 @@ TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
     EXPECT_EQ(Component(u"OK"), nullptr);
 }
 
+// A component added (from the palette, pasted) is written as its first text shows it, by
+// every save after: what it has of its own, which that text leaves out, is not added later.
+TEST_F(OpenFormTest, AnAddedComponentIsWrittenTheSameByEverySave)
+{
+    Form().Add(TButton::StaticClass(), Form().Root(), {200, 120});
+    TFormFile pasted = TFormFile::Parse("object Clipboard: TForm\n  object Note: TLabel\n    Left = 8\n    Top = 8\n"
+                                        "    Caption = 'Note'\n  end\nend\n");
+    Form().AddObjects(u"Paste Note", pasted, Component(u"Bar"));
+    const std::string shown = Form().Document()->Text();
+    EXPECT_EQ(shown.find("ParentColor"), std::string::npos) << shown;
+    ASSERT_TRUE(Form().Save());
+    EXPECT_EQ(ReadFile(File), shown);
+    Set(u"Button1.Caption", u"Go", {Component(u"Button1")});
+    ASSERT_TRUE(Form().Save());
+    size_t at = shown.find("Caption = 'Button1'");
+    EXPECT_EQ(ReadFile(File), std::string(shown).replace(at, 19, "Caption = 'Go'"));
+}
+
 // A component that an ancestor brings (here a frame's, whose file isn't found) would come back
 // from the ancestor when the form is read again: deleting it is refused, the frame may go.
 TEST_F(OpenFormTest, AComponentOfAnAncestorCannotBeDeleted)

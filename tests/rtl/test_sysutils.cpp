@@ -38,6 +38,33 @@ TEST(StrToInt, ReadsThePlatformsIntegerTexts)
     }
 }
 
+TEST(StrToInt64, ReadsSixtyFourBitsAsStrToIntReadsThirtyTwo)
+{
+    const struct {
+        const char16_t* text;
+        bool valid;
+        int64_t value;
+    } cases[] = {
+        {u"2147483648", true, 2147483648},
+        {u"9223372036854775807", true, INT64_MAX},
+        {u"-9223372036854775808", true, INT64_MIN},
+        {u"9223372036854775808", false, 0},
+        {u"-9223372036854775809", false, 0},
+        {u"99999999999999999999", false, 0},  // past what 64 bits count, too
+        {u"$FFFFFFFFFFFFFFFF", true, -1},
+        {u"$123456789", true, 0x123456789},
+        {u"$10000000000000000", false, 0},
+        {u"1.5", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.text));
+        int64_t value = 0;
+        EXPECT_EQ(TryStrToInt64(c.text, value), c.valid);
+        if (c.valid) EXPECT_EQ(StrToInt64(c.text), c.value);
+        else EXPECT_THROW(StrToInt64(c.text), EConvertError);
+    }
+}
+
 TEST(IntToHex, GivesUpperCaseDigitsAndNegativesAsTheirPattern)
 {
     EXPECT_EQ(IntToHex(0, 8), u"00000000");

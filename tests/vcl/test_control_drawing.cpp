@@ -722,3 +722,26 @@ TEST(ControlDrawing, AnActivityIndicatorShowsItsTypeInItsColour)
     EXPECT_EQ(white.Count(Black, indicator->ClientRect()), 0);
     EXPECT_GT(white.Count(White, indicator->ClientRect()), 4);
 }
+
+// A header control's sections show their images of its Images, left of their text.
+TEST(ControlDrawing, AHeaderControlsSectionsShowTheirImages)
+{
+    TForm form;
+    auto* header = Make<THeaderControl>(form, 200, 20);
+    auto* sections = dynamic_cast<TCollection*>(GetObjectProp(header, GetPropInfo(header->ClassType(), u"Sections")));
+    ASSERT_NE(sections, nullptr);
+    for (int index : {1, -1, 0, 7}) {
+        TCollectionItem* section = sections->Add();
+        SetOrd(*section, u"Width", 50);
+        SetOrd(*section, u"ImageIndex", index);
+        SetStrProp(section, GetPropInfo(section->ClassType(), u"Text"), u"Col");
+    }
+    EXPECT_EQ(Draw(*header).Count(ColorToRGB(clLime), header->ClientRect()), 0) << "no images without Images";
+    SetObjectProp(header, GetPropInfo(header->ClassType(), u"Images"), RedGreenImages(form));
+    TDrawn drawn = Draw(*header);
+    EXPECT_EQ(drawn.Count(ColorToRGB(clLime), Rect(0, 0, 50, 20)), 16) << "the first section's image 1";
+    EXPECT_EQ(drawn.Count(ColorToRGB(clRed), Rect(50, 0, 100, 20)), 0) << "the second has none";
+    EXPECT_EQ(drawn.Count(ColorToRGB(clRed), Rect(100, 0, 150, 20)), 16);
+    EXPECT_EQ(drawn.Count(ColorToRGB(clLime), Rect(150, 0, 200, 20)) + drawn.Count(ColorToRGB(clRed), Rect(150, 0, 200, 20)), 0)
+        << "none for an index out of range";
+}

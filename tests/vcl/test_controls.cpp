@@ -13,6 +13,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -305,6 +306,41 @@ TEST(ControlTree, TabOrderAskedForWhileAddingIsTheOrderOfMovesMadeAtOnce)
         expected.insert(expected.begin() + std::min(999 - i, i), button);
     }
     EXPECT_EQ(panel->TabList(), expected);
+}
+
+// A form read takes its file's tab order as the platforms do: a place given to each child
+// among all of them, whatever their order in the file; places a hand-edited file gives
+// twice, or outside the list, as the LCL takes them (found by running it on these files).
+TEST(ControlTree, AFormReadHasTheTabOrderItsFileGives)
+{
+    const struct {
+        const char* Given;  // each child's TabOrder in the file's order, '-' where it has none
+        const char* Read;   // the TabOrder each has once read
+    } cases[] = {
+        {"2 1 0", "2 1 0"},           // the Tab Order dialog's reverse
+        {"1 4 3 2 0 5", "1 4 3 2 0 5"},
+        {"0 1 2", "0 1 2"},
+        {"0 0 1", "2 0 1"},           // the last read for a place takes it
+        {"5 1", "0 1"},               // a place beyond the list is none
+        {"7 -1 0", "1 2 0"},
+        {"- 0 - 1", "2 0 3 1"},       // those without a place are moved about by the others
+    };
+    for (const auto& c : cases) {
+        std::string text = "object F: TForm\n", read;
+        std::istringstream given(c.Given);
+        std::vector<std::string> names;
+        for (std::string place; given >> place;) {
+            names.push_back("B" + std::to_string(names.size()));
+            text += "  object " + names.back() + ": TButton\n" + (place == "-" ? "" : "    TabOrder = " + place + "\n") + "  end\n";
+        }
+        text += "  object Box: TPanel\n" + std::string("    object Inner: TButton\n      TabOrder = 0\n    end\n  end\nend\n");
+        TForm form;
+        form.ReadFormResource(text);
+        for (const std::string& name : names)
+            read += (read.empty() ? "" : " ") + std::to_string(As<TWinControl>(form.FindComponent(Utf8ToString(name)))->TabOrder());
+        EXPECT_EQ(read, c.Read) << text;
+        EXPECT_EQ(As<TWinControl>(form.FindComponent(u"Box"))->TabOrder(), int(names.size()));
+    }
 }
 
 TEST(ControlTree, ColourAndFontFollowTheParentUntilSet)

@@ -420,3 +420,22 @@ end
     form->SetClientWidth(400);
     EXPECT_EQ(BoundsOf(*form, u"Wide"), (TBounds{10, 10, 376, 20}));
 }
+
+// A self-sizing label over the rest of its parent keeps its text's size at the rest's
+// top-left corner in the VCL, and fills the rest in the LCL; one that doesn't size itself
+// fills it in both.
+TEST(Layout, ASelfSizingLabelOverTheRestKeepsItsSizeInTheVclAndFillsItInTheLcl)
+{
+    const std::string text = "object F: TForm\n  BorderStyle = bsNone\n  ClientWidth = 200\n  ClientHeight = 100\n"
+                             "  object Sized: TLabel\n    Left = 0\n    Top = 0\n    Width = 60\n    Height = 15\n"
+                             "    Align = alClient\n    Caption = 'Consolas 10pt'\n  end\n"
+                             "  object Fixed: TLabel\n    Left = 0\n    Top = 0\n    Width = 60\n    Height = 15\n"
+                             "    Align = alClient\n    AutoSize = False\n  end\nend\n";
+    auto vcl = Read(VclLayout(), text);
+    EXPECT_EQ(BoundsOf(*vcl, u"Sized"), (TBounds{0, 0, 60, 15}));
+    EXPECT_EQ(BoundsOf(*vcl, u"Fixed"), (TBounds{0, 0, 200, 100}));
+    vcl->SetClientWidth(300);
+    EXPECT_EQ(BoundsOf(*vcl, u"Sized"), (TBounds{0, 0, 60, 15}));
+    auto lcl = Read(LclLayout(), text);
+    EXPECT_EQ(BoundsOf(*lcl, u"Sized"), (TBounds{0, 0, 200, 100}));
+}

@@ -3,6 +3,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Containers.h"
 #include "vcl/EditControls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/GraphicControls.h"
 #include "vcl/Grids.h"
@@ -347,8 +348,8 @@ TEST(StandardControls, EditsWithButtonsSpinEditsColourBoxesAndRichEditsReadFromT
 }
 
 // What the LCL writes of a labeled edit's label (its place and the sides it ties to a
-// control), status panels' styles, a cool bar's edges, grid columns and the LCL's form
-// colour read and are written back; a control that a label's side names going away
+// control), its edits with a button, status panels' styles, a cool bar's edges, grid columns
+// and the LCL's form colour read and are written back; a control that a label's side names going away
 // leaves no dangling reference.
 TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
 {
@@ -366,6 +367,7 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
         "    EditLabel.Tag = 2\n"
         "  end\n"
         "  object Other: TEdit\n  end\n"
+        "  object Pick: TEditButton\n    ButtonWidth = 30\n    ImageIndex = 2\n  end\n"
         "  object Status: TStatusBar\n"
         "    Panels = <\n"
         "      item\n        Alignment = taRightJustify\n        Bevel = pbNone\n        Style = psOwnerDraw\n"
@@ -390,6 +392,10 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     EXPECT_EQ(label->Side(1)->Side(), TAnchorSideReference::asrCenter);
     EXPECT_EQ(label->Side(0), nullptr);  // never set, never made
     EXPECT_EQ(label->Side(2)->Target(), Find<TEdit>(&form, u"Other"));
+    // The LCL's edit with a button, not the IDE's end of a buttoned edit of that name.
+    auto* pick = Find<TEdit>(&form, u"Pick");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->ClassName(), u"TEditButton");
     auto* panel = static_cast<TStatusPanel*>(Find<TStatusBar>(&form, u"Status")->Panels()->Items(0));
     EXPECT_EQ(panel->Width(), 90);
     TCollection* columns = Find<TStringGrid>(&form, u"Grid")->Columns();
@@ -408,7 +414,7 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     for (const char* given : {"Color = clForm", "EditLabel.AnchorSideTop.Control = Path", "EditLabel.AnchorSideTop.Side = asrCenter",
                               "EditLabel.Left = 74", "EditLabel.Tag = 2", "Bevel = pbNone", "Style = psOwnerDraw",
                               "EdgeInner = esNone", "EdgeOuter = esRaised",
-                              "Title.Caption = 'Time (ms)'", "ColWidths = (\r\n      159\r\n      40)"})
+                              "Title.Caption = 'Time (ms)'", "ButtonWidth = 30", "ColWidths = (\r\n      159\r\n      40)"})
         EXPECT_NE(text.find(given), std::string::npos) << given;
     for (const char* bad : {"ColWidths = ('wide')", "ColWidths = (1 2.5)", "ColWidths = 64"}) {
         TForm other;
@@ -422,6 +428,31 @@ TEST(StandardControls, LabelSidesPanelStylesAndLclColoursReadAndWriteBack)
     delete Find<TEdit>(&form, u"Other");
     EXPECT_EQ(label->Side(2)->Target(), nullptr);
     EXPECT_EQ(WriteComponentResource(&form).find("AnchorSideRight"), std::string::npos);
+}
+
+// List columns' limits and images, tree views' expand signs, the LCL's idle timers and a
+// form's glass frame read from a strict file and are written back as read.
+TEST(StandardControls, ListColumnsTreeSignsIdleTimersAndGlassFramesReadAndWriteBack)
+{
+    RegisterVclClasses();
+    TForm form;
+    ReadComponentResource(&form,
+                          "object F: TForm\n"
+                          "  GlassFrame.Enabled = True\n  GlassFrame.Top = 10\n"
+                          "  object View: TListView\n    Columns = <\n      item\n        Alignment = taRightJustify\n"
+                          "        ImageIndex = 1\n        MaxWidth = 300\n        MinWidth = 20\n        Tag = 3\n"
+                          "        Visible = False\n      end>\n  end\n"
+                          "  object Tree: TTreeView\n    ExpandSignType = tvestPlusMinus\n  end\n"
+                          "  object Idle: TIdleTimer\n    AutoEnabled = True\n    AutoEndEvent = itaOnIdleEnd\n  end\n"
+                          "end\n");
+    ASSERT_NE(Find<TIdleTimer>(&form, u"Idle"), nullptr);
+    const std::string text = WriteComponentResource(&form);
+    for (const char* given : {"GlassFrame.Enabled = True", "GlassFrame.Top = 10", "Alignment = taRightJustify", "MaxWidth = 300",
+                              "Visible = False", "ExpandSignType = tvestPlusMinus", "AutoEndEvent = itaOnIdleEnd"})
+        EXPECT_NE(text.find(given), std::string::npos) << given;
+    TForm again;
+    ReadComponentResource(&again, text);
+    EXPECT_EQ(WriteComponentResource(&again), text);
 }
 
 // A bit button's Kind gives its caption (unless the file gives one before it, or the LCL's
