@@ -82,7 +82,8 @@ void OpenChangeSave(benchmark::State& state, const std::string& text, Change cha
         saved = document->Text();
         benchmark::DoNotOptimize(saved.data());
     }
-    if (saved.size() == text.size() || saved.size() > text.size() + 16)
+    // A label that sizes itself writes the size its new caption gives it as well.
+    if (saved.size() == text.size() || saved.size() > text.size() + 64)
         state.SkipWithError("saving changed more or less than the one value");
     const double size = double(text.size());
     state.counters["MemoryPerFileByte"] = double(open.Held) / size;

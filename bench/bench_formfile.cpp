@@ -101,7 +101,11 @@ void BM_FormFileWrite1000(benchmark::State& state)
         saved = document->Text();
         benchmark::DoNotOptimize(saved.data());
     }
-    if (saved.size() != text.size() - std::string("Label number 500").size() + std::string("Changed").size())
+    // Only the label's object differs (a label that sizes itself writes its new size too).
+    const size_t begin = text.find("object Label500:"), end = text.find(" end\r\n", begin);
+    const size_t after = text.size() - end;
+    if (saved == text || saved.compare(0, begin, text, 0, begin) != 0 || saved.size() < after ||
+        saved.compare(saved.size() - after, after, text, end, after) != 0)
         state.SkipWithError("saving changed more than the one caption");
     state.SetBytesProcessed(int64_t(state.iterations() * saved.size()));
 }

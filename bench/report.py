@@ -180,9 +180,12 @@ def main():
     with open(path) as f:
         data = json.load(f)
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
-    times, spread, memory, counters = {}, {}, {}, {}
+    times, spread, memory, counters, errors = {}, {}, {}, {}, {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "failed")
+            continue
         # Measured in the processor time of all the process's threads, not wall time.
         figure = "cpu_time" if name.endswith("/process_time") else "real_time"
         median = b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in times)
@@ -214,7 +217,7 @@ def main():
     w("the process's threads); `results.json` holds the raw figures.")
     w("")
     w(f"- Machine: {cpu}, {ctx.get('num_cpus')} logical CPUs (`nproc` {os.cpu_count()}), "
-      f"load average at start {load}")
+      f"load average {load} (the machine is shared: others' builds and tests ran beside this run)")
     w(f"- Compiler: {ctx.get('compiler')}; flags: `{ctx.get('flags')}`; Qt under the offscreen platform")
     w(f"- Run: {ctx.get('date')}, by `{command}` (every figure below is of this run)")
     w("")
@@ -222,7 +225,8 @@ def main():
     w("|---|---|---|---|---|---|---|")
     for title, ours, peers, target, check in SECTIONS:
         if ours not in times:
-            w(f"| {title} | not measured | | | | {target or ''} | |")
+            what = f"failed: {errors[ours]}" if ours in errors else "not measured"
+            w(f"| {title} | {what} | | | | {target or ''} | |")
             continue
         mine = times[ours]
         cv = f" (±{spread[ours] * 100:.0f}%)" if ours in spread else ""
@@ -251,9 +255,9 @@ def main():
         w("")
         w("| Benchmark | " + " | ".join(MEMORY_COUNTERS.values()) + " | Met |")
         w("|---|" + "---|" * len(MEMORY_COUNTERS) + "---|")
-        for name, counters in memory.items():
-            held = counters.get("MemoryPerFileByte", counters.get("held_per_file_byte"))
-            cells = [f"{counters[c]:.2f}" if c in counters else "" for c in MEMORY_COUNTERS]
+        for name, figures in memory.items():
+            held = figures.get("MemoryPerFileByte", figures.get("held_per_file_byte"))
+            cells = [f"{figures[c]:.2f}" if c in figures else "" for c in MEMORY_COUNTERS]
             met = "yes" if held <= MEMORY_TARGET else "**no**"
             w(f"| `{name}` | " + " | ".join(cells) + f" | {met} |")
         w("")

@@ -8,11 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build build --target qev_bench qev_font_fit
-load=$(cut -d' ' -f1-3 /proc/loadavg)
+start=$(cut -d' ' -f1-3 /proc/loadavg)
 QT_QPA_PLATFORM=offscreen build/bench/qev_bench \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out=bench/results.json --benchmark_out_format=json "$@"
 corpus=${QEV_CORPUS_DIR:-../shared/corpus/dfm}
 build/bench/qev_font_fit "$corpus" > bench/font_fit.txt
+load="$start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; niceness $(nice)"
 python3 bench/report.py bench/results.json "$load" "bench/run.sh${*:+ $*}" > bench/README.md
 echo "wrote bench/README.md"

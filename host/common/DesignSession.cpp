@@ -148,6 +148,19 @@ void ParseSegment(const String& segment, const String& path, String& name, int& 
     name = segment.substr(0, open);
 }
 
+// Reached (of Class) has no property Name that its form offers.
+[[noreturn]] void RaiseNoProperty(IDesigner* Designer, TClass Class, const String& Reached, const String& Name)
+{
+    // What the other platform publishes is refused as not this form's: its IDE could not
+    // read the file back.
+    const TPropInfo* other = Class ? GetPropInfo(Class, Name) : nullptr;
+    std::optional<TFormPlatform> platform = DesignedPlatform(Designer);
+    if (other && platform && !PublishedOn(other, *platform))
+        throw EPropertyError(Reached + u": " + other->Name + u" is not a property of " + Class->ClassName() + 
+                             (*platform == TFormPlatform::fpLcl ? u" in an LCL form" : u" in a VCL form"));
+    throw EPropertyError(Reached + u" has no property " + Name);
+}
+
 }  // namespace
 
 TIntf<IProperty> TDesignSession::FindProperty(StringView path)
@@ -202,7 +215,10 @@ TIntf<IProperty> TDesignSession::FindProperty(StringView path)
         if (!found && kept && kept->Class() == selection[0]->ClassType())
             throw EPropertyError(reached + u" is of the unknown class " + component->ClassName() +
                                  u": it has the properties the file gives it, and no " + rest);
-        if (!found) throw EPropertyError(reached + u" has no property " + name);
+        if (!found) {
+            TClass level = current ? current->GetPropType()->ClassType : PublishedClass(selection[0]);
+            RaiseNoProperty(&Designer(), level, reached, name);
+        }
         reached += u'.' + found->GetName();
         current = found;
         if (index < 0) continue;

@@ -3,6 +3,7 @@
 #include "designide/VCLEditors.h"
 #include "formfile/UnknownClasses.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 
 #include <charconv>
 #include <cstdio>
@@ -763,12 +764,21 @@ TIntf<IProperty> CreatePropertyEditor(const TDesignerSelections& Selection, IDes
     return MakePropertyEditor(editorClass, Selection, Designer, props);
 }
 
+std::optional<TFormPlatform> DesignedPlatform(IDesigner* Designer)
+{
+    auto* form = Designer ? Is<TCustomForm>(Designer->GetRoot()) : nullptr;
+    if (!form) return std::nullopt;
+    return form->LayoutRules().Platform();
+}
+
 void GetComponentProperties(const TDesignerSelections& Selection, IDesigner* Designer, const TGetPropProc& Proc)
 {
     if (Selection.empty()) return;
     TClass cls = PublishedClass(Selection[0]);
+    const std::optional<TFormPlatform> platform = DesignedPlatform(Designer);
     for (const TPropInfo* prop : GetPropInfos(cls)) {
         if (GetPropInfo(cls, prop->Name) != prop) continue;  // republished further down
+        if (platform && !PublishedOn(prop, *platform)) continue;
         if (!prop->Set && prop->PropType->Kind != TTypeKind::tkClass) continue;
         TClass editorClass = GetPropertyEditorClass(cls, prop);
         if (!editorClass) continue;

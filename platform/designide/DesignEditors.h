@@ -328,10 +328,14 @@ void RegisterDefaultPropertyEditors();
 TIntf<IProperty> CreatePropertyEditor(const TDesignerSelections& Selection, IDesigner* Designer,
                                       const TPropInfo* PropInfo);
 
+// The platform of the form that Designer designs, whose published properties editors
+// offer; none (all of them) without a designer or a form to tell it.
+std::optional<TFormPlatform> DesignedPlatform(IDesigner* Designer);
+
 // Calls Proc with an editor for each published property that every selected object has
 // (same name and type), in the first object's order. Read-only properties are left out
-// unless they hold an object; with more than one object, so are editors without
-// paMultiSelect.
+// unless they hold an object, and so are those that the designed form's platform does not
+// publish; with more than one object, so are editors without paMultiSelect.
 void GetComponentProperties(const TDesignerSelections& Selection, IDesigner* Designer, const TGetPropProc& Proc);
 
 // The registered component editor of Component, else a TDefaultEditor.

@@ -177,6 +177,10 @@ private:
     std::unique_ptr<TBound> FBound;
 };
 
+// The platform a form file is written for, whose classes publish what it stores: the VCL
+// (.dfm) or the LCL (.lfm). Most properties are both platforms'.
+enum class TFormPlatform : uint8_t { fpVcl, fpLcl };
+
 // A published property and how it is stored. An ordinal property that can be set has a
 // default unless NoDefault: the value that a new object of the class publishing it has
 // (PropDefault), at which the writer leaves it out and the inspector shows it plain. A text
@@ -196,7 +200,16 @@ struct TPropInfo {
     std::function<TObject*(TObject*)> Make;
     // The default, read once by the publisher from a new object of its class.
     mutable std::optional<int64_t> DefaultRead;
+    // The one platform that publishes it, when only one does (VclOnly, LclOnly): a form of
+    // the other offers it not, though a file that has it is still read and written as it is.
+    std::optional<TFormPlatform> OnlyOn;
 };
+
+// Whether Prop is published on Platform.
+inline bool PublishedOn(const TPropInfo* prop, TFormPlatform platform)
+{
+    return !prop->OnlyOn || *prop->OnlyOn == platform;
+}
 
 // The ordinal default of Prop (see TPropInfo); none for a property of another kind, one that
 // can't be set, one without a default, and one of a class that can't make an object.
@@ -357,6 +370,19 @@ TPropInfo MadeWhenSet(String name, P* (C::*get)() const, P* (C::*make)())
 inline TPropInfo NoDefault(TPropInfo prop)
 {
     prop.NoDefault = true;
+    return prop;
+}
+
+// A property that only one platform publishes (see TPropInfo::OnlyOn).
+inline TPropInfo VclOnly(TPropInfo prop)
+{
+    prop.OnlyOn = TFormPlatform::fpVcl;
+    return prop;
+}
+
+inline TPropInfo LclOnly(TPropInfo prop)
+{
+    prop.OnlyOn = TFormPlatform::fpLcl;
     return prop;
 }
 

@@ -92,6 +92,7 @@ class TVclLayout final : public TLayoutRules {
 public:
     bool FormSizeIsClientSize() const override { return false; }
     bool HasAnchorSides() const override { return false; }
+    TFormPlatform Platform() const override { return TFormPlatform::fpVcl; }
     TRect PageArea(const TWinControl& pages) const override { return static_cast<const TPageControl&>(pages).DisplayRect(); }
 
 protected:
@@ -142,6 +143,7 @@ class TLclLayout final : public TLayoutRules {
 public:
     bool FormSizeIsClientSize() const override { return true; }
     bool HasAnchorSides() const override { return true; }
+    TFormPlatform Platform() const override { return TFormPlatform::fpLcl; }
     TRect PageArea(const TWinControl& pages) const override
     {
         TRect area = ClientArea(pages);

@@ -76,6 +76,8 @@ public:
     virtual bool FormSizeIsClientSize() const = 0;
     // Whether the platform has the LCL's anchor sides, border spacing and child layouts.
     virtual bool HasAnchorSides() const = 0;
+    // The platform these are the rules of, whose properties a form laid out by them offers.
+    virtual TFormPlatform Platform() const = 0;
     // Where a page control's pages go, in its client area's coordinates.
     virtual TRect PageArea(const TWinControl& PageControl) const = 0;
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <tuple>
+
 namespace {
 
 using InspectorTest = MainWindowFixture;
@@ -216,6 +218,27 @@ TEST_F(InspectorTest, UndoKeysInTheValueTextReachTheForm)
         QTest::keyClick(Inspector()->CurrentEditor()->LineEdit(), key.key(), key.keyboardModifiers());
         EXPECT_EQ(Planner()->Header()->Caption(), u"Halls");
         Window->Undo();
+    }
+}
+
+TEST_F(InspectorTest, AControlOffersItsOwnPlatformsPropertiesOnly)
+{
+    // The same panel in a Delphi form and in a Lazarus form.
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"panel.dfm", "Margins", "BorderSpacing"}, {"panel.lfm", "BorderSpacing", "Margins"}};
+    for (const auto& [name, offered, refused] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path file = Folder / name;
+        std::ofstream(file, std::ios::binary) << "object Form1: TForm\n"
+                                                 "  object Panel1: TPanel\n"
+                                                 "    Width = 100\n"
+                                                 "    Height = 50\n"
+                                                 "  end\n"
+                                                 "end\n";
+        Window->OpenForm(file.string());
+        SelectInList("Panel1");
+        EXPECT_NE(Inspector()->FindRow(offered), nullptr);
+        EXPECT_EQ(Inspector()->FindRow(refused), nullptr);
     }
 }
 
