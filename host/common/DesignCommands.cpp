@@ -102,9 +102,30 @@ bool TCommandPart::Empty() const
     return Moves.empty() && Values.empty() && BoundsBefore.Empty() && BoundsAfter.Empty();
 }
 
+namespace {
+
+// Each place was taken with the others there: what a step puts back onto the form goes to
+// its place again from the first place on, so that none that followed takes an earlier one's.
+void TakePlacesInOrder(const std::vector<TComponentMove>& moves)
+{
+    std::vector<const TComponentMove*> back;
+    for (const TComponentMove& m : moves)
+        if (m.From.Owner) back.push_back(&m);
+    if (back.size() < 2) return;
+    std::stable_sort(back.begin(), back.end(), [](auto* a, auto* b) { return a->From.Index < b->From.Index; });
+    for (const TComponentMove* m : back) PlaceComponent(m->Component, m->From);
+    std::stable_sort(back.begin(), back.end(), [](auto* a, auto* b) { return a->From.TabOrder < b->From.TabOrder; });
+    for (const TComponentMove* m : back)
+        if (auto* windowed = Is<TWinControl>(m->Component); windowed && windowed->Parent() && m->From.TabOrder >= 0)
+            windowed->SetTabOrder(m->From.TabOrder);
+}
+
+}  // namespace
+
 void TCommandPart::Undo()
 {
     for (auto it = Moves.rbegin(); it != Moves.rend(); ++it) PlaceComponent(it->Component, it->From);
+    TakePlacesInOrder(Moves);
     for (const TReference& r : References)
         if (GetObjectProp(r.Holder, r.Prop) != r.Target) SetObjectProp(r.Holder, r.Prop, r.Target);
     for (const TValues& v : Values)

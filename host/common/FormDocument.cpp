@@ -135,6 +135,33 @@ struct TFormDocument::TState {
     std::unordered_map<const TFormObject*, std::unique_ptr<TFormObject>> Detached;
     // The root's name after reading: a root whose file name it refused keeps that name.
     String RootName;
+    // The object of a component taken off the form (deleted, or added and undone), put aside
+    // with where it stood while an undo may bring the component back: back, it is written as
+    // before. It goes for good once a component of it is destroyed (the history let it go).
+    struct TAside {
+        TFormObject* Parent;
+        size_t Index;
+        std::unique_ptr<TFormObject> Node;
+        std::vector<TMapped> Mapped;  // the node's first, then those of the objects inside it
+    };
+    std::vector<TAside> Aside;  // in the order put aside
+
+    // Lets go of what was put aside at I; its components are alive or in Gone.
+    std::unique_ptr<TFormObject> DropAside(size_t i)
+    {
+        for (const TMapped& m : Aside[i].Mapped)
+            if (!Watcher.Gone.count(m.Component)) Watcher.RemoveFreeNotification(m.Component);
+        std::unique_ptr<TFormObject> node = std::move(Aside[i].Node);
+        Aside.erase(Aside.begin() + ptrdiff_t(i));
+        return node;
+    }
+    // Objects that go for good take what was put aside from inside them along.
+    void DropAsideIn(std::vector<std::unique_ptr<TFormObject>> going)
+    {
+        for (size_t d = 0; d < going.size(); ++d)
+            for (size_t i = Aside.size(); i-- > 0;)
+                if (Contains(*going[d], Aside[i].Parent)) going.push_back(DropAside(i));
+    }
 
     void Map(TComponent* component, TFormObject* node)
     {
@@ -384,29 +411,53 @@ const TFormObject* TFormDocument::NodeOf(const TComponent* component) const
     return FState->Find(component);
 }
 
+void TFormDocument::BringBackAside()
+{
+    TState& state = *FState;
+    std::vector<std::unique_ptr<TFormObject>> going;
+    // The last put aside first, so that each goes back where it stood among what is there.
+    for (size_t i = state.Aside.size(); i-- > 0;) {
+        TState::TAside& aside = state.Aside[i];
+        if (std::any_of(aside.Mapped.begin(), aside.Mapped.end(),
+                        [&](const TState::TMapped& m) { return state.Watcher.Gone.count(m.Component) > 0; })) {
+            going.push_back(state.DropAside(i));
+            continue;
+        }
+        const TState::TMapped& top = aside.Mapped.front();
+        if (top.Component->Owner() != top.Owner) continue;
+        auto& children = aside.Parent->Children;
+        children.insert(children.begin() + ptrdiff_t(std::min(aside.Index, children.size())), std::move(aside.Node));
+        state.Mapped.insert(state.Mapped.end(), aside.Mapped.begin(), aside.Mapped.end());
+        state.Aside.erase(state.Aside.begin() + ptrdiff_t(i));
+        state.Unmapped();
+    }
+    state.DropAsideIn(std::move(going));
+}
+
 std::string TFormDocument::Text()
 {
     TState& state = *FState;
-    // Components that went away, or left their owner, take their objects with them.
+    BringBackAside();
+    // Components that went away take their objects with them; those that left their owner
+    // put theirs aside.
     std::unordered_set<const TFormObject*> removed;
+    std::unordered_map<const TFormObject*, TState::TMapped> leaving;
     // In place: the list has no room to spare, and a copy of it would be the size of the form.
     std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
         bool destroyed = m.Component != FRoot && state.Watcher.Gone.count(m.Component) > 0;
         if (m.Component == FRoot || (!destroyed && m.Component->Owner() == m.Owner)) return false;
-        if (!destroyed) state.Watcher.RemoveFreeNotification(m.Component);
-        removed.insert(m.Node);
+        if (destroyed)
+            removed.insert(m.Node);
+        else
+            leaving.emplace(m.Node, m);
         return true;
     });
     state.Watcher.Gone.clear();
     state.Unmapped();
-    auto prune = [&](auto& self, TFormObject& node) -> void {
-        std::erase_if(node.Children, [&](const std::unique_ptr<TFormObject>& c) { return removed.count(c.get()) > 0; });
-        for (auto& c : node.Children) self(self, *c);
-    };
-    if (!removed.empty()) {
-        // What was written inside a removed object but lives on (a component that a
+    if (!removed.empty() || !leaving.empty()) {
+        // What was written inside such an object but lives on (a component that a
         // non-visual one held) loses its object with it and is written anew where it is now.
-        std::unordered_set<const TFormObject*> inside;
+        std::unordered_set<const TFormObject*> inside, livesOn;
         auto collect = [&](auto& self, const TFormObject& node) -> void {
             for (const auto& c : node.Children) {
                 inside.insert(c.get());
@@ -414,11 +465,45 @@ std::string TFormDocument::Text()
             }
         };
         for (const TFormObject* node : removed) collect(collect, *node);
+        for (const auto& [node, m] : leaving) collect(collect, *node);
         std::erase_if(state.Mapped, [&](const TState::TMapped& m) {
-            return inside.count(m.Node) > 0;
+            if (!inside.count(m.Node)) return false;
+            livesOn.insert(m.Node);
+            return true;
         });
         state.Unmapped();
-        prune(prune, FTree.Root);
+        auto gather = [&](auto& self, const TFormObject& node, std::vector<TState::TMapped>& into) -> void {
+            if (auto it = leaving.find(&node); it != leaving.end()) {
+                into.push_back(it->second);
+                leaving.erase(it);
+            }
+            for (const auto& c : node.Children) self(self, *c, into);
+        };
+        std::vector<std::unique_ptr<TFormObject>> going;
+        auto prune = [&](auto& self, TFormObject& node, bool aside) -> void {
+            for (size_t i = 0; i < node.Children.size();) {
+                TFormObject* c = node.Children[i].get();
+                if (removed.count(c) || livesOn.count(c)) {
+                    going.push_back(std::move(node.Children[i]));
+                    node.Children.erase(node.Children.begin() + ptrdiff_t(i));
+                    continue;
+                }
+                const bool leaves = leaving.count(c) > 0;
+                self(self, *c, aside || leaves);
+                if (aside || !leaves) {
+                    ++i;
+                    continue;
+                }
+                TState::TAside put{&node, i, std::move(node.Children[i]), {}};
+                gather(gather, *put.Node, put.Mapped);
+                state.Aside.push_back(std::move(put));
+                node.Children.erase(node.Children.begin() + ptrdiff_t(i));
+            }
+        };
+        prune(prune, FTree.Root, false);
+        state.DropAsideIn(std::move(going));
+        // Those inside an object that went for good go with it.
+        for (const auto& [node, m] : leaving) state.Watcher.RemoveFreeNotification(m.Component);
     }
 
     // Components moved to another parent take their objects along (the map of parents,
@@ -473,6 +558,8 @@ std::string TFormDocument::Text()
         Reflect(node->Properties(), EntriesOf(component, node->Properties(), TReflectMode::Learn), component,
                 state.Deviations, TReflectMode::Learn);
     }
+    for (const TState::TAside& aside : state.Aside)
+        for (const TState::TMapped& m : aside.Mapped) state.Deviations.Keep(m.Component);
     state.Deviations.Commit();
     AttachInherited();
     FollowHolderOrder(state.Mapped);

@@ -100,6 +100,9 @@ private:
     // against its ancestor.
     TEntries EntriesOf(const TComponent* component, const std::vector<TFormProperty>& props, TReflectMode mode) const;
     void AttachInherited();
+    // Puts back the objects put aside whose components are on the form again, and drops
+    // those whose components are destroyed.
+    void BringBackAside();
     bool MovedFromAncestor(const TComponent* component) const;  // held by another parent than its ancestor's
     bool WriteTo(const std::string& fileName, const TFileStamp* asRead);  // the one path of Save and SaveAs
 

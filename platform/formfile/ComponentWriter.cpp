@@ -641,13 +641,18 @@ std::vector<std::pair<TComponent*, std::unique_ptr<TFormObject>>> BuildObjects(c
     return objects;
 }
 
-bool TDeviations::Contains(const TObject* object, uint64_t hash) const
+std::span<const uint64_t> TDeviations::Known(const TObject* object) const
 {
     auto it = std::lower_bound(FObjects.begin(), FObjects.end(), object,
                                [](const std::pair<const TObject*, uint32_t>& o, const TObject* key) { return o.first < key; });
-    if (it == FObjects.end() || it->first != object) return false;
-    const auto first = FHashes.begin() + FSetStarts[it->second], last = FHashes.begin() + FSetStarts[it->second + 1];
-    return std::binary_search(first, last, hash);
+    if (it == FObjects.end() || it->first != object) return {};
+    return {FHashes.data() + FSetStarts[it->second], FHashes.data() + FSetStarts[it->second + 1]};
+}
+
+bool TDeviations::Contains(const TObject* object, uint64_t hash) const
+{
+    std::span<const uint64_t> known = Known(object);
+    return std::binary_search(known.begin(), known.end(), hash);
 }
 
 void TDeviations::Found(const TObject* object, std::vector<uint64_t> hashes)
@@ -702,6 +707,12 @@ void TDeviations::Commit()
     FFoundObjects = {};
     FFoundHashes = {};
     FFoundStarts = {0};
+}
+
+void TDeviations::Keep(const TObject* object)
+{
+    std::span<const uint64_t> known = Known(object);
+    Found(object, std::vector<uint64_t>(known.begin(), known.end()));
 }
 
 const TFormValue* TDeviations::Former(uint64_t path) const

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     // place of what was known.
     void Found(const TObject* object, std::vector<uint64_t> hashes);
     void Commit();
+    // What Object was known to differ in stays known through the next Commit: an object
+    // that no save looks at for now (a component off the form that an undo may bring back).
+    void Keep(const TObject* object);
     // The identities (TCollectionItem::ID) of a collection's items in the order the file
     // has them, known by a hash of its object and path.
     const std::vector<int>* ItemIDs(uint64_t collection) const;
@@ -88,6 +92,8 @@ public:
     void SetFormer(uint64_t path, TFormValue value) { FFormer[path] = std::move(value); }
 
 private:
+    // What Object is known to differ in, sorted; empty when nothing.
+    std::span<const uint64_t> Known(const TObject* object) const;
     // The set of Hashes among those found so far, added when none has them.
     uint32_t FoundSet(const std::vector<uint64_t>& hashes);
 

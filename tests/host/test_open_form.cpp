@@ -259,29 +259,129 @@ TEST_F(OpenFormTest, EveryKindOfStepUndoneSavesNothingAndRedoneIsSaved)
     }
 }
 
-// Undone after a save, a value is written as the file had it: the number stays a number.
-// A published value, and one that a control of an unknown class keeps as the file gave it.
-TEST_F(OpenFormTest, AValueUndoneAfterASaveIsWrittenAsTheFileHadIt)
+// A form whose objects the writer would write otherwise: properties in another order, sizes
+// left out that a label takes from its text.
+const char BoxForm[] =
+    "object Form1: TForm\r\n"
+    "  Caption = 'Box'\r\n"
+    "  ClientHeight = 200\r\n"
+    "  ClientWidth = 300\r\n"
+    "  object Box: TGroupBox\r\n"
+    "    Caption = 'Options'\r\n"
+    "    Left = 8\r\n"
+    "    Top = 8\r\n"
+    "    Width = 200\r\n"
+    "    Height = 120\r\n"
+    "    TabOrder = 0\r\n"
+    "    object Prompt: TLabel\r\n"
+    "      Left = 8\r\n"
+    "      Top = 20\r\n"
+    "      Caption = 'Choose'\r\n"
+    "    end\r\n"
+    "    object One: TCheckBox\r\n"
+    "      Caption = 'One'\r\n"
+    "      Left = 8\r\n"
+    "      Top = 40\r\n"
+    "      Width = 97\r\n"
+    "      Height = 17\r\n"
+    "      TabOrder = 0\r\n"
+    "    end\r\n"
+    "    object Two: TCheckBox\r\n"
+    "      Left = 8\r\n"
+    "      Top = 64\r\n"
+    "      Width = 97\r\n"
+    "      Height = 17\r\n"
+    "      Caption = 'Two'\r\n"
+    "      TabOrder = 1\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Go: TButton\r\n"
+    "    Left = 8\r\n"
+    "    Top = 140\r\n"
+    "    Width = 75\r\n"
+    "    Height = 25\r\n"
+    "    Caption = 'Go'\r\n"
+    "    TabOrder = 1\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+// Undone after a save, a step is written as the file had it: a number stays a number, a
+// component deleted comes back with its object's bytes, where it stood.
+// A published value, one that a control of an unknown class keeps as the file gave it, and
+// components deleted with what they hold.
+TEST_F(OpenFormTest, AStepUndoneAfterASaveIsWrittenAsTheFileHadIt)
 {
     const struct {
-        const char16_t *Path, *Component, *Value;
-        const char* Line;
-    } cases[] = {{u"Cancel.Color", u"Cancel", u"clBlue", "    Color = clBlue\r\n"},
-                 {u"Tree1.Header.Height", u"Tree1", u"30", "    Header.Height = 30\r\n"}};
+        const char* Name;
+        const char* Text;  // the form's file
+        std::function<void(OpenFormTest&)> Change;
+        const char* Line;  // in the file with the change saved
+        bool Written;      // or gone from it
+    } cases[] = {
+        {"a colour", StepsForm, [](OpenFormTest& t) { t.Set(u"Cancel.Color", u"clBlue", {t.Component(u"Cancel")}); },
+         "    Color = clBlue\r\n", true},
+        {"a value kept as text", StepsForm,
+         [](OpenFormTest& t) { t.Set(u"Tree1.Header.Height", u"30", {t.Component(u"Tree1")}); },
+         "    Header.Height = 30\r\n", true},
+        {"a container deleted with what it holds", BoxForm,
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete Box", {t.Component(u"Box")}); }, "object Box:", false},
+        {"a container and what stands after it deleted", BoxForm,
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete Box, Go", {t.Component(u"Box"), t.Component(u"Go")}); },
+         "object Go:", false},
+        {"a data set that another component refers to deleted", StepsForm,
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete Data", {t.Component(u"Data")}); }, "DataSet = Data", false},
+        {"a control with collection items deleted, and the last in the tab order", StepsForm,
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete Status, Body", {t.Component(u"Status"), t.Component(u"Body")}); },
+         "object Status:", false},
+        {"a control inside a container deleted", BoxForm,
+         [](OpenFormTest& t) { t.Form().Delete(u"Delete One", {t.Component(u"One")}); }, "object One:", false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Line);
-        Set(c.Path, c.Value, {Component(c.Component)});
+        SCOPED_TRACE(c.Name);
+        std::ofstream(File, std::ios::binary | std::ios::trunc) << c.Text;
+        Session.OpenForm(File.string());
+        auto changed = [&](const std::string& text) { return (text.find(c.Line) != std::string::npos) == c.Written; };
+        c.Change(*this);
         ASSERT_TRUE(Form().Save());
-        EXPECT_NE(ReadFile(File).find(c.Line), std::string::npos);
+        EXPECT_TRUE(changed(ReadFile(File)));
         Form().Undo();
         ASSERT_TRUE(Form().Save());
-        EXPECT_EQ(ReadFile(File), StepsForm);
+        EXPECT_EQ(ReadFile(File), c.Text);
         Form().Redo();
         ASSERT_TRUE(Form().Save());
-        EXPECT_NE(ReadFile(File).find(c.Line), std::string::npos);
+        EXPECT_TRUE(changed(ReadFile(File)));
+        // The text the designer shows is made the same way as a save.
+        Form().Undo();
+        EXPECT_EQ(Form().Document()->Text(), c.Text);
+        Form().Redo();
+        EXPECT_TRUE(changed(Form().Document()->Text()));
         Form().Undo();
         ASSERT_TRUE(Form().Save());
+        EXPECT_EQ(ReadFile(File), c.Text);
     }
+}
+
+// A component whose step the history lets go of is gone from the file for good; what stays
+// is written as before.
+TEST_F(OpenFormTest, AComponentTheHistoryLetsGoOfStaysOutOfTheFile)
+{
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << BoxForm;
+    Session.OpenForm(File.string());
+    Form().Add(TButton::StaticClass(), Component(u"Box"), {100, 20});
+    ASSERT_TRUE(Form().Save());
+    Form().Undo();
+    ASSERT_TRUE(Form().Save());
+    EXPECT_EQ(ReadFile(File), BoxForm);
+    // A new step drops the addition that could be made again.
+    Set(u"Go.Caption", u"Run", {Component(u"Go")});
+    EXPECT_FALSE(Form().CanRedo());
+    ASSERT_TRUE(Form().Save());
+    std::string expected = BoxForm;
+    expected.replace(expected.find("Caption = 'Go'"), 14, "Caption = 'Run'");
+    EXPECT_EQ(ReadFile(File), expected);
+    Form().Undo();
+    ASSERT_TRUE(Form().Save());
+    EXPECT_EQ(ReadFile(File), BoxForm);
 }
 
 TEST_F(OpenFormTest, AnUndoneDeletionBringsBackTheSameComponentsWhereTheyWere)
