@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -443,6 +444,65 @@ TEST_F(Qevplan, RefusedPicturesLeaveTheFileAlone)
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(ReadFile(form), original) << c.err;
+    }
+}
+
+// A picture that ends early or is damaged is refused, naming the file, rather than loaded
+// with what the decoder could guess (grey for the missing rows of a JPEG); the same files
+// whole load as before.
+TEST_F(Qevplan, TruncatedOrDamagedPicturesAreRefused)
+{
+    const fs::path examples = fs::path(QEV_SOURCE_DIR) / "examples";
+    auto read = [&](const char* name) {
+        const std::string text = ReadFile(examples / name);
+        return samples::Bytes(text.begin(), text.end());
+    };
+    const samples::Bytes jpeg = read("background.jpg"), gif = read("header.gif"), bmp = read("stripes.bmp");
+    const samples::Bytes png = samples::Png(4, 4, samples::Bytes(4 * 4 * 4, 0x80));
+    // Where the compressed pixels begin: the start-of-scan marker.
+    const samples::Bytes startOfScan{0xFF, 0xDA};
+    const auto scan = size_t(std::search(jpeg.begin(), jpeg.end(), startOfScan.begin(), startOfScan.end()) - jpeg.begin());
+    ASSERT_LT(scan + 40, jpeg.size());
+    auto cut = [](samples::Bytes b, size_t size) { b.resize(size); return b; };
+    auto change = [](samples::Bytes b, size_t at, size_t count, uint8_t mask) {
+        for (size_t i = at; i < at + count; ++i) b[i] ^= mask;
+        return b;
+    };
+    auto drop = [](samples::Bytes b, size_t at, size_t count) {
+        b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + count));
+        return b;
+    };
+    struct Case {
+        std::string name;
+        samples::Bytes bytes;
+        std::string err;
+    } cases[] = {
+        {"jpeg-cut-in-scan.jpg", cut(jpeg, (scan + jpeg.size()) / 2), "JPEG: "},
+        {"jpeg-without-end.jpg", cut(jpeg, jpeg.size() - 2), "JPEG: "},
+        {"jpeg-cut-in-header.jpg", cut(jpeg, scan / 2), "JPEG: "},
+        {"jpeg-scan-bytes-lost.jpg", drop(jpeg, scan + 30, 8), "JPEG: "},
+        {"jpeg-scan-bytes-changed.jpg", change(jpeg, scan + 20, 8, 0xA5), "JPEG: "},
+        {"gif-cut-in-half.gif", cut(gif, gif.size() / 2), "GIF: "},
+        {"gif-last-data-lost.gif", cut(gif, gif.size() - 2), "GIF: "},
+        {"gif-data-changed.gif", change(gif, gif.size() / 2, 8, 0xA5), "GIF: "},
+        {"png-cut-in-half.png", cut(png, png.size() / 2), "PNG: "},
+        {"png-data-changed.png", change(png, png.size() - 20, 4, 0xA5), "PNG: "},
+        {"bmp-cut-in-pixels.bmp", cut(bmp, bmp.size() - 1), "bitmap: "},
+        {"bmp-cut-in-header.bmp", cut(bmp, 30), "bitmap: "},
+        {"bmp-pixels-moved-away.bmp", change(bmp, 12, 1, 0xFF), "bitmap: "},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (dir / c.name).string();
+        samples::WriteFile(file, c.bytes);
+        Result r = Run({"picture", form, "Planner1.Background", file});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find("Cannot load picture \"" + file + "\": " + c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(ReadFile(form), original) << c.name;
+    }
+    for (const char* whole : {"background.jpg", "header.gif", "stripes.bmp"}) {
+        Result r = Run({"picture", form, "Planner1.Background", (examples / whole).string()});
+        EXPECT_EQ(r.status, 0) << whole << ": " << r.err;
     }
 }
 
