@@ -52,7 +52,7 @@ inline std::vector<std::string> FpcConvert(const std::string& mode, const std::v
     return RunFormConverter(QEV_FPC_CONVERT, mode, inputs, folder, extension);
 }
 
-// The LCL's (tests/formfile/LclFormConvert.pas), built when the LCL is installed too: Mode is
+// The LCL's (the same program built with them), when the LCL is installed too: Mode is
 // "text-to-binary" or "binary-to-text".
 inline bool HaveLcl()
 {
@@ -62,5 +62,5 @@ inline bool HaveLcl()
 inline std::vector<std::string> LclConvert(const std::string& mode, const std::vector<std::string>& inputs,
                                            const std::filesystem::path& folder, const std::string& extension)
 {
-    return RunFormConverter(QEV_LCL_CONVERT, mode, inputs, folder, extension);
+    return RunFormConverter(QEV_LCL_CONVERT, "lcl-" + mode, inputs, folder, extension);
 }

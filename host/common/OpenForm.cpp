@@ -2,6 +2,7 @@
 
 #include "rtl/SysUtils.h"
 #include "formfile/ComponentReader.h"
+#include "formfile/UnknownClasses.h"
 #include "vcl/Controls.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ struct TOpenForm::TStep {
     bool Reported = false;  // an editor reported a change meanwhile
     std::vector<TTaken> Taken;
     std::vector<std::pair<TComponent*, TComponentPlace>> Placed;
+    std::vector<std::pair<TComponent*, String>> Names;  // of the components taken, before
     std::vector<TComponent*> Added;  // made during the step, in the order made
     std::vector<TCommandPart::TReference> References;
     TBoundsState BoundsBefore;
@@ -280,8 +282,38 @@ void TOpenForm::AddToStep(const std::vector<TPersistent*>& objects)
                                  [&](const TStep::TTaken& t) { return t.Target.Resolve() == object; });
         if (known) continue;
         FStep->Taken.push_back({TStateTarget(object), TObjectState::Take(object, FStep->Items)});
-        if (auto* component = Is<TComponent>(object); component && component != Root())
-            FStep->Placed.push_back({component, TComponentPlace::Of(component)});
+        auto* component = Is<TComponent>(object);
+        if (!component) continue;
+        FStep->Names.push_back({component, component->Name()});
+        if (component != Root()) FStep->Placed.push_back({component, TComponentPlace::Of(component)});
+    }
+}
+
+void TOpenForm::FollowRenames(const TStep& step, TCommandPart& part)
+{
+    std::vector<std::pair<String, String>> renames;
+    for (const auto& [component, name] : step.Names)
+        if (!name.empty() && component->Name() != name && component->Owner() == Root()) renames.push_back({name, component->Name()});
+    if (renames.empty()) return;
+    // Values that a class publishes as references follow by themselves: the writer names the
+    // component they hold. What is kept as text names it only by its name.
+    std::vector<TComponent*> holders{Root()};
+    for (size_t i = 0; i < holders.size(); ++i)
+        for (int k = 0; k < holders[i]->ComponentCount(); ++k) holders.push_back(holders[i]->Components(k));
+    for (TComponent* holder : holders) {
+        TKeptProperties* kept = KeptPropertiesOf(holder);
+        if (!kept) continue;
+        bool taken = std::any_of(step.Taken.begin(), step.Taken.end(),
+                                 [&](const TStep::TTaken& t) { return t.Target.Resolve() == holder; });
+        TObjectState before = taken ? TObjectState() : TObjectState::Take(holder, false);
+        bool changed = false;
+        for (const auto& [from, to] : renames) changed = kept->Rename(from, to) || changed;
+        if (!changed) continue;
+        if (auto* keeps = dynamic_cast<TKeepsProperties*>(holder)) keeps->KeptChanged();
+        if (taken) continue;  // its step's own state takes the change
+        TObjectState after = TObjectState::Take(holder, false);
+        TObjectState::Reduce(before, after);
+        part.Values.push_back({TStateTarget(holder), std::move(before), std::move(after)});
     }
 }
 
@@ -295,6 +327,7 @@ std::unique_ptr<TCommandPart> TOpenForm::FinishStep()
         if (!SamePlace(before, after)) part->Moves.push_back({component, before, after});
     }
     part->References = std::move(step->References);
+    FollowRenames(*step, *part);
     for (TStep::TTaken& taken : step->Taken) {
         TPersistent* object = taken.Target.Resolve();
         if (!object) continue;

@@ -115,6 +115,8 @@ private:
     void Notify(const TFormChange& change);
     void AddToStep(const std::vector<TPersistent*>& objects);
     std::unique_ptr<TCommandPart> FinishStep();
+    // Components of the step renamed: what the form keeps as text naming them names them anew.
+    void FollowRenames(const TStep& step, TCommandPart& part);
     void FindData(const std::vector<TComponent*>& components);
     // What deleting Components takes off the form, the first Tops of them the ones asked for.
     std::vector<TComponent*> Going(const std::vector<TComponent*>& components, size_t& tops) const;

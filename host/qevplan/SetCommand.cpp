@@ -10,8 +10,12 @@ int Run(const TCommandLine& Line)
     const String path = Utf8ToString(Line.Args()[1]), value = Utf8ToString(Line.Args()[2]);
     TIntf<IProperty> prop = session.FindProperty(path);
     if (prop->GetAttributes() & Attr(paReadOnly)) throw EPropertyError(path + u" is read-only in the inspector");
+    // As one step of the form, so that what follows a change (a rename's references kept as
+    // text) follows it here too.
+    std::vector<TPersistent*> objects;
+    for (int i = 0; i < prop->PropCount(); ++i) objects.push_back(prop->GetComponent(i));
     try {
-        prop->SetValue(value);
+        session.Form().Change(u"Set " + path, objects, [&] { prop->SetValue(value); });
     } catch (const Exception& e) {
         throw EPropertyError(u"Cannot set " + path + u" to '" + value + u"': " + e.Message());
     }

@@ -186,6 +186,58 @@ void TKeptProperties::Put(size_t index, const TKeptProperty& property)
     kept.Edited = property.Edited;
 }
 
+namespace {
+
+bool RenameIn(TFormValue& value, StringView oldName, StringView newName)
+{
+    switch (value.Kind) {
+    case TFormValueKind::vaIdent: {
+        String ident = value.Str();
+        bool names = ident.size() >= oldName.size() && SameText(StringView(ident).substr(0, oldName.size()), oldName) &&
+                     (ident.size() == oldName.size() || ident[oldName.size()] == u'.');
+        if (!names) return false;
+        value = TFormValue::FromIdent(String(newName) + ident.substr(oldName.size()));
+        return true;
+    }
+    case TFormValueKind::vaList: {
+        std::vector<TFormValue> list = value.List();
+        bool changed = false;
+        for (TFormValue& element : list) changed = RenameIn(element, oldName, newName) || changed;
+        if (changed) value = TFormValue::FromList(std::move(list));
+        return changed;
+    }
+    case TFormValueKind::vaCollection: {
+        bool changed = false;
+        for (TFormItem& item : value.Items())
+            for (TFormProperty& property : item.Properties) {
+                TFormValue renamed = property.Value;
+                if (!RenameIn(renamed, oldName, newName)) continue;
+                property.SetValue(std::move(renamed));
+                changed = true;
+            }
+        return changed;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TKeptProperties::Rename(StringView oldName, StringView newName)
+{
+    bool changed = false;
+    for (TKeptProperty& kept : FProperties) {
+        // The value is changed on a copy: one that names no component keeps its text as read.
+        TFormValue value = kept.Value;
+        if (!RenameIn(value, oldName, newName)) continue;
+        kept.Value = std::move(value);
+        kept.Edited = true;
+        changed = true;
+    }
+    return changed;
+}
+
 bool TKeptProperties::Merge(const String& name, const TFormValue& value, bool replace)
 {
     auto same = [&](const TKeptProperty& kept) { return SameText(kept.Name, name); };

@@ -72,6 +72,11 @@ public:
     void SetText(size_t index, StringView text);
     // Puts back a property as Properties gave it before (an undo step); its name stays.
     void Put(size_t index, const TKeptProperty& property);
+    // A component of the form was renamed: identifier values that name it (OldName, or
+    // OldName.Part), inside lists and collection items too, name NewName instead, as Pascal
+    // names compare, without regard to case. Strings and names of properties stay. Whether
+    // any value changed.
+    bool Rename(StringView oldName, StringView newName);
     // Takes the value of a property as another file of an inherited object gives it: a
     // descendant's over the value kept (Replace), an ancestor's only where none is kept. A new
     // name comes after the others; whether it was new. The value is decoded, as it refers to

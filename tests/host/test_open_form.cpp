@@ -586,3 +586,68 @@ TEST_F(OpenFormTest, AChangeAnEditorReportsOutsideAStepMarksTheFormModified)
 }
 
 }  // namespace
+
+// What the form keeps as text names a component only by its name: a rename rewrites those
+// names in the same step, and its undo puts them back.
+const char KeptNamesForm[] =
+    "object Form1: TForm\r\n"
+    "  Caption = 'Fancy1'\r\n"
+    "  object ImageList1: TImageList\r\n"
+    "  end\r\n"
+    "  object Fancy1: TFancyMenu\r\n"
+    "    Images = ImageList1\r\n"
+    "    Hint = 'ImageList1'\r\n"
+    "    Linked = Fancy1.Items\r\n"
+    "    Shared = Form2.ImageList1\r\n"
+    "    Lookalike = ImageList1x\r\n"
+    "    Sources = (\r\n"
+    "      imagelist1\r\n"
+    "      Other)\r\n"
+    "    Entries = <\r\n"
+    "      item\r\n"
+    "        Images = ImageList1\r\n"
+    "      end>\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+static std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(OpenFormTest, ARenameRewritesTheNamesKeptAsTextAndItsUndoPutsThemBack)
+{
+    const fs::path file = Folder / "kept.dfm";
+    std::ofstream(file, std::ios::binary) << KeptNamesForm;
+    const struct {
+        const char16_t *Component, *NewName;
+        std::vector<std::pair<std::string, std::string>> Lines;  // what the rename changes in the file
+    } cases[] = {
+        {u"Fancy1", u"Fancy2", {{"object Fancy1:", "object Fancy2:"},
+                                {"Linked = Fancy1.Items", "Linked = Fancy2.Items"}}},
+        {u"ImageList1", u"Pictures", {{"object ImageList1:", "object Pictures:"},
+                                      {"\r\n    Images = ImageList1", "\r\n    Images = Pictures"},
+                                      {"      imagelist1", "      Pictures"},
+                                      {"        Images = ImageList1", "        Images = Pictures"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.NewName));
+        Session.OpenForm(file.string());
+        std::string renamed = KeptNamesForm;
+        for (const auto& [from, to] : c.Lines) renamed = Replaced(renamed, from, to);
+        Set(String(c.Component) + u".Name", c.NewName, {Component(c.Component)});
+        ASSERT_TRUE(Form().Save());
+        EXPECT_EQ(ReadFile(file), renamed);
+        Form().Undo();
+        ASSERT_TRUE(Form().Save());
+        EXPECT_EQ(ReadFile(file), KeptNamesForm);
+        Form().Redo();
+        ASSERT_TRUE(Form().Save());
+        EXPECT_EQ(ReadFile(file), renamed);
+        Form().Undo();
+        ASSERT_TRUE(Form().Save());
+    }
+}

@@ -907,3 +907,23 @@ TEST_F(Qevplan, AKilledSetLeavesTheOldOrTheNewFormAndNothingElse)
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
+
+// The command line renames as the designer does: what the form keeps as text naming the
+// component follows it.
+TEST_F(Qevplan, SetNameRewritesTheNamesKeptAsText)
+{
+    const std::string kept = (dir / "kept.dfm").string();
+    const std::string text = "object Form1: TForm\r\n"
+                             "  object ImageList1: TImageList\r\n"
+                             "  end\r\n"
+                             "  object Fancy1: TFancyMenu\r\n"
+                             "    Images = ImageList1\r\n"
+                             "    Caption = 'ImageList1'\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    std::ofstream(kept, std::ios::binary) << text;
+    Result r = Run({"set", "--quiet", kept, "ImageList1.Name", "Pictures"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(kept), Replace(Replace(text, "object ImageList1:", "object Pictures:"), "Images = ImageList1",
+                                      "Images = Pictures"));
+}
