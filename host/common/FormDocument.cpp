@@ -232,6 +232,7 @@ std::unique_ptr<TFormDocument> TFormDocument::FromOwnedText(std::string text, st
 void TFormDocument::Load(std::string text)
 {
     FTree = TFormFile::ParseOwned(std::move(text));
+    FTree.Platform = LayoutRulesForFile(FFileName).Platform();
     TFormObject& node = FTree.Root;
     TClass cls = GetClass(node.ClassName());
     if (IsComponentClass(cls) && !cls->IsAbstract()) {

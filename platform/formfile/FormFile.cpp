@@ -898,11 +898,14 @@ int IndentOf(const TFormLayoutText& leading, int fallback)
 }  // namespace
 
 // Writes a tree as text: the parts read from text as they were, the others (made anew, or
-// read from a binary stream) in the canonical layout.
+// read from a binary stream) in the canonical layout of the file's platform. The LCL's closes
+// lists and binary data on a line of their own, ends "<" and each item but the last with the
+// property's indentation in spaces, and keeps a string on one line however long.
 class TFormWriter {
 public:
-    TFormWriter(std::string_view lineBreak, TFormEncoding encoding, bool readable = false)
-        : FLineBreak(lineBreak), FEncoding(encoding), FReadable(readable)
+    TFormWriter(std::string_view lineBreak, TFormEncoding encoding, bool readable = false,
+                TFormPlatform platform = TFormPlatform::fpVcl)
+        : FLineBreak(lineBreak), FEncoding(encoding), FReadable(readable), FLcl(platform == TFormPlatform::fpLcl)
     {
     }
 
@@ -957,6 +960,8 @@ public:
                 NewLine(out, indent + 2);
                 Value(out, item, indent + 2);
             }
+            if (FLcl && value.List().empty()) out.append(size_t(indent), ' ');
+            else if (FLcl) NewLine(out, indent);
             out += ')';
             break;
         case TFormValueKind::vaCollection: Collection(out, value, indent); break;
@@ -964,13 +969,14 @@ public:
             static constexpr char digits[] = "0123456789ABCDEF";
             // Less than a line's worth stays on the property's line.
             TBytes bytes = value.Bytes();
-            bool multiLine = bytes.size() >= LineLength / 2;
+            bool multiLine = FLcl || bytes.size() >= LineLength / 2;
             out += '{';
             for (size_t i = 0; i < bytes.size(); ++i) {
                 if (multiLine && i % (LineLength / 2) == 0) NewLine(out, indent + 2);
                 out += digits[bytes[i] >> 4];
                 out += digits[bytes[i] & 15];
             }
+            if (FLcl) NewLine(out, indent);
             out += '}';
             break;
         }
@@ -1055,6 +1061,7 @@ private:
         out += '<';
         for (const TFormItem& item : value.Items()) {
             std::string_view head = item.Head().empty() ? std::string_view("item") : item.Head();
+            if (FLcl && !item.Leading()) out.append(size_t(indent), ' ');
             int itemIndent = Leading(out, item.Leading(), indent + 2, head);
             out += head;
             for (const TFormProperty& prop : item.Properties) Property(out, prop, itemIndent + 2);
@@ -1115,7 +1122,9 @@ private:
             out += "''";
             return;
         }
-        if (s.size() > LineLength) NewLine(out, indent + 2);
+        // The LCL keeps a string on one line.
+        const size_t lineLength = FLcl ? std::string::npos : LineLength;
+        if (s.size() > lineLength) NewLine(out, indent + 2);
         int lineIndent = indent + 2;
         size_t i = 0, lineStart = 0;
         auto plain = [&](size_t at) {
@@ -1131,8 +1140,8 @@ private:
             if (plain(i)) {
                 size_t j = i;
                 do ++i;
-                while (i < s.size() && plain(i) && (i - lineStart < LineLength || (s[i] >= 0xDC00 && s[i] <= 0xDFFF)));
-                if (i - lineStart >= LineLength) lineBreak = true;
+                while (i < s.size() && plain(i) && (i - lineStart < lineLength || (s[i] >= 0xDC00 && s[i] <= 0xDFFF)));
+                if (i - lineStart >= lineLength) lineBreak = true;
                 out += '\'';
                 out += StringToUtf8(StringView(s).substr(j, i - j));
                 out += '\'';
@@ -1140,7 +1149,7 @@ private:
                 out += '#';
                 out += std::to_string(unsigned(s[i]));
                 ++i;
-                if (i - lineStart >= LineLength) lineBreak = true;
+                if (i - lineStart >= lineLength) lineBreak = true;
             }
             if (lineBreak && i < s.size()) {
                 out += " +";
@@ -1162,6 +1171,7 @@ private:
     std::string_view FLineBreak;
     TFormEncoding FEncoding;
     bool FReadable;
+    bool FLcl;  // the LCL's layout for what is written anew
     std::optional<String> FNameBeyondEncoding;
 };
 
@@ -1543,7 +1553,7 @@ std::string TFormFile::TextAs(TFormFormat format) const
     // for a moment the old room too.
     if (FText) out.reserve(FText->Source.size() + FText->Source.size() / 16 + 4096);
     if (asRead) out += Root.Leading().value_or("");
-    TFormWriter writer(LineBreak, Encoding);
+    TFormWriter writer(LineBreak, Encoding, false, Platform);
     writer.Object(out, Root, asRead ? IndentOf(Root.Leading(), 0) : 0);
     out += asRead ? Trailing : std::string_view(LineBreak);
     // A file doesn't say its code page: it is read from its bytes and its fonts' character

@@ -326,6 +326,9 @@ struct TFormFile {
     // The format read, which Text writes. A binary file's root has the resource header (if
     // any) and the signature before it, as its leading bytes.
     TFormFormat Format = TFormFormat::ffText;
+    // The platform the file is for, whose layout the parts written anew take (a .lfm's is the
+    // LCL's); the file doesn't say it.
+    TFormPlatform Platform = TFormPlatform::fpVcl;
 
     // Reads a form file of either format (FormFormatOf). Raises EReadError "Line 12: expected
     // 'end'" for malformed text, "Byte 1234: …" for a malformed binary stream; nothing is

@@ -3,6 +3,7 @@
 #include "rtl/SysUtils.h"
 #include "CorpusFiles.h"
 #include "EditReadBack.h"
+#include "FpcForms.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,71 @@ TEST(FormFile, AChangedValueIsWrittenCanonicallyInPlaceAndNothingElseMoves)
         TFormFile file = TFormFile::Parse(head + c.before + tail);
         file.Root.Children[0]->Properties()[0].SetValue(c.value);
         EXPECT_EQ(file.Text(), head + c.after + tail);
+    }
+}
+
+// A value written anew takes the layout of its file's platform: a .dfm's as the VCL writes
+// it, a .lfm's as the LCL does, which its own conversion of the same objects shows.
+TEST(FormFile, AValueWrittenAnewTakesTheLayoutOfItsFilesPlatform)
+{
+    auto property = [](const char16_t* name, TFormValue value) {
+        TFormProperty made;
+        made.SetName(name);
+        made.Value = std::move(value);
+        return made;
+    };
+    auto strings = [](std::initializer_list<const char16_t*> items) {
+        std::vector<TFormValue> values;
+        for (const char16_t* item : items) values.push_back(TFormValue::FromString(item));
+        return TFormValue::FromList(std::move(values));
+    };
+    TFormItem withList, plain;
+    withList.Properties.push_back(property(u"Lines.Strings", strings({u"q"})));
+    plain.Properties.push_back(property(u"Width", TFormValue::FromInteger(1)));
+    struct LayoutCase {
+        TFormValue value;
+        std::string dfm;  // after "    X = "
+    };
+    const LayoutCase cases[] = {
+        {strings({u"a", u"b"}), "(\n      'a'\n      'b')"},
+        {strings({}), "()"},
+        {TFormValue::FromList({TFormValue::FromInteger(1), strings({u"x"})}), "(\n      1\n      (\n        'x'))"},
+        {TFormValue::FromBinary(TBytes{1, 2}), "{0102}"},
+        {TFormValue::FromBinary(TBytes(33, 0xAB)), "{\n      " + Repeat("AB", 32) + "\n      AB}"},
+        {TFormValue::FromBinary(TBytes{}), "{}"},
+        {TFormValue::FromString(String(70, u'a') + u"\r\n" + String(10, u'b')),
+         "\n      '" + std::string(64, 'a') + "' +\n      'aaaaaa'#13#10'bbbbbbbbbb'"},
+        {TFormValue::FromCollection({plain, withList, plain}),
+         "<\n      item\n        Width = 1\n      end\n      item\n        Lines.Strings = (\n          'q')\n      end\n"
+         "      item\n        Width = 1\n      end>"},
+        {TFormValue::FromCollection({}), "<>"},
+    };
+    const std::string head = "object Form1: TForm1\n  object Panel1: TPanel\n    X = 0\n";
+    const std::string tail = "\n    Top = 4\n  end\nend\n";
+    const std::filesystem::path folder = std::filesystem::path(QEV_BINARY_DIR) / "tests" / "lcl-layout";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> lfms, streams;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        TFormFile dfm = TFormFile::Parse(head + tail.substr(1));
+        dfm.Root.Children[0]->Properties()[0].SetValue(cases[i].value);
+        EXPECT_EQ(dfm.Text(), head.substr(0, head.size() - 2) + cases[i].dfm + tail);
+        TFormFile lfm = TFormFile::Parse(dfm.Text());
+        lfm.Platform = TFormPlatform::fpLcl;
+        lfm.Root.Children[0]->Properties()[0].SetValue(cases[i].value);
+        lfms.push_back(lfm.Text());
+        EXPECT_TRUE(SameFormObjects(TFormFile::Parse(lfms.back()).Root, dfm.Root));
+        streams.push_back((folder / ("case" + std::to_string(i) + ".bin")).string());
+        const std::string binary = lfm.TextAs(TFormFormat::ffBinary);
+        std::ofstream(streams.back(), std::ios::binary) << binary.substr(binary.find("TPF0"));
+    }
+    if (!HaveLcl()) GTEST_SKIP() << "the LCL was not found when the tests were built (scripts/install-deps.sh installs it)";
+    const std::vector<std::string> lclTexts = LclConvert("binary-to-text", streams, folder, ".lfm");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(lclTexts[i].empty()) << "the LCL refused our stream";
+        std::ifstream in(lclTexts[i], std::ios::binary);
+        EXPECT_EQ(lfms[i], std::string(std::istreambuf_iterator<char>(in), {}));
     }
 }
 

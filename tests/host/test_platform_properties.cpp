@@ -188,4 +188,22 @@ TEST_F(PlatformProperties, AFileThatHasTheOtherPlatformsPropertyKeepsIt)
     }
 }
 
+// A value set is written in the layout of the file's platform: a long text in pieces in a
+// .dfm, on one line in a .lfm, as the LCL writes it.
+TEST_F(PlatformProperties, AValueSetIsWrittenInTheLayoutOfTheFilesPlatform)
+{
+    const std::string text(70, 'a');
+    const std::pair<const char*, std::string> cases[] = {
+        {"form.dfm", "    Caption = \n      '" + std::string(64, 'a') + "' +\n      'aaaaaa'\n"},
+        {"form.lfm", "    Caption = '" + text + "'\n"},
+    };
+    for (const auto& [name, written] : cases) {
+        SCOPED_TRACE(name);
+        const std::string form = Form(name);
+        ASSERT_EQ(Run("set " + ShellQuote(form) + " Label1.Caption " + text).status, 0) << Errors();
+        const std::string saved = ReadFile(form);
+        EXPECT_NE(saved.find(written + "  end\n"), std::string::npos) << saved;
+    }
+}
+
 }  // namespace
