@@ -2,6 +2,7 @@
 // use to act on it as a user would.
 #pragma once
 
+#include "TestFiles.h"
 #include "DesignerTestApp.h"
 
 #include "designer/ComponentTree.h"
@@ -24,14 +25,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-inline std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::vector<std::string> Lines(const std::string& text)
 {

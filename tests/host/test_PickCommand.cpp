@@ -1,4 +1,5 @@
 // qevplan pick: the colour dialog of a form's web colour property, worked from the command line.
+#include "TestFiles.h"
 #include "iwcolor/Iwcolor.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ struct TRun {
     int Status = -1;
     std::string Out, Err;
 };
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Quote(const std::string& s)
 {

@@ -1,4 +1,5 @@
 // The command line on form files: objects of classes it doesn't know, collection edits.
+#include "TestFiles.h"
 #include "host/ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,6 @@ const std::string formText =
     "    OnTimer = tmrRefreshTimer\r\n"
     "  end\r\n"
     "end\r\n";
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class FormCommands : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // integers, singles, currencies, dates), and the flags of inherited forms (inherited, inline,
 // child positions). Each reads, is unchanged by a save, changes only the bytes of what
 // changed, and converts to text that reads as the same values.
+#include "TestFiles.h"
 #include "host/ShellRun.h"
 
 #include "BinaryStreams.h"
@@ -16,20 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Prop(const std::string& name, const std::string& value)
 {

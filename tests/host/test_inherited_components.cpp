@@ -1,6 +1,7 @@
 // Components that an ancestor makes, in an open form: what the form's own file can't record
 // of them (their removal, a new name) is refused and says why; what it can (their values,
 // their parent) goes into the form's file only.
+#include "TestFiles.h"
 #include "DesignSession.h"
 
 #include "rtl/SysUtils.h"
@@ -17,20 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The base form of tests/data/host/inheritance, and a descendant beside it with a panel of its
 // own and a frame.

@@ -1,6 +1,7 @@
 // Inherited forms and frames on the command line: a form shows its ancestors' components,
 // a frame's components are reached through the frame, and a change goes into the form's own
 // file only, as what it changes of its ancestor.
+#include "TestFiles.h"
 #include "host/ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class InheritedForms : public testing::Test {
 protected:

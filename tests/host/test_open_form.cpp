@@ -1,5 +1,6 @@
 // The open form's history: each change an undo step that takes back exactly what it did, so
 // that a form undone to its file saves nothing, and made again saves the change.
+#include "TestFiles.h"
 #include "DesignSession.h"
 
 #include "db/DB.h"
@@ -97,14 +98,6 @@ const char StepsForm[] =
     "    TableName = 'T'\r\n"
     "  end\r\n"
     "end\r\n";
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class OpenFormTest : public ::testing::Test {
 public:

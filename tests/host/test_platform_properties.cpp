@@ -2,6 +2,7 @@
 // control has no anchor sides or border spacing, a .lfm control no margins or Explicit
 // bounds, through the design session and through the command line alike; a file that has
 // one anyway keeps it.
+#include "TestFiles.h"
 #include "DesignSession.h"
 #include "host/ShellRun.h"
 
@@ -47,19 +48,6 @@ const char* const FormText =
     "    TabOrder = 1\n"
     "  end\n"
     "end\n";
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Case {
     const char* extension;

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "host/ShellRun.h"
 #include "iwcolor/Iwcolor.h"
 #include "planner/PictureSamples.h"
@@ -29,14 +30,6 @@ struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {

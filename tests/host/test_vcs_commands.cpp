@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CorpusFiles.h"
 #include "formfile/FormFile.h"
 #include "host/ShellRun.h"
@@ -18,16 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Qevplan = QEV_BINARY_DIR "/bin/qevplan";
-
-std::string ReadFile(const fs::path& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
